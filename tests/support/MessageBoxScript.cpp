@@ -1,0 +1,111 @@
+#include "MessageBoxScript.h"
+
+#include <QTest>
+
+namespace testsupport {
+namespace {
+
+platform::MsgResult escapeAnswer(platform::MsgButtons buttons)
+{
+    switch (buttons) {
+    case platform::MsgButtons::Ok: return platform::MsgResult::Ok;
+    case platform::MsgButtons::YesNo: return platform::MsgResult::No;
+    default: return platform::MsgResult::Cancel;
+    }
+}
+
+platform::MsgResult failOnBox(const platform::MessageRequest& request)
+{
+    const QByteArray what = QStringLiteral("unscripted message box [%1] \"%2\": %3")
+                                .arg(platform::iconName(request.icon), request.caption, request.text)
+                                .toUtf8();
+    QTest::qFail(what.constData(), __FILE__, __LINE__);
+    return escapeAnswer(request.buttons);
+}
+
+QString failOnDialog(const platform::FileDialogRequest& request)
+{
+    const QByteArray what = QStringLiteral("unscripted file dialog \"%1\"").arg(request.caption).toUtf8();
+    QTest::qFail(what.constData(), __FILE__, __LINE__);
+    return {};
+}
+
+} // namespace
+
+MessageBoxScript::MessageBoxScript()
+{
+    platform::MessageBox::setHook([this](const platform::MessageRequest& request) {
+        m_shown.append(request);
+        if (m_answers.isEmpty())
+            return failOnBox(request);
+        return m_answers.dequeue();
+    });
+}
+
+MessageBoxScript::~MessageBoxScript()
+{
+    platform::MessageBox::setHook(failOnBox);
+}
+
+MessageBoxScript& MessageBoxScript::answer(platform::MsgResult result, int times)
+{
+    for (int i = 0; i < times; ++i)
+        m_answers.enqueue(result);
+    return *this;
+}
+
+QStringList MessageBoxScript::texts() const
+{
+    QStringList list;
+    for (const auto& box : m_shown)
+        list.append(box.text);
+    return list;
+}
+
+FileDialogScript::FileDialogScript()
+{
+    platform::FileDialog::setHook([this](const platform::FileDialogRequest& request) {
+        m_shown.append(request);
+        if (m_answers.isEmpty())
+            return failOnDialog(request);
+        return m_answers.dequeue();
+    });
+}
+
+FileDialogScript::~FileDialogScript()
+{
+    platform::FileDialog::setHook(failOnDialog);
+}
+
+FileDialogScript& FileDialogScript::answer(const QString& path)
+{
+    m_answers.enqueue(path);
+    return *this;
+}
+
+void installStrictHooks()
+{
+    platform::MessageBox::setHook(failOnBox);
+    platform::FileDialog::setHook(failOnDialog);
+}
+
+} // namespace testsupport
+
+namespace platform {
+
+char* toString(MsgIcon icon)
+{
+    return qstrdup(iconName(icon).toUtf8().constData());
+}
+
+char* toString(MsgButtons buttons)
+{
+    return qstrdup(buttonsName(buttons).toUtf8().constData());
+}
+
+char* toString(MsgResult result)
+{
+    return qstrdup(resultName(result).toUtf8().constData());
+}
+
+} // namespace platform
