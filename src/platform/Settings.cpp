@@ -1,0 +1,93 @@
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMutex>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+QString appDataFolder(const char* name)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QLatin1String("Harvella/") + QLatin1String(name));
+}
+
+QList<SettingInfo> makeTable()
+{
+    return {
+        {Setting::SoftwareID, "SoftwareID", QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}")},
+        {Setting::LocatorHost, "LocatorHost", QStringLiteral("locator.exchange.local")},
+        {Setting::LocatorAddress, "LocatorAddress", QStringLiteral("127.0.0.1")},
+        {Setting::LocalLocatorHost, "LocalLocatorHost", QStringLiteral("locator")},
+        {Setting::SupportMail, "SupportMail", QStringLiteral("support@exchange.local")},
+        {Setting::CryptoServiceHost, "CryptoServiceHost", QStringLiteral("127.0.0.1")},
+        {Setting::CryptoServicePort, "CryptoServicePort", 49018},
+        {Setting::CryptoSendTimeoutMs, "CryptoSendTimeoutMs", 300000},
+        {Setting::CryptoReceiveTimeoutMs, "CryptoReceiveTimeoutMs", 600000},
+        {Setting::CryptoFrameBound, "CryptoFrameBound", 16 * 1024 * 1024},
+        {Setting::IdCardReaderUrl, "IdCardReaderUrl", QStringLiteral("http://localhost:8084/sign_kta_cms")},
+        {Setting::KeyStoreFolder, "KeyStoreFolder", appDataFolder("keystore")},
+        {Setting::InstallerTrustFolder, "InstallerTrustFolder", appDataFolder("trust")},
+        {Setting::SoapTimeoutMs, "SoapTimeoutMs", 60000},
+        {Setting::SoapDeadlineMs, "SoapDeadlineMs", 300000},
+        {Setting::InflateBound, "InflateBound", qint64(256) * 1024 * 1024},
+        {Setting::DownloadBound, "DownloadBound", qint64(2) * 1024 * 1024 * 1024},
+    };
+}
+
+struct Store {
+    QMutex mutex;
+    QHash<int, QVariant> overrides;
+};
+
+Store& store()
+{
+    static Store s;
+    return s;
+}
+
+} // namespace
+
+const QList<SettingInfo>& Settings::table()
+{
+    static const QList<SettingInfo> table = makeTable();
+    return table;
+}
+
+const SettingInfo& Settings::info(Setting id)
+{
+    for (const SettingInfo& row : table()) {
+        if (row.id == id)
+            return row;
+    }
+    throw std::logic_error("setting without a row in the settings table");
+}
+
+QVariant Settings::value(Setting id)
+{
+    {
+        QMutexLocker lock(&store().mutex);
+        const auto it = store().overrides.constFind(static_cast<int>(id));
+        if (it != store().overrides.constEnd())
+            return *it;
+    }
+    return info(id).defaultValue;
+}
+
+void Settings::set(Setting id, const QVariant& value)
+{
+    QMutexLocker lock(&store().mutex);
+    store().overrides.insert(static_cast<int>(id), value);
+}
+
+void Settings::resetToDefaults()
+{
+    QMutexLocker lock(&store().mutex);
+    store().overrides.clear();
+}
+
+} // namespace platform
