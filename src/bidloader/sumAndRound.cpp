@@ -94,18 +94,6 @@ double smallestStep(qint8 digits)
     return step;
 }
 
-// Blanks and control characters off both ends; a no-break space stays.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 } // namespace
 
 double RoundToPowerOfTen(qint8 exponent, double value)
@@ -186,7 +174,7 @@ QString FormatAmount(const QString& text, const QVariant& precision)
 QString GroupThousands(const QString& text)
 {
     if (text.contains(NoBreakSpace) || text.contains(QLatin1Char(' ')))
-        return trimBlanks(text);
+        return platform::trimBlanks(text).toString();
     if (text.isEmpty())
         return text;
     auto separator = text.indexOf(Comma);
@@ -202,5 +190,5 @@ QString GroupThousands(const QString& text)
             grouped += NoBreakSpace;
         grouped += integerPart[i];
     }
-    return trimBlanks(grouped + fraction);
+    return platform::trimBlanks(grouped + fraction).toString();
 }

@@ -12,21 +12,6 @@ namespace {
 
 constexpr int SignificantDigits = 15;
 
-bool isBlank(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
-// Blanks and control characters off both ends (a no-break space is not a blank here).
-QStringView trimBlanks(QStringView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.mid(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -124,6 +109,15 @@ std::optional<int> fixedDigits(QStringView text, int minDigits, int maxDigits)
 }
 
 } // namespace
+
+QStringView trimBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front().unicode() <= 0x20)
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back().unicode() <= 0x20)
+        text.chop(1);
+    return text;
+}
 
 FormatSettings& FormatSettings::global()
 {

@@ -63,4 +63,7 @@ struct FormatSettings {
     std::optional<double> valueToFloat(const QVariant& value) const;
 };
 
+// Blanks and control characters (up to U+0020) off both ends; a no-break space is kept.
+QStringView trimBlanks(QStringView text);
+
 } // namespace platform
