@@ -57,11 +57,19 @@ IniFile::IniFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw IniFileError(
             "cannot read the ini file " + path.toStdString() + ": " + file.errorString().toStdString());
-    parse(decode(bytes));
+    parse(bytes);
 }
 
-void IniFile::parse(const QString& text)
+IniFile IniFile::fromContent(const QByteArray& content)
 {
+    IniFile ini;
+    ini.parse(content);
+    return ini;
+}
+
+void IniFile::parse(const QByteArray& bytes)
+{
+    const QString text = decode(bytes);
     QHash<QString, QString>* current = nullptr; // null outside a section and in a repeated one
     const QString normalised = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (QStringView line : QStringView(normalised).split(QLatin1Char('\n'))) {

@@ -19,6 +19,8 @@ public:
     // Reads the whole file at once. Throws IniFileError when the file exists but cannot be read or
     // is larger than MaxFileSize.
     explicit IniFile(const QString& path);
+    // The same rules over content the caller has read itself (and bounded).
+    static IniFile fromContent(const QByteArray& content);
 
     const QString& path() const { return m_path; }
 
@@ -33,7 +35,8 @@ public:
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
 private:
-    void parse(const QString& text);
+    IniFile() = default;
+    void parse(const QByteArray& bytes);
     const QString* find(const QString& section, const QString& key) const;
 
     QString m_path;

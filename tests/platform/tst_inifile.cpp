@@ -163,6 +163,14 @@ private slots:
         QCOMPARE(ini.readString(u"Proxy"_qs, u"ProxyUser"_qs), QStringLiteral("Пётр"));
     }
 
+    void contentReadElsewhereFollowsTheSameRules()
+    {
+        const IniFile ini = IniFile::fromContent(
+            platform::toCp1251(QStringLiteral("[Proxy]\nHTTP server= 'прокси:8080' \n")));
+        QCOMPARE(ini.readString(u"proxy"_qs, u"http SERVER"_qs), QStringLiteral("прокси:8080"));
+        QVERIFY(ini.path().isEmpty());
+    }
+
     void missingFileReadsAsEmpty()
     {
         const IniFile ini(m_dir.filePath(u"absent.ini"_qs));
