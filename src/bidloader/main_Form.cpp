@@ -408,5 +408,6 @@ void Tmain_Form::resizeEvent(QResizeEvent* event)
 
 bool Tmain_Form::sessionTypeIs4() const
 {
+    // No session is chosen until the session choice writes the session type.
     return false;
 }

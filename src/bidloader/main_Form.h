@@ -158,6 +158,8 @@ protected:
     virtual void CheckDepositButton();
     // The refresh command of the views.
     virtual void tool_seek_TBClick();
+    // Whether the chosen session is of type 4 (consignee, deposit and analog rules).
+    virtual bool sessionTypeIs4() const;
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -184,7 +186,6 @@ private:
     void showingArchive();
     void showingEditPage();
     void hideDepositWindowWhenButtonDown();
-    bool sessionTypeIs4() const;
     QList<TUniView*> existingViews() const;
 
     int m_activePage = PageCurrentBids;

@@ -10,7 +10,7 @@ FormatSettings& FormatSettings::global()
 
 void FormatSettings::installDefaults()
 {
-    global() = FormatSettings{};
+    global() = FormatSettings {};
 }
 
 } // namespace platform
