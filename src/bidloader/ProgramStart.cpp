@@ -7,7 +7,10 @@
 #include "bidloader/firmsCargo_unit.h"
 #include "bidloader/main_Form.h"
 #include "platform/FormatSettings.h"
+#include "platform/Settings.h"
+#include "platform/SpecialFolders.h"
 
+#include <QDir>
 #include <QLocale>
 
 void prepareProcess()
@@ -15,6 +18,16 @@ void prepareProcess()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     platform::FormatSettings::installDefaults();
     iNodeCounter = 1;
+}
+
+QString programIniFile()
+{
+    return QDir(platform::SpecialFolders::programFolder()).filePath(QStringLiteral("Harvella.ini"));
+}
+
+void loadProgramSettings()
+{
+    platform::Settings::load(programIniFile());
 }
 
 ProgramWindows::ProgramWindows()

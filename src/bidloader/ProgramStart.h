@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class TMultySessionsForm;
@@ -11,6 +13,12 @@ class TseekOverSess_Form;
 // The process-wide settings made before anything else: the Russian locale, the number and date
 // formats, and the local lot counter.
 void prepareProcess();
+
+// The program's ini file: "Harvella.ini" in the program's folder.
+QString programIniFile();
+// Takes the configurable values of the program's ini file; a missing file keeps the defaults.
+// Needs the application object (the program's folder).
+void loadProgramSettings();
 
 // The windows that live from start-up to the end of the program, made in their fixed order: the
 // data module, the main window (the program's main window), the batch-send, search and consignee

@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     prepareProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harvella"));
-    // The configuration of the program's ini file is read here once the settings can load it.
+    loadProgramSettings();
     ProgramWindows windows;
     Tmain_Form& mainForm = windows.mainForm();
     // Where no window manager maximises windows, the screen's free area is the same size.

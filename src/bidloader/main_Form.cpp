@@ -7,6 +7,7 @@
 #include "bidloader/UUniArchView.h"
 #include "bidloader/UUniForm.h"
 #include "bidloader/UUniView.h"
+#include "bidloader/sumAndRound.h"
 #include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/KeyboardLayout.h"
@@ -406,8 +407,8 @@ void Tmain_Form::resizeEvent(QResizeEvent* event)
         view->realignPanels();
 }
 
-bool Tmain_Form::sessionTypeIs4() const
+bool Tmain_Form::sessionTypeIs4()
 {
-    // No session is chosen until the session choice writes the session type.
-    return false;
+    bool isNumber = false;
+    return !vTypeSession.isNull() && vTypeSession.toInt(&isNumber) == 4 && isNumber;
 }

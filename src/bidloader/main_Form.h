@@ -158,8 +158,6 @@ protected:
     virtual void CheckDepositButton();
     // The refresh command of the views.
     virtual void tool_seek_TBClick();
-    // Whether the chosen session is of type 4 (consignee, deposit and analog rules).
-    virtual bool sessionTypeIs4() const;
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -187,6 +185,8 @@ private:
     void showingEditPage();
     void hideDepositWindowWhenButtonDown();
     QList<TUniView*> existingViews() const;
+    // Whether the chosen session is of type 4 (consignee, deposit and analog rules).
+    static bool sessionTypeIs4();
 
     int m_activePage = PageCurrentBids;
     QString LKL; // keyboard layout active before the connect tool button switched it

@@ -11,23 +11,23 @@ namespace platform {
 // "[Settings]" of the program's ini file; tests set values through set() and put the defaults back
 // with resetToDefaults(). Keys are listed once in docs/configuration.md.
 enum class Setting {
-    SoftwareID, // application identifier sent to every exchange service
-    LocatorHost, // host name of the service locator (first default locator address)
-    LocatorAddress, // IP address of the service locator (second default locator address)
-    LocalLocatorHost, // locator in the local network (URL type "local")
-    SupportMail, // support mail address of the connection dialog
-    CryptoServiceHost, // address literal of the local crypto service
-    CryptoServicePort, // its TCP port
-    CryptoSendTimeoutMs, // send time-out of one crypto-service call
+    SoftwareID,             // application identifier sent to every exchange service
+    LocatorHost,            // host name of the service locator (first default locator address)
+    LocatorAddress,         // IP address of the service locator (second default locator address)
+    LocalLocatorHost,       // locator in the local network (URL type "local")
+    SupportMail,            // support mail address of the connection dialog
+    CryptoServiceHost,      // address literal of the local crypto service
+    CryptoServicePort,      // its TCP port
+    CryptoSendTimeoutMs,    // send time-out of one crypto-service call
     CryptoReceiveTimeoutMs, // receive time-out of one crypto-service call
-    CryptoFrameBound, // largest crypto-service reply accepted, bytes
-    IdCardReaderUrl, // identity-card reader service
-    KeyStoreFolder, // folder of the key store (providers, containers, "MY" certificates)
-    InstallerTrustFolder, // folder of the certificates trusted to sign installers
-    SoapTimeoutMs, // inactivity time-out of a SOAP call
-    SoapDeadlineMs, // total deadline of a SOAP call
-    InflateBound, // largest inflated SOAP response, bytes
-    DownloadBound, // largest installer download, bytes
+    CryptoFrameBound,       // largest crypto-service reply accepted, bytes
+    IdCardReaderUrl,        // identity-card reader service
+    KeyStoreFolder,         // folder of the key store (providers, containers, "MY" certificates)
+    InstallerTrustFolder,   // folder of the certificates trusted to sign installers
+    SoapTimeoutMs,          // inactivity time-out of a SOAP call
+    SoapDeadlineMs,         // total deadline of a SOAP call
+    InflateBound,           // largest inflated SOAP response, bytes
+    DownloadBound,          // largest installer download, bytes
 };
 
 struct SettingInfo {
@@ -45,6 +45,10 @@ public:
 
     static void set(Setting id, const QVariant& value);
     static void resetToDefaults();
+
+    // Takes every key present in the section "[Settings]" of the ini file. A missing file or
+    // section, a missing key and a value of the wrong type keep what was there (the default).
+    static void load(const QString& iniPath);
 
     static const QList<SettingInfo>& table();
     static const SettingInfo& info(Setting id);

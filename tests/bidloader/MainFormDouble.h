@@ -19,7 +19,6 @@ public:
     enum class ConnectOutcome { Connected, EndedEarly, Failed };
 
     ConnectOutcome connectOutcome = ConnectOutcome::Connected;
-    bool typeFourSession = false;
     int connectCalls = 0;
     int depositChecks = 0;
     int refreshes = 0;
@@ -42,7 +41,6 @@ protected:
         ++refreshes;
         sSaveForSession.clear();
     }
-    bool sessionTypeIs4() const override { return typeFourSession; }
 };
 
 // A view that counts how often the window asks it to follow a size change.

@@ -7,6 +7,7 @@
 #include "bidloader/SeekOverSess.h"
 #include "bidloader/UUniArchView.h"
 #include "bidloader/UUniForm.h"
+#include "bidloader/sumAndRound.h"
 #include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/SpecialFolders.h"
@@ -132,6 +133,7 @@ private slots:
     {
         MultySessionsForm = nullptr;
         seekOverSess_Form = nullptr;
+        vTypeSession.clear();
         m_form.reset();
         m_batchSend.reset();
         m_search.reset();
@@ -307,7 +309,7 @@ private slots:
         QFETCH(bool, consigneesShown);
 
         connectAndChooseSession(sessionNumber);
-        form().typeFourSession = typeFour;
+        vTypeSession = typeFour ? QVariant(4) : QVariant(2);
         form().iMyBidIsSelected = myBids;
         if (withView)
             addCurrentBidsView(bidRows, filterNodes);
@@ -399,7 +401,7 @@ private slots:
         QFETCH(bool, consigneesShown);
 
         connectAndChooseSession();
-        form().typeFourSession = typeFour;
+        vTypeSession = typeFour ? QVariant(4) : QVariant(2);
         form().iMyBidIsSelected = 1;
         if (withArchive) {
             addCurrentBidsView(3); // would enable edit and delete on page 0
@@ -449,7 +451,7 @@ private slots:
         QFETCH(bool, consigneesShown);
 
         connectAndChooseSession();
-        form().typeFourSession = typeFour;
+        vTypeSession = typeFour ? QVariant(4) : QVariant(2);
         form().iIsVirtualClient = virtualClient;
         addBidEntryForm(7, rows, focused, financeSource);
         form().btnFirmsCargoTB->setVisible(true);
