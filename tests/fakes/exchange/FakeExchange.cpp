@@ -57,9 +57,10 @@ FakeExchange::~FakeExchange()
 
 HttpReply FakeExchange::answer(const HttpRequest& request)
 {
+    // The services live at "<base>/soap/<service>", whatever path the base address has.
     const QString path = request.path();
-    const ServiceSpec* service
-        = path.startsWith(soapPathPrefix) ? findService(path.mid(soapPathPrefix.size())) : nullptr;
+    const qsizetype soap = path.lastIndexOf(soapPathPrefix);
+    const ServiceSpec* service = soap < 0 ? nullptr : findService(path.mid(soap + soapPathPrefix.size()));
     if (!service)
         return HttpReply::withStatus(404, "No service at " + path.toUtf8());
     if (request.method != "POST")
@@ -80,7 +81,7 @@ HttpReply FakeExchange::answer(const HttpRequest& request)
             QStringLiteral("No operation %1 in namespace %2").arg(call.operation, call.nameSpace));
     if (actionOperation(request.headers.value("SOAPAction")) != operation->name)
         return faultReply(QStringLiteral("SOAP-ENV:Client"),
-            QStringLiteral("SOAPAction \"%1\" does not name %2").arg(soapAction, operation->name));
+            QStringLiteral("SOAPAction %1 does not name %2").arg(soapAction, operation->name));
 
     std::optional<Reply> reply;
     if (operation->precheck)
