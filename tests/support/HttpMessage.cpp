@@ -181,7 +181,7 @@ ParseStatus parseHttpRequest(const QByteArray& buffer, HttpRequest& request, qsi
 }
 
 ParseStatus parseHttpResponse(
-    const QByteArray& buffer, bool peerClosed, HttpResponse& response, qsizetype& consumed, bool headRequest)
+    const QByteArray& buffer, bool peerClosed, HttpResponse& response, qsizetype& consumed, bool bodiless)
 {
     QList<QByteArray> startLine;
     HttpHeaders headers;
@@ -195,7 +195,7 @@ ParseStatus parseHttpResponse(
     if (!ok)
         return ParseStatus::Malformed;
     QByteArray body;
-    const bool noBody = headRequest || status == 204 || status == 304 || (status >= 100 && status < 200);
+    const bool noBody = bodiless || status == 204 || status == 304 || (status >= 100 && status < 200);
     ParseStatus result = ParseStatus::Complete;
     if (noBody)
         consumed = at;

@@ -56,9 +56,10 @@ enum class ParseStatus { Incomplete, Complete, Malformed };
 ParseStatus parseHttpRequest(const QByteArray& buffer, HttpRequest& request, qsizetype& consumed);
 
 // Parses one response from the start of `buffer`. A body without a length runs to the end of the
-// connection, so it is complete only once `peerClosed`. `headRequest`: the answer has no body.
+// connection, so it is complete only once `peerClosed`. `bodiless`: the answer has no body
+// (to HEAD, or a 2xx to CONNECT).
 ParseStatus parseHttpResponse(const QByteArray& buffer, bool peerClosed, HttpResponse& response,
-    qsizetype& consumed, bool headRequest = false);
+    qsizetype& consumed, bool bodiless = false);
 
 // Encodes a body in chunks of at most `chunkSize` bytes, with the final empty chunk.
 QByteArray encodeChunked(const QByteArray& body, int chunkSize);

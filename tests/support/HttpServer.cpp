@@ -128,15 +128,12 @@ bool HttpServer::sendReply(ServerConnection* connection, const HttpRequest& requ
     return true;
 }
 
-QByteArray HttpServer::detach(ServerConnection* connection)
+void HttpServer::detach(ServerConnection* connection)
 {
     if (auto found = m_connections.find(connection); found != m_connections.end()) {
         QObject::disconnect(found->reading);
         found->ended = true;
     }
-    const QByteArray rest = connection->input();
-    connection->consume(rest.size());
-    return rest;
 }
 
 } // namespace testsupport

@@ -50,8 +50,9 @@ protected:
     HttpReply chooseReply(const HttpRequest& request);
     // Plans a reply on a connection; returns false when the connection ends with it.
     bool sendReply(ServerConnection* connection, const HttpRequest& request, const HttpReply& reply);
-    // Stops reading HTTP from a connection and hands over the bytes read past the last request.
-    QByteArray detach(ServerConnection* connection);
+    // Stops reading HTTP from a connection (to take it over); bytes received past the last request
+    // stay in its input().
+    void detach(ServerConnection* connection);
 
     void acceptConnection(ServerConnection* connection) override;
 

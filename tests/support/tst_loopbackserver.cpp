@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "support/BlockingClient.h"
 #include "support/HttpServer.h"
 #include "support/RawTcpServer.h"
 #include "support/ServerConnection.h"
@@ -11,82 +12,11 @@
 #include <QThread>
 #include <QtEndian>
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace testsupport;
 
 namespace {
-
-// What a plain blocking client got: the bytes, in how many reads, and how the stream ended.
-struct Received {
-    QByteArray bytes;
-    int reads = 0;
-    int endErrno = 0; // 0: orderly close; ECONNRESET: reset; EAGAIN: nothing more within the wait
-};
-
-// A blocking POSIX client on the test's thread, so only the server's own thread can answer.
-class BlockingClient {
-public:
-    explicit BlockingClient(quint16 port, int receiveTimeoutMs = 5000)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval timeout { receiveTimeoutMs / 1000, (receiveTimeoutMs % 1000) * 1000 };
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~BlockingClient() { ::close(m_fd); }
-
-    bool connected() const { return m_connected; }
-    void send(const QByteArray& bytes)
-    {
-        QCOMPARE(::send(m_fd, bytes.data(), bytes.size(), 0), bytes.size());
-    }
-
-    // Reads until the peer closes, an error, or `enough` says a whole message is there.
-    Received receive(const std::function<bool(const QByteArray&)>& enough = {})
-    {
-        Received result;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                result.endErrno = n == 0 ? 0 : (errno == EWOULDBLOCK ? EAGAIN : errno);
-                return result;
-            }
-            result.bytes.append(buffer, n);
-            ++result.reads;
-            if (enough && enough(result.bytes))
-                return result;
-        }
-    }
-
-    // Reads one whole HTTP response.
-    HttpResponse receiveResponse()
-    {
-        HttpResponse response;
-        const Received got = receive([&response](const QByteArray& bytes) {
-            qsizetype used = 0;
-            return parseHttpResponse(bytes, false, response, used) == ParseStatus::Complete;
-        });
-        if (response.status == 0) {
-            qsizetype used = 0;
-            parseHttpResponse(got.bytes, true, response, used);
-        }
-        return response;
-    }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-};
 
 QByteArray get(const QByteArray& path, const QByteArray& extra = {})
 {
@@ -124,16 +54,16 @@ private slots:
 
         BlockingClient client(server.port());
         QVERIFY(client.connected());
-        client.send("POST /soap/Idorv_Loader HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\n"
-                    "SOAPAction: \"urn:x#Op\"\r\n\r\nhello");
+        QVERIFY(client.send("POST /soap/Idorv_Loader HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\n"
+                            "SOAPAction: \"urn:x#Op\"\r\n\r\nhello"));
         const HttpResponse first = client.receiveResponse();
         QCOMPARE(first.status, 200);
         QCOMPARE(first.body, QByteArray("<a/>"));
         QCOMPARE(first.headers.value("content-type"), QByteArray("text/xml; charset=utf-8"));
         QCOMPARE(first.headers.value("X-Test"), QByteArray("1"));
 
-        client.send("POST /other?a=%D0%B1 HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
-                    "3\r\nabc\r\n2;ext=1\r\nde\r\n0\r\nTrailer: t\r\n\r\n");
+        QVERIFY(client.send("POST /other?a=%D0%B1 HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
+                            "3\r\nabc\r\n2;ext=1\r\nde\r\n0\r\nTrailer: t\r\n\r\n"));
         const HttpResponse second = client.receiveResponse();
         QCOMPARE(second.body, QByteArray("POST abcde server"));
 
@@ -156,11 +86,11 @@ private slots:
         server.setReply(QStringLiteral("/p"), HttpReply::ok("path"));
         server.enqueueReply(HttpReply::withStatus(500, "once"));
         BlockingClient client(server.port());
-        client.send(get("/p"));
+        QVERIFY(client.send(get("/p")));
         QCOMPARE(client.receiveResponse().status, 500);
-        client.send(get("/p"));
+        QVERIFY(client.send(get("/p")));
         QCOMPARE(client.receiveResponse().body, QByteArray("path"));
-        client.send(get("/q"));
+        QVERIFY(client.send(get("/q")));
         QCOMPARE(client.receiveResponse().status, 404);
     }
 
@@ -201,14 +131,13 @@ private slots:
         server.enqueueReply(reply);
         server.start();
         BlockingClient client(server.port());
-        client.send(get("/"));
+        QVERIFY(client.send(get("/")));
         const QByteArray head = reply.head();
         // -1: a complete response is enough, the connection stays open.
         const Received got = client.receive([&](const QByteArray& bytes) {
             return endErrno == -1 && bytes.size() >= head.size() + body.size();
         });
-        if (endErrno != -1)
-            QCOMPARE(got.endErrno, endErrno);
+        QCOMPARE(got.endErrno, endErrno);
         if (status != 0) {
             QVERIFY(got.bytes.startsWith("HTTP/1.1 " + QByteArray::number(status)));
             QVERIFY(got.bytes.endsWith("\r\n\r\n" + body));
@@ -230,12 +159,12 @@ private slots:
             BlockingClient client(server.port());
             QElapsedTimer clock;
             clock.start();
-            client.send(get("/"));
+            QVERIFY(client.send(get("/")));
             QCOMPARE(client.receiveResponse().body, QByteArray("late"));
             QVERIFY(clock.elapsed() >= 150);
         }
         BlockingClient client(server.port(), 200);
-        client.send(get("/"));
+        QVERIFY(client.send(get("/")));
         const Received got = client.receive();
         QCOMPARE(got.endErrno, EAGAIN); // still open, nothing came
         QVERIFY(got.bytes.isEmpty());
@@ -276,8 +205,8 @@ private slots:
         });
         server.start();
         BlockingClient client(server.port());
-        client.send(frame('a', "<request/>").left(3)); // the request in pieces as well
-        client.send(frame('a', "<request/>").mid(3));
+        QVERIFY(client.send(frame('a', "<request/>").left(3))); // the request in pieces as well
+        QVERIFY(client.send(frame('a', "<request/>").mid(3)));
         const Received got = client.receive();
         QCOMPARE(got.bytes, frame('a', "<REQUEST/>"));
         QVERIFY(got.reads > 2);
@@ -304,7 +233,7 @@ private slots:
         server->start();
         const quint16 port = server->port();
         BlockingClient client(port);
-        client.send(get("/"));
+        QVERIFY(client.send(get("/")));
         QVERIFY(server->requests().waitForCount(1));
         server.reset();
         QCOMPARE(client.receive().bytes, QByteArray());
