@@ -158,8 +158,6 @@ private:
                            .arg(reader.lineNumber())
                            .arg(reader.columnNumber()),
                 m_httpStatus);
-        if (m_nodes.empty())
-            unreadable(QStringLiteral("it is empty"), m_httpStatus);
     }
 
     Node startNode(const QXmlStreamReader& reader)
