@@ -97,7 +97,9 @@ HttpReply FakeExchange::answer(const HttpRequest& request)
     case Fault::Kind::HttpStatus: return HttpReply::withStatus(fault.httpStatus, fault.faultString.toUtf8());
     case Fault::Kind::SoapFault: return faultReply(fault.faultCode, fault.faultString, fault.detailClass);
     case Fault::Kind::Reset: return HttpReply::resetWithoutAnswer();
-    case Fault::Kind::Malformed: return HttpReply::ok(malformedBody(operation->name), xmlContentType);
+    case Fault::Kind::Malformed:
+        return HttpReply::ok(
+            malformedBody(operation->name, reply->form, m_scenario.compress()), xmlContentType);
     case Fault::Kind::None:
     case Fault::Kind::Delay:
     case Fault::Kind::Truncate: break;

@@ -36,13 +36,19 @@ QByteArray shapeBody(const QByteArray& envelope, BodyForm form, bool compress)
     return envelope;
 }
 
-QByteArray malformedBody(const QString& operation)
+QByteArray malformedBody(const QString& operation, BodyForm form, bool compress)
 {
-    return QByteArrayLiteral(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-               "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-               "<SOAP-ENV:Body><NS1:")
+    const QByteArray cut
+        = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                            "<SOAP-ENV:Body><NS1:")
         + operation.toUtf8() + QByteArrayLiteral("Response><return>tr");
+    if (form == BodyForm::Zlib || (form == BodyForm::Default && compress)) {
+        // A zlib stream that ends half-way: it cannot be inflated.
+        const QByteArray stream = zlibCompress(cut);
+        return stream.left(stream.size() / 2);
+    }
+    return shapeBody(cut, form, false);
 }
 
 } // namespace fakeexchange

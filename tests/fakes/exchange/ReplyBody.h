@@ -13,7 +13,8 @@ QByteArray zlibCompress(const QByteArray& body);
 // XML declaration).
 QByteArray shapeBody(const QByteArray& envelope, BodyForm form, bool compress);
 
-// An answer to the operation cut off inside its envelope: no XML reader accepts it.
-QByteArray malformedBody(const QString& operation);
+// An answer to the operation cut off inside its envelope, so no XML reader accepts it; when it
+// goes compressed, a zlib stream that ends half-way.
+QByteArray malformedBody(const QString& operation, BodyForm form, bool compress);
 
 } // namespace fakeexchange
