@@ -2,6 +2,7 @@
 
 #include "support/BlockingClient.h"
 #include "support/HttpProxy.h"
+#include "support/TestPki.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -132,6 +133,34 @@ private slots:
         QVERIFY(finished.wait());
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         QCOMPARE(reply->readAll(), QByteArray("origin /via"));
+        QVERIFY(proxy.visits().last().authorised);
+        reply->deleteLater();
+    }
+
+    void qtClientTunnelsTlsThroughTheProxy()
+    {
+        const TestCa ca;
+        HttpServer secure;
+        secure.setTls(ca.issue(CertificateSpec::tlsServer()).tlsIdentity());
+        secure.setReply(QStringLiteral("/"), HttpReply::ok("secure"));
+        secure.start();
+        HttpProxy proxy(QStringLiteral("user"), QStringLiteral("secret"));
+        proxy.start();
+
+        QNetworkAccessManager manager;
+        manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port(),
+            QStringLiteral("user"), QStringLiteral("secret")));
+        QNetworkRequest request(secure.url());
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificate(ca.certificate().toQSslCertificate());
+        request.setSslConfiguration(configuration);
+        QNetworkReply* reply = manager.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait());
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(reply->readAll(), QByteArray("secure"));
+        QCOMPARE(proxy.visits().last().method, QByteArray("CONNECT"));
+        QCOMPARE(proxy.visits().last().target, "127.0.0.1:" + QByteArray::number(secure.port()));
         QVERIFY(proxy.visits().last().authorised);
         reply->deleteLater();
     }
