@@ -6,6 +6,7 @@
 
 #include "bidloader/dorv_LoaderIntf.h"
 #include "fakes/exchange/FakeExchange.h"
+#include "fakes/exchange/Fixtures.h"
 #include "soap/CompressHelper.h"
 #include "soap/SoapChannel.h"
 #include "soap/SoapEnvelopeWriter.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -62,25 +62,19 @@ double bareMs(const QUrl& url, const QByteArray& envelope)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-QByteArray writeLotEnvelope()
-{
-    QFile file(QStringLiteral(HV_TEST_DATA_DIR "/exchange/Idorv_Loader/WriteLot.request.xml"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing the WriteLot envelope");
-    return file.readAll();
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     fakeexchange::FakeExchange exchange(
-        fakeexchange::Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/loader-test.json")));
+        fakeexchange::Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("loader-test.json"))));
     exchange.start();
     const QUrl url = exchange.serviceUrl(QStringLiteral("Idorv_Loader"));
 
-    const double bare = bareMs(url, writeLotEnvelope());
+    const double bare = bareMs(url,
+        fakeexchange::envelopeFixture(
+            QStringLiteral("Idorv_Loader"), QStringLiteral("WriteLot"), QStringLiteral("request")));
     const double client = clientMs(url);
     std::printf(
         "WriteLot x %d on loopback: client %.1f ms (%.3f ms/call), bare QNetworkAccessManager %.1f ms "

@@ -9,13 +9,13 @@
 
 #include "bidloader/dorv_LoaderIntf.h"
 #include "fakes/exchange/FakeExchange.h"
+#include "fakes/exchange/Fixtures.h"
 #include "fakes/exchange/LoaderService.h"
 #include "platform/Settings.h"
 #include "soap/CompressHelper.h"
 #include "soap/SoapChannel.h"
 #include "soap/SoapError.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 #include <memory>
@@ -26,17 +26,9 @@ using soap::SoapError;
 
 namespace {
 
-QByteArray fixture(const QString& name)
-{
-    QFile file(QStringLiteral(HV_TEST_DATA_DIR "/exchange/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
 Scenario testScenario()
 {
-    return Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/loader-test.json"));
+    return Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("loader-test.json")));
 }
 
 QJsonObject json(const char* text)
@@ -123,7 +115,9 @@ private slots:
         QCOMPARE(request.headers.value("SOAPAction"),
             QByteArray("\"urn:dorv_LoaderIntf-Idorv_Loader#") + operation.toUtf8() + '"');
         QVERIFY2(!request.headers.contains("Content-Encoding"), "requests are never compressed");
-        HV_COMPARE_XML(request.body, fixture(QStringLiteral("Idorv_Loader/%1.request.xml").arg(operation)));
+        HV_COMPARE_XML(request.body,
+            fakeexchange::envelopeFixture(
+                QStringLiteral("Idorv_Loader"), operation, QStringLiteral("request")));
     }
 
     void faults_data()

@@ -4,6 +4,7 @@
 #include "support/XmlCompare.h"
 
 #include "FakeExchange.h"
+#include "Fixtures.h"
 #include "LoaderService.h"
 
 #include "support/TempFolder.h"
@@ -13,7 +14,6 @@
 #include "soap/SoapEnvelopeReader.h"
 #include "soap/SoapError.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,22 +28,16 @@ namespace {
 
 const QString loaderNamespace = QStringLiteral("urn:dorv_LoaderIntf-Idorv_Loader");
 
-QByteArray fixture(const QString& name)
-{
-    QFile file(QStringLiteral(HV_TEST_DATA_DIR "/exchange/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
 QByteArray loaderRequest(const QString& operation)
 {
-    return fixture(QStringLiteral("Idorv_Loader/%1.request.xml").arg(operation));
+    return fakeexchange::envelopeFixture(
+        QStringLiteral("Idorv_Loader"), operation, QStringLiteral("request"));
 }
 
 QByteArray loaderResponse(const QString& operation)
 {
-    return fixture(QStringLiteral("Idorv_Loader/%1.response.xml").arg(operation));
+    return fakeexchange::envelopeFixture(
+        QStringLiteral("Idorv_Loader"), operation, QStringLiteral("response"));
 }
 
 struct Answer {
@@ -86,7 +80,7 @@ class TestFakeExchange : public QObject {
 private:
     Scenario loaderScenario()
     {
-        return Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/loader-test.json"));
+        return Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("loader-test.json")));
     }
 
 private slots:
@@ -201,7 +195,7 @@ private slots:
 
         QProcess program;
         program.start(QStringLiteral(HV_TEST_BIN_DIR "/fake-exchange"),
-            { QStringLiteral("--scenario"), QStringLiteral(HV_TEST_DATA_DIR "/exchange/loader-test.json"),
+            { QStringLiteral("--scenario"), fakeexchange::scenarioPath(QStringLiteral("loader-test.json")),
                 QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls"), certificate, key,
                 QStringLiteral("--compress") });
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
