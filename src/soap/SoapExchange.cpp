@@ -88,7 +88,7 @@ void ExchangeRunner::start(const ExchangeRequest& in, ExchangeResult* out, QSema
             stop(ExchangeResult::Stop::Bound);
     });
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [out](const QList<QSslError>& errors) { out->sslErrors = errors; });
+        [out](const QList<QSslError>& errors) { out->sslErrors = errors; });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, out, done] {
         if (out->stop == ExchangeResult::Stop::None)
             out->body.append(reply->readAll());
