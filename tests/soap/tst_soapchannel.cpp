@@ -2,6 +2,7 @@
 #include "soap/SoapChannel.h"
 #include "soap/SoapError.h"
 
+#include "SoapTestData.h"
 #include "platform/Settings.h"
 #include "support/HttpProxy.h"
 #include "support/HttpServer.h"
@@ -10,7 +11,6 @@
 #include "support/TestPki.h"
 #include "support/XmlCompare.h"
 
-#include <QFile>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -28,22 +28,8 @@ using platform::Settings;
 namespace {
 
 const QString path = QStringLiteral("/soap/Idorv_Loader");
-const SoapOperation getNsiData2 { defaultInterfaceNamespace(
-                                      QStringLiteral("dorv_LoaderIntf"), QStringLiteral("Idorv_Loader")),
-    QStringLiteral("GetNsiData2") };
-
-QList<SoapPart> getNsiData2Parts()
-{
-    return { { QStringLiteral("iBidType"), SoapValue::fromInt(1) },
-        { QStringLiteral("iFuncType"), SoapValue::fromInt(-2) },
-        { QStringLiteral("iIdTypeMarket"), SoapValue::fromInt(3) },
-        { QStringLiteral("iStartId"), SoapValue::fromInt(0) },
-        { QStringLiteral("sParam"), SoapValue::fromString(QStringLiteral("Пшеница & <рожь> \"3\"")) },
-        { QStringLiteral("iGoodSize"), SoapValue::fromInt(2) },
-        { QStringLiteral("DataArr"),
-            SoapValue::fromStringList({ QStringLiteral("a"), QStringLiteral("b\r\nc"), QString() }) },
-        { QStringLiteral("sRezult"), SoapValue::fromString(QString()) } };
-}
+const SoapOperation getNsiData2 = soaptest::loaderOperation(QStringLiteral("GetNsiData2"));
+using soaptest::getNsiData2Parts;
 
 QByteArray answer(const QStringList& rows = { QStringLiteral("Пшеница"), QStringLiteral("Рожь") })
 {
@@ -114,9 +100,7 @@ private slots:
             QByteArray("\"urn:dorv_LoaderIntf-Idorv_Loader#GetNsiData2\""));
         QCOMPARE(request.headers.value("User-Agent"), QByteArray("Harvella/1.0.28.0"));
         QVERIFY(!request.headers.contains("Proxy-Authorization"));
-        QFile fixture(QStringLiteral(HV_TEST_DATA_DIR "/soap/getnsidata2_request.xml"));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        HV_COMPARE_XML(request.body, fixture.readAll());
+        HV_COMPARE_XML(request.body, soaptest::fixture(QStringLiteral("getnsidata2_request.xml")));
     }
 
     // The caller's thread waits on a semaphore: its own events do not run during the call.
@@ -325,22 +309,16 @@ private slots:
         EXPECT_SOAP_ERROR(channel, SoapError::Kind::Connect, 0, transportText::connect);
     }
 
-    void tlsWithTheTestCa()
+    // The server's certificate is checked against the trusted authorities; a failure is never ignored.
+    void tlsChecksTheCertificate_data()
     {
-        const TestCa ca;
-        HttpServer server;
-        server.setTls(ca.issue(CertificateSpec::tlsServer()).tlsIdentity());
-        server.setReply(path, xmlReply(200, answer()));
-        server.start();
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
-        channel.addCaCertificates({ ca.certificate().toQSslCertificate() });
-        QCOMPARE(
-            channel.call(getNsiData2, getNsiData2Parts()).part(u"sRezult").toString(), QStringLiteral("OK"));
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("issued by the trusted test CA") << true;
+        QTest::newRow("issued by another CA") << false;
     }
-
-    void untrustedCertificateIsRefused()
+    void tlsChecksTheCertificate()
     {
+        QFETCH(bool, trusted);
         const TestCa ca;
         HttpServer server;
         server.setTls(ca.issue(CertificateSpec::tlsServer()).tlsIdentity());
@@ -348,7 +326,13 @@ private slots:
         server.start();
         SoapChannel channel;
         channel.setUrl(server.url(path));
-        channel.addCaCertificates({ TestCa(QStringLiteral("Other CA")).certificate().toQSslCertificate() });
+        channel.addCaCertificates(
+            { (trusted ? ca : TestCa(QStringLiteral("Other CA"))).certificate().toQSslCertificate() });
+        if (trusted) {
+            QCOMPARE(channel.call(getNsiData2, getNsiData2Parts()).part(u"sRezult").toString(),
+                QStringLiteral("OK"));
+            return;
+        }
         const std::optional<SoapError> error = callFails(channel);
         QVERIFY(error.has_value());
         QCOMPARE(error->kind(), SoapError::Kind::Tls);
