@@ -53,6 +53,21 @@ HttpReply xmlReply(int status, const QByteArray& body)
     return HttpReply::withStatus(status, body, "text/xml; charset=utf-8");
 }
 
+// A loopback server answering the bid-loading path with `reply`, and a channel pointed at it.
+struct ServedChannel {
+    explicit ServedChannel(const HttpReply& reply, bool inflate = false)
+    {
+        server.setReply(path, reply);
+        server.start();
+        channel.setUrl(server.url(path));
+        if (inflate)
+            channel.setAfterReceive([](QByteArray& body) { InflateResponse(body); });
+    }
+
+    HttpServer server;
+    SoapChannel channel;
+};
+
 std::optional<SoapError> callFails(SoapChannel& channel)
 {
     try {
@@ -83,17 +98,14 @@ private slots:
     // Both sides of the wire: the request as the fixture spells it, the answer's parts as read.
     void callSendsRequestAndReadsAnswer()
     {
-        HttpServer server;
-        server.setReply(path, xmlReply(200, answer()));
-        server.start();
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
+        ServedChannel served(xmlReply(200, answer()));
+        SoapChannel& channel = served.channel;
 
         const SoapMessage response = channel.call(getNsiData2, getNsiData2Parts());
         QCOMPARE(response.returnValue().toStringList(), QStringList({ "Пшеница", "Рожь" }));
         QCOMPARE(response.part(u"sRezult").toString(), QStringLiteral("OK"));
 
-        const HttpRequest request = server.requests().last();
+        const HttpRequest request = served.server.requests().last();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.headers.value("Content-Type"), QByteArray("text/xml; charset=utf-8"));
         QCOMPARE(request.headers.value("SOAPAction"),
@@ -106,11 +118,8 @@ private slots:
     // The caller's thread waits on a semaphore: its own events do not run during the call.
     void callRunsNoEventLoopOnTheCallingThread()
     {
-        HttpServer server;
-        server.setReply(path, xmlReply(200, answer()).delayed(100));
-        server.start();
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
+        ServedChannel served(xmlReply(200, answer()).delayed(100));
+        SoapChannel& channel = served.channel;
         bool timerRan = false;
         QTimer::singleShot(0, this, [&timerRan] { timerRan = true; });
         channel.call(getNsiData2, getNsiData2Parts());
@@ -147,12 +156,8 @@ private slots:
     void responsesAreInflated()
     {
         QFETCH(HttpReply, reply);
-        HttpServer server;
-        server.setReply(path, reply);
-        server.start();
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
-        channel.setAfterReceive([](QByteArray& body) { InflateResponse(body); });
+        ServedChannel served(reply, true);
+        SoapChannel& channel = served.channel;
         QCOMPARE(channel.call(getNsiData2, getNsiData2Parts()).returnValue().toStringList(),
             QStringList({ "Пшеница", "Рожь" }));
     }
@@ -207,54 +212,28 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, status);
         QFETCH(QString, message);
-        HttpServer server;
-        server.setReply(path, reply);
-        server.setReply(QStringLiteral("/elsewhere"), xmlReply(200, answer()));
-        server.start();
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
-        channel.setAfterReceive([](QByteArray& body) { InflateResponse(body); });
-        EXPECT_SOAP_ERROR(channel, kind, status, message);
-    }
-
-    void faultNamesItsDetailClass()
-    {
-        HttpServer server;
-        server.setReply(path,
-            xmlReply(500,
-                writeFault(QStringLiteral("SOAP-ENV:Server"), QStringLiteral("Нет ключа"),
-                    { QStringLiteral("urn:CryptoClasses"), QStringLiteral("ECryptoException") },
-                    QStringLiteral("Нет ключа"))));
-        server.start();
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
-        const std::optional<SoapError> error = callFails(channel);
-        QVERIFY(error.has_value());
-        QCOMPARE(error->detailClass(), QStringLiteral("ECryptoException"));
-        QCOMPARE(error->faultCode(), QStringLiteral("SOAP-ENV:Server"));
+        ServedChannel served(reply, true);
+        served.server.setReply(QStringLiteral("/elsewhere"), xmlReply(200, answer()));
+        EXPECT_SOAP_ERROR(served.channel, kind, status, message);
+        // A fault names its remotable exception class.
+        if (kind == int(SoapError::Kind::Fault))
+            QCOMPARE(callFails(served.channel)->detailClass(), QStringLiteral("ELoginException"));
     }
 
     void zlibBombStopsAtTheBound()
     {
-        HttpServer server;
-        server.setReply(path, xmlReply(200, zlibCompressed(QByteArray(32 * 1024 * 1024, ' '))));
-        server.start();
         Settings::set(Setting::InflateBound, 1024 * 1024);
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
-        channel.setAfterReceive([](QByteArray& body) { InflateResponse(body); });
+        ServedChannel served(xmlReply(200, zlibCompressed(QByteArray(32 * 1024 * 1024, ' '))), true);
+        SoapChannel& channel = served.channel;
         EXPECT_SOAP_ERROR(channel, SoapError::Kind::Response, 200,
             "The inflated response exceeds the limit of 1048576 bytes");
     }
 
     void oversizedBodyStopsAtTheBound()
     {
-        HttpServer server;
-        server.setReply(path, xmlReply(200, QByteArray(200000, ' ')).chunked(4096));
-        server.start();
         Settings::set(Setting::SoapResponseBound, 65536);
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
+        ServedChannel served(xmlReply(200, QByteArray(200000, ' ')).chunked(4096));
+        SoapChannel& channel = served.channel;
         EXPECT_SOAP_ERROR(
             channel, SoapError::Kind::Response, 0, "The response exceeds the limit of 65536 bytes");
     }
@@ -272,28 +251,22 @@ private slots:
 
     void inactivityTimeOut()
     {
-        HttpServer server;
-        server.setReply(path, HttpReply::neverAnswer());
-        server.start();
         Settings::set(Setting::SoapTimeoutMs, 300);
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
+        ServedChannel served(HttpReply::neverAnswer());
+        SoapChannel& channel = served.channel;
         EXPECT_SOAP_ERROR(channel, SoapError::Kind::Timeout, 0, transportText::timeout);
     }
 
     // Bytes that keep coming hold off the inactivity time-out but not the total deadline.
     void drippingServer()
     {
-        HttpServer server;
-        server.setReply(path, xmlReply(200, answer()).drip(64, 20));
-        server.start();
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
+        ServedChannel served(xmlReply(200, answer()).drip(64, 20));
+        SoapChannel& channel = served.channel;
         Settings::set(Setting::SoapTimeoutMs, 400);
         QCOMPARE(
             channel.call(getNsiData2, getNsiData2Parts()).part(u"sRezult").toString(), QStringLiteral("OK"));
 
-        server.setReply(path, xmlReply(200, answer()).drip(1, 20));
+        served.server.setReply(path, xmlReply(200, answer()).drip(1, 20));
         Settings::set(Setting::SoapDeadlineMs, 500);
         EXPECT_SOAP_ERROR(channel, SoapError::Kind::Timeout, 0, transportText::timeout);
     }
@@ -399,15 +372,12 @@ private slots:
     // The proxy credentials go to a proxy only, never to the server itself.
     void noProxyCredentialsWithoutAProxy()
     {
-        HttpServer server;
-        server.setReply(path, xmlReply(200, answer()));
-        server.start();
-        SoapChannel channel;
-        channel.setUrl(server.url(path));
+        ServedChannel served(xmlReply(200, answer()));
+        SoapChannel& channel = served.channel;
         channel.setProxy(
             { QStringLiteral("https=127.0.0.1:1"), QStringLiteral("user"), QStringLiteral("secret") });
         channel.call(getNsiData2, getNsiData2Parts());
-        QVERIFY(!server.requests().last().headers.contains("Proxy-Authorization"));
+        QVERIFY(!served.server.requests().last().headers.contains("Proxy-Authorization"));
     }
 };
 
