@@ -199,6 +199,10 @@ private slots:
             "<a id=\"a\" i:type=\"enc:Array\"><item href=\"#s\"/><item href=\"#s\"/></a>"
             "<s id=\"s\">z</s><u id=\"u\" href=\"#u2\"/><u2 id=\"u2\"><IDTrader> 9 </IDTrader></u2>")
                                                               << "ok" << QStringList { "z", "z" } << 9;
+        QTest::newRow("array without an array type") << foreignEnvelope(
+            "<FooResponse><return>ok</return><Arr><string>a</string><string>b</string></Arr>"
+            "</FooResponse>") << "ok" << QStringList { "a", "b" }
+                                                     << 0;
         QTest::newRow("nil and absent parts") << foreignEnvelope(
             "<FooResponse><return i:nil=\"true\"/><Arr i:nil=\"1\"/><User i:nil=\"true\"/></FooResponse>")
                                               << QString() << QStringList() << 0;
