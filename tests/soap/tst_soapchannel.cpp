@@ -238,15 +238,26 @@ private slots:
             channel, SoapError::Kind::Response, 0, "The response exceeds the limit of 65536 bytes");
     }
 
+    // Nobody listens, at the server's address or at the proxy's: the same connect failure.
+    void refusedConnection_data()
+    {
+        QTest::addColumn<bool>("throughProxy");
+        QTest::newRow("server") << false;
+        QTest::newRow("proxy") << true;
+    }
     void refusedConnection()
     {
-        HttpServer server;
-        server.start();
-        const QUrl url = server.url(path);
-        server.stop();
-        SoapChannel channel;
-        channel.setUrl(url);
-        EXPECT_SOAP_ERROR(channel, SoapError::Kind::Connect, 0, transportText::connect);
+        QFETCH(bool, throughProxy);
+        HttpServer closed;
+        closed.start();
+        const quint16 port = closed.port();
+        closed.stop();
+        ServedChannel served(xmlReply(200, answer()));
+        if (throughProxy)
+            served.channel.setProxy({ QStringLiteral("127.0.0.1:%1").arg(port), {}, {} });
+        else
+            served.channel.setUrl(closed.url(path));
+        EXPECT_SOAP_ERROR(served.channel, SoapError::Kind::Connect, 0, transportText::connect);
     }
 
     void inactivityTimeOut()
