@@ -1,0 +1,26 @@
+#include "updater/NovexMain.h"
+
+#include "platform/FormatSettings.h"
+#include "updater/unMain.h"
+
+#include <QApplication>
+
+int runNovex(int argc, char* argv[])
+{
+    // The raw arguments first: QApplication strips options such as "-style" from argv.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString password = UpdaterCommandLine::takePassword();
+    std::optional<UpdaterCommandLine> parameters = UpdaterCommandLine::parse(arguments);
+    if (!parameters)
+        return 1;
+    parameters->ProxyPass = password;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Novex"));
+    platform::FormatSettings::installDefaults();
+    TfmMain window(*parameters, UpdaterFolders::standard());
+    window.show();
+    return QApplication::exec();
+}
