@@ -5,17 +5,24 @@
 
 #include <QApplication>
 
+std::optional<UpdaterCommandLine> readNovexParameters(const QStringList& arguments)
+{
+    const QString password = UpdaterCommandLine::takePassword();
+    std::optional<UpdaterCommandLine> parameters = UpdaterCommandLine::parse(arguments);
+    if (parameters)
+        parameters->ProxyPass = password;
+    return parameters;
+}
+
 int runNovex(int argc, char* argv[])
 {
     // The raw arguments first: QApplication strips options such as "-style" from argv.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QString password = UpdaterCommandLine::takePassword();
-    std::optional<UpdaterCommandLine> parameters = UpdaterCommandLine::parse(arguments);
+    const std::optional<UpdaterCommandLine> parameters = readNovexParameters(arguments);
     if (!parameters)
         return 1;
-    parameters->ProxyPass = password;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Novex"));
