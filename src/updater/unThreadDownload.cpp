@@ -18,19 +18,20 @@ bool isHttpUrl(const QUrl& url)
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
+// Qt answers a proxy's Basic challenge with the Latin-1 bytes of the credentials, which would turn
+// every other character into "?". Handing it the UTF-8 bytes as Latin-1 characters makes it send
+// the credentials UTF-8 encoded.
+QString asUtf8Bytes(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8());
+}
+
 QNetworkProxy proxyFor(const DownloadRequest& request)
 {
     if (request.proxyHost.isEmpty())
         return QNetworkProxy(QNetworkProxy::NoProxy);
     return QNetworkProxy(QNetworkProxy::HttpProxy, request.proxyHost, static_cast<quint16>(request.proxyPort),
-        request.proxyUser, request.proxyPass);
-}
-
-// Basic credentials for the proxy, UTF-8 encoded (Qt's own answer to a challenge would turn
-// characters outside Latin-1 into "?").
-QByteArray proxyAuthorization(const DownloadRequest& request)
-{
-    return "Basic " + (request.proxyUser + QLatin1Char(':') + request.proxyPass).toUtf8().toBase64();
+        asUtf8Bytes(request.proxyUser), asUtf8Bytes(request.proxyPass));
 }
 
 } // namespace
@@ -115,8 +116,6 @@ TThreadDownload::Outcome TThreadDownload::download(QFile& file, QString* reason)
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Novex"));
     // The body is stored as sent, so received bytes and the declared length can be compared.
     request.setRawHeader("Accept-Encoding", "identity");
-    if (!m_request.proxyHost.isEmpty() && url.scheme() == QLatin1String("http"))
-        request.setRawHeader("Proxy-Authorization", proxyAuthorization(m_request));
 
     QEventLoop loop;
     QTimer silence;
@@ -128,10 +127,13 @@ TThreadDownload::Outcome TThreadDownload::download(QFile& file, QString* reason)
     qint64 received = 0;
 
     QNetworkReply* reply = manager.get(request);
+    // Breaks the transfer off once the current signal has been handled (Qt may be reporting an
+    // error of its own for the same reply).
     const auto fail = [&](const QString& why) {
-        if (failure.isEmpty() && !stopped)
-            failure = why;
-        reply->abort();
+        if (!failure.isEmpty() || stopped)
+            return;
+        failure = why;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     };
     const auto stop = [&] {
         stopped = true;
@@ -177,7 +179,7 @@ TThreadDownload::Outcome TThreadDownload::download(QFile& file, QString* reason)
             stop();
             return;
         }
-        if (!begin())
+        if (!failure.isEmpty() || !begin())
             return;
         silence.start(m_request.readTimeoutMs);
         const QByteArray block = reply->readAll();
