@@ -1,9 +1,11 @@
 #include "updater/NovexMain.h"
 
 #include "platform/FormatSettings.h"
+#include "platform/Settings.h"
 #include "updater/unMain.h"
 
 #include <QApplication>
+#include <QDir>
 
 std::optional<UpdaterCommandLine> readNovexParameters(const QStringList& arguments)
 {
@@ -27,6 +29,9 @@ int runNovex(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Novex"));
     platform::FormatSettings::installDefaults();
+    // The installation's settings (trust folder, download bound) from the ini beside the program.
+    platform::Settings::load(QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(parameters->ModuleName + QStringLiteral(".ini")));
     TfmMain window(*parameters, UpdaterFolders::standard());
     window.show();
     return QApplication::exec();

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "platform/FormatSettings.h"
+#include "support/TempFolder.h"
 #include "updater/unMain.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTcpServer>
-#include <QTemporaryDir>
 
 using platform::MsgIcon;
 using platform::MsgResult;
@@ -50,7 +50,7 @@ int closedPort()
 class TestUpdaterWindow : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_root;
+    testsupport::TempFolder m_root;
     QString m_program;
     QString m_documents;
 
@@ -68,11 +68,7 @@ private:
     UpdaterFolders folders() const { return { m_documents, m_root.filePath(QStringLiteral("cache")) }; }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_root.isValid());
-        platform::FormatSettings::installDefaults();
-    }
+    void initTestCase() { platform::FormatSettings::installDefaults(); }
     void init()
     {
         m_program = m_root.filePath(QStringLiteral("program"));
@@ -140,11 +136,8 @@ private slots:
 
     void programFolderNotWritable()
     {
-        QFile blocker(m_root.filePath(QStringLiteral("blocker")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         UpdaterCommandLine line = parameters();
-        line.InitialDir = blocker.fileName() + QStringLiteral("/program/");
+        line.InitialDir = m_root.uncreatablePath(QStringLiteral("program/"));
         TfmMain window(line, folders());
         window.show();
         testsupport::MessageBoxScript boxes;

@@ -3,7 +3,7 @@
 #include "platform/FormatSettings.h"
 #include "updater/UpdateLog.h"
 
-#include <QTemporaryDir>
+#include "support/TempFolder.h"
 
 class TestUpdateLog : public QObject {
     Q_OBJECT
@@ -19,8 +19,7 @@ private slots:
 
     void eachAttemptStartsAfresh()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
+        testsupport::TempFolder folder;
         const QString path = folder.filePath(UpdateLog::fileName());
         UpdateLog log;
         QVERIFY(log.checkWriteAccess(folder.path()));
@@ -42,12 +41,9 @@ private slots:
 
     void folderThatCannotBeCreatedIsNotWritable()
     {
-        QTemporaryDir folder;
-        QFile blocker(folder.filePath(QStringLiteral("file")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        testsupport::TempFolder folder;
         UpdateLog log;
-        QVERIFY(!log.checkWriteAccess(folder.filePath(QStringLiteral("file/program"))));
+        QVERIFY(!log.checkWriteAccess(folder.uncreatablePath(QStringLiteral("program"))));
         QVERIFY(!log.isOpen());
     }
 };
