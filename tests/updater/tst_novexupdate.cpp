@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "UpdaterProbe.h"
+
 #include "fakes/download/DownloadServer.h"
 #include "fakes/download/FakeInstallation.h"
 #include "fakes/download/SignedInstaller.h"
@@ -30,6 +32,9 @@ using testsupport::KeyUsage;
 using testsupport::TestCa;
 using testsupport::TestCertificate;
 
+using updaterprobe::child;
+using updaterprobe::logTexts;
+
 namespace {
 
 const QString ProxyUser = QStringLiteral("брокер");
@@ -41,26 +46,6 @@ const QString TextDownloadError = QStringLiteral("Ошибка при получ
 const QString TextDownloaded = QStringLiteral("Получение обновления завершено");
 const QString TextInstallStarted = QStringLiteral("Начата установка обновления");
 const QString TextInstallError = QStringLiteral("Ошибка установки обновления");
-
-template<typename T> T* child(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
-QStringList logTexts(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList texts;
-    for (const QString& line :
-        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        texts << line.section(QStringLiteral("   "), 1);
-    return texts;
-}
 
 CertificateSpec signerSpec(const QList<QByteArray>& extendedKeyUsage)
 {

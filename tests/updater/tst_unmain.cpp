@@ -1,5 +1,7 @@
 #include "support/TestMain.h"
 
+#include "UpdaterProbe.h"
+
 #include "platform/FormatSettings.h"
 #include "support/TempFolder.h"
 #include "updater/unMain.h"
@@ -14,27 +16,10 @@
 using platform::MsgIcon;
 using platform::MsgResult;
 
+using updaterprobe::child;
+using updaterprobe::logTexts;
+
 namespace {
-
-template<typename T> T* child(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
-QStringList logTexts(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList texts;
-    for (const QString& line :
-        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        texts << line.section(QStringLiteral("   "), 1);
-    return texts;
-}
 
 // A loopback port on which nothing listens.
 int closedPort()
@@ -157,15 +142,25 @@ private slots:
     void downloadFailsWithoutServer_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::newRow("connection refused")
-            << QStringLiteral("http://127.0.0.1:%1/Harvella").arg(closedPort());
-        QTest::newRow("not an http address") << QStringLiteral("file:///etc/passwd");
-        QTest::newRow("no address at all") << QStringLiteral("Harvella");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("texts"); // Abort, status, box, caption, Exit, log lines
+        const QStringList russian { "Прервать", "Идёт получение обновления...",
+            "При получении обновления возникла ошибка", "Обновление ПМ Harvella", "Выход",
+            "Начато получение обновления", "Ошибка при получении обновления" };
+        const QStringList english { "Abort", "Downloading update...", "Update downloading error",
+            "Software update Harvella", "Exit", "Downloading update started", "Downloading update error" };
+        const QString refused = QStringLiteral("http://127.0.0.1:%1/Harvella").arg(closedPort());
+        QTest::newRow("connection refused") << refused << "ru" << russian;
+        QTest::newRow("connection refused, in English") << refused << "en" << english;
+        QTest::newRow("not an http address") << QStringLiteral("file:///etc/passwd") << "ru" << russian;
+        QTest::newRow("no address at all") << QStringLiteral("Harvella") << "ru" << russian;
     }
     void downloadFailsWithoutServer()
     {
         QFETCH(QString, url);
-        UpdaterCommandLine line = parameters();
+        QFETCH(QString, language);
+        QFETCH(QStringList, texts);
+        UpdaterCommandLine line = parameters(language);
         line.DownloadURL = url;
         TfmMain window(line, folders());
         window.show();
@@ -174,29 +169,26 @@ private slots:
         auto* update = child<QPushButton>(window, "btUpdate");
         auto* exit = child<QPushButton>(window, "btExit");
         update->click();
-        QCOMPARE(exit->text(), QStringLiteral("Прервать"));
-        QCOMPARE(child<QStatusBar>(window, "stbState")->currentMessage(),
-            QStringLiteral("Идёт получение обновления..."));
+        QCOMPARE(exit->text(), texts[0]);
+        QCOMPARE(child<QStatusBar>(window, "stbState")->currentMessage(), texts[1]);
         QTRY_COMPARE(boxes.shown().size(), 1);
-        QCOMPARE(boxes.shown()[0].text, QStringLiteral("При получении обновления возникла ошибка"));
+        QCOMPARE(boxes.shown()[0].text, texts[2]);
         QCOMPARE(boxes.shown()[0].icon, MsgIcon::Error);
-        QCOMPARE(boxes.shown()[0].caption, QStringLiteral("Обновление ПМ Harvella"));
-        QTRY_COMPARE(exit->text(), QStringLiteral("Выход"));
+        QCOMPARE(boxes.shown()[0].caption, texts[3]);
+        QVERIFY(boxes.shown()[0].systemModal);
+        QTRY_COMPARE(exit->text(), texts[4]);
         QVERIFY(update->isEnabled());
         QVERIFY(child<QStatusBar>(window, "stbState")->currentMessage().isEmpty());
         QVERIFY(!child<QProgressBar>(window, "prbDownload")->isVisible());
-        QCOMPARE(logTexts(QDir(m_program).filePath(QStringLiteral("update.log"))),
-            (QStringList { "Начато получение обновления", "Ошибка при получении обновления" }));
+        QCOMPARE(logTexts(QDir(m_program).filePath(QStringLiteral("update.log"))), texts.mid(5));
         QTRY_VERIFY(QDir(m_documents).entryList(QDir::Files).isEmpty());
     }
 
     // The download file cannot be created: nothing is reported, only Exit remains.
     void downloadFileCannotBeCreated()
     {
-        QFile blocker(m_root.filePath(QStringLiteral("blocker")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        TfmMain window(parameters(), { blocker.fileName() + QStringLiteral("/Documents"), folders().cache });
+        TfmMain window(
+            parameters(), { m_root.uncreatablePath(QStringLiteral("Documents")), folders().cache });
         window.show();
         auto* update = child<QPushButton>(window, "btUpdate");
         auto* exit = child<QPushButton>(window, "btExit");
