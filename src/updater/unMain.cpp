@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <limits>
@@ -87,6 +89,8 @@ TfmMain::TfmMain(UpdaterCommandLine parameters, UpdaterFolders folders, QWidget*
     setWindowTitle(m_texts.sCaption + m_parameters.ModuleName);
     lblCurVersionValue->setText(m_parameters.CurVersion);
     lblActVersionValue->setText(m_parameters.ActVersion);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 TfmMain::~TfmMain()
