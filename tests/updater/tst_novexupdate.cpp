@@ -50,10 +50,10 @@ const QString TextInstallError = QStringLiteral("Ошибка установки
 
 CertificateSpec signerSpec(const QList<QByteArray>& extendedKeyUsage)
 {
-    CertificateSpec spec = CertificateSpec::named(QStringLiteral("Release Signer"));
-    spec.keyUsage = KeyUsage::DigitalSignature;
-    spec.extendedKeyUsage = extendedKeyUsage;
-    return spec;
+    CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Release Signer"));
+    wanted.keyUsage = KeyUsage::DigitalSignature;
+    wanted.extendedKeyUsage = extendedKeyUsage;
+    return wanted;
 }
 
 } // namespace
