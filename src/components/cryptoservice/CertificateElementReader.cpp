@@ -51,32 +51,23 @@ void readSubject(const QDomNode& subject, TCertificateInfo& info)
 {
     using I = TCertificateInfo;
     readNames(subject, info,
-              {{"2.5.4.3", &I::SubjectCommonName},
-               {"2.5.4.10", &I::SubjectOrganizationName},
-               {"2.5.4.6", &I::SubjectCountryName},
-               {"2.5.4.8", &I::SubjectRegion},
-               {"1.3.6.1.4.1.12156.2.2.5", &I::SubjectDistrict},
-               {"2.5.4.7", &I::SubjectCity},
-               {"2.5.4.9", &I::SubjectStreet},
-               {"2.5.4.17", &I::SubjectZip},
-               {"2.5.4.12", &I::SubjectTitle},
-               {"2.5.4.11", &I::SubjectOrganizationUnit},
-               {"2.5.4.4", &I::SubjectSurName},
-               {"2.5.4.41", &I::SubjectSubjectName},
-               {"1.3.6.1.4.1.12156.2.2.17", &I::PassportInfo}});
+        { { "2.5.4.3", &I::SubjectCommonName }, { "2.5.4.10", &I::SubjectOrganizationName },
+            { "2.5.4.6", &I::SubjectCountryName }, { "2.5.4.8", &I::SubjectRegion },
+            { "1.3.6.1.4.1.12156.2.2.5", &I::SubjectDistrict }, { "2.5.4.7", &I::SubjectCity },
+            { "2.5.4.9", &I::SubjectStreet }, { "2.5.4.17", &I::SubjectZip },
+            { "2.5.4.12", &I::SubjectTitle }, { "2.5.4.11", &I::SubjectOrganizationUnit },
+            { "2.5.4.4", &I::SubjectSurName }, { "2.5.4.41", &I::SubjectSubjectName },
+            { "1.3.6.1.4.1.12156.2.2.17", &I::PassportInfo } });
 }
 
 void readIssuer(const QDomNode& issuer, TCertificateInfo& info)
 {
     using I = TCertificateInfo;
     readNames(issuer, info,
-              {{"2.5.4.3", &I::IssuerCommonName},
-               {"2.5.4.10", &I::IssuerOrganizationName},
-               {"2.5.4.6", &I::IssuerCountryName},
-               {"2.5.4.8", &I::IssuerRegion},
-               {"2.5.4.7", &I::IssuerCity},
-               {"2.5.4.9", &I::IssuerStreet},
-               {"1.2.840.113549.1.9.1", &I::IssuerMail}});
+        { { "2.5.4.3", &I::IssuerCommonName }, { "2.5.4.10", &I::IssuerOrganizationName },
+            { "2.5.4.6", &I::IssuerCountryName }, { "2.5.4.8", &I::IssuerRegion },
+            { "2.5.4.7", &I::IssuerCity }, { "2.5.4.9", &I::IssuerStreet },
+            { "1.2.840.113549.1.9.1", &I::IssuerMail } });
 }
 
 // The legal form from the person-kind element of "LegalStatus" (or "ExtKeyUsage").
@@ -85,7 +76,7 @@ QString legalFormDescription(const QDomNode& extensions)
     QDomNode status = FindChildByName(extensions, QStringLiteral("LegalStatus"));
     if (status.isNull())
         status = FindChildByName(extensions, QStringLiteral("ExtKeyUsage"));
-    for (const char* kind : {"ArtificalPerson", "PrivatePerson", "SmallUndertaker"}) {
+    for (const char* kind : { "ArtificalPerson", "PrivatePerson", "SmallUndertaker" }) {
         const QDomNode person = FindChildByName(status, QString::fromLatin1(kind));
         if (!person.isNull())
             return person.toElement().attribute(QStringLiteral("Description"));
@@ -128,22 +119,23 @@ void readExtensions(const QDomNode& e, TCertificateInfo& info)
     info.IssuerKeyldentifier = oidText(e, "2.5.29.35");
     info.KeyUsage = oidText(e, "2.5.29.15");
 
-    info.PassportSerial = firstNonEmptyOid(e, {"1.3.6.1.4.1.12656.5.3", "1.2.112.1.2.1.1.1.1.1"});
+    info.PassportSerial = firstNonEmptyOid(e, { "1.3.6.1.4.1.12656.5.3", "1.2.112.1.2.1.1.1.1.1" });
 
     info.IncorporationForm = oidText(e, "1.2.643.6.3.1.2.1");
     if (info.IncorporationForm.isEmpty())
         info.IncorporationForm = legalFormDescription(e);
 
-    info.UNP = firstNonEmptyOid(e, {"1.3.6.1.4.1.12156.2.2.18", "1.3.6.1.4.1.12656.104.3", "1.2.112.1.3.1.1.1.4.1",
-                                    "1.2.112.1.2.1.1.1.1.2"});
+    info.UNP = firstNonEmptyOid(e,
+        { "1.3.6.1.4.1.12156.2.2.18", "1.3.6.1.4.1.12656.104.3", "1.2.112.1.3.1.1.1.4.1",
+            "1.2.112.1.2.1.1.1.1.2" });
     info.SubjectType = oidText(e, "2.5.29.19");
     info.ExtendedKeyUsage = oidText(e, "2.5.29.37");
 
     const QDomNode permissions = FindChildByName(e, QStringLiteral("ZOKR-TradePermissions"));
     info.IsCanBeVisitor = !FindChildByName(permissions, QStringLiteral("ZOKR-VisitorPermission")).isNull();
 
-    const CredentialSources sources{e, FindChildByName(e, QStringLiteral("contact-Procuration")),
-                                    FindChildByName(e, QStringLiteral("Procuration"))};
+    const CredentialSources sources { e, FindChildByName(e, QStringLiteral("contact-Procuration")),
+        FindChildByName(e, QStringLiteral("Procuration")) };
     info.SubjectCredentialDocum = sources.text("1.3.6.1.4.1.12156.2.2.2.1", "ProcurationType");
     info.SubjectCredentialNum = sources.text("1.3.6.1.4.1.12156.2.2.2.2", "ProcurationNumber");
     info.SubjectCredentialDate = sources.date("1.3.6.1.4.1.12156.2.2.2.3", "ProcurationIssueDate");

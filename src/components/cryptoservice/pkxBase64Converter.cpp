@@ -10,8 +10,7 @@ namespace cryptoservice {
 namespace {
 
 // Runs one conversion; an exception becomes the "Тип ошибки" text.
-template<typename Conversion>
-bool guarded(QString& errorMessage, Conversion&& conversion)
+template<typename Conversion> bool guarded(QString& errorMessage, Conversion&& conversion)
 {
     errorMessage.clear();
     try {
@@ -38,14 +37,14 @@ QByteArray decodeStrict(QByteArray text)
 
 } // namespace
 
-bool TBase64Converter::EncodePointerToBase64(const void* Input, quint32 dwLength,
-                                             DynamicArrayChar& szBase64StringZ, QString& AErrorMessage)
+bool TBase64Converter::EncodePointerToBase64(
+    const void* Input, quint32 dwLength, DynamicArrayChar& szBase64StringZ, QString& AErrorMessage)
 {
     return guarded(AErrorMessage, [&] {
         if (!Input && dwLength > 0)
             throw ServiceClientError("EInvalidPointer", QStringLiteral("Не задан адрес данных"));
-        const QString text =
-            base64Text(QByteArray::fromRawData(static_cast<const char*>(Input), qsizetype(dwLength)));
+        const QString text
+            = base64Text(QByteArray::fromRawData(static_cast<const char*>(Input), qsizetype(dwLength)));
         szBase64StringZ.clear();
         szBase64StringZ.reserve(text.size() + 1);
         for (QChar c : text)
@@ -55,8 +54,8 @@ bool TBase64Converter::EncodePointerToBase64(const void* Input, quint32 dwLength
     });
 }
 
-bool TBase64Converter::EncodeMemoryStreamToBase64(QBuffer& InputMemoryStream, QString& szOutBase64String,
-                                                  QString& AErrorMessage)
+bool TBase64Converter::EncodeMemoryStreamToBase64(
+    QBuffer& InputMemoryStream, QString& szOutBase64String, QString& AErrorMessage)
 {
     return guarded(AErrorMessage, [&] {
         QBuffer& in = usable(InputMemoryStream);
@@ -71,8 +70,8 @@ bool TBase64Converter::EncodeMemoryStreamToBase64(QBuffer& InputMemoryStream, QS
     });
 }
 
-bool TBase64Converter::EncodeFileToBase64(const QString& strInPathToFie, QString& szOutBase64String,
-                                          QString& AErrorMessage)
+bool TBase64Converter::EncodeFileToBase64(
+    const QString& strInPathToFie, QString& szOutBase64String, QString& AErrorMessage)
 {
     return guarded(AErrorMessage, [&] {
         if (!QFileInfo::exists(strInPathToFie)) {
@@ -90,8 +89,8 @@ bool TBase64Converter::EncodeFileToBase64(const QString& strInPathToFie, QString
     });
 }
 
-bool TBase64Converter::DecodeMemoryStreamFromBase64(QBuffer& InputMemoryStream, QBuffer& OutputMemoryStream,
-                                                    QString& AErrorMessage)
+bool TBase64Converter::DecodeMemoryStreamFromBase64(
+    QBuffer& InputMemoryStream, QBuffer& OutputMemoryStream, QString& AErrorMessage)
 {
     return guarded(AErrorMessage, [&] {
         const QByteArray bytes = decodeStrict(usable(InputMemoryStream).readAll());

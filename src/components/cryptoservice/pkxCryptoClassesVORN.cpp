@@ -20,8 +20,8 @@ QString TCertificateInfo::CertSubjectName() const
     QString name = SubjectCommonName;
     if (!SubjectOrganizationName.isEmpty())
         name += QStringLiteral(" (") + SubjectOrganizationName + QLatin1Char(')');
-    return name + QStringLiteral(" на период с ") + shortDate(ValidFrom) + QStringLiteral(" по ") + shortDate(ValidTo)
-        + QLatin1Char(' ') + IssuerCommonName;
+    return name + QStringLiteral(" на период с ") + shortDate(ValidFrom) + QStringLiteral(" по ")
+        + shortDate(ValidTo) + QLatin1Char(' ') + IssuerCommonName;
 }
 
 } // namespace cryptoservice

@@ -10,8 +10,7 @@ namespace cryptoservice {
 namespace {
 
 // Runs a step; an unexpected exception ends it with the prefix before the text already set.
-template<typename Step>
-bool withPrefix(const char* prefix, QString& errorMessage, Step&& step)
+template<typename Step> bool withPrefix(const char* prefix, QString& errorMessage, Step&& step)
 {
     try {
         return step();
@@ -22,8 +21,7 @@ bool withPrefix(const char* prefix, QString& errorMessage, Step&& step)
 }
 
 // Runs a routine; any exception replaces the text with the routine's own.
-template<typename Routine>
-bool routine(const char* failureText, QString& errorMessage, Routine&& run)
+template<typename Routine> bool routine(const char* failureText, QString& errorMessage, Routine&& run)
 {
     try {
         return run();
@@ -35,8 +33,8 @@ bool routine(const char* failureText, QString& errorMessage, Routine&& run)
 
 } // namespace
 
-TCryptoOperation::TCryptoOperation(const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout,
-                                   qint64 reciveTimeout)
+TCryptoOperation::TCryptoOperation(
+    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
     : m_portCS(portCryptoservise)
     , m_hostCS(hostCriptoservise)
     , m_reciveTimeout(reciveTimeout)
@@ -57,8 +55,8 @@ bool TCryptoOperation::exchange(quint8 packageType, QByteArray& body, qint32& si
 {
     TWinsockNetworkManager network(m_hostCS, m_portCS, m_sendTimeout, m_reciveTimeout);
     const QByteArray& frame = m_requestCreator->BufferForPackage();
-    if (!network.SendRequstAndReciveResponse(packageType, frame, qint32(m_requestCreator->SizeBufferForPackage()),
-                                             AErrorMessage))
+    if (!network.SendRequstAndReciveResponse(
+            packageType, frame, qint32(m_requestCreator->SizeBufferForPackage()), AErrorMessage))
         return false;
     body = network.XmlBufferFromCS();
     size = network.SizeXmlBufferFromCS();
@@ -74,36 +72,38 @@ bool TCryptoOperation::GetCertificateList(TArrayCertificateInfo& ACetificateList
         qint32 size = 0;
         if (!exchange(ptKeysEnumeration, body, size, AErrorMessage))
             return false;
-        return TResponseManager().XmlBufWithCertificatesToCertificateList(body, size, ACetificateList,
-                                                                          AErrorMessage);
+        return TResponseManager().XmlBufWithCertificatesToCertificateList(
+            body, size, ACetificateList, AErrorMessage);
     });
 }
 
-bool TCryptoOperation::SignStream(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                                  QBuffer& AContent, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
-                                  QString& AErrorMessage)
+bool TCryptoOperation::SignStream(const QString& AIDCertificate, const QString& APassword,
+    const QDateTime& ANow, QBuffer& AContent, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
+    QString& AErrorMessage)
 {
     AErrorMessage.clear();
     QString content;
     if (!TBase64Converter::EncodeMemoryStreamToBase64(AContent, content, AErrorMessage))
         return false;
-    return SignBase64Content(AIDCertificate, APassword, ANow, content, ASignature, ACertificateInfo, AErrorMessage);
+    return SignBase64Content(
+        AIDCertificate, APassword, ANow, content, ASignature, ACertificateInfo, AErrorMessage);
 }
 
-bool TCryptoOperation::SignFile(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                                const QString& AFileName, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
-                                QString& AErrorMessage)
+bool TCryptoOperation::SignFile(const QString& AIDCertificate, const QString& APassword,
+    const QDateTime& ANow, const QString& AFileName, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
+    QString& AErrorMessage)
 {
     AErrorMessage.clear();
     QString content;
     if (!TBase64Converter::EncodeFileToBase64(AFileName, content, AErrorMessage))
         return false;
-    return SignBase64Content(AIDCertificate, APassword, ANow, content, ASignature, ACertificateInfo, AErrorMessage);
+    return SignBase64Content(
+        AIDCertificate, APassword, ANow, content, ASignature, ACertificateInfo, AErrorMessage);
 }
 
 bool TCryptoOperation::SignBase64Content(const QString& AIDCertificate, const QString& APassword,
-                                         const QDateTime& ANow, const QString& content, QBuffer& ASignature,
-                                         TCertificateInfo& ACertificateInfo, QString& AErrorMessage)
+    const QDateTime& ANow, const QString& content, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
+    QString& AErrorMessage)
 {
     return withPrefix("Ошибка подписи. ", AErrorMessage, [&] {
         newRequest().CreateBufForSignString(AIDCertificate, APassword, ANow, content);
@@ -111,13 +111,13 @@ bool TCryptoOperation::SignBase64Content(const QString& AIDCertificate, const QS
         qint32 size = 0;
         if (!exchange(ptSign, body, size, AErrorMessage))
             return false;
-        return TResponseManager().GetSignatureAndCertificateInfoFromXmlBuff(body, size, ASignature,
-                                                                            ACertificateInfo, AErrorMessage);
+        return TResponseManager().GetSignatureAndCertificateInfoFromXmlBuff(
+            body, size, ASignature, ACertificateInfo, AErrorMessage);
     });
 }
 
 bool TCryptoOperation::VerifySignature(QBuffer& AContent, QBuffer& ASignature, TVerifyInfo& AVerifyInfo,
-                                       TCertificateInfo& ACertificateInfo, QString& AErrorMessage)
+    TCertificateInfo& ACertificateInfo, QString& AErrorMessage)
 {
     AErrorMessage.clear();
     return withPrefix("Ошибка при проверке подписи. ", AErrorMessage, [&] {
@@ -129,14 +129,13 @@ bool TCryptoOperation::VerifySignature(QBuffer& AContent, QBuffer& ASignature, T
         qint32 size = 0;
         if (!exchange(ptVerify, body, size, AErrorMessage))
             return false;
-        return TResponseManager().GetVerifyInfoAndCertificateInfoFromXmlBuff(body, size, AVerifyInfo,
-                                                                             ACertificateInfo, AErrorMessage);
+        return TResponseManager().GetVerifyInfoAndCertificateInfoFromXmlBuff(
+            body, size, AVerifyInfo, ACertificateInfo, AErrorMessage);
     });
 }
 
 bool TCryptoOperation::EnvelopSubscriberStream(const QString& AIDCertificate, const QString& APassword,
-                                               const QDateTime& ANow, QBuffer& ASubscriber, QBuffer& ASoap,
-                                               QString& AErrorMessage)
+    const QDateTime& ANow, QBuffer& ASubscriber, QBuffer& ASoap, QString& AErrorMessage)
 {
     AErrorMessage.clear();
     return withPrefix("Ошибка EnvelopSubscriberStream. ", AErrorMessage, [&] {
@@ -148,8 +147,7 @@ bool TCryptoOperation::EnvelopSubscriberStream(const QString& AIDCertificate, co
 }
 
 bool TCryptoOperation::EnvelopSubscriberFile(const QString& AIDCertificate, const QString& APassword,
-                                             const QDateTime& ANow, const QString& ASubscriberFileName,
-                                             QBuffer& ASoap, QString& AErrorMessage)
+    const QDateTime& ANow, const QString& ASubscriberFileName, QBuffer& ASoap, QString& AErrorMessage)
 {
     AErrorMessage.clear();
     return withPrefix("Ошибка EnvelopSubscriberFile. ", AErrorMessage, [&] {
@@ -161,8 +159,7 @@ bool TCryptoOperation::EnvelopSubscriberFile(const QString& AIDCertificate, cons
 }
 
 bool TCryptoOperation::envelopToSoap(const QString& AIDCertificate, const QString& APassword,
-                                     const QDateTime& ANow, const QString& subscriber, QBuffer& ASoap,
-                                     QString& AErrorMessage)
+    const QDateTime& ANow, const QString& subscriber, QBuffer& ASoap, QString& AErrorMessage)
 {
     QBuffer soapBase64;
     soapBase64.open(QIODevice::ReadWrite);
@@ -172,8 +169,7 @@ bool TCryptoOperation::envelopToSoap(const QString& AIDCertificate, const QStrin
 }
 
 bool TCryptoOperation::EnvelopSubscriberBase64(const QString& AIDCertificate, const QString& APassword,
-                                               const QDateTime& ANow, const QString& subscriber,
-                                               QBuffer& soapBase64, QString& AErrorMessage)
+    const QDateTime& ANow, const QString& subscriber, QBuffer& soapBase64, QString& AErrorMessage)
 {
     return withPrefix("Ошибка envelop subscriber. ", AErrorMessage, [&] {
         newRequest().CreateBufForEnvelopSubscriberString(AIDCertificate, APassword, ANow, subscriber);
@@ -185,8 +181,8 @@ bool TCryptoOperation::EnvelopSubscriberBase64(const QString& AIDCertificate, co
     });
 }
 
-bool TCryptoOperation::CreateIAPFromStream(QBuffer& ASoap, QBuffer& AIap, QString& ASignPublicKey,
-                                           QString& ACrptPublicKey, QString& AErrorMessage)
+bool TCryptoOperation::CreateIAPFromStream(
+    QBuffer& ASoap, QBuffer& AIap, QString& ASignPublicKey, QString& ACrptPublicKey, QString& AErrorMessage)
 {
     AErrorMessage.clear();
     return withPrefix("Ошибка CreateIAPFromStream. ", AErrorMessage, [&] {
@@ -198,7 +194,7 @@ bool TCryptoOperation::CreateIAPFromStream(QBuffer& ASoap, QBuffer& AIap, QStrin
 }
 
 bool TCryptoOperation::CreateIAPFromFile(const QString& ASoapFileName, QBuffer& AIap, QString& ASignPublicKey,
-                                         QString& ACrptPublicKey, QString& AErrorMessage)
+    QString& ACrptPublicKey, QString& AErrorMessage)
 {
     AErrorMessage.clear();
     return withPrefix("Ошибка CreateIAPFromFile. ", AErrorMessage, [&] {
@@ -210,7 +206,7 @@ bool TCryptoOperation::CreateIAPFromFile(const QString& ASoapFileName, QBuffer& 
 }
 
 bool TCryptoOperation::createIapTo(const QString& soap, QBuffer& AIap, QString& ASignPublicKey,
-                                   QString& ACrptPublicKey, QString& AErrorMessage)
+    QString& ACrptPublicKey, QString& AErrorMessage)
 {
     QBuffer iapBase64;
     iapBase64.open(QIODevice::ReadWrite);
@@ -220,7 +216,7 @@ bool TCryptoOperation::createIapTo(const QString& soap, QBuffer& AIap, QString& 
 }
 
 bool TCryptoOperation::CreateIAPFromBase64(const QString& soap, QBuffer& iapBase64, QString& ASignPublicKey,
-                                           QString& ACrptPublicKey, QString& AErrorMessage)
+    QString& ACrptPublicKey, QString& AErrorMessage)
 {
     return withPrefix("Ошибка iap. ", AErrorMessage, [&] {
         newRequest().CreateBufForCreateIapString(soap);
@@ -228,16 +224,15 @@ bool TCryptoOperation::CreateIAPFromBase64(const QString& soap, QBuffer& iapBase
         qint32 size = 0;
         if (!exchange(ptCreateIap, body, size, AErrorMessage))
             return false;
-        const bool read = TResponseManager().GetIapFromXmlBuff(body, size, iapBase64, ASignPublicKey,
-                                                               ACrptPublicKey, AErrorMessage);
+        const bool read = TResponseManager().GetIapFromXmlBuff(
+            body, size, iapBase64, ASignPublicKey, ACrptPublicKey, AErrorMessage);
         iapBase64.seek(0);
         return read;
     });
 }
 
 bool CSGetCertificateList(TArrayCertificateInfo& ACetificateList, QString& AErrorMessage,
-                          const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout,
-                          qint64 reciveTimeout)
+    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
 {
     AErrorMessage.clear();
     ACetificateList.clear();
@@ -247,21 +242,21 @@ bool CSGetCertificateList(TArrayCertificateInfo& ACetificateList, QString& AErro
     });
 }
 
-bool CSSignStream(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow, QBuffer& AContent,
-                  QBuffer& ASignature, TCertificateInfo& ACertificateInfo, QString& AErrorMessage,
-                  const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
+bool CSSignStream(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
+    QBuffer& AContent, QBuffer& ASignature, TCertificateInfo& ACertificateInfo, QString& AErrorMessage,
+    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
 {
     AErrorMessage.clear();
     return routine("Ошибка при подписи потока", AErrorMessage, [&] {
         TCryptoOperation operation(hostCriptoservise, portCryptoservise, sendTimeout, reciveTimeout);
-        return operation.SignStream(AIDCertificate, APassword, ANow, AContent, ASignature, ACertificateInfo,
-                                    AErrorMessage);
+        return operation.SignStream(
+            AIDCertificate, APassword, ANow, AContent, ASignature, ACertificateInfo, AErrorMessage);
     });
 }
 
 bool CSVerifySignature(QBuffer& AContent, QBuffer& ASignature, TVerifyInfo& AVerifyInfo,
-                       TCertificateInfo& ACertificateInfo, QString& AErrorMessage, const QString& hostCriptoservise,
-                       int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
+    TCertificateInfo& ACertificateInfo, QString& AErrorMessage, const QString& hostCriptoservise,
+    int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
 {
     AErrorMessage.clear();
     return routine("Ошибка при проверки подписи", AErrorMessage, [&] {
@@ -271,8 +266,8 @@ bool CSVerifySignature(QBuffer& AContent, QBuffer& ASignature, TVerifyInfo& AVer
 }
 
 bool CSCreateIAPFromStream(QBuffer& ASoap, QBuffer& AIap, QString& ASignPublicKey, QString& ACrptPublicKey,
-                           QString& AErrorMessage, const QString& hostCriptoservise, int portCryptoservise,
-                           qint64 sendTimeout, qint64 reciveTimeout)
+    QString& AErrorMessage, const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout,
+    qint64 reciveTimeout)
 {
     AErrorMessage.clear();
     ASignPublicKey.clear();

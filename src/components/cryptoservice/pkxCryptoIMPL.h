@@ -18,8 +18,8 @@ class TRequestsCreatorForCS;
 // fill are the caller's. Time-outs are in milliseconds and bound each send and receive call.
 class TCryptoOperation {
 public:
-    TCryptoOperation(const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout,
-                     qint64 reciveTimeout);
+    TCryptoOperation(
+        const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
     ~TCryptoOperation();
     TCryptoOperation(const TCryptoOperation&) = delete;
     TCryptoOperation& operator=(const TCryptoOperation&) = delete;
@@ -29,26 +29,25 @@ public:
 
     // ASignature receives the signature in the text form the service gives (position 0).
     bool SignStream(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                    QBuffer& AContent, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
-                    QString& AErrorMessage);
+        QBuffer& AContent, QBuffer& ASignature, TCertificateInfo& ACertificateInfo, QString& AErrorMessage);
     bool SignFile(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                  const QString& AFileName, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
-                  QString& AErrorMessage);
+        const QString& AFileName, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
+        QString& AErrorMessage);
 
     bool VerifySignature(QBuffer& AContent, QBuffer& ASignature, TVerifyInfo& AVerifyInfo,
-                         TCertificateInfo& ACertificateInfo, QString& AErrorMessage);
+        TCertificateInfo& ACertificateInfo, QString& AErrorMessage);
 
     // ASoap receives the decoded SOAP document at its position, which is left after it.
-    bool EnvelopSubscriberStream(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                                 QBuffer& ASubscriber, QBuffer& ASoap, QString& AErrorMessage);
+    bool EnvelopSubscriberStream(const QString& AIDCertificate, const QString& APassword,
+        const QDateTime& ANow, QBuffer& ASubscriber, QBuffer& ASoap, QString& AErrorMessage);
     bool EnvelopSubscriberFile(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                               const QString& ASubscriberFileName, QBuffer& ASoap, QString& AErrorMessage);
+        const QString& ASubscriberFileName, QBuffer& ASoap, QString& AErrorMessage);
 
     // AIap receives the decoded IAP at its position, which is left after it.
     bool CreateIAPFromStream(QBuffer& ASoap, QBuffer& AIap, QString& ASignPublicKey, QString& ACrptPublicKey,
-                             QString& AErrorMessage);
+        QString& AErrorMessage);
     bool CreateIAPFromFile(const QString& ASoapFileName, QBuffer& AIap, QString& ASignPublicKey,
-                           QString& ACrptPublicKey, QString& AErrorMessage);
+        QString& ACrptPublicKey, QString& AErrorMessage);
 
 private:
     // A fresh request for each exchange, so an instance can never send a mixed document.
@@ -56,17 +55,17 @@ private:
     bool exchange(quint8 packageType, QByteArray& body, qint32& size, QString& AErrorMessage);
 
     bool SignBase64Content(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                           const QString& content, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
-                           QString& AErrorMessage);
-    bool EnvelopSubscriberBase64(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                                 const QString& subscriber, QBuffer& soapBase64, QString& AErrorMessage);
+        const QString& content, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
+        QString& AErrorMessage);
+    bool EnvelopSubscriberBase64(const QString& AIDCertificate, const QString& APassword,
+        const QDateTime& ANow, const QString& subscriber, QBuffer& soapBase64, QString& AErrorMessage);
     bool CreateIAPFromBase64(const QString& soap, QBuffer& iapBase64, QString& ASignPublicKey,
-                             QString& ACrptPublicKey, QString& AErrorMessage);
+        QString& ACrptPublicKey, QString& AErrorMessage);
 
     bool envelopToSoap(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                       const QString& subscriber, QBuffer& ASoap, QString& AErrorMessage);
+        const QString& subscriber, QBuffer& ASoap, QString& AErrorMessage);
     bool createIapTo(const QString& soap, QBuffer& AIap, QString& ASignPublicKey, QString& ACrptPublicKey,
-                     QString& AErrorMessage);
+        QString& AErrorMessage);
 
     int m_portCS;
     QString m_hostCS;
@@ -78,16 +77,15 @@ private:
 // One call per operation for the signing core; each makes its own operation object and never
 // raises. Host, port and time-outs (milliseconds) always come last.
 bool CSGetCertificateList(TArrayCertificateInfo& ACetificateList, QString& AErrorMessage,
-                          const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout,
-                          qint64 reciveTimeout);
-bool CSSignStream(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow, QBuffer& AContent,
-                  QBuffer& ASignature, TCertificateInfo& ACertificateInfo, QString& AErrorMessage,
-                  const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
+    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
+bool CSSignStream(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
+    QBuffer& AContent, QBuffer& ASignature, TCertificateInfo& ACertificateInfo, QString& AErrorMessage,
+    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
 bool CSVerifySignature(QBuffer& AContent, QBuffer& ASignature, TVerifyInfo& AVerifyInfo,
-                       TCertificateInfo& ACertificateInfo, QString& AErrorMessage, const QString& hostCriptoservise,
-                       int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
+    TCertificateInfo& ACertificateInfo, QString& AErrorMessage, const QString& hostCriptoservise,
+    int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
 bool CSCreateIAPFromStream(QBuffer& ASoap, QBuffer& AIap, QString& ASignPublicKey, QString& ACrptPublicKey,
-                           QString& AErrorMessage, const QString& hostCriptoservise, int portCryptoservise,
-                           qint64 sendTimeout, qint64 reciveTimeout);
+    QString& AErrorMessage, const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout,
+    qint64 reciveTimeout);
 
 } // namespace cryptoservice

@@ -28,9 +28,8 @@ QString throughCodePage(const QString& text)
 
 TRequestsCreatorForCS::TRequestsCreatorForCS()
 {
-    m_xmlDocument.appendChild(
-        m_xmlDocument.createProcessingInstruction(QStringLiteral("xml"),
-                                                  QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    m_xmlDocument.appendChild(m_xmlDocument.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
     m_rootNode = m_xmlDocument.createElement(QStringLiteral("OperationRequest"));
     m_xmlDocument.appendChild(m_rootNode);
 }
@@ -57,7 +56,7 @@ void TRequestsCreatorForCS::CreateBufForCryptCertificateList()
 }
 
 bool TRequestsCreatorForCS::CreateBufForSignString(const QString& AIDCertificate, const QString& APassword,
-                                                   const QDateTime& ANow, const QString& strForSigned)
+    const QDateTime& ANow, const QString& strForSigned)
 {
     setType("sign");
     addSigningCredentials(AIDCertificate, APassword, ANow);
@@ -67,7 +66,8 @@ bool TRequestsCreatorForCS::CreateBufForSignString(const QString& AIDCertificate
     return true;
 }
 
-bool TRequestsCreatorForCS::CreateBufForVerifySignature(const QString& strContentInBase64, QBuffer& ASignature)
+bool TRequestsCreatorForCS::CreateBufForVerifySignature(
+    const QString& strContentInBase64, QBuffer& ASignature)
 {
     setType("verify");
     addChild("Content", strContentInBase64);
@@ -78,8 +78,7 @@ bool TRequestsCreatorForCS::CreateBufForVerifySignature(const QString& strConten
 }
 
 bool TRequestsCreatorForCS::CreateBufForEnvelopSubscriberString(const QString& AIDCertificate,
-                                                                const QString& APassword, const QDateTime& ANow,
-                                                                const QString& strForSigned)
+    const QString& APassword, const QDateTime& ANow, const QString& strForSigned)
 {
     setType("envelopSubscriber");
     addSigningCredentials(AIDCertificate, APassword, ANow);
@@ -123,7 +122,8 @@ void TRequestsCreatorForCS::addKeysEnumeration(const char* keyUsageMask)
     pack(ptKeysEnumeration);
 }
 
-void TRequestsCreatorForCS::addSigningCredentials(const QString& id, const QString& password, const QDateTime& now)
+void TRequestsCreatorForCS::addSigningCredentials(
+    const QString& id, const QString& password, const QDateTime& now)
 {
     addChild("CertificateId", id);
     addChild("Password", throughCodePage(password));

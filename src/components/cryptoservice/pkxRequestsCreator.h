@@ -24,12 +24,12 @@ public:
     void CreateBufForCryptCertificateList();
 
     // The password goes through the 8-bit code page ("?" for what it lacks), then as UTF-8.
-    bool CreateBufForSignString(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
-                                const QString& strForSigned);
+    bool CreateBufForSignString(const QString& AIDCertificate, const QString& APassword,
+        const QDateTime& ANow, const QString& strForSigned);
     // The signature is the whole stream from its start, read as 8-bit text.
     bool CreateBufForVerifySignature(const QString& strContentInBase64, QBuffer& ASignature);
     bool CreateBufForEnvelopSubscriberString(const QString& AIDCertificate, const QString& APassword,
-                                             const QDateTime& ANow, const QString& strForSigned);
+        const QDateTime& ANow, const QString& strForSigned);
     bool CreateBufForCreateIapString(const QString& strForSoap);
 
     const QByteArray& BufferForPackage() const { return m_bufferForPackage; }

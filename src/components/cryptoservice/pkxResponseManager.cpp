@@ -10,12 +10,14 @@
 #include <QDomDocument>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace cryptoservice {
 namespace {
 
 QDomDocument loadDocument(const QByteArray& body, qint32 size)
 {
-    const QByteArray bytes = body.left(qBound<qsizetype>(0, size, body.size()));
+    const QByteArray bytes = body.left(std::clamp<qsizetype>(size, 0, body.size()));
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     if (utf8.hasError())
@@ -57,7 +59,7 @@ bool CheckResponseRoot(const QDomDocument& document, QDomElement& root, QString&
 // Loads the body, checks its root and runs the reading; any exception gives `exceptionText`.
 template<typename Reading>
 bool readReply(const QByteArray& body, qint32 size, QString& errorMessage, const QString& exceptionText,
-               Reading&& reading)
+    Reading&& reading)
 {
     errorMessage.clear();
     try {
@@ -89,13 +91,14 @@ bool readValidity(const QDomElement& root, const char* name, bool& valid, QStrin
         return false;
     valid = verdict != QLatin1String("no");
     if (!valid)
-        description = ElementText(FindChildByName(root, QString::fromLatin1(name) + QStringLiteral("Description")));
+        description
+            = ElementText(FindChildByName(root, QString::fromLatin1(name) + QStringLiteral("Description")));
     return true;
 }
 
 // The Base64 payload of "SOAP" or "IAP"; empty when the element or its text is missing.
 bool readBase64Payload(const QDomElement& root, const QString& name, const QString& missingText,
-                       QString& payload, QString& errorMessage)
+    QString& payload, QString& errorMessage)
 {
     const QDomNode element = FindChildByName(root, name);
     if (element.isNull()) {
@@ -119,13 +122,10 @@ bool readBase64Payload(const QDomElement& root, const QString& name, const QStri
 } // namespace
 
 bool TResponseManager::XmlBufWithCertificatesToCertificateList(const QByteArray& xmlBufferWithCertificates,
-                                                               qint32 sizeXmlBuffer,
-                                                               TArrayCertificateInfo& ACetificateList,
-                                                               QString& AErrorMessage)
+    qint32 sizeXmlBuffer, TArrayCertificateInfo& ACetificateList, QString& AErrorMessage)
 {
     ACetificateList.clear();
-    return readReply(
-        xmlBufferWithCertificates, sizeXmlBuffer, AErrorMessage,
+    return readReply(xmlBufferWithCertificates, sizeXmlBuffer, AErrorMessage,
         QStringLiteral("Ошибка при получении списка сертификатов из xml-буфера. "),
         [&](const QDomElement& root) {
             const QDomElement list = root.firstChild().toElement();
@@ -160,12 +160,9 @@ bool TResponseManager::XmlBufWithCertificatesToCertificateList(const QByteArray&
 }
 
 bool TResponseManager::GetSignatureAndCertificateInfoFromXmlBuff(const QByteArray& xmlBufferWithSignature,
-                                                                 qint32 sizeXmlBuffer, QBuffer& ASignature,
-                                                                 TCertificateInfo& ACertificateInfo,
-                                                                 QString& AErrorMessage)
+    qint32 sizeXmlBuffer, QBuffer& ASignature, TCertificateInfo& ACertificateInfo, QString& AErrorMessage)
 {
-    return readReply(
-        xmlBufferWithSignature, sizeXmlBuffer, AErrorMessage,
+    return readReply(xmlBufferWithSignature, sizeXmlBuffer, AErrorMessage,
         QStringLiteral("Ошибка при получении подписи и информации о сертификате из xml-буфера"),
         [&](const QDomElement& root) {
             const QDomNode certificate = FindChildByName(root, QStringLiteral("Certificate"));
@@ -185,12 +182,10 @@ bool TResponseManager::GetSignatureAndCertificateInfoFromXmlBuff(const QByteArra
 }
 
 bool TResponseManager::GetVerifyInfoAndCertificateInfoFromXmlBuff(const QByteArray& xmlBufferWithVerifyData,
-                                                                  qint32 sizeXmlBuffer, TVerifyInfo& AVerifyInfo,
-                                                                  TCertificateInfo& ACertificateInfo,
-                                                                  QString& AErrorMessage)
+    qint32 sizeXmlBuffer, TVerifyInfo& AVerifyInfo, TCertificateInfo& ACertificateInfo,
+    QString& AErrorMessage)
 {
-    return readReply(
-        xmlBufferWithVerifyData, sizeXmlBuffer, AErrorMessage,
+    return readReply(xmlBufferWithVerifyData, sizeXmlBuffer, AErrorMessage,
         QStringLiteral("Ошибка при получении подписи и информации о сертификате из xml-буфера"),
         [&](const QDomElement& root) {
             const QDomNode certificate = FindChildByName(root, QStringLiteral("Certificate"));
@@ -200,49 +195,48 @@ bool TResponseManager::GetVerifyInfoAndCertificateInfoFromXmlBuff(const QByteArr
             }
             ReadCertificate(certificate, ACertificateInfo);
             if (!readValidity(root, "CertificateValid", AVerifyInfo.CertificateValid,
-                              AVerifyInfo.CertificateValidDescription)) {
-                AErrorMessage = QStringLiteral("НЕ удалось извлечь валидность сертификата из ответа CryptoService ");
+                    AVerifyInfo.CertificateValidDescription)) {
+                AErrorMessage
+                    = QStringLiteral("НЕ удалось извлечь валидность сертификата из ответа CryptoService ");
                 return false;
             }
             if (!readValidity(root, "SignatureValid", AVerifyInfo.SignatureValid,
-                              AVerifyInfo.SignatureValidDescription)) {
-                AErrorMessage = QStringLiteral("НЕ удалось извлечь валидность подписи из ответа CryptoService ");
+                    AVerifyInfo.SignatureValidDescription)) {
+                AErrorMessage
+                    = QStringLiteral("НЕ удалось извлечь валидность подписи из ответа CryptoService ");
                 return false;
             }
             AVerifyInfo.SigningDate = TTimeManager::ConvertDateTimeStringToTDateTime(
-                ElementText(FindChildByName(root, QStringLiteral("SigningTime"))), QStringLiteral("yyyy-mm-dd"));
+                ElementText(FindChildByName(root, QStringLiteral("SigningTime"))),
+                QStringLiteral("yyyy-mm-dd"));
             return true;
         });
 }
 
-bool TResponseManager::GetSoapFromXmlBuff(const QByteArray& xmlBufferWithSoap, qint32 sizeXmlBuffer, QBuffer& ASoap,
-                                          QString& AErrorMessage)
+bool TResponseManager::GetSoapFromXmlBuff(
+    const QByteArray& xmlBufferWithSoap, qint32 sizeXmlBuffer, QBuffer& ASoap, QString& AErrorMessage)
 {
-    return readReply(
-        xmlBufferWithSoap, sizeXmlBuffer, AErrorMessage, QStringLiteral("Ошибка при получении Soap из xml-буфера"),
-        [&](const QDomElement& root) {
+    return readReply(xmlBufferWithSoap, sizeXmlBuffer, AErrorMessage,
+        QStringLiteral("Ошибка при получении Soap из xml-буфера"), [&](const QDomElement& root) {
             QString soap;
             if (!readBase64Payload(root, QStringLiteral("SOAP"),
-                                   QStringLiteral("НЕ удалось извлечь soap из ответа CryptoService "), soap,
-                                   AErrorMessage))
+                    QStringLiteral("НЕ удалось извлечь soap из ответа CryptoService "), soap, AErrorMessage))
                 return false;
             writeText(ASoap, soap);
             return true;
         });
 }
 
-bool TResponseManager::GetIapFromXmlBuff(const QByteArray& xmlBufferWithIap, qint32 sizeXmlBuffer, QBuffer& AIap,
-                                         QString& ASignPublicKey, QString& ACrptPublicKey, QString& AErrorMessage)
+bool TResponseManager::GetIapFromXmlBuff(const QByteArray& xmlBufferWithIap, qint32 sizeXmlBuffer,
+    QBuffer& AIap, QString& ASignPublicKey, QString& ACrptPublicKey, QString& AErrorMessage)
 {
     ASignPublicKey.clear();
     ACrptPublicKey.clear();
-    return readReply(
-        xmlBufferWithIap, sizeXmlBuffer, AErrorMessage, QStringLiteral("Ошибка при получении Iap из xml-буфера"),
-        [&](const QDomElement& root) {
+    return readReply(xmlBufferWithIap, sizeXmlBuffer, AErrorMessage,
+        QStringLiteral("Ошибка при получении Iap из xml-буфера"), [&](const QDomElement& root) {
             QString iap;
             if (!readBase64Payload(root, QStringLiteral("IAP"),
-                                   QStringLiteral("НЕ удалось извлечь iap из ответа CryptoService "), iap,
-                                   AErrorMessage))
+                    QStringLiteral("НЕ удалось извлечь iap из ответа CryptoService "), iap, AErrorMessage))
                 return false;
             writeText(AIap, iap);
             ASignPublicKey = ElementText(FindChildByName(root, QStringLiteral("PublicKey")));

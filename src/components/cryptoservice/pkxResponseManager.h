@@ -14,21 +14,21 @@ namespace cryptoservice {
 // before a failure stays, except the certificate list, which is emptied.
 class TResponseManager {
 public:
-    bool XmlBufWithCertificatesToCertificateList(const QByteArray& xmlBufferWithCertificates, qint32 sizeXmlBuffer,
-                                                 TArrayCertificateInfo& ACetificateList, QString& AErrorMessage);
+    bool XmlBufWithCertificatesToCertificateList(const QByteArray& xmlBufferWithCertificates,
+        qint32 sizeXmlBuffer, TArrayCertificateInfo& ACetificateList, QString& AErrorMessage);
     // The signature text is written into ASignature at its position, which is then set to 0.
-    bool GetSignatureAndCertificateInfoFromXmlBuff(const QByteArray& xmlBufferWithSignature, qint32 sizeXmlBuffer,
-                                                   QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
-                                                   QString& AErrorMessage);
-    bool GetVerifyInfoAndCertificateInfoFromXmlBuff(const QByteArray& xmlBufferWithVerifyData, qint32 sizeXmlBuffer,
-                                                    TVerifyInfo& AVerifyInfo, TCertificateInfo& ACertificateInfo,
-                                                    QString& AErrorMessage);
+    bool GetSignatureAndCertificateInfoFromXmlBuff(const QByteArray& xmlBufferWithSignature,
+        qint32 sizeXmlBuffer, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,
+        QString& AErrorMessage);
+    bool GetVerifyInfoAndCertificateInfoFromXmlBuff(const QByteArray& xmlBufferWithVerifyData,
+        qint32 sizeXmlBuffer, TVerifyInfo& AVerifyInfo, TCertificateInfo& ACertificateInfo,
+        QString& AErrorMessage);
     // ASoap receives the Base64 text of the SOAP document, undecoded; its position is set to 0.
-    bool GetSoapFromXmlBuff(const QByteArray& xmlBufferWithSoap, qint32 sizeXmlBuffer, QBuffer& ASoap,
-                            QString& AErrorMessage);
+    bool GetSoapFromXmlBuff(
+        const QByteArray& xmlBufferWithSoap, qint32 sizeXmlBuffer, QBuffer& ASoap, QString& AErrorMessage);
     // AIap receives the Base64 text of the IAP, undecoded; its position is set to 0.
     bool GetIapFromXmlBuff(const QByteArray& xmlBufferWithIap, qint32 sizeXmlBuffer, QBuffer& AIap,
-                           QString& ASignPublicKey, QString& ACrptPublicKey, QString& AErrorMessage);
+        QString& ASignPublicKey, QString& ACrptPublicKey, QString& AErrorMessage);
 };
 
 } // namespace cryptoservice

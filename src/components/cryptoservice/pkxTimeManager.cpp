@@ -47,7 +47,8 @@ public:
     {
         int value = 0;
         int count = 0;
-        while (m_pos < m_text.size() && m_text[m_pos] >= QLatin1Char('0') && m_text[m_pos] <= QLatin1Char('9')) {
+        while (
+            m_pos < m_text.size() && m_text[m_pos] >= QLatin1Char('0') && m_text[m_pos] <= QLatin1Char('9')) {
             if (++count > maxDigits)
                 return std::nullopt;
             value = value * 10 + (m_text[m_pos].unicode() - '0');
@@ -145,7 +146,8 @@ QString TTimeManager::ConvertWithoutColon(const QDateTime& dataTime)
     return fieldsText(dataTime.date(), dataTime.time(), QLatin1Char('_'));
 }
 
-QDateTime TTimeManager::ConvertDateTimeStringToTDateTime(const QString& strDateTime, const QString& ADateFormat)
+QDateTime TTimeManager::ConvertDateTimeStringToTDateTime(
+    const QString& strDateTime, const QString& ADateFormat)
 {
     if (strDateTime.isEmpty())
         return {};
@@ -167,8 +169,8 @@ QDateTime TTimeManager::ConvertDateTimeStringToTDateTime(const QString& strDateT
         scan.skipBlanks();
     }
     if (!date || !time || !scan.atEnd())
-        throw ServiceClientError("EConvertError",
-                                 QStringLiteral("«%1» не является допустимой датой и временем").arg(strDateTime));
+        throw ServiceClientError(
+            "EConvertError", QStringLiteral("«%1» не является допустимой датой и временем").arg(strDateTime));
     return QDateTime(*date, *time, Qt::UTC);
 }
 

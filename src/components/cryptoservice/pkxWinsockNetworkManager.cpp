@@ -10,6 +10,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace cryptoservice {
@@ -37,7 +38,8 @@ public:
     {
         sockaddr_in address {};
         address.sin_family = AF_INET;
-        if (port < 0 || port > 65535 || ::inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr) != 1)
+        if (port < 0 || port > 65535
+            || ::inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr) != 1)
             return false;
         address.sin_port = htons(quint16(port));
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -54,7 +56,7 @@ public:
     {
         // 0 means no time-out, as with the service's other clients.
         timeval tv {};
-        ms = qBound<qint64>(0, ms, qint64(std::numeric_limits<int>::max()));
+        ms = std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max());
         tv.tv_sec = time_t(ms / 1000);
         tv.tv_usec = suseconds_t((ms % 1000) * 1000);
         ::setsockopt(m_fd, SOL_SOCKET, option, &tv, sizeof tv);
@@ -91,13 +93,13 @@ private:
 quint32 frameBound()
 {
     const qint64 bound = platform::Settings::int64(platform::Setting::CryptoFrameBound);
-    return quint32(qBound<qint64>(1, bound, std::numeric_limits<qint32>::max()));
+    return quint32(std::clamp<qint64>(bound, 1, std::numeric_limits<qint32>::max()));
 }
 
 } // namespace
 
-TWinsockNetworkManager::TWinsockNetworkManager(const QString& host, int port, qint64 sendTimeoutMs,
-                                               qint64 receiveTimeoutMs)
+TWinsockNetworkManager::TWinsockNetworkManager(
+    const QString& host, int port, qint64 sendTimeoutMs, qint64 receiveTimeoutMs)
     : m_host(host)
     , m_port(port)
     , m_dwSendTimeout(sendTimeoutMs)
@@ -105,8 +107,8 @@ TWinsockNetworkManager::TWinsockNetworkManager(const QString& host, int port, qi
 {
 }
 
-bool TWinsockNetworkManager::SendRequstAndReciveResponse(quint8 bExpectedPackage, const QByteArray& bufForSend,
-                                                         qint32 sizeBufForSend, QString& AErrorMessage)
+bool TWinsockNetworkManager::SendRequstAndReciveResponse(
+    quint8 bExpectedPackage, const QByteArray& bufForSend, qint32 sizeBufForSend, QString& AErrorMessage)
 {
     AErrorMessage.clear();
     m_recivXmlBuffer.clear();
@@ -119,7 +121,7 @@ bool TWinsockNetworkManager::SendRequstAndReciveResponse(quint8 bExpectedPackage
     }
 
     connection.setTimeout(SO_SNDTIMEO, m_dwSendTimeout);
-    if (!connection.sendAll(bufForSend.constData(), qBound<qint64>(0, sizeBufForSend, bufForSend.size()))) {
+    if (!connection.sendAll(bufForSend.constData(), std::clamp<qint64>(sizeBufForSend, 0, bufForSend.size()))) {
         AErrorMessage = QString::fromUtf8(kSendFailed);
         return false;
     }

@@ -16,8 +16,8 @@ public:
 
     // bufForSend holds a whole request frame of sizeBufForSend bytes whose type is bExpectedPackage.
     // True: the reply body is available. False: AErrorMessage says what failed.
-    bool SendRequstAndReciveResponse(quint8 bExpectedPackage, const QByteArray& bufForSend, qint32 sizeBufForSend,
-                                     QString& AErrorMessage);
+    bool SendRequstAndReciveResponse(
+        quint8 bExpectedPackage, const QByteArray& bufForSend, qint32 sizeBufForSend, QString& AErrorMessage);
 
     const QByteArray& XmlBufferFromCS() const { return m_recivXmlBuffer; }
     qint32 SizeXmlBufferFromCS() const { return m_sizeRecivXmlBuffer; }
