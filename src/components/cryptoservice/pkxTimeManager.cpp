@@ -9,14 +9,10 @@ namespace {
 
 QString fieldsText(const QDate& date, const QTime& time, QChar timeSeparator)
 {
-    return QStringLiteral("%1-%2-%3T%4%7%5%7%6Z")
-        .arg(date.year())
-        .arg(date.month())
-        .arg(date.day())
-        .arg(time.hour())
-        .arg(time.minute())
-        .arg(time.second())
-        .arg(timeSeparator);
+    const QChar dash = QLatin1Char('-');
+    return QString::number(date.year()) + dash + QString::number(date.month()) + dash
+        + QString::number(date.day()) + QLatin1Char('T') + QString::number(time.hour()) + timeSeparator
+        + QString::number(time.minute()) + timeSeparator + QString::number(time.second()) + QLatin1Char('Z');
 }
 
 // A cursor over the text being parsed; every step either advances or reports no match.
