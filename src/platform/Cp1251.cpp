@@ -2,58 +2,70 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 namespace {
 
+// One iconv conversion descriptor, closed on every path.
 class Converter {
 public:
     Converter(const char* to, const char* from)
         : m_cd(iconv_open(to, from))
     {
-        if (m_cd == iconv_t(-1))
-            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(
+                std::string("iconv cannot convert from ") + from + " to " + to + ": " + std::strerror(errno));
     }
     ~Converter() { iconv_close(m_cd); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts everything; an input sequence the target lacks becomes `replacement` and is skipped
-    // (`skip` tells how many input bytes that sequence has).
-    template<typename Skip> QByteArray run(const QByteArray& input, const QByteArray& replacement, Skip skip)
+    // Converts all of input; onInvalid(in, left) appends a replacement to out and returns how many
+    // input bytes the unconvertible sequence takes.
+    template<typename OnInvalid>
+    QByteArray run(const QByteArray& input, qsizetype outBytesPerInByte, OnInvalid onInvalid)
     {
-        QByteArray output;
-        output.reserve(input.size() * 2 + 8);
+        QByteArray out;
+        out.reserve(input.size() * outBytesPerInByte);
         char* in = const_cast<char*>(input.constData());
-        size_t inLeft = size_t(input.size());
-        char buffer[256];
+        size_t inLeft = static_cast<size_t>(input.size());
+        char buffer[4096];
         while (inLeft > 0) {
-            char* out = buffer;
+            char* outPtr = buffer;
             size_t outLeft = sizeof buffer;
-            const size_t rc = iconv(m_cd, &in, &inLeft, &out, &outLeft);
-            output.append(buffer, qsizetype(sizeof buffer - outLeft));
-            if (rc == size_t(-1) && errno != E2BIG) {
-                const size_t n = std::min(inLeft, skip(in, inLeft));
-                in += n;
-                inLeft -= n;
-                output.append(replacement);
-            }
+            const size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<qsizetype>(outPtr - buffer));
+            if (rc != static_cast<size_t>(-1))
+                continue;
+            if (errno == E2BIG)
+                continue;
+            if (errno != EILSEQ && errno != EINVAL)
+                throw std::runtime_error(std::string("iconv failed: ") + std::strerror(errno));
+            const size_t skip = std::min(inLeft, onInvalid(out, in, inLeft));
+            in += skip;
+            inLeft -= skip;
         }
-        return output;
+        return out;
     }
 
 private:
     iconv_t m_cd;
 };
 
-// Length of the UTF-8 sequence that starts at `p` (at least 1).
-size_t utf8SequenceLength(const char* p, size_t left)
+// Length of the UTF-8 sequence that starts with lead (1 for a stray byte, so progress is certain).
+size_t utf8SequenceLength(unsigned char lead)
 {
-    const unsigned char lead = static_cast<unsigned char>(*p);
-    size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(n, left);
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
 }
 
 } // namespace
@@ -61,15 +73,19 @@ size_t utf8SequenceLength(const char* p, size_t left)
 QByteArray toCp1251(const QString& text)
 {
     Converter converter("CP1251", "UTF-8");
-    return converter.run(text.toUtf8(), QByteArrayLiteral("?"), utf8SequenceLength);
+    return converter.run(text.toUtf8(), 1, [](QByteArray& out, const char* in, size_t) {
+        out.append('?');
+        return utf8SequenceLength(static_cast<unsigned char>(*in));
+    });
 }
 
 QString fromCp1251(const QByteArray& bytes)
 {
     Converter converter("UTF-8", "CP1251");
-    // 0x98 is the one byte CP1251 leaves undefined.
-    const QByteArray utf8
-        = converter.run(bytes, QByteArrayLiteral("?"), [](const char*, size_t) { return size_t(1); });
+    const QByteArray utf8 = converter.run(bytes, 3, [](QByteArray& out, const char*, size_t) {
+        out.append("\xEF\xBF\xBD"); // U+FFFD
+        return size_t(1);
+    });
     return QString::fromUtf8(utf8);
 }
 

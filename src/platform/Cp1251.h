@@ -5,10 +5,11 @@
 
 namespace platform {
 
-// Text in the 8-bit Cyrillic code page (CP1251): every character the page lacks becomes "?".
+// Text in the Windows Cyrillic code page, for the places where a peer or a digest expects the
+// system code page. Every character that code page cannot hold becomes "?".
 QByteArray toCp1251(const QString& text);
 
-// CP1251 bytes as text.
+// Decodes CP1251 bytes; the one byte the code page leaves undefined (0x98) becomes U+FFFD.
 QString fromCp1251(const QByteArray& bytes);
 
 } // namespace platform
