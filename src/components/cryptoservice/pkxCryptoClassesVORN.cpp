@@ -9,8 +9,7 @@ namespace {
 // The zero date is shown as the day it stands for.
 QString shortDate(const QDateTime& value)
 {
-    const QDate date = value.isNull() ? zeroDate() : value.date();
-    return date.toString(platform::FormatSettings::global().shortDateFormat);
+    return platform::FormatSettings::global().dateToText(value.isNull() ? zeroDate() : value.date());
 }
 
 } // namespace

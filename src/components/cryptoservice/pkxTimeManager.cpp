@@ -1,6 +1,7 @@
 #include "components/cryptoservice/pkxTimeManager.h"
 
 #include "components/cryptoservice/ServiceClientError.h"
+#include "platform/DelphiDateTime.h"
 
 #include <optional>
 
@@ -118,7 +119,7 @@ std::optional<QTime> scanTime(Scanner& scan)
 
 QDate zeroDate()
 {
-    return QDate(1899, 12, 30);
+    return platform::fromDelphiDateTime(0).date();
 }
 
 QString TTimeManager::FormattedTimeForCS(const QDateTime& dataTime)
