@@ -51,16 +51,15 @@ TRequestsCreatorForCS& TCryptoOperation::newRequest()
     return *m_requestCreator;
 }
 
-bool TCryptoOperation::exchange(quint8 packageType, QByteArray& body, qint32& size, QString& AErrorMessage)
+bool TCryptoOperation::exchange(quint8 packageType, QString& AErrorMessage,
+    const std::function<bool(const QByteArray& body, qint32 size)>& read)
 {
     TWinsockNetworkManager network(m_hostCS, m_portCS, m_sendTimeout, m_reciveTimeout);
     const QByteArray& frame = m_requestCreator->BufferForPackage();
     if (!network.SendRequstAndReciveResponse(
             packageType, frame, qint32(m_requestCreator->SizeBufferForPackage()), AErrorMessage))
         return false;
-    body = network.XmlBufferFromCS();
-    size = network.SizeXmlBufferFromCS();
-    return true;
+    return read(network.XmlBufferFromCS(), network.SizeXmlBufferFromCS());
 }
 
 bool TCryptoOperation::GetCertificateList(TArrayCertificateInfo& ACetificateList, QString& AErrorMessage)
@@ -68,12 +67,10 @@ bool TCryptoOperation::GetCertificateList(TArrayCertificateInfo& ACetificateList
     AErrorMessage.clear();
     return withPrefix("Ошибка при выполнении криптооперации", AErrorMessage, [&] {
         newRequest().CreateBufForSignCertificateList();
-        QByteArray body;
-        qint32 size = 0;
-        if (!exchange(ptKeysEnumeration, body, size, AErrorMessage))
-            return false;
-        return TResponseManager().XmlBufWithCertificatesToCertificateList(
-            body, size, ACetificateList, AErrorMessage);
+        return exchange(ptKeysEnumeration, AErrorMessage, [&](const QByteArray& body, qint32 size) {
+            return TResponseManager().XmlBufWithCertificatesToCertificateList(
+                body, size, ACetificateList, AErrorMessage);
+        });
     });
 }
 
@@ -107,12 +104,10 @@ bool TCryptoOperation::SignBase64Content(const QString& AIDCertificate, const QS
 {
     return withPrefix("Ошибка подписи. ", AErrorMessage, [&] {
         newRequest().CreateBufForSignString(AIDCertificate, APassword, ANow, content);
-        QByteArray body;
-        qint32 size = 0;
-        if (!exchange(ptSign, body, size, AErrorMessage))
-            return false;
-        return TResponseManager().GetSignatureAndCertificateInfoFromXmlBuff(
-            body, size, ASignature, ACertificateInfo, AErrorMessage);
+        return exchange(ptSign, AErrorMessage, [&](const QByteArray& body, qint32 size) {
+            return TResponseManager().GetSignatureAndCertificateInfoFromXmlBuff(
+                body, size, ASignature, ACertificateInfo, AErrorMessage);
+        });
     });
 }
 
@@ -125,12 +120,10 @@ bool TCryptoOperation::VerifySignature(QBuffer& AContent, QBuffer& ASignature, T
         if (!TBase64Converter::EncodeMemoryStreamToBase64(AContent, content, AErrorMessage))
             return false;
         newRequest().CreateBufForVerifySignature(content, ASignature);
-        QByteArray body;
-        qint32 size = 0;
-        if (!exchange(ptVerify, body, size, AErrorMessage))
-            return false;
-        return TResponseManager().GetVerifyInfoAndCertificateInfoFromXmlBuff(
-            body, size, AVerifyInfo, ACertificateInfo, AErrorMessage);
+        return exchange(ptVerify, AErrorMessage, [&](const QByteArray& body, qint32 size) {
+            return TResponseManager().GetVerifyInfoAndCertificateInfoFromXmlBuff(
+                body, size, AVerifyInfo, ACertificateInfo, AErrorMessage);
+        });
     });
 }
 
@@ -173,11 +166,9 @@ bool TCryptoOperation::EnvelopSubscriberBase64(const QString& AIDCertificate, co
 {
     return withPrefix("Ошибка envelop subscriber. ", AErrorMessage, [&] {
         newRequest().CreateBufForEnvelopSubscriberString(AIDCertificate, APassword, ANow, subscriber);
-        QByteArray body;
-        qint32 size = 0;
-        if (!exchange(ptEnvelopSubscriber, body, size, AErrorMessage))
-            return false;
-        return TResponseManager().GetSoapFromXmlBuff(body, size, soapBase64, AErrorMessage);
+        return exchange(ptEnvelopSubscriber, AErrorMessage, [&](const QByteArray& body, qint32 size) {
+            return TResponseManager().GetSoapFromXmlBuff(body, size, soapBase64, AErrorMessage);
+        });
     });
 }
 
@@ -220,14 +211,12 @@ bool TCryptoOperation::CreateIAPFromBase64(const QString& soap, QBuffer& iapBase
 {
     return withPrefix("Ошибка iap. ", AErrorMessage, [&] {
         newRequest().CreateBufForCreateIapString(soap);
-        QByteArray body;
-        qint32 size = 0;
-        if (!exchange(ptCreateIap, body, size, AErrorMessage))
-            return false;
-        const bool read = TResponseManager().GetIapFromXmlBuff(
-            body, size, iapBase64, ASignPublicKey, ACrptPublicKey, AErrorMessage);
-        iapBase64.seek(0);
-        return read;
+        return exchange(ptCreateIap, AErrorMessage, [&](const QByteArray& body, qint32 size) {
+            const bool read = TResponseManager().GetIapFromXmlBuff(
+                body, size, iapBase64, ASignPublicKey, ACrptPublicKey, AErrorMessage);
+            iapBase64.seek(0);
+            return read;
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace cryptoservice {
@@ -52,7 +53,9 @@ public:
 private:
     // A fresh request for each exchange, so an instance can never send a mixed document.
     TRequestsCreatorForCS& newRequest();
-    bool exchange(quint8 packageType, QByteArray& body, qint32& size, QString& AErrorMessage);
+    // Sends the request just built and hands the reply body to `read`.
+    bool exchange(quint8 packageType, QString& AErrorMessage,
+        const std::function<bool(const QByteArray& body, qint32 size)>& read);
 
     bool SignBase64Content(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
         const QString& content, QBuffer& ASignature, TCertificateInfo& ACertificateInfo,

@@ -83,6 +83,18 @@ void writeText(QBuffer& stream, const QString& text)
     target.seek(0);
 }
 
+// The signer's "Certificate" of a sign or verify reply.
+bool readSignerCertificate(const QDomElement& root, TCertificateInfo& info, QString& errorMessage)
+{
+    const QDomNode certificate = FindChildByName(root, QStringLiteral("Certificate"));
+    if (certificate.isNull()) {
+        errorMessage = QStringLiteral("НЕ удалось найти тэг: Certificate");
+        return false;
+    }
+    ReadCertificate(certificate, info);
+    return true;
+}
+
 // Reads "CertificateValid" or "SignatureValid" with its description; false when the text is empty.
 bool readValidity(const QDomElement& root, const char* name, bool& valid, QString& description)
 {
@@ -165,12 +177,8 @@ bool TResponseManager::GetSignatureAndCertificateInfoFromXmlBuff(const QByteArra
     return readReply(xmlBufferWithSignature, sizeXmlBuffer, AErrorMessage,
         QStringLiteral("Ошибка при получении подписи и информации о сертификате из xml-буфера"),
         [&](const QDomElement& root) {
-            const QDomNode certificate = FindChildByName(root, QStringLiteral("Certificate"));
-            if (certificate.isNull()) {
-                AErrorMessage = QStringLiteral("НЕ удалось найти тэг: Certificate");
+            if (!readSignerCertificate(root, ACertificateInfo, AErrorMessage))
                 return false;
-            }
-            ReadCertificate(certificate, ACertificateInfo);
             const QString signature = ElementText(FindChildByName(root, QStringLiteral("Signature")));
             if (signature.isEmpty()) {
                 AErrorMessage = QStringLiteral("НЕ удалось извлечь подпись из ответа CryptoService ");
@@ -188,12 +196,8 @@ bool TResponseManager::GetVerifyInfoAndCertificateInfoFromXmlBuff(const QByteArr
     return readReply(xmlBufferWithVerifyData, sizeXmlBuffer, AErrorMessage,
         QStringLiteral("Ошибка при получении подписи и информации о сертификате из xml-буфера"),
         [&](const QDomElement& root) {
-            const QDomNode certificate = FindChildByName(root, QStringLiteral("Certificate"));
-            if (certificate.isNull()) {
-                AErrorMessage = QStringLiteral("НЕ удалось найти тэг: Certificate");
+            if (!readSignerCertificate(root, ACertificateInfo, AErrorMessage))
                 return false;
-            }
-            ReadCertificate(certificate, ACertificateInfo);
             if (!readValidity(root, "CertificateValid", AVerifyInfo.CertificateValid,
                     AVerifyInfo.CertificateValidDescription)) {
                 AErrorMessage

@@ -121,7 +121,8 @@ bool TWinsockNetworkManager::SendRequstAndReciveResponse(
     }
 
     connection.setTimeout(SO_SNDTIMEO, m_dwSendTimeout);
-    if (!connection.sendAll(bufForSend.constData(), std::clamp<qint64>(sizeBufForSend, 0, bufForSend.size()))) {
+    if (!connection.sendAll(
+            bufForSend.constData(), std::clamp<qint64>(sizeBufForSend, 0, bufForSend.size()))) {
         AErrorMessage = QString::fromUtf8(kSendFailed);
         return false;
     }
