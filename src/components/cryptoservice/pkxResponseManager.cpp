@@ -9,11 +9,29 @@
 
 #include <QDomDocument>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
 namespace cryptoservice {
 namespace {
+
+// The service's documents are a handful of levels deep. Building a DOM tree takes time that grows
+// with the square of the nesting, so a deeper reply is refused before the tree is built.
+constexpr int kMaxDepth = 64;
+
+void checkDepth(const QString& text)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
+            throw ServiceClientError("EDOMParseError", QStringLiteral("Слишком глубокая вложенность xml"));
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+}
 
 QDomDocument loadDocument(const QByteArray& body, qint32 size)
 {
@@ -22,6 +40,7 @@ QDomDocument loadDocument(const QByteArray& body, qint32 size)
     const QString text = utf8(bytes);
     if (utf8.hasError())
         throw ServiceClientError("EEncodingError", QStringLiteral("Ответ не является текстом UTF-8"));
+    checkDepth(text);
     QDomDocument document;
     QString error;
     if (!document.setContent(text, false, &error))

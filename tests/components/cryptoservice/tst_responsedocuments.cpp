@@ -2,6 +2,8 @@
 
 #include "components/cryptoservice/pkxResponseManager.h"
 
+#include <QElapsedTimer>
+
 using namespace cryptoservice;
 
 namespace {
@@ -109,6 +111,26 @@ private slots:
                 body, qint32(body.size()), stream, signKey, cryptKey, error));
             QCOMPARE(error, QStringLiteral("Ошибка при получении Iap из xml-буфера"));
         }
+    }
+
+    void deeplyNestedReplyIsRefusedQuickly()
+    {
+        // Within the frame bound, but a DOM tree this deep would take minutes to build.
+        const int depth = 200000;
+        const QByteArray body = reply(QStringLiteral("x"),
+            QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth));
+        QElapsedTimer clock;
+        clock.start();
+        QBuffer stream;
+        QString error;
+        QVERIFY(!TResponseManager().GetSoapFromXmlBuff(body, qint32(body.size()), stream, error));
+        QCOMPARE(error, QStringLiteral("Ошибка при получении Soap из xml-буфера"));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+
+        const QByteArray shallow = reply(QStringLiteral("x"),
+            QStringLiteral("<a>").repeated(60) + QStringLiteral("</a>").repeated(60)
+                + QStringLiteral("<SOAP Encoding=\"Base64\">AA==</SOAP>"));
+        QVERIFY(TResponseManager().GetSoapFromXmlBuff(shallow, qint32(shallow.size()), stream, error));
     }
 
     void onlyTheGivenLengthIsRead()
