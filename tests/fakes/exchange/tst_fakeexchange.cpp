@@ -128,14 +128,16 @@ private slots:
     void answersDataSetProviders()
     {
         QFETCH(QString, operation);
-        FakeExchange exchange(Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("datasets-test.json"))));
+        FakeExchange exchange(
+            Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("datasets-test.json"))));
         exchange.start();
         const QString service = QStringLiteral("IAppServerSOAP");
         const Answer answer = post(exchange.serviceUrl(QStringLiteral("Idorv_Loader")),
             fakeexchange::envelopeFixture(service, operation, QStringLiteral("request")),
             "urn:AppServerIntf-IAppServerSOAP#" + operation.toUtf8());
         QCOMPARE(answer.status, 200);
-        HV_COMPARE_XML(answer.body, fakeexchange::envelopeFixture(service, operation, QStringLiteral("response")));
+        HV_COMPARE_XML(
+            answer.body, fakeexchange::envelopeFixture(service, operation, QStringLiteral("response")));
         QCOMPARE(exchange.calls().last().service, service);
     }
 
