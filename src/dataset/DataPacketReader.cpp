@@ -36,7 +36,7 @@ private:
     QString attribute(QStringView name) const;
     QString readName(QHash<QString, int>& seen, qsizetype index, const char* kind) const;
     DataType readType(bool cursorAllowed) const;
-    QVariant readValue(const QString& text, DataType type, const QString& name) const;
+    QVariant readValue(QStringView text, DataType type, const QString& name) const;
 
     void readFields(DataPacket& packet);
     void readParams(DataPacket& packet);
@@ -147,7 +147,7 @@ DataType PacketReader::readType(bool cursorAllowed) const
     return *type;
 }
 
-QVariant PacketReader::readValue(const QString& text, DataType type, const QString& name) const
+QVariant PacketReader::readValue(QStringView text, DataType type, const QString& name) const
 {
     auto value = packet::parseValue(text, type);
     if (!value)
@@ -243,7 +243,7 @@ void PacketReader::readRows(DataPacket& packet)
             const int field = fieldOf(attribute.qualifiedName(), fields, hint);
             if (record[field].isValid())
                 fail(QStringLiteral("field \"%1\" given twice in a row").arg(fields[field].name));
-            record[field] = readValue(attribute.value().toString(), fields[field].type, fields[field].name);
+            record[field] = readValue(attribute.value(), fields[field].type, fields[field].name);
             hint = field + 1;
         }
         packet.rows.append(std::move(record));

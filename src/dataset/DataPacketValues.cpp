@@ -47,6 +47,15 @@ bool hasShape(QStringView text, QStringView shape)
     return true;
 }
 
+// The number written by the digits at [from, from + count) of a text already checked to hold digits there.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i)
+        value = value * 10 + (text[i].unicode() - u'0');
+    return value;
+}
+
 bool inCalendarRange(const QDate& date)
 {
     return date.isValid() && date.year() >= 1 && date.year() <= 9999;
@@ -163,15 +172,18 @@ std::optional<QVariant> parseValue(QStringView text, DataType type)
     case DataType::Date: {
         if (!hasShape(text, u"99999999"))
             return std::nullopt;
-        const QDate date = QDate::fromString(text.toString(), dateFormat);
+        const QDate date(digitsAt(text, 0, 4), digitsAt(text, 4, 2), digitsAt(text, 6, 2));
         return inCalendarRange(date) ? std::optional<QVariant>(date) : std::nullopt;
     }
     case DataType::DateTime: {
         if (!hasShape(text, dateTimeShape))
             return std::nullopt;
-        const QDateTime moment = QDateTime::fromString(text.toString(), dateTimeFormat);
-        return moment.isValid() && inCalendarRange(moment.date()) ? std::optional<QVariant>(moment)
-                                                                  : std::nullopt;
+        const QDate date(digitsAt(text, 0, 4), digitsAt(text, 4, 2), digitsAt(text, 6, 2));
+        const QTime time(
+            digitsAt(text, 9, 2), digitsAt(text, 12, 2), digitsAt(text, 15, 2), digitsAt(text, 17, 3));
+        if (!inCalendarRange(date) || !time.isValid())
+            return std::nullopt;
+        return QVariant(QDateTime(date, time));
     }
     case DataType::Cursor: return std::nullopt;
     }
