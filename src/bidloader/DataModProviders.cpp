@@ -253,12 +253,12 @@ const QList<const ProviderSpec*>& all()
 
 } // namespace providers
 
-void recreateParams(dataset::ClientDataSet& dataSet, const ProviderSpec& spec)
+void recreateParams(dataset::ClientDataSet& dataSet, const ProviderSpec& provider)
 {
     dataSet.close();
-    dataSet.setProviderName(spec.provider);
+    dataSet.setProviderName(provider.provider);
     dataSet.params().clear();
-    for (const ParamSpec& param : spec.params)
+    for (const ParamSpec& param : provider.params)
         dataSet.params().create(param.name, param.type, param.direction);
 }
 

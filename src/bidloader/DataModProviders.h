@@ -63,8 +63,8 @@ const ProviderSpec& depositInfo(); // "opGetDepositInfo"
 const QList<const ProviderSpec*>& all();
 } // namespace providers
 
-// Points the dataset at the spec's provider with the spec's parameters, in their order, each Null:
+// Points the dataset at the provider with its declared parameters, in their order, each Null:
 // the dataset is closed first and its previous parameters dropped. Values are then set by name.
-void recreateParams(dataset::ClientDataSet& dataSet, const ProviderSpec& spec);
+void recreateParams(dataset::ClientDataSet& dataSet, const ProviderSpec& provider);
 
 } // namespace datamod

@@ -101,11 +101,11 @@ Tdata_Mod::Tdata_Mod(QObject* parent)
 
 Tdata_Mod::~Tdata_Mod() = default;
 
-ClientDataSet* Tdata_Mod::serverDataSet(const char16_t* name, const datamod::ProviderSpec& spec)
+ClientDataSet* Tdata_Mod::serverDataSet(const char16_t* name, const datamod::ProviderSpec& provider)
 {
     ClientDataSet* dataSet = localDataSet(name);
     dataSet->setRemoteServer(&SoapConnection1);
-    datamod::recreateParams(*dataSet, spec);
+    datamod::recreateParams(*dataSet, provider);
     return dataSet;
 }
 

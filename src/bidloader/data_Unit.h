@@ -98,7 +98,7 @@ public:
     dataset::ClientDataSet* usl_opl_db_CDS;
 
 private:
-    dataset::ClientDataSet* serverDataSet(const char16_t* name, const datamod::ProviderSpec& spec);
+    dataset::ClientDataSet* serverDataSet(const char16_t* name, const datamod::ProviderSpec& provider);
     dataset::ClientDataSet* localDataSet(const char16_t* name);
     static void openWith(dataset::ClientDataSet& dataSet, const datamod::ProviderSpec& spec,
         const QList<std::pair<const char16_t*, QVariant>>& inputs);
