@@ -120,24 +120,24 @@ namespace {
 
 using Inputs = QList<std::pair<const char16_t*, QVariant>>;
 
-void prepare(ClientDataSet& dataSet, const datamod::ProviderSpec& spec, const Inputs& inputs)
+void prepare(ClientDataSet& dataSet, const datamod::ProviderSpec& provider, const Inputs& inputs)
 {
-    datamod::recreateParams(dataSet, spec);
+    datamod::recreateParams(dataSet, provider);
     for (const auto& [name, value] : inputs)
         dataSet.params().setValue(QStringView(name), value);
 }
 
 } // namespace
 
-void Tdata_Mod::openWith(ClientDataSet& dataSet, const datamod::ProviderSpec& spec, const Inputs& inputs)
+void Tdata_Mod::openWith(ClientDataSet& dataSet, const datamod::ProviderSpec& provider, const Inputs& inputs)
 {
-    prepare(dataSet, spec, inputs);
+    prepare(dataSet, provider, inputs);
     dataSet.open();
 }
 
-void Tdata_Mod::executeWith(ClientDataSet& dataSet, const datamod::ProviderSpec& spec, const Inputs& inputs)
+void Tdata_Mod::executeWith(ClientDataSet& dataSet, const datamod::ProviderSpec& provider, const Inputs& inputs)
 {
-    prepare(dataSet, spec, inputs);
+    prepare(dataSet, provider, inputs);
     dataSet.execute();
 }
 

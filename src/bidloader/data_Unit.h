@@ -100,9 +100,9 @@ public:
 private:
     dataset::ClientDataSet* serverDataSet(const char16_t* name, const datamod::ProviderSpec& provider);
     dataset::ClientDataSet* localDataSet(const char16_t* name);
-    static void openWith(dataset::ClientDataSet& dataSet, const datamod::ProviderSpec& spec,
+    static void openWith(dataset::ClientDataSet& dataSet, const datamod::ProviderSpec& provider,
         const QList<std::pair<const char16_t*, QVariant>>& inputs);
-    static void executeWith(dataset::ClientDataSet& dataSet, const datamod::ProviderSpec& spec,
+    static void executeWith(dataset::ClientDataSet& dataSet, const datamod::ProviderSpec& provider,
         const QList<std::pair<const char16_t*, QVariant>>& inputs);
 };
 

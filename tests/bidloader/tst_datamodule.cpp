@@ -449,14 +449,14 @@ private slots:
     void everyProviderAnswers()
     {
         QFETCH(int, index);
-        const datamod::ProviderSpec& spec = *datamod::providers::all()[index];
+        const datamod::ProviderSpec& provider = *datamod::providers::all()[index];
         ClientDataSet data;
         data.setRemoteServer(&m_dataMod->SoapConnection1);
-        datamod::recreateParams(data, spec);
-        QCOMPARE(data.providerName(), spec.provider);
+        datamod::recreateParams(data, provider);
+        QCOMPARE(data.providerName(), provider.provider);
         // Providers with a cursor or without outputs return rows; the others are executed.
         const auto has
-            = [&](auto predicate) { return std::any_of(spec.params.begin(), spec.params.end(), predicate); };
+            = [&](auto predicate) { return std::any_of(provider.params.begin(), provider.params.end(), predicate); };
         const bool rows = has([](const auto& p) { return p.type == DataType::Cursor; })
             || !has([](const auto& p) { return p.direction == ParamDirection::Output; });
         const QString sent = paramsText(QList<dataset::Param>(data.params().begin(), data.params().end()));
@@ -467,7 +467,7 @@ private slots:
             data.execute();
         }
         QCOMPARE(
-            lastParams(rows ? QStringLiteral("AS_GetRecords") : QStringLiteral("AS_Execute"), spec.provider),
+            lastParams(rows ? QStringLiteral("AS_GetRecords") : QStringLiteral("AS_Execute"), provider.provider),
             sent);
     }
 
