@@ -39,8 +39,7 @@ SoapPart arrayPart(const char* name, const QStringList& value)
 }
 
 // A var parameter takes the value the exchange sent back; an answer without the part leaves it.
-template<typename T>
-void readBack(const soap::SoapMessage& answer, const char* name, T& value)
+template<typename T> void readBack(const soap::SoapMessage& answer, const char* name, T& value)
 {
     const SoapValue& part = answer.part(QString::fromLatin1(name));
     if (part.isNull())
