@@ -193,12 +193,14 @@ void ClientDataSet::moveTo(int row)
 
 void ClientDataSet::first()
 {
+    checkBrowseMode(); // a pending post may change the rows
     moveTo(isEmpty() ? -1 : 0);
     m_bof = true;
 }
 
 void ClientDataSet::last()
 {
+    checkBrowseMode();
     moveTo(recordCount() - 1);
     m_eof = true;
 }
@@ -225,6 +227,7 @@ void ClientDataSet::prior()
 
 void ClientDataSet::setCurrentRow(int row)
 {
+    checkBrowseMode();
     if (row < 0 || row >= recordCount())
         throw DataSetError(QStringLiteral("Row %1 out of range").arg(row));
     moveTo(row);
@@ -307,6 +310,7 @@ void ClientDataSet::postInsert()
         m_current = row;
     } else {
         m_current = recordCount() - 1;
+        m_eof = m_bof = m_current < 0;
     }
     emit currentChanged(m_current);
 }

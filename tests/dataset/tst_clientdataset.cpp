@@ -200,6 +200,15 @@ private slots:
         QVERIFY(empty.eof() && empty.bof());
         QCOMPARE(empty.currentRow(), -1);
         QVERIFY(!empty.value(u"a").isValid());
+
+        // Moving posts the pending record first, and lands on the rows as they are after it.
+        empty.append();
+        empty.setValue(u"a", QStringLiteral("первая"));
+        empty.first();
+        QCOMPARE(empty.recordCount(), 1);
+        QCOMPARE(empty.currentRow(), 0);
+        QVERIFY(!empty.eof());
+        QCOMPARE(empty.value(u"a").toString(), QStringLiteral("первая"));
     }
 
     void deletionKeepsThePosition()
