@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace soap {
+
+// The one failure shape of the SOAP layer. Callers word it for the user: a fault shows its text,
+// an HTTP error is worded by its status, and the transport texts are fixed English phrases that the
+// callers' phrase rules look for (status 0).
+class SoapError : public std::exception {
+public:
+    enum class Kind {
+        Fault, // the server answered with a SOAP fault
+        Http, // the server answered with a status of 300 or more and no fault
+        Connect, // no connection with the server or the proxy could be made
+        Reset, // the connection was closed before the answer was complete
+        Timeout, // inactivity time-out or total deadline
+        Tls, // the secure connection could not be established
+        Transport, // any other network failure
+        Response, // the answer could not be inflated or read
+        Request, // the request could not be written (a value that XML cannot carry)
+    };
+
+    SoapError(Kind kind, QString message, int httpStatus = 0);
+    static SoapError fault(
+        QString faultCode, QString faultString, QString detailClass, QString detailMessage, int httpStatus);
+
+    Kind kind() const { return m_kind; }
+    int httpStatus() const { return m_httpStatus; }
+    const QString& message() const { return m_message; }
+    // Fault only: the fault code, the remotable exception class named by the detail, and the
+    // detail's own message when it carries one.
+    const QString& faultCode() const { return m_faultCode; }
+    const QString& detailClass() const { return m_detailClass; }
+    const QString& detailMessage() const { return m_detailMessage; }
+
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    Kind m_kind;
+    int m_httpStatus;
+    QString m_message;
+    QString m_faultCode;
+    QString m_detailClass;
+    QString m_detailMessage;
+    QByteArray m_what;
+};
+
+// The transport texts (English, fixed: callers search them).
+namespace transportText {
+inline constexpr char connect[] = "A connection with the server could not be established";
+inline constexpr char reset[] = "The connection with the server was reset";
+inline constexpr char timeout[] = "The operation timed out";
+inline constexpr char tlsPrefix[] = "The secure connection could not be established: ";
+} // namespace transportText
+
+} // namespace soap

@@ -1,0 +1,65 @@
+#include "soap/XmlText.h"
+
+namespace soap {
+namespace {
+
+void appendEscaped(QByteArray& out, QStringView text, bool attribute)
+{
+    qsizetype plainStart = 0;
+    auto flush = [&](qsizetype end) {
+        if (end > plainStart)
+            out.append(text.mid(plainStart, end - plainStart).toUtf8());
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char* entity = nullptr;
+        switch (c) {
+        case u'&': entity = "&amp;"; break;
+        case u'<': entity = "&lt;"; break;
+        case u'>': entity = "&gt;"; break;
+        case u'\r': entity = "&#13;"; break;
+        case u'"': entity = attribute ? "&quot;" : nullptr; break;
+        case u'\n': entity = attribute ? "&#10;" : nullptr; break;
+        case u'\t': entity = attribute ? "&#9;" : nullptr; break;
+        default: break;
+        }
+        if (!entity)
+            continue;
+        flush(i);
+        out.append(entity);
+        plainStart = i + 1;
+    }
+    flush(text.size());
+}
+
+} // namespace
+
+void appendEscapedText(QByteArray& out, QStringView text)
+{
+    appendEscaped(out, text, false);
+}
+
+void appendEscapedAttribute(QByteArray& out, QStringView text)
+{
+    appendEscaped(out, text, true);
+}
+
+bool isXmlText(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20) {
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+                return false;
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace soap

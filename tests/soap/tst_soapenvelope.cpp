@@ -1,0 +1,302 @@
+#include "soap/SoapEnvelopeReader.h"
+#include "soap/SoapEnvelopeWriter.h"
+#include "soap/SoapError.h"
+
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cmath>
+
+using namespace soap;
+
+namespace {
+
+const QString loaderNs = defaultInterfaceNamespace(QStringLiteral("dorv_LoaderIntf"), QStringLiteral("Idorv_Loader"));
+const QString loginNs = defaultInterfaceNamespace(QStringLiteral("LoginIntf"), QStringLiteral("ILogin"));
+const QString loginClasses = QStringLiteral("urn:LoginClasses");
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(HV_TEST_DATA_DIR "/soap/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+SoapValue authorisationData()
+{
+    return SoapValue::object({loginClasses, QStringLiteral("TAuthorisationData")},
+                             {{QStringLiteral("Login"), SoapValue::fromString(QStringLiteral("брокер"))},
+                              {QStringLiteral("Password"), SoapValue::fromString(QStringLiteral("5F4DCC3B5AA765D61D8327DEB882CF99"))},
+                              {QStringLiteral("IDApplication"), SoapValue::fromString(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"))},
+                              {QStringLiteral("ApplicationVersion"), SoapValue::fromString(QStringLiteral("1.0.28.0"))}});
+}
+
+SoapValue authorizedUserData(const QString& key = {}, int trader = 0)
+{
+    return SoapValue::object({loginClasses, QStringLiteral("TAuthorizedUserData")},
+                             {{QStringLiteral("SessionKey"), SoapValue::fromString(key)},
+                              {QStringLiteral("IDTrader"), SoapValue::fromInt(trader)},
+                              {QStringLiteral("IDFirm"), SoapValue::fromInt(0)},
+                              {QStringLiteral("IDRole"), SoapValue::fromInt(0)}});
+}
+
+// A body wrapped in an envelope with other prefixes than ours, as another SOAP stack writes it.
+QByteArray foreignEnvelope(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\""
+           " xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\""
+           " xmlns:s=\"http://www.w3.org/2001/XMLSchema\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           "<soap:Header/><soap:Body>"
+        + body + "</soap:Body></soap:Envelope>";
+}
+
+SoapError readError(const QByteArray& xml)
+{
+    try {
+        readEnvelope(xml, 500);
+    } catch (const SoapError& e) {
+        return e;
+    }
+    return SoapError(SoapError::Kind::Transport, QStringLiteral("no error raised"));
+}
+
+} // namespace
+
+class TestSoapEnvelope : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The request envelopes are compared byte for byte with literal fixtures.
+    void requestMatchesFixture_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("fixtureName");
+
+        QTest::newRow("scalars, text escapes and a string array")
+            << writeRequest({loaderNs, QStringLiteral("GetNsiData2")},
+                            {{QStringLiteral("iBidType"), SoapValue::fromInt(1)},
+                             {QStringLiteral("iFuncType"), SoapValue::fromInt(-2)},
+                             {QStringLiteral("iIdTypeMarket"), SoapValue::fromInt(3)},
+                             {QStringLiteral("iStartId"), SoapValue::fromInt(0)},
+                             {QStringLiteral("sParam"), SoapValue::fromString(QStringLiteral("Пшеница & <рожь> \"3\""))},
+                             {QStringLiteral("iGoodSize"), SoapValue::fromInt(2)},
+                             {QStringLiteral("DataArr"),
+                              SoapValue::fromStringList({QStringLiteral("a"), QStringLiteral("b\r\nc"), QString()})},
+                             {QStringLiteral("sRezult"), SoapValue::fromString(QString())}})
+            << "getnsidata2_request.xml";
+
+        QTest::newRow("doubles and an empty array")
+            << writeRequest({loaderNs, QStringLiteral("getPriceQuota")},
+                            {{QStringLiteral("str_arr"), SoapValue::fromStringList({})},
+                             {QStringLiteral("vfIndicative"), SoapValue::fromDouble(0.1)},
+                             {QStringLiteral("vfQuota"), SoapValue::fromDouble(-1.5e-7)},
+                             {QStringLiteral("viIsBaseGood"), SoapValue::fromInt(0)},
+                             {QStringLiteral("viResult"), SoapValue::fromInt(0)},
+                             {QStringLiteral("ErrMes"), SoapValue::fromString(QString())}})
+            << "getpricequota_request.xml";
+
+        QTest::newRow("objects as multi-references")
+            << writeRequest({loginNs, QStringLiteral("LoginByPassword")},
+                            {{QStringLiteral("AuthorisationData"), authorisationData()},
+                             {QStringLiteral("AuthorizedUserData"), authorizedUserData()}})
+            << "loginbypassword_request.xml";
+
+        const QString cryptoClasses = QStringLiteral("urn:CryptoClasses");
+        const QString dsl = QStringLiteral("urn:zkrDSLServerIntf");
+        const SoapType oidRec {dsl, QStringLiteral("TCertificateOIDRec")};
+        const SoapValue oid = SoapValue::object(oidRec, {{QStringLiteral("OIDName"), SoapValue::fromString("CN")},
+                                                         {QStringLiteral("OIDValue"), SoapValue::fromString("Иванов")}});
+        const SoapValue signer = SoapValue::object(
+            {cryptoClasses, QStringLiteral("TSignerCertificateData")},
+            {{QStringLiteral("SerialNumber"), SoapValue::fromString("01AF")},
+             {QStringLiteral("ValidFrom"), SoapValue::fromDouble(45000.5)},
+             {QStringLiteral("ProviderType"), SoapValue::fromInt(99999)},
+             {QStringLiteral("SubjectInfo"), SoapValue::array({oid}, oidRec)},
+             {QStringLiteral("IssuerInfo"), SoapValue::array({}, oidRec)},
+             {QStringLiteral("Missing"), SoapValue()}});
+        QTest::newRow("nested objects and an array of objects")
+            << writeRequest({loginNs, QStringLiteral("LoginByElectronicSignature")},
+                            {{QStringLiteral("AuthorizedUserData"), authorizedUserData()},
+                             {QStringLiteral("SignerCertificateData"), signer},
+                             {QStringLiteral("IsValid"), SoapValue::fromBool(true)}})
+            << "loginbyelectronicsignature_request.xml";
+    }
+    void requestMatchesFixture()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QString, fixtureName);
+        const QByteArray expected = fixture(fixtureName);
+        if (request != expected) {
+            QFile actual(QDir::temp().filePath(fixtureName + QStringLiteral(".actual")));
+            if (actual.open(QIODevice::WriteOnly))
+                actual.write(request);
+            QFAIL(qPrintable(QStringLiteral("envelope differs from the fixture; written to ") + actual.fileName()));
+        }
+    }
+
+    void soapActionIsNamespaceAndOperation()
+    {
+        QCOMPARE(SoapOperation({loaderNs, QStringLiteral("WriteLot")}).soapAction(),
+                 QByteArray("urn:dorv_LoaderIntf-Idorv_Loader#WriteLot"));
+    }
+
+    void unencodableTextIsRefused()
+    {
+        const QString bad = QStringLiteral("a") + QChar(0x01);
+        try {
+            writeRequest({loaderNs, QStringLiteral("GetNsiData1")}, {{QStringLiteral("sParam"), SoapValue::fromString(bad)}});
+            QFAIL("no error raised");
+        } catch (const SoapError& e) {
+            QCOMPARE(e.kind(), SoapError::Kind::Request);
+            QVERIFY(e.message().contains(QStringLiteral("sParam")));
+        }
+    }
+
+    // What the writer produces, the reader reads back unchanged (the fakes answer with writeResponse).
+    void responseRoundTrip()
+    {
+        const QByteArray xml = writeResponse(
+            {loginNs, QStringLiteral("LoginByPassword")},
+            {{QStringLiteral("return"), SoapValue::fromBool(true)},
+             {QStringLiteral("AuthorizedUserData"), authorizedUserData(QStringLiteral("ключ\r\n&<>"), 42)},
+             {QStringLiteral("List"), SoapValue::fromStringList({QStringLiteral("x"), QString(), QStringLiteral(" y ")})},
+             {QStringLiteral("Nothing"), SoapValue()},
+             {QStringLiteral("Quota"), SoapValue::fromDouble(1234.5678)}});
+        const SoapMessage message = readEnvelope(xml);
+        QCOMPARE(message.element, QStringLiteral("LoginByPasswordResponse"));
+        QCOMPARE(message.ns, loginNs);
+        QCOMPARE(message.returnValue().toBool(), true);
+        const SoapValue& user = message.part(u"authorizeduserdata");
+        QCOMPARE(user.type().name, QStringLiteral("TAuthorizedUserData"));
+        QCOMPARE(user.member(u"SessionKey").toString(), QStringLiteral("ключ\r\n&<>"));
+        QCOMPARE(user.member(u"IDTrader").toInt(), 42);
+        QCOMPARE(message.part(u"List").toStringList(), QStringList({"x", "", " y "}));
+        QVERIFY(message.part(u"Nothing").isNull());
+        QCOMPARE(message.part(u"Quota").toDouble(), 1234.5678);
+        QVERIFY(message.part(u"Absent").isNull());
+
+        const SoapMessage request = readEnvelope(writeRequest({loaderNs, QStringLiteral("GetViewBidCountN")},
+                                                              {{QStringLiteral("sParams"), SoapValue::fromString("p")}}));
+        QCOMPARE(request.element, QStringLiteral("GetViewBidCountN"));
+        QCOMPARE(request.part(u"sParams").toString(), QStringLiteral("p"));
+    }
+
+    // Another SOAP stack's spelling of the same answers.
+    void tolerantReading_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("returned");
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<int>("trader");
+
+        QTest::newRow("inline struct, Result in capitals")
+            << foreignEnvelope("<m:FooResponse xmlns:m=\"urn:x\"><RESULT i:type=\"s:string\">ok</RESULT>"
+                               "<Arr enc:arrayType=\"s:string[2]\"><i>a</i><i>b</i></Arr>"
+                               "<User><IDTrader>7</IDTrader></User></m:FooResponse>")
+            << "ok" << QStringList {"a", "b"} << 7;
+        QTest::newRow("multi-references, shared and chained")
+            << foreignEnvelope("<m:FooResponse xmlns:m=\"urn:x\"><Return href=\"#r\"/>"
+                               "<Arr href=\"#a\"/><User href=\"#u\"/></m:FooResponse>"
+                               "<s1 id=\"r\" i:type=\"s:string\">ok</s1>"
+                               "<a id=\"a\" i:type=\"enc:Array\"><item href=\"#s\"/><item href=\"#s\"/></a>"
+                               "<s id=\"s\">z</s><u id=\"u\" href=\"#u2\"/><u2 id=\"u2\"><IDTrader> 9 </IDTrader></u2>")
+            << "ok" << QStringList {"z", "z"} << 9;
+        QTest::newRow("nil and absent parts")
+            << foreignEnvelope("<FooResponse><return i:nil=\"true\"/><Arr i:nil=\"1\"/><User i:nil=\"true\"/></FooResponse>")
+            << QString() << QStringList() << 0;
+    }
+    void tolerantReading()
+    {
+        QFETCH(QByteArray, xml);
+        const SoapMessage message = readEnvelope(xml);
+        QTEST(message.returnValue().toString(), "returned");
+        QTEST(message.part(u"arr").toStringList(), "list");
+        QTEST(message.part(u"user").member(u"idtrader").toInt(), "trader");
+    }
+
+    void faultCarriesDetailClass_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detailClass");
+        QTest::addColumn<QString>("detailMessage");
+
+        QTest::newRow("ours") << writeFault(QStringLiteral("SOAP-ENV:Server"), QStringLiteral("Неверный пароль"),
+                                            {loginClasses, QStringLiteral("ELoginException")},
+                                            QStringLiteral("Неверный пароль"))
+                              << "Неверный пароль"
+                              << "ELoginException"
+                              << "Неверный пароль";
+        QTest::newRow("no detail") << writeFault(QStringLiteral("SOAP-ENV:Client"), QStringLiteral("Bad request"))
+                                   << "Bad request" << QString() << QString();
+        QTest::newRow("detail by reference, text only in the code")
+            << foreignEnvelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring/>"
+                               "<detail><e href=\"#1\"/></detail></soap:Fault>"
+                               "<x:ECryptoException id=\"1\" xmlns:x=\"urn:CryptoClasses\" i:type=\"x:ECryptoException\">"
+                               "<Message>no key</Message></x:ECryptoException>")
+            << "soap:Server"
+            << "ECryptoException"
+            << "no key";
+    }
+    void faultCarriesDetailClass()
+    {
+        QFETCH(QByteArray, xml);
+        const SoapError error = readError(xml);
+        QCOMPARE(error.kind(), SoapError::Kind::Fault);
+        QCOMPARE(error.httpStatus(), 500);
+        QTEST(error.message(), "message");
+        QTEST(error.detailClass(), "detailClass");
+        QTEST(error.detailMessage(), "detailMessage");
+    }
+
+    void unreadableResponseIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("empty") << QByteArray() << "Premature end of document";
+        QTest::newRow("html") << QByteArray("<html><body>Bad gateway</body></html>") << "not a SOAP envelope";
+        QTest::newRow("truncated") << writeResponse({loaderNs, "WriteLot"}, {{"return", SoapValue::fromBool(true)}}).chopped(30)
+                                   << "Premature end of document";
+        QTest::newRow("not xml") << QByteArray("x\x9c\x01\x02") << "line 1";
+        QTest::newRow("no body") << foreignEnvelope("").replace("<soap:Body></soap:Body>", "") << "no body";
+        QTest::newRow("empty body") << foreignEnvelope("") << "the body is empty";
+        QTest::newRow("document type") << QByteArray("<!DOCTYPE e [<!ENTITY x \"y\">]><e>&x;</e>")
+                                       << "document type declaration";
+        QTest::newRow("unknown reference") << foreignEnvelope("<R><return href=\"#9\"/></R>") << "has no element";
+        QTest::newRow("reference cycle")
+            << foreignEnvelope("<R><return href=\"#1\"/></R><a id=\"1\"><b href=\"#1\"/></a>") << "cycle";
+        QByteArray deep = foreignEnvelope("<R>" + QByteArray("<a>").repeated(200) + QByteArray("</a>").repeated(200) + "</R>");
+        QTest::newRow("nesting") << deep << "nest too deeply";
+        QTest::newRow("two roots") << QByteArray("<a/><b/>") << "line 1";
+    }
+    void unreadableResponseIsRefused()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, reason);
+        const SoapError error = readError(xml);
+        QCOMPARE(error.kind(), SoapError::Kind::Response);
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
+
+    void scalarConversions()
+    {
+        const SoapType any;
+        QCOMPARE(SoapValue::scalar(" -17 ", any).toInt(), -17);
+        QCOMPARE(SoapValue::scalar("1", any).toBool(), true);
+        QCOMPARE(SoapValue::scalar("false", any).toBool(), false);
+        QVERIFY(std::isinf(SoapValue::scalar("-INF", any).toDouble()));
+        QCOMPARE(SoapValue().toInt(), 0);
+        QVERIFY_THROWS_EXCEPTION(SoapError, SoapValue::scalar("12x", any).toInt());
+        QVERIFY_THROWS_EXCEPTION(SoapError, SoapValue::scalar("99999999999", any).toInt());
+        QVERIFY_THROWS_EXCEPTION(SoapError, SoapValue::scalar("1,5", any).toDouble());
+        QVERIFY_THROWS_EXCEPTION(SoapError, SoapValue::scalar("yes", any).toBool());
+        QVERIFY_THROWS_EXCEPTION(SoapError, authorizedUserData().toString());
+    }
+};
+
+HV_TEST_MAIN(TestSoapEnvelope)
+#include "tst_soapenvelope.moc"
