@@ -1,10 +1,16 @@
 #include "platform/Settings.h"
 
+#include "platform/FormatSettings.h"
+#include "platform/IniFile.h"
+
 #include <QDir>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QStandardPaths>
 
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace platform {
@@ -38,6 +44,34 @@ QList<SettingInfo> makeTable()
         {Setting::DownloadBound, "DownloadBound", qint64(2) * 1024 * 1024 * 1024},
     };
 }
+
+// The ini text of a value as the type of the key's default; nothing when it does not fit.
+std::optional<QVariant> typedValue(const QString& text, const QVariant& defaultValue)
+{
+    switch (defaultValue.typeId()) {
+    case QMetaType::QString: return QVariant(text);
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const auto number = FormatSettings::textToInt(text);
+        if (!number)
+            return std::nullopt;
+        if (defaultValue.typeId() == QMetaType::LongLong)
+            return QVariant(*number);
+        if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return QVariant(static_cast<int>(*number));
+    }
+    case QMetaType::Bool: {
+        const auto number = FormatSettings::textToInt(text);
+        if (!number)
+            return std::nullopt;
+        return QVariant(*number != 0);
+    }
+    default: throw std::logic_error("setting of a type the ini file cannot hold");
+    }
+}
+
+Q_LOGGING_CATEGORY(lcSettings, "harvella.settings")
 
 struct Store {
     QMutex mutex;
@@ -82,6 +116,24 @@ void Settings::set(Setting id, const QVariant& value)
 {
     QMutexLocker lock(&store().mutex);
     store().overrides.insert(static_cast<int>(id), value);
+}
+
+void Settings::load(const QString& iniPath)
+{
+    static const QString section = QStringLiteral("Settings");
+    const IniFile ini(iniPath);
+    for (const SettingInfo& row : table()) {
+        const QString key = QLatin1String(row.key);
+        if (!ini.valueExists(section, key))
+            continue;
+        const auto value = typedValue(ini.readString(section, key), row.defaultValue);
+        if (!value) {
+            qCWarning(lcSettings, "%s: [Settings] %s is not a number; the default is kept",
+                qPrintable(iniPath), row.key);
+            continue;
+        }
+        set(row.id, *value);
+    }
 }
 
 void Settings::resetToDefaults()

@@ -46,6 +46,10 @@ public:
     static void set(Setting id, const QVariant& value);
     static void resetToDefaults();
 
+    // Takes every key present in the section "[Settings]" of the ini file. A missing file or
+    // section, a missing key and a value of the wrong type keep what was there (the default).
+    static void load(const QString& iniPath);
+
     static const QList<SettingInfo>& table();
     static const SettingInfo& info(Setting id);
 };

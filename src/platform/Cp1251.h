@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Text in the Windows Cyrillic code page, for the places where a peer or a digest expects the
+// system code page. Every character that code page cannot hold becomes "?".
+QByteArray toCp1251(const QString& text);
+
+// Decodes CP1251 bytes; the one byte the code page leaves undefined (0x98) becomes U+FFFD.
+QString fromCp1251(const QByteArray& bytes);
+
+} // namespace platform
