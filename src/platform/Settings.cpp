@@ -41,6 +41,7 @@ QList<SettingInfo> makeTable()
         {Setting::SoapTimeoutMs, "SoapTimeoutMs", 60000},
         {Setting::SoapDeadlineMs, "SoapDeadlineMs", 300000},
         {Setting::InflateBound, "InflateBound", qint64(256) * 1024 * 1024},
+        {Setting::SoapResponseBound, "SoapResponseBound", qint64(256) * 1024 * 1024},
         {Setting::DownloadBound, "DownloadBound", qint64(2) * 1024 * 1024 * 1024},
     };
 }

@@ -27,6 +27,7 @@ enum class Setting {
     SoapTimeoutMs,          // inactivity time-out of a SOAP call
     SoapDeadlineMs,         // total deadline of a SOAP call
     InflateBound,           // largest inflated SOAP response, bytes
+    SoapResponseBound,      // largest SOAP response body received, bytes
     DownloadBound,          // largest installer download, bytes
 };
 

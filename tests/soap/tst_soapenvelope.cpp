@@ -14,7 +14,8 @@ using namespace soap;
 
 namespace {
 
-const QString loaderNs = defaultInterfaceNamespace(QStringLiteral("dorv_LoaderIntf"), QStringLiteral("Idorv_Loader"));
+const QString loaderNs
+    = defaultInterfaceNamespace(QStringLiteral("dorv_LoaderIntf"), QStringLiteral("Idorv_Loader"));
 const QString loginNs = defaultInterfaceNamespace(QStringLiteral("LoginIntf"), QStringLiteral("ILogin"));
 const QString loginClasses = QStringLiteral("urn:LoginClasses");
 
@@ -26,20 +27,22 @@ QByteArray fixture(const QString& name)
 
 SoapValue authorisationData()
 {
-    return SoapValue::object({loginClasses, QStringLiteral("TAuthorisationData")},
-                             {{QStringLiteral("Login"), SoapValue::fromString(QStringLiteral("брокер"))},
-                              {QStringLiteral("Password"), SoapValue::fromString(QStringLiteral("5F4DCC3B5AA765D61D8327DEB882CF99"))},
-                              {QStringLiteral("IDApplication"), SoapValue::fromString(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"))},
-                              {QStringLiteral("ApplicationVersion"), SoapValue::fromString(QStringLiteral("1.0.28.0"))}});
+    return SoapValue::object({ loginClasses, QStringLiteral("TAuthorisationData") },
+        { { QStringLiteral("Login"), SoapValue::fromString(QStringLiteral("брокер")) },
+            { QStringLiteral("Password"),
+                SoapValue::fromString(QStringLiteral("5F4DCC3B5AA765D61D8327DEB882CF99")) },
+            { QStringLiteral("IDApplication"),
+                SoapValue::fromString(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}")) },
+            { QStringLiteral("ApplicationVersion"), SoapValue::fromString(QStringLiteral("1.0.28.0")) } });
 }
 
 SoapValue authorizedUserData(const QString& key = {}, int trader = 0)
 {
-    return SoapValue::object({loginClasses, QStringLiteral("TAuthorizedUserData")},
-                             {{QStringLiteral("SessionKey"), SoapValue::fromString(key)},
-                              {QStringLiteral("IDTrader"), SoapValue::fromInt(trader)},
-                              {QStringLiteral("IDFirm"), SoapValue::fromInt(0)},
-                              {QStringLiteral("IDRole"), SoapValue::fromInt(0)}});
+    return SoapValue::object({ loginClasses, QStringLiteral("TAuthorizedUserData") },
+        { { QStringLiteral("SessionKey"), SoapValue::fromString(key) },
+            { QStringLiteral("IDTrader"), SoapValue::fromInt(trader) },
+            { QStringLiteral("IDFirm"), SoapValue::fromInt(0) },
+            { QStringLiteral("IDRole"), SoapValue::fromInt(0) } });
 }
 
 // A body wrapped in an envelope with other prefixes than ours, as another SOAP stack writes it.
@@ -48,7 +51,8 @@ QByteArray foreignEnvelope(const QByteArray& body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\""
            " xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\""
-           " xmlns:s=\"http://www.w3.org/2001/XMLSchema\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           " xmlns:s=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">"
            "<soap:Header/><soap:Body>"
         + body + "</soap:Body></soap:Envelope>";
 }
@@ -75,53 +79,54 @@ private slots:
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QString>("fixtureName");
 
-        QTest::newRow("scalars, text escapes and a string array")
-            << writeRequest({loaderNs, QStringLiteral("GetNsiData2")},
-                            {{QStringLiteral("iBidType"), SoapValue::fromInt(1)},
-                             {QStringLiteral("iFuncType"), SoapValue::fromInt(-2)},
-                             {QStringLiteral("iIdTypeMarket"), SoapValue::fromInt(3)},
-                             {QStringLiteral("iStartId"), SoapValue::fromInt(0)},
-                             {QStringLiteral("sParam"), SoapValue::fromString(QStringLiteral("Пшеница & <рожь> \"3\""))},
-                             {QStringLiteral("iGoodSize"), SoapValue::fromInt(2)},
-                             {QStringLiteral("DataArr"),
-                              SoapValue::fromStringList({QStringLiteral("a"), QStringLiteral("b\r\nc"), QString()})},
-                             {QStringLiteral("sRezult"), SoapValue::fromString(QString())}})
-            << "getnsidata2_request.xml";
+        QTest::newRow("scalars, text escapes and a string array") << writeRequest(
+            { loaderNs, QStringLiteral("GetNsiData2") },
+            { { QStringLiteral("iBidType"), SoapValue::fromInt(1) },
+                { QStringLiteral("iFuncType"), SoapValue::fromInt(-2) },
+                { QStringLiteral("iIdTypeMarket"), SoapValue::fromInt(3) },
+                { QStringLiteral("iStartId"), SoapValue::fromInt(0) },
+                { QStringLiteral("sParam"), SoapValue::fromString(QStringLiteral("Пшеница & <рожь> \"3\"")) },
+                { QStringLiteral("iGoodSize"), SoapValue::fromInt(2) },
+                { QStringLiteral("DataArr"),
+                    SoapValue::fromStringList({ QStringLiteral("a"), QStringLiteral("b\r\nc"), QString() }) },
+                { QStringLiteral("sRezult"), SoapValue::fromString(QString()) } })
+                                                                  << "getnsidata2_request.xml";
 
         QTest::newRow("doubles and an empty array")
-            << writeRequest({loaderNs, QStringLiteral("getPriceQuota")},
-                            {{QStringLiteral("str_arr"), SoapValue::fromStringList({})},
-                             {QStringLiteral("vfIndicative"), SoapValue::fromDouble(0.1)},
-                             {QStringLiteral("vfQuota"), SoapValue::fromDouble(-1.5e-7)},
-                             {QStringLiteral("viIsBaseGood"), SoapValue::fromInt(0)},
-                             {QStringLiteral("viResult"), SoapValue::fromInt(0)},
-                             {QStringLiteral("ErrMes"), SoapValue::fromString(QString())}})
+            << writeRequest({ loaderNs, QStringLiteral("getPriceQuota") },
+                   { { QStringLiteral("str_arr"), SoapValue::fromStringList({}) },
+                       { QStringLiteral("vfIndicative"), SoapValue::fromDouble(0.1) },
+                       { QStringLiteral("vfQuota"), SoapValue::fromDouble(-1.5e-7) },
+                       { QStringLiteral("viIsBaseGood"), SoapValue::fromInt(0) },
+                       { QStringLiteral("viResult"), SoapValue::fromInt(0) },
+                       { QStringLiteral("ErrMes"), SoapValue::fromString(QString()) } })
             << "getpricequota_request.xml";
 
         QTest::newRow("objects as multi-references")
-            << writeRequest({loginNs, QStringLiteral("LoginByPassword")},
-                            {{QStringLiteral("AuthorisationData"), authorisationData()},
-                             {QStringLiteral("AuthorizedUserData"), authorizedUserData()}})
+            << writeRequest({ loginNs, QStringLiteral("LoginByPassword") },
+                   { { QStringLiteral("AuthorisationData"), authorisationData() },
+                       { QStringLiteral("AuthorizedUserData"), authorizedUserData() } })
             << "loginbypassword_request.xml";
 
         const QString cryptoClasses = QStringLiteral("urn:CryptoClasses");
         const QString dsl = QStringLiteral("urn:zkrDSLServerIntf");
-        const SoapType oidRec {dsl, QStringLiteral("TCertificateOIDRec")};
-        const SoapValue oid = SoapValue::object(oidRec, {{QStringLiteral("OIDName"), SoapValue::fromString("CN")},
-                                                         {QStringLiteral("OIDValue"), SoapValue::fromString("Иванов")}});
-        const SoapValue signer = SoapValue::object(
-            {cryptoClasses, QStringLiteral("TSignerCertificateData")},
-            {{QStringLiteral("SerialNumber"), SoapValue::fromString("01AF")},
-             {QStringLiteral("ValidFrom"), SoapValue::fromDouble(45000.5)},
-             {QStringLiteral("ProviderType"), SoapValue::fromInt(99999)},
-             {QStringLiteral("SubjectInfo"), SoapValue::array({oid}, oidRec)},
-             {QStringLiteral("IssuerInfo"), SoapValue::array({}, oidRec)},
-             {QStringLiteral("Missing"), SoapValue()}});
+        const SoapType oidRec { dsl, QStringLiteral("TCertificateOIDRec") };
+        const SoapValue oid = SoapValue::object(oidRec,
+            { { QStringLiteral("OIDName"), SoapValue::fromString("CN") },
+                { QStringLiteral("OIDValue"), SoapValue::fromString("Иванов") } });
+        const SoapValue signer
+            = SoapValue::object({ cryptoClasses, QStringLiteral("TSignerCertificateData") },
+                { { QStringLiteral("SerialNumber"), SoapValue::fromString("01AF") },
+                    { QStringLiteral("ValidFrom"), SoapValue::fromDouble(45000.5) },
+                    { QStringLiteral("ProviderType"), SoapValue::fromInt(99999) },
+                    { QStringLiteral("SubjectInfo"), SoapValue::array({ oid }, oidRec) },
+                    { QStringLiteral("IssuerInfo"), SoapValue::array({}, oidRec) },
+                    { QStringLiteral("Missing"), SoapValue() } });
         QTest::newRow("nested objects and an array of objects")
-            << writeRequest({loginNs, QStringLiteral("LoginByElectronicSignature")},
-                            {{QStringLiteral("AuthorizedUserData"), authorizedUserData()},
-                             {QStringLiteral("SignerCertificateData"), signer},
-                             {QStringLiteral("IsValid"), SoapValue::fromBool(true)}})
+            << writeRequest({ loginNs, QStringLiteral("LoginByElectronicSignature") },
+                   { { QStringLiteral("AuthorizedUserData"), authorizedUserData() },
+                       { QStringLiteral("SignerCertificateData"), signer },
+                       { QStringLiteral("IsValid"), SoapValue::fromBool(true) } })
             << "loginbyelectronicsignature_request.xml";
     }
     void requestMatchesFixture()
@@ -133,21 +138,23 @@ private slots:
             QFile actual(QDir::temp().filePath(fixtureName + QStringLiteral(".actual")));
             if (actual.open(QIODevice::WriteOnly))
                 actual.write(request);
-            QFAIL(qPrintable(QStringLiteral("envelope differs from the fixture; written to ") + actual.fileName()));
+            QFAIL(qPrintable(
+                QStringLiteral("envelope differs from the fixture; written to ") + actual.fileName()));
         }
     }
 
     void soapActionIsNamespaceAndOperation()
     {
-        QCOMPARE(SoapOperation({loaderNs, QStringLiteral("WriteLot")}).soapAction(),
-                 QByteArray("urn:dorv_LoaderIntf-Idorv_Loader#WriteLot"));
+        QCOMPARE(SoapOperation({ loaderNs, QStringLiteral("WriteLot") }).soapAction(),
+            QByteArray("urn:dorv_LoaderIntf-Idorv_Loader#WriteLot"));
     }
 
     void unencodableTextIsRefused()
     {
         const QString bad = QStringLiteral("a") + QChar(0x01);
         try {
-            writeRequest({loaderNs, QStringLiteral("GetNsiData1")}, {{QStringLiteral("sParam"), SoapValue::fromString(bad)}});
+            writeRequest({ loaderNs, QStringLiteral("GetNsiData1") },
+                { { QStringLiteral("sParam"), SoapValue::fromString(bad) } });
             QFAIL("no error raised");
         } catch (const SoapError& e) {
             QCOMPARE(e.kind(), SoapError::Kind::Request);
@@ -158,13 +165,14 @@ private slots:
     // What the writer produces, the reader reads back unchanged (the fakes answer with writeResponse).
     void responseRoundTrip()
     {
-        const QByteArray xml = writeResponse(
-            {loginNs, QStringLiteral("LoginByPassword")},
-            {{QStringLiteral("return"), SoapValue::fromBool(true)},
-             {QStringLiteral("AuthorizedUserData"), authorizedUserData(QStringLiteral("ключ\r\n&<>"), 42)},
-             {QStringLiteral("List"), SoapValue::fromStringList({QStringLiteral("x"), QString(), QStringLiteral(" y ")})},
-             {QStringLiteral("Nothing"), SoapValue()},
-             {QStringLiteral("Quota"), SoapValue::fromDouble(1234.5678)}});
+        const QByteArray xml = writeResponse({ loginNs, QStringLiteral("LoginByPassword") },
+            { { QStringLiteral("return"), SoapValue::fromBool(true) },
+                { QStringLiteral("AuthorizedUserData"),
+                    authorizedUserData(QStringLiteral("ключ\r\n&<>"), 42) },
+                { QStringLiteral("List"),
+                    SoapValue::fromStringList({ QStringLiteral("x"), QString(), QStringLiteral(" y ") }) },
+                { QStringLiteral("Nothing"), SoapValue() },
+                { QStringLiteral("Quota"), SoapValue::fromDouble(1234.5678) } });
         const SoapMessage message = readEnvelope(xml);
         QCOMPARE(message.element, QStringLiteral("LoginByPasswordResponse"));
         QCOMPARE(message.ns, loginNs);
@@ -173,13 +181,14 @@ private slots:
         QCOMPARE(user.type().name, QStringLiteral("TAuthorizedUserData"));
         QCOMPARE(user.member(u"SessionKey").toString(), QStringLiteral("ключ\r\n&<>"));
         QCOMPARE(user.member(u"IDTrader").toInt(), 42);
-        QCOMPARE(message.part(u"List").toStringList(), QStringList({"x", "", " y "}));
+        QCOMPARE(message.part(u"List").toStringList(), QStringList({ "x", "", " y " }));
         QVERIFY(message.part(u"Nothing").isNull());
         QCOMPARE(message.part(u"Quota").toDouble(), 1234.5678);
         QVERIFY(message.part(u"Absent").isNull());
 
-        const SoapMessage request = readEnvelope(writeRequest({loaderNs, QStringLiteral("GetViewBidCountN")},
-                                                              {{QStringLiteral("sParams"), SoapValue::fromString("p")}}));
+        const SoapMessage request
+            = readEnvelope(writeRequest({ loaderNs, QStringLiteral("GetViewBidCountN") },
+                { { QStringLiteral("sParams"), SoapValue::fromString("p") } }));
         QCOMPARE(request.element, QStringLiteral("GetViewBidCountN"));
         QCOMPARE(request.part(u"sParams").toString(), QStringLiteral("p"));
     }
@@ -196,17 +205,17 @@ private slots:
             << foreignEnvelope("<m:FooResponse xmlns:m=\"urn:x\"><RESULT i:type=\"s:string\">ok</RESULT>"
                                "<Arr enc:arrayType=\"s:string[2]\"><i>a</i><i>b</i></Arr>"
                                "<User><IDTrader>7</IDTrader></User></m:FooResponse>")
-            << "ok" << QStringList {"a", "b"} << 7;
-        QTest::newRow("multi-references, shared and chained")
-            << foreignEnvelope("<m:FooResponse xmlns:m=\"urn:x\"><Return href=\"#r\"/>"
-                               "<Arr href=\"#a\"/><User href=\"#u\"/></m:FooResponse>"
-                               "<s1 id=\"r\" i:type=\"s:string\">ok</s1>"
-                               "<a id=\"a\" i:type=\"enc:Array\"><item href=\"#s\"/><item href=\"#s\"/></a>"
-                               "<s id=\"s\">z</s><u id=\"u\" href=\"#u2\"/><u2 id=\"u2\"><IDTrader> 9 </IDTrader></u2>")
-            << "ok" << QStringList {"z", "z"} << 9;
-        QTest::newRow("nil and absent parts")
-            << foreignEnvelope("<FooResponse><return i:nil=\"true\"/><Arr i:nil=\"1\"/><User i:nil=\"true\"/></FooResponse>")
-            << QString() << QStringList() << 0;
+            << "ok" << QStringList { "a", "b" } << 7;
+        QTest::newRow("multi-references, shared and chained") << foreignEnvelope(
+            "<m:FooResponse xmlns:m=\"urn:x\"><Return href=\"#r\"/>"
+            "<Arr href=\"#a\"/><User href=\"#u\"/></m:FooResponse>"
+            "<s1 id=\"r\" i:type=\"s:string\">ok</s1>"
+            "<a id=\"a\" i:type=\"enc:Array\"><item href=\"#s\"/><item href=\"#s\"/></a>"
+            "<s id=\"s\">z</s><u id=\"u\" href=\"#u2\"/><u2 id=\"u2\"><IDTrader> 9 </IDTrader></u2>")
+                                                              << "ok" << QStringList { "z", "z" } << 9;
+        QTest::newRow("nil and absent parts") << foreignEnvelope(
+            "<FooResponse><return i:nil=\"true\"/><Arr i:nil=\"1\"/><User i:nil=\"true\"/></FooResponse>")
+                                              << QString() << QStringList() << 0;
     }
     void tolerantReading()
     {
@@ -224,22 +233,22 @@ private slots:
         QTest::addColumn<QString>("detailClass");
         QTest::addColumn<QString>("detailMessage");
 
-        QTest::newRow("ours") << writeFault(QStringLiteral("SOAP-ENV:Server"), QStringLiteral("Неверный пароль"),
-                                            {loginClasses, QStringLiteral("ELoginException")},
-                                            QStringLiteral("Неверный пароль"))
+        QTest::newRow("ours") << writeFault(QStringLiteral("SOAP-ENV:Server"),
+            QStringLiteral("Неверный пароль"), { loginClasses, QStringLiteral("ELoginException") },
+            QStringLiteral("Неверный пароль"))
                               << "Неверный пароль"
                               << "ELoginException"
                               << "Неверный пароль";
-        QTest::newRow("no detail") << writeFault(QStringLiteral("SOAP-ENV:Client"), QStringLiteral("Bad request"))
+        QTest::newRow("no detail") << writeFault(
+            QStringLiteral("SOAP-ENV:Client"), QStringLiteral("Bad request"))
                                    << "Bad request" << QString() << QString();
-        QTest::newRow("detail by reference, text only in the code")
-            << foreignEnvelope("<soap:Fault><faultcode>soap:Server</faultcode><faultstring/>"
-                               "<detail><e href=\"#1\"/></detail></soap:Fault>"
-                               "<x:ECryptoException id=\"1\" xmlns:x=\"urn:CryptoClasses\" i:type=\"x:ECryptoException\">"
-                               "<Message>no key</Message></x:ECryptoException>")
-            << "soap:Server"
-            << "ECryptoException"
-            << "no key";
+        QTest::newRow("detail by reference, text only in the code") << foreignEnvelope(
+            "<soap:Fault><faultcode>soap:Server</faultcode><faultstring/>"
+            "<detail><e href=\"#1\"/></detail></soap:Fault>"
+            "<x:ECryptoException id=\"1\" xmlns:x=\"urn:CryptoClasses\" i:type=\"x:ECryptoException\">"
+            "<Message>no key</Message></x:ECryptoException>") << "soap:Server"
+                                                                    << "ECryptoException"
+                                                                    << "no key";
     }
     void faultCarriesDetailClass()
     {
@@ -259,17 +268,21 @@ private slots:
 
         QTest::newRow("empty") << QByteArray() << "Premature end of document";
         QTest::newRow("html") << QByteArray("<html><body>Bad gateway</body></html>") << "not a SOAP envelope";
-        QTest::newRow("truncated") << writeResponse({loaderNs, "WriteLot"}, {{"return", SoapValue::fromBool(true)}}).chopped(30)
+        QTest::newRow("truncated") << writeResponse(
+            { loaderNs, "WriteLot" }, { { "return", SoapValue::fromBool(true) } })
+                                          .chopped(30)
                                    << "Premature end of document";
         QTest::newRow("not xml") << QByteArray("x\x9c\x01\x02") << "line 1";
         QTest::newRow("no body") << foreignEnvelope("").replace("<soap:Body></soap:Body>", "") << "no body";
         QTest::newRow("empty body") << foreignEnvelope("") << "the body is empty";
-        QTest::newRow("document type") << QByteArray("<!DOCTYPE e [<!ENTITY x \"y\">]><e>&x;</e>")
-                                       << "document type declaration";
-        QTest::newRow("unknown reference") << foreignEnvelope("<R><return href=\"#9\"/></R>") << "has no element";
+        QTest::newRow("document type")
+            << QByteArray("<!DOCTYPE e [<!ENTITY x \"y\">]><e>&x;</e>") << "document type declaration";
+        QTest::newRow("unknown reference")
+            << foreignEnvelope("<R><return href=\"#9\"/></R>") << "has no element";
         QTest::newRow("reference cycle")
             << foreignEnvelope("<R><return href=\"#1\"/></R><a id=\"1\"><b href=\"#1\"/></a>") << "cycle";
-        QByteArray deep = foreignEnvelope("<R>" + QByteArray("<a>").repeated(200) + QByteArray("</a>").repeated(200) + "</R>");
+        QByteArray deep = foreignEnvelope(
+            "<R>" + QByteArray("<a>").repeated(200) + QByteArray("</a>").repeated(200) + "</R>");
         QTest::newRow("nesting") << deep << "nest too deeply";
         QTest::newRow("two roots") << QByteArray("<a/><b/>") << "line 1";
     }
