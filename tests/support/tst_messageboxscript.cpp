@@ -16,8 +16,8 @@ private slots:
         testsupport::MessageBoxScript script;
         script.answer(MsgResult::Yes).answer(MsgResult::Ok);
         QCOMPARE(MessageBox::show(nullptr, QStringLiteral("Вы действительно хотите подать эту заявку?"),
-                                  QStringLiteral("Подать заявки"), MsgIcon::Question, MsgButtons::YesNo),
-                 MsgResult::Yes);
+                     QStringLiteral("Подать заявки"), MsgIcon::Question, MsgButtons::YesNo),
+            MsgResult::Yes);
         MessageBox::showError(QStringLiteral("Ошибка при удалении лота!"));
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.shown()[0].caption, QStringLiteral("Подать заявки"));
@@ -31,8 +31,8 @@ private slots:
     void unscriptedBoxFailsAtOnce()
     {
         QEXPECT_FAIL("", "an unscripted box fails the running test instead of blocking", Continue);
-        const MsgResult answer = MessageBox::show(nullptr, QStringLiteral("Не выбрана сессия!"), {},
-                                                  MsgIcon::Warning, MsgButtons::YesNo);
+        const MsgResult answer = MessageBox::show(
+            nullptr, QStringLiteral("Не выбрана сессия!"), {}, MsgIcon::Warning, MsgButtons::YesNo);
         // Answered with the escape button so the code under test can go on.
         QCOMPARE(answer, MsgResult::No);
     }
@@ -42,7 +42,7 @@ private slots:
         testsupport::FileDialogScript script;
         script.answer(QStringLiteral("/tmp/list.xlsx")).answer(QString());
         QCOMPARE(platform::FileDialog::getOpenFileName(nullptr, QStringLiteral("Открыть")),
-                 QStringLiteral("/tmp/list.xlsx"));
+            QStringLiteral("/tmp/list.xlsx"));
         QVERIFY(platform::FileDialog::getSaveFileName(nullptr, QStringLiteral("Сохранить")).isEmpty());
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.shown()[1].kind, platform::FileDialogRequest::Kind::Save);
