@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace fakeexchange {
+
+// How a reply leaves the fake, beside its content.
+enum class BodyForm {
+    Default, // plain XML, or zlib when the exchange compresses
+    Plain, // plain XML even when the exchange compresses
+    Zlib, // a zlib stream even when it does not
+    Bom, // plain XML after a UTF-8 byte-order mark
+    Bare, // plain XML without the XML declaration
+};
+
+// A failure injected into one reply. A delay holds the reply back and then sends it as scripted;
+// every other kind replaces the reply.
+struct Fault {
+    enum class Kind { None, HttpStatus, SoapFault, Delay, Reset, Truncate, Malformed };
+    Kind kind = Kind::None;
+    int httpStatus = 500;
+    QString faultCode = QStringLiteral("SOAP-ENV:Server");
+    QString faultString;
+    QString detailClass; // remotable exception class named in the fault detail
+    int delayMs = 0;
+    int truncateAt = 0; // bytes of the body actually sent before the connection closes
+};
+
+// One scripted answer of an operation: the result and the var parts (by name) to send back, or
+// a fault.
+struct Reply {
+    QVariant result;
+    QVariantMap out;
+    Fault fault;
+    BodyForm form = BodyForm::Default;
+};
+
+// The exchange's data, read from a JSON scenario (see README.md beside this file). Shared between
+// the server's thread and the test's thread, so every access locks.
+class Scenario {
+public:
+    Scenario() = default;
+    explicit Scenario(const QJsonObject& root);
+
+    // Reads a scenario file; a missing file or bad JSON throws std::runtime_error naming the file.
+    static Scenario fromFile(const QString& path);
+
+    Scenario(const Scenario& other);
+    Scenario& operator=(const Scenario& other);
+
+    // The first scripted reply of the operation whose conditions hold for the request's parameters;
+    // a reply marked "once" is used up by being chosen. Nothing when no reply fits.
+    std::optional<Reply> reply(const QString& service, const QString& operation, const QVariantMap& params);
+
+    // Replaces the replies of one operation (a JSON array in the scenario's own form).
+    void setReplies(const QString& service, const QString& operation, const QJsonArray& replies);
+    // Puts one reply before every other reply of the operation.
+    void prependReply(const QString& service, const QString& operation, const QJsonObject& reply);
+
+    bool compress() const;
+    void setCompress(bool on);
+
+    // The sign-in data of an issued session key, or nothing for a key the exchange never issued.
+    std::optional<QJsonObject> session(const QString& sessionKey) const;
+
+    static Reply parseReply(const QJsonObject& json);
+    static bool matches(const QJsonObject& conditions, const QVariantMap& params);
+
+private:
+    QJsonArray repliesLocked(const QString& service, const QString& operation) const;
+    void storeRepliesLocked(const QString& service, const QString& operation, const QJsonArray& replies);
+
+    mutable QMutex m_mutex;
+    QJsonObject m_root;
+};
+
+} // namespace fakeexchange

@@ -1,0 +1,26 @@
+#include "ServiceContract.h"
+
+#include "LoaderService.h"
+
+namespace fakeexchange {
+
+const OperationSpec* ServiceSpec::operation(const QString& wanted) const
+{
+    for (const OperationSpec& op : operations) {
+        if (op.name == wanted)
+            return &op;
+    }
+    return nullptr;
+}
+
+const ServiceSpec* findService(const QString& name)
+{
+    static const QList<const ServiceSpec*> services = { &loaderService() };
+    for (const ServiceSpec* service : services) {
+        if (service->name == name)
+            return service;
+    }
+    return nullptr;
+}
+
+} // namespace fakeexchange
