@@ -1,9 +1,10 @@
 #include "components/pathloader/zkrPathLoaderMenuFm.h"
 
+#include "components/common/TaskbarButton.h"
+#include "components/pathloader/WorkArea.h"
+
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 namespace pathloader {
 
@@ -17,6 +18,7 @@ TfmPathLoaderMenu::TfmPathLoaderMenu(QWidget* parent)
     gbChoice->setObjectName(QStringLiteral("gbChoice"));
     btnDummy1->setObjectName(QStringLiteral("btnDummy1"));
     btnDummy2->setObjectName(QStringLiteral("btnDummy2"));
+    btnDummy2->setProperty("Tag", 1);
     setFixedSize(330, 141);
     gbChoice->setGeometry(16, 16, 298, 109);
     btnDummy1->setGeometry(16, 24, 265, 25);
@@ -32,17 +34,19 @@ void TfmPathLoaderMenu::AddChoices(const QStringList& lines)
         auto* button = new QPushButton(lines.at(i), gbChoice);
         button->setGeometry(
             btnDummy1->x(), btnDummy1->y() + i * step, btnDummy1->width(), btnDummy1->height());
+        button->setProperty("Tag", i);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, i] { ButtonClick(i); });
     }
-    // The group box keeps its margins to the form; the form grows by one step per line past two.
+    setProperty("Tag", int(lines.size()));
+    // The group box is anchored on all sides: it grows with the form.
     const int extra = step * (int(lines.size()) - 2);
     setFixedSize(width(), height() + extra);
     gbChoice->resize(gbChoice->width(), gbChoice->height() + extra);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move((area.left() + area.right() - width()) / 2, (area.top() + area.bottom() - height()) / 2);
-    }
+    const QRect area = GetWorkArea(this);
+    const int right = area.left() + area.width();
+    const int bottom = area.top() + area.height();
+    move((area.left() + right - width()) / 2, (area.top() + bottom - height()) / 2);
 }
 
 void TfmPathLoaderMenu::ButtonClick(int tag)
@@ -56,6 +60,7 @@ int ShowConnectionMenu(const QString& caption, const QStringList& lines)
     TfmPathLoaderMenu menu;
     menu.setWindowTitle(caption);
     menu.AddChoices(lines);
+    components::giveTaskbarButtonWhenAlone(&menu);
     return menu.exec() == QDialog::Accepted ? menu.FChoice : -1;
 }
 

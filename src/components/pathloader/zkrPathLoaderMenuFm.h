@@ -8,12 +8,15 @@ class QPushButton;
 
 namespace pathloader {
 
-// The connection menu: one button for each connection the locator offers.
+// The connection menu: one button for each connection the locator offers, placed like the two
+// hidden template buttons and one step further down for each further line.
 class TfmPathLoaderMenu : public QDialog {
     Q_OBJECT
 public:
     explicit TfmPathLoaderMenu(QWidget* parent = nullptr);
 
+    // Adds a button for each line (its Tag the line's index), grows the form by one step for each
+    // line past two and centres it in the work area.
     void AddChoices(const QStringList& lines);
     int FChoice = 0;
 
