@@ -81,7 +81,13 @@ bool ConnectionDialogFixture::execute(
     TPathLoader& loader, std::function<void(pathloader::TfmPathLoaderConnection*)> action)
 {
     auto driver = testsupport::ModalDialogDriver::of<pathloader::TfmPathLoaderConnection>(
-        QStringLiteral("fmPathLoaderConnection"), std::move(action), 15000);
+        QStringLiteral("fmPathLoaderConnection"),
+        [action = std::move(action)](pathloader::TfmPathLoaderConnection* dialog) {
+            action(dialog);
+            if (dialog->isVisible())
+                dialog->close(); // a failed check must not leave the test waiting for ever
+        },
+        15000);
     const bool result = loader.Execute();
     if (!driver.done())
         QTest::qFail("the connection dialog was never driven", __FILE__, __LINE__);
