@@ -78,14 +78,21 @@ HttpReply& HttpReply::drip(int bytesPerStep, int intervalMs)
 HttpReply& HttpReply::truncatedAfter(qsizetype bodyBytes)
 {
     cutAfter = bodyBytes;
-    cutWithReset = false;
+    cut = Cut::Close;
     return *this;
 }
 
 HttpReply& HttpReply::resetAfter(qsizetype bodyBytes)
 {
     cutAfter = bodyBytes;
-    cutWithReset = true;
+    cut = Cut::Reset;
+    return *this;
+}
+
+HttpReply& HttpReply::stallAfter(qsizetype bodyBytes)
+{
+    cutAfter = bodyBytes;
+    cut = Cut::Stall;
     return *this;
 }
 

@@ -12,6 +12,8 @@ namespace testsupport {
 //   HttpReply::ok(xml, "text/xml; charset=utf-8").delayed(200).truncatedAfter(10)
 struct HttpReply {
     enum class Kind { Answer, CloseWithoutAnswer, NeverAnswer, ResetWithoutAnswer };
+    // What follows a body cut short: an orderly close, a reset, or silence with the connection open.
+    enum class Cut { Close, Reset, Stall };
 
     Kind kind = Kind::Answer;
     int status = 200;
@@ -24,7 +26,7 @@ struct HttpReply {
     int dripBytes = 0; // > 0: the body is sent this many bytes at a time ...
     int dripIntervalMs = 0; // ... with this pause between the pieces
     qsizetype cutAfter = -1; // >= 0: only this many body bytes (as they travel) are sent, then ...
-    bool cutWithReset = false; // ... the connection is reset instead of closed
+    Cut cut = Cut::Close; // ... this happens
     bool closeAfter = false; // close the connection after this answer
 
     static HttpReply ok(const QByteArray& body = {}, const QByteArray& contentType = "text/plain");
@@ -42,6 +44,9 @@ struct HttpReply {
     HttpReply& drip(int bytesPerStep, int intervalMs);
     HttpReply& truncatedAfter(qsizetype bodyBytes);
     HttpReply& resetAfter(qsizetype bodyBytes);
+    // Sends that much of the body and then nothing more, keeping the connection open (a peer that
+    // stops answering mid-transfer, for read time-outs).
+    HttpReply& stallAfter(qsizetype bodyBytes);
     HttpReply& thenClose();
 
     // The head (status line and fields, including the framing fields) as sent.

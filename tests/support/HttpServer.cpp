@@ -82,9 +82,15 @@ HttpReply HttpServer::chooseReply(const HttpRequest& request)
             return *found;
         handler = m_handler;
     }
-    if (handler)
+    if (!handler)
+        return HttpReply::withStatus(404, "no reply scripted for " + request.target);
+    try {
         return handler(request);
-    return HttpReply::withStatus(404, "no reply scripted for " + request.target);
+    } catch (const std::exception& e) {
+        // An exception must not escape into the server's event loop; the client sees it instead.
+        qWarning("test HTTP handler failed on %s: %s", request.target.constData(), e.what());
+        return HttpReply::withStatus(500, "handler failed: " + QByteArray(e.what()));
+    }
 }
 
 bool HttpServer::sendReply(ServerConnection* connection, const HttpRequest& request, const HttpReply& reply)
@@ -108,8 +114,8 @@ bool HttpServer::sendReply(ServerConnection* connection, const HttpRequest& requ
         answer.closeAfter = true;
     const bool noBody = request.method == "HEAD" || answer.status == 204 || answer.status == 304;
     QByteArray body = noBody ? QByteArray() : answer.encodedBody();
-    const bool cut = answer.cutAfter >= 0 && answer.cutAfter < body.size();
-    if (cut)
+    const bool cutShort = answer.cutAfter >= 0 && answer.cutAfter < body.size();
+    if (cutShort)
         body.truncate(answer.cutAfter);
 
     connection->send(answer.head());
@@ -117,11 +123,15 @@ bool HttpServer::sendReply(ServerConnection* connection, const HttpRequest& requ
         connection->drip(body, answer.dripBytes, answer.dripIntervalMs);
     else
         connection->send(body);
-    if (cut && answer.cutWithReset) {
-        connection->reset();
+    if (cutShort) {
+        switch (answer.cut) {
+        case HttpReply::Cut::Close: connection->close(); break;
+        case HttpReply::Cut::Reset: connection->reset(); break;
+        case HttpReply::Cut::Stall: break;
+        }
         return ends();
     }
-    if (cut || answer.closeAfter) {
+    if (answer.closeAfter) {
         connection->close();
         return ends();
     }

@@ -265,9 +265,10 @@ QByteArray makePkcs12(const TestCertificate& certificate, const QString& passwor
     int certificateCipher = 0;
     if (protection == Pkcs12Protection::Legacy) {
         // RC2 lives in the legacy provider; loading a provider explicitly drops the implicit default.
-        static const bool loaded
-            = OSSL_PROVIDER_load(nullptr, "legacy") && OSSL_PROVIDER_load(nullptr, "default");
-        if (!loaded)
+        // Both stay loaded for the rest of the process (held here, so they are not a leak).
+        static OSSL_PROVIDER* const legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        static OSSL_PROVIDER* const standard = OSSL_PROVIDER_load(nullptr, "default");
+        if (!legacy || !standard)
             fail("cannot load the legacy provider");
         keyCipher = NID_pbe_WithSHA1And3_Key_TripleDES_CBC;
         certificateCipher = NID_pbe_WithSHA1And40BitRC2_CBC;

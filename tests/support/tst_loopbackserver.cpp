@@ -154,6 +154,7 @@ private slots:
         HttpServer server;
         server.enqueueReply(HttpReply::ok("late").delayed(150));
         server.enqueueReply(HttpReply::neverAnswer());
+        server.enqueueReply(HttpReply::ok("0123456789").stallAfter(4));
         server.start();
         {
             BlockingClient client(server.port());
@@ -163,11 +164,27 @@ private slots:
             QCOMPARE(client.receiveResponse().body, QByteArray("late"));
             QVERIFY(clock.elapsed() >= 150);
         }
-        BlockingClient client(server.port(), 200);
+        // Never answered, then stalled after part of the body: the connection stays open and silent.
+        for (const QByteArray& expected : { QByteArray(), QByteArray("0123") }) {
+            BlockingClient client(server.port(), 200);
+            QVERIFY(client.send(get("/")));
+            const Received got = client.receive();
+            QCOMPARE(got.endErrno, EAGAIN);
+            QCOMPARE(got.bytes.mid(got.bytes.indexOf("\r\n\r\n") + 4), expected);
+        }
+    }
+
+    void failingHandlerAnswers500()
+    {
+        HttpServer server;
+        server.setHandler([](const HttpRequest&) -> HttpReply { throw std::runtime_error("no scenario"); });
+        server.start();
+        BlockingClient client(server.port());
+        QTest::ignoreMessage(QtWarningMsg, "test HTTP handler failed on /: no scenario");
         QVERIFY(client.send(get("/")));
-        const Received got = client.receive();
-        QCOMPARE(got.endErrno, EAGAIN); // still open, nothing came
-        QVERIFY(got.bytes.isEmpty());
+        const HttpResponse response = client.receiveResponse();
+        QCOMPARE(response.status, 500);
+        QCOMPARE(response.body, QByteArray("handler failed: no scenario"));
     }
 
     void qtClientReadsChunkedBodyAndPostsBody()

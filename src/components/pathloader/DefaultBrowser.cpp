@@ -1,6 +1,6 @@
 #include "components/pathloader/DefaultBrowser.h"
 
-#include "components/pathloader/IniText.h"
+#include "platform/IniFile.h"
 #include "components/pathloader/SettingsFileReader.h"
 
 #include <QDir>
@@ -79,11 +79,9 @@ QString defaultBrowserDesktopId(const BrowserFolders& folders)
         const std::optional<QByteArray> content = readSettingsFile(file);
         if (!content)
             continue;
-        const std::optional<QString> handlers
-            = IniText(*content).value(u"Default Applications", u"x-scheme-handler/http");
-        if (!handlers)
-            continue;
-        for (const QString& id : handlers->split(u';', Qt::SkipEmptyParts)) {
+        const QString handlers = platform::IniFile::fromContent(*content).readString(
+            QStringLiteral("Default Applications"), QStringLiteral("x-scheme-handler/http"));
+        for (const QString& id : handlers.split(u';', Qt::SkipEmptyParts)) {
             if (!desktopEntryPath(folders, id.trimmed()).isEmpty())
                 return id.trimmed();
         }
@@ -96,10 +94,9 @@ QString desktopEntryProgram(const QString& entryPath)
     const std::optional<QByteArray> content = readSettingsFile(entryPath);
     if (!content)
         return {};
-    const std::optional<QString> exec = IniText(*content).value(u"Desktop Entry", u"Exec");
-    if (!exec)
-        return {};
-    const QString program = firstExecWord(*exec);
+    const QString exec = platform::IniFile::fromContent(*content).readString(
+        QStringLiteral("Desktop Entry"), QStringLiteral("Exec"));
+    const QString program = firstExecWord(exec);
     if (program.isEmpty() || QDir::isAbsolutePath(program))
         return program;
     const QString found = QStandardPaths::findExecutable(program);

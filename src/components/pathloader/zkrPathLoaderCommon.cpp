@@ -1,7 +1,7 @@
 #include "components/pathloader/zkrPathLoaderCommon.h"
 
 #include "components/pathloader/DefaultBrowser.h"
-#include "components/pathloader/IniText.h"
+#include "platform/IniFile.h"
 #include "components/pathloader/SettingsFileReader.h"
 
 #include <QDir>
@@ -51,11 +51,12 @@ bool hasFirefoxManualProxyLine(const QString& prefs)
 // The profile folder of the first profile listed in profiles.ini; empty when it is not given.
 QString firefoxProfileFolder(const QString& firefoxFolder, const QByteArray& profilesIni)
 {
-    const IniText ini(profilesIni);
-    const QString path = ini.value(u"Profile0", u"Path").value_or(QString());
+    const platform::IniFile ini = platform::IniFile::fromContent(profilesIni);
+    const QString section = QStringLiteral("Profile0");
+    const QString path = ini.readString(section, QStringLiteral("Path"));
     if (path.isEmpty())
         return {};
-    if (ini.integer(u"Profile0", u"IsRelative", 0) > 0)
+    if (ini.readInteger(section, QStringLiteral("IsRelative"), 0) > 0)
         return firefoxFolder + u'/' + path;
     return path;
 }
@@ -145,10 +146,11 @@ QString GetOperaProxy(const BrowserFolders& folders)
     const std::optional<QByteArray> content = readSettingsFile(operaPreferencesFile(folders));
     if (!content)
         return {};
-    const IniText ini(*content);
-    if (ini.integer(u"Proxy", u"Use HTTP", 0) <= 0)
+    const platform::IniFile ini = platform::IniFile::fromContent(*content);
+    const QString section = QStringLiteral("Proxy");
+    if (ini.readInteger(section, QStringLiteral("Use HTTP"), 0) <= 0)
         return {};
-    return ini.value(u"Proxy", u"HTTP server").value_or(QString());
+    return ini.readString(section, QStringLiteral("HTTP server"));
 }
 
 QString GetFirefoxProxy(const BrowserFolders& folders)

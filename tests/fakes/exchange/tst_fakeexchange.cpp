@@ -1,19 +1,25 @@
 // The fake exchange's side of the wire: its answers to literal request envelopes are the literal
 // answer envelopes, in every form it can send them, and it refuses what a real exchange refuses.
 #include "support/TestMain.h"
+#include "support/XmlCompare.h"
 
 #include "FakeExchange.h"
+#include "Fixtures.h"
 #include "LoaderService.h"
+
+#include "support/TempFolder.h"
+#include "support/TestPki.h"
 
 #include "soap/CompressHelper.h"
 #include "soap/SoapEnvelopeReader.h"
 #include "soap/SoapError.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 
 using fakeexchange::FakeExchange;
 using fakeexchange::Scenario;
@@ -22,22 +28,16 @@ namespace {
 
 const QString loaderNamespace = QStringLiteral("urn:dorv_LoaderIntf-Idorv_Loader");
 
-QByteArray fixture(const QString& name)
-{
-    QFile file(QStringLiteral(HV_TEST_DATA_DIR "/exchange/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
 QByteArray loaderRequest(const QString& operation)
 {
-    return fixture(QStringLiteral("Idorv_Loader/%1.request.xml").arg(operation));
+    return fakeexchange::envelopeFixture(
+        QStringLiteral("Idorv_Loader"), operation, QStringLiteral("request"));
 }
 
 QByteArray loaderResponse(const QString& operation)
 {
-    return fixture(QStringLiteral("Idorv_Loader/%1.response.xml").arg(operation));
+    return fakeexchange::envelopeFixture(
+        QStringLiteral("Idorv_Loader"), operation, QStringLiteral("response"));
 }
 
 struct Answer {
@@ -45,11 +45,17 @@ struct Answer {
     QByteArray body;
 };
 
-// One POST as any SOAP client sends it.
-Answer post(const QUrl& url, const QByteArray& body, const QByteArray& soapAction)
+// One POST as any SOAP client sends it; over HTTPS the server must chain to `ca`.
+Answer post(const QUrl& url, const QByteArray& body, const QByteArray& soapAction,
+    const QList<QSslCertificate>& ca = {})
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
+    if (!ca.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(ca);
+        request.setSslConfiguration(tls);
+    }
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
     request.setRawHeader("SOAPAction", '"' + soapAction + '"');
     QNetworkReply* reply = manager.post(request, body);
@@ -74,7 +80,7 @@ class TestFakeExchange : public QObject {
 private:
     Scenario loaderScenario()
     {
-        return Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/loader-test.json"));
+        return Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("loader-test.json")));
     }
 
 private slots:
@@ -103,7 +109,7 @@ private slots:
         QByteArray body = answer.body;
         QCOMPARE(body.startsWith("<?xml"), !compress);
         InflateResponse(body);
-        QCOMPARE(QString::fromUtf8(body), QString::fromUtf8(loaderResponse(operation)));
+        HV_COMPARE_XML(body, loaderResponse(operation));
 
         QCOMPARE(exchange.calls().count(), 1);
         const fakeexchange::RecordedCall call = exchange.calls().last();
@@ -175,6 +181,61 @@ private slots:
                 QVERIFY2(e.message().contains(faultText), qPrintable(e.message()));
             }
         }
+    }
+
+    // The program scripts/run starts: it reports its free port first and serves HTTPS with the
+    // given certificate, compressed when asked.
+    void programServesHttpsCompressed()
+    {
+        const testsupport::TestCa ca(QStringLiteral("Fake exchange test CA"));
+        const testsupport::TestCertificate server = ca.issue(testsupport::CertificateSpec::tlsServer());
+        const testsupport::TempFolder folder;
+        const QString certificate = folder.write(QStringLiteral("server.pem"), server.pem());
+        const QString key = folder.write(QStringLiteral("server.key"), server.key().privatePem());
+
+        QProcess program;
+        program.start(QStringLiteral(HV_TEST_BIN_DIR "/fake-exchange"),
+            { QStringLiteral("--scenario"), fakeexchange::scenarioPath(QStringLiteral("loader-test.json")),
+                QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls"), certificate, key,
+                QStringLiteral("--compress") });
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine() || program.state() == QProcess::NotRunning, 10000);
+        bool ok = false;
+        const int port = program.readLine().trimmed().toInt(&ok);
+        QVERIFY2(ok && port > 0, program.readAllStandardError().constData());
+
+        const Answer answer = post(QUrl(QStringLiteral("https://127.0.0.1:%1/soap/Idorv_Loader").arg(port)),
+            loaderRequest(QStringLiteral("WriteLot")), action(QStringLiteral("WriteLot")),
+            { ca.certificate().toQSslCertificate() });
+        program.terminate();
+        program.waitForFinished();
+        QCOMPARE(answer.status, 200);
+        QByteArray body = answer.body;
+        QVERIFY(!body.startsWith("<?xml"));
+        InflateResponse(body);
+        HV_COMPARE_XML(body, loaderResponse(QStringLiteral("WriteLot")));
+    }
+
+    void programRefusesBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no scenario") << QStringList();
+        QTest::newRow("missing scenario file") << QStringList({ "--scenario", "/nonexistent/scenario.json" });
+        QTest::newRow("bad port") << QStringList(
+            { "--scenario", HV_TEST_DATA_DIR "/exchange/demo.json", "--port", "x" });
+        QTest::newRow("tls without key")
+            << QStringList({ "--scenario", HV_TEST_DATA_DIR "/exchange/demo.json", "--tls", "c" });
+    }
+
+    void programRefusesBadArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess program;
+        program.start(QStringLiteral(HV_TEST_BIN_DIR "/fake-exchange"), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY(program.readAllStandardOutput().isEmpty());
+        QVERIFY(program.readAllStandardError().startsWith("fake-exchange: "));
     }
 
     // Scripted replies: "once" is used up, "form" shapes one answer, "when" matches runs of array items.

@@ -1,0 +1,16 @@
+#include "bidloader/CommandGuard.h"
+
+#include "platform/MessageBox.h"
+
+#include <QString>
+
+void runGuarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const CommandAborted&) {
+        // The command has ended on purpose; the user has been told what there was to tell.
+    } catch (const std::exception& error) {
+        platform::MessageBox::showError(QString::fromUtf8(error.what()));
+    }
+}

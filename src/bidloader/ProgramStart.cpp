@@ -1,0 +1,60 @@
+#include "bidloader/ProgramStart.h"
+
+#include "bidloader/MultySessionsUnit.h"
+#include "bidloader/SeekOverSess.h"
+#include "bidloader/UUniForm.h"
+#include "bidloader/data_Unit.h"
+#include "bidloader/firmsCargo_unit.h"
+#include "bidloader/main_Form.h"
+#include "platform/FormatSettings.h"
+#include "platform/Settings.h"
+#include "platform/SpecialFolders.h"
+
+#include <QDir>
+#include <QLocale>
+
+void prepareProcess()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    platform::FormatSettings::installDefaults();
+    iNodeCounter = 1;
+}
+
+QString programIniFile()
+{
+    return QDir(platform::SpecialFolders::programFolder()).filePath(QStringLiteral("Harvella.ini"));
+}
+
+void loadProgramSettings()
+{
+    platform::Settings::load(programIniFile());
+}
+
+ProgramWindows::ProgramWindows()
+{
+    m_dataMod = std::make_unique<Tdata_Mod>();
+    data_Mod = m_dataMod.get();
+    m_mainForm = std::make_unique<Tmain_Form>();
+    main_Form = m_mainForm.get();
+    m_multySessionsForm = std::make_unique<TMultySessionsForm>();
+    MultySessionsForm = m_multySessionsForm.get();
+    m_seekOverSessForm = std::make_unique<TseekOverSess_Form>();
+    seekOverSess_Form = m_seekOverSessForm.get();
+    m_firmsCargo = std::make_unique<TfirmsCargo>();
+    firmsCargo = m_firmsCargo.get();
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    // The windows go in the reverse order of their making; no global outlives its window.
+    firmsCargo = nullptr;
+    m_firmsCargo.reset();
+    seekOverSess_Form = nullptr;
+    m_seekOverSessForm.reset();
+    MultySessionsForm = nullptr;
+    m_multySessionsForm.reset();
+    main_Form = nullptr;
+    m_mainForm.reset();
+    data_Mod = nullptr;
+    m_dataMod.reset();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TMultySessionsForm;
+class Tdata_Mod;
+class TfirmsCargo;
+class Tmain_Form;
+class TseekOverSess_Form;
+
+// The process-wide settings made before anything else: the Russian locale, the number and date
+// formats, and the local lot counter.
+void prepareProcess();
+
+// The program's ini file: "Harvella.ini" in the program's folder.
+QString programIniFile();
+// Takes the configurable values of the program's ini file; a missing file keeps the defaults.
+// Needs the application object (the program's folder).
+void loadProgramSettings();
+
+// The windows that live from start-up to the end of the program, made in their fixed order: the
+// data module, the main window (the program's main window), the batch-send, search and consignee
+// windows. Each is also reachable through its global while it lives.
+class ProgramWindows {
+public:
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    Tmain_Form& mainForm() const { return *m_mainForm; }
+
+private:
+    std::unique_ptr<Tdata_Mod> m_dataMod;
+    std::unique_ptr<Tmain_Form> m_mainForm;
+    std::unique_ptr<TMultySessionsForm> m_multySessionsForm;
+    std::unique_ptr<TseekOverSess_Form> m_seekOverSessForm;
+    std::unique_ptr<TfirmsCargo> m_firmsCargo;
+};

@@ -1,0 +1,6 @@
+#include "bidloader/UUniArchView.h"
+
+TUniArchView::TUniArchView(QWidget* parent)
+    : TUniView(parent)
+{
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QVariant>
+
+class GridColumn;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class TUniArchView;
+class TUniForm;
+class TUniView;
+
+// One bid-entry form of the edit page and its goods-group code, which is also its bid type.
+struct TMyRec {
+    TUniForm* form = nullptr;
+    int indx = 0;
+};
+
+// The main window: tool bar and menu, the header grid of trader, firm and broker's client, the
+// session panel and the pages of current bids, archive and bid entry. It is the hub of the bid
+// loader: the bid-entry forms, views and small windows read its public state and call its methods.
+class Tmain_Form : public QMainWindow {
+    Q_OBJECT
+public:
+    // Pages of cxPageControl1, in order.
+    enum Page { PageCurrentBids = 0, PageArchive = 1, PageEdit = 2 };
+    // The layout the connect tool button switches to.
+    static QString russianLayout() { return QStringLiteral("00000419"); }
+
+    explicit Tmain_Form(QWidget* parent = nullptr);
+    ~Tmain_Form() override;
+
+    // State that the other windows read.
+    int id_trader = 0;
+    int id_firm = 0;
+    int iRole = 0; // 1 for the sign-in roles 1, 3, 4 and 10
+    QString reg_number_broker;
+    int id_session = 0;
+    int id_type_market = 0;
+    int id_session_stage = 0; // 32: address deals
+    int IS_POSSIBILITY_ADDRESS_DEALS = 0;
+    QVariant vPriceStepPercent;
+    int current_form = 0; // goods-group code of the bid-entry form on show; 0 before the first one
+    TUniForm* UniFormUslOpl = nullptr;
+    int iMyBidIsSelected = 0;
+    int iMyBidIsSelectedArch = 0;
+    int show_client_combo = 0;
+    QString reg_number_client;
+    int iIsVirtualClient = 0;
+    int id_firm_client = 0;
+    QVariant vid_firm_branch; // null when no branch is chosen
+    TUniForm* UniForm = nullptr; // the bid-entry form made last
+    QString sProxy;
+    QString sUserProxy;
+    QString sPasswordProxy; // held in memory only
+
+    // State of the window's own rules, written by the session and goods-group choice and the
+    // commands.
+    TUniView* UniView = nullptr;
+    TUniArchView* UniArchView = nullptr;
+    QList<TMyRec> FormList; // in creation order; the forms are freed when the window closes
+    bool firm_is_broker = false;
+    int NameSessionLookComboChanged = 0;
+    int iShowAgreementsComboBox = 0;
+    QString sSaveForSession; // session number after a send, until the next refresh of the view
+
+    // Commands: tool buttons (the action and its button share the name) and menu items.
+    QAction* tool_connect_TB = nullptr;
+    QAction* tool_add_TB = nullptr;
+    QAction* tool_edit_TB = nullptr;
+    QAction* tool_del_TB = nullptr;
+    QAction* tool_seek_TB = nullptr;
+    QAction* tbNotice = nullptr;
+    QAction* client_show_TB = nullptr;
+    QAction* tool_send_TB = nullptr;
+    QAction* seek_in_session_TB = nullptr;
+    QAction* packet_TB = nullptr;
+    QAction* set_start_price_TB = nullptr;
+    QAction* btnFirmsCargoTB = nullptr;
+    QAction* Connect_DB = nullptr;
+    QAction* exitMenuItem = nullptr;
+    QAction* addMenuItem = nullptr;
+    QAction* editMenuItem = nullptr;
+    QAction* deleteMenuItem = nullptr;
+    QAction* seekMenuItem = nullptr;
+    QAction* tool_send = nullptr;
+    QAction* client_show = nullptr;
+    QAction* aboutMenuItem = nullptr;
+    QAction* helpMenuItem = nullptr;
+
+    // Header grid.
+    QFrame* cxGrid1 = nullptr;
+    QTableView* cxGrid1TableView1 = nullptr;
+    GridColumn* FIOColumn = nullptr;
+    GridColumn* TrRegNumColumn = nullptr;
+    GridColumn* FirmColumn = nullptr;
+    GridColumn* FirmRegNumColumn = nullptr;
+    GridColumn* ClientColumn = nullptr;
+    GridColumn* ClRegNumColumn = nullptr;
+    GridColumn* TypeAgreementColumn = nullptr;
+    GridColumn* FirmBranchColumn = nullptr;
+
+    // Session panel.
+    QComboBox* name_session_LookCombo = nullptr;
+    QLabel* number_ses_Label = nullptr;
+    QLabel* time_session_Label = nullptr;
+    QLabel* stage_session_Label = nullptr;
+    QLabel* cur_date_Label = nullptr;
+
+    // Pages.
+    QTabWidget* cxPageControl1 = nullptr;
+    QWidget* First = nullptr;
+    QWidget* Second = nullptr;
+    QWidget* Third = nullptr;
+    QComboBox* cbGoodsGroup = nullptr;
+    QComboBox* cbGoodsGroupStatCode = nullptr;
+    QLabel* lblBidsCounter = nullptr;
+    QLabel* my_bid_Panel = nullptr;
+    QTabWidget* editPageControl = nullptr; // tabs hidden
+    QWidget* first_TS = nullptr; // hosts the bid-entry forms
+
+    // The bid-entry form of current_form, or none.
+    TUniForm* getUniFormObj() const;
+    // Position in FormList of the form of that goods-group code, or -1.
+    int FindFormIndex(int key) const;
+    // Releases the view's deposit button when it is down.
+    void resetDepositBtn();
+    void repaintUniView();
+
+    // The page the rules treat as active. While the page-change rules run it is still the page
+    // being left.
+    int activePage() const { return m_activePage; }
+
+    // Command states shared with the session and goods-group choice.
+    void setViewCommandState();
+    void setEditCommandState();
+
+    void tool_connect_TBClick();
+    void Connect_DBClick();
+    void helpClick();
+    void aboutClick();
+
+signals:
+    void closed();
+
+protected:
+    // The connect sequence. Throws CommandAborted when it ends the connect command early.
+    virtual bool ConnectToExchange();
+    // Whether the exchange offers the deposit button for the chosen session.
+    virtual void CheckDepositButton();
+    // The refresh command of the views.
+    virtual void tool_seek_TBClick();
+
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildCommands();
+    void buildMenus();
+    QWidget* buildHeaderGrid();
+    QWidget* buildSessionPanel();
+    QWidget* buildPageControl();
+    QWidget* buildEditPage();
+    QAction* addToolCommand(
+        QToolBar* bar, const char* name, const QString& hint, int icon, bool checkStyle = false);
+    QAction* addMenuCommand(QMenu* menu, const char* name, const QString& text);
+    void connectCommand(QAction* action, void (Tmain_Form::*handler)());
+
+    void FormCreate();
+    void FormClose();
+    void pageChanged(int index);
+    void cxPageControl1PageChanging(int newPage);
+    void cxPageControl1Change();
+    void showingCurrentBids();
+    void showingArchive();
+    void showingEditPage();
+    void hideDepositWindowWhenButtonDown();
+    QList<TUniView*> existingViews() const;
+    // Whether the chosen session is of type 4 (consignee, deposit and analog rules).
+    static bool sessionTypeIs4();
+
+    int m_activePage = PageCurrentBids;
+    QString LKL; // keyboard layout active before the connect tool button switched it
+};
+
+// The main window of the running program; none before start-up has made it.
+extern Tmain_Form* main_Form;

@@ -1,0 +1,37 @@
+#include "platform/SpecialFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace platform {
+namespace {
+
+QString writable(QStandardPaths::StandardLocation location)
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(location));
+}
+
+} // namespace
+
+QString SpecialFolders::programFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
+QString SpecialFolders::applicationData()
+{
+    return writable(QStandardPaths::GenericDataLocation);
+}
+
+QString SpecialFolders::documents()
+{
+    return writable(QStandardPaths::DocumentsLocation);
+}
+
+QString SpecialFolders::cache()
+{
+    return writable(QStandardPaths::CacheLocation);
+}
+
+} // namespace platform

@@ -1,0 +1,634 @@
+// The main window: its controls and commands, the page rules with their command states, help,
+// "about", exit and the window-size handling.
+#include "MainFormDouble.h"
+
+#include "bidloader/GridColumn.h"
+#include "bidloader/MultySessionsUnit.h"
+#include "bidloader/SeekOverSess.h"
+#include "bidloader/UUniArchView.h"
+#include "bidloader/UUniForm.h"
+#include "bidloader/sumAndRound.h"
+#include "platform/Desktop.h"
+#include "platform/FormatSettings.h"
+#include "platform/SpecialFolders.h"
+#include "support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeView>
+
+#include <memory>
+
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+// A model of `rows` top-level rows with `columns` columns of empty cells.
+QStandardItemModel* rowsModel(QObject* owner, int rows, int columns = 1)
+{
+    return new QStandardItemModel(rows, columns, owner);
+}
+
+void giveRows(QTreeView* tree, int rows, int columns = 1)
+{
+    tree->setModel(rowsModel(tree, rows, columns));
+}
+
+// The state of a command: its tool button or menu item, read from the action.
+bool enabled(QAction* action)
+{
+    return action->isEnabled();
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainFormDouble> m_form;
+    std::unique_ptr<TMultySessionsForm> m_batchSend;
+    std::unique_ptr<TseekOverSess_Form> m_search;
+
+    MainFormDouble& form() { return *m_form; }
+
+    // The window after connecting and choosing a session: page control shown and enabled.
+    void connectAndChooseSession(const QString& sessionNumber = QStringLiteral("1042"))
+    {
+        form().Connect_DB->trigger();
+        form().cxPageControl1->setEnabled(true);
+        form().number_ses_Label->setText(sessionNumber);
+        form().stage_session_Label->setVisible(!sessionNumber.isEmpty());
+    }
+
+    void clickPage(int page)
+    {
+        QTabBar* tabs = form().cxPageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QCOMPARE(form().cxPageControl1->currentIndex(), page);
+    }
+
+    ViewDouble* addCurrentBidsView(int rows, int filterNodes = 1)
+    {
+        auto* view = new ViewDouble(form().First);
+        form().First->layout()->addWidget(view);
+        giveRows(view->cxDBTreeList1, rows);
+        giveRows(view->cxTreeList1, filterNodes);
+        view->depositForm = new QWidget(view, Qt::Window);
+        form().UniView = view;
+        return view;
+    }
+
+    TUniArchView* addArchiveView(int rows)
+    {
+        auto* view = new TUniArchView(form().Second);
+        form().Second->layout()->addWidget(view);
+        giveRows(view->cxDBTreeList1, rows);
+        form().UniArchView = view;
+        return view;
+    }
+
+    // A bid-entry form of that goods group with rows whose finance-source cell (index 59) holds
+    // financeSource in the focused row; no rows when rows is 0, no focus when focused is false.
+    TUniForm* addBidEntryForm(int code, int rows, bool focused = false, const QString& financeSource = {})
+    {
+        auto* entry = new TUniForm(form().first_TS);
+        form().first_TS->layout()->addWidget(entry);
+        auto* model = rowsModel(entry->cxTreeList1, rows, 60);
+        entry->cxTreeList1->setModel(model);
+        if (rows > 0) {
+            model->setData(model->index(0, 59), financeSource);
+            if (focused)
+                entry->cxTreeList1->setCurrentIndex(model->index(0, 0));
+        }
+        form().FormList.append(TMyRec { entry, code });
+        form().UniForm = entry;
+        form().current_form = code;
+        return entry;
+    }
+
+private slots:
+    void init()
+    {
+        m_form = std::make_unique<MainFormDouble>();
+        m_batchSend = std::make_unique<TMultySessionsForm>();
+        m_search = std::make_unique<TseekOverSess_Form>();
+        MultySessionsForm = m_batchSend.get();
+        seekOverSess_Form = m_search.get();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void cleanup()
+    {
+        MultySessionsForm = nullptr;
+        seekOverSess_Form = nullptr;
+        vTypeSession.clear();
+        m_form.reset();
+        m_batchSend.reset();
+        m_search.reset();
+        platform::Desktop::setHook({});
+        QFile::remove(
+            QDir(platform::SpecialFolders::programFolder()).filePath(QStringLiteral("HarvellaHelp.chm")));
+    }
+
+    void commandsByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabledAtStart");
+
+        QTest::newRow("connect button") << "tool_connect_TB"
+                                        << "Подключить БД" << true;
+        QTest::newRow("add button") << "tool_add_TB"
+                                    << "Добавить" << false;
+        QTest::newRow("edit button") << "tool_edit_TB"
+                                     << "Редактировать" << false;
+        QTest::newRow("delete button") << "tool_del_TB"
+                                       << "Удалить" << false;
+        QTest::newRow("seek button") << "tool_seek_TB"
+                                     << "Поиск/Обновить" << false;
+        QTest::newRow("notices") << "tbNotice"
+                                 << "Доска объявлений" << false;
+        QTest::newRow("clients button") << "client_show_TB"
+                                        << "Клиенты брокера" << false;
+        QTest::newRow("send button") << "tool_send_TB"
+                                     << "Отправить" << false;
+        QTest::newRow("search in sessions") << "seek_in_session_TB"
+                                            << "Искать в сессиях" << false;
+        QTest::newRow("batch send") << "packet_TB"
+                                    << "Пакетная подача заявок" << false;
+        QTest::newRow("start prices") << "set_start_price_TB"
+                                      << "Сформировать котировочные цены" << false;
+        // Hidden at start, so not enabled either.
+        QTest::newRow("consignees") << "btnFirmsCargoTB"
+                                    << "Формирование объемов поставок  грузополучателей" << false;
+        QTest::newRow("connect item") << "Connect_DB"
+                                      << "Подключить БД" << true;
+        QTest::newRow("exit item") << "exitMenuItem"
+                                   << "Выход" << true;
+        QTest::newRow("add item") << "addMenuItem"
+                                  << "Добавить " << false;
+        QTest::newRow("edit item") << "editMenuItem"
+                                   << "Редактировать" << false;
+        QTest::newRow("delete item") << "deleteMenuItem"
+                                     << "Удалить" << false;
+        QTest::newRow("seek item") << "seekMenuItem"
+                                   << "Поиск" << false;
+        QTest::newRow("send item") << "tool_send"
+                                   << "Отправить" << false;
+        QTest::newRow("clients item") << "client_show"
+                                      << "Клиенты брокера" << false;
+        QTest::newRow("about item") << "aboutMenuItem"
+                                    << "О программе" << true;
+        QTest::newRow("help item") << "helpMenuItem"
+                                   << "Помощь" << true;
+    }
+
+    void commandsByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(bool, enabledAtStart);
+        auto* action = form().findChild<QAction*>(name);
+        QVERIFY2(action, qPrintable(name));
+        QCOMPARE(action->text(), text);
+        QCOMPARE(action->isEnabled(), enabledAtStart);
+        if (name.endsWith(QLatin1String("TB")) || name == QLatin1String("tbNotice"))
+            QCOMPARE(toolButton(form(), action)->objectName(), name);
+    }
+
+    void frameAtStart()
+    {
+        QCOMPARE(form().windowTitle(), QStringLiteral("Секция сельхозпродукции. Квартон"));
+        QCOMPARE(form().minimumSize(), QSize(1024, 768));
+        QStringList menus;
+        for (QAction* menu : form().menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, (QStringList { "Файл", "Редактирование", "Инструменты", "Справка" }));
+
+        // Nothing is connected: the page control waits for the connect command, the session
+        // look-up for a connection, the client command for a broker with clients.
+        QVERIFY(form().cxPageControl1->isHidden());
+        QVERIFY(!form().cxPageControl1->isEnabled());
+        QVERIFY(!form().name_session_LookCombo->isEnabled());
+        QVERIFY(!form().client_show_TB->isVisible());
+        QVERIFY(!form().client_show->isVisible());
+        QVERIFY(!form().btnFirmsCargoTB->isVisible());
+        for (QLabel* value : { form().number_ses_Label, form().time_session_Label, form().stage_session_Label,
+                 form().cur_date_Label })
+            QVERIFY(value->isHidden());
+
+        QStringList pages;
+        for (int i = 0; i < form().cxPageControl1->count(); ++i)
+            pages << form().cxPageControl1->widget(i)->objectName() + '=' + form().cxPageControl1->tabText(i);
+        QCOMPARE(pages, (QStringList { "First=Поданные заявки", "Second=Архив", "Third=Редактирование" }));
+
+        QCOMPARE(form().cxGrid1->width(), 510);
+        QCOMPARE(form().cxGrid1TableView1->model()->rowCount(), 1);
+        QStringList shown;
+        QStringList hidden;
+        for (GridColumn* column : form().cxGrid1TableView1->findChildren<GridColumn*>())
+            (column->isVisible() ? shown : hidden) << column->objectName() + '=' + column->caption();
+        QCOMPARE(shown,
+            (QStringList { "FIOColumn=ФИО трейдера", "TrRegNumColumn=Рег. № трейдера",
+                "FirmColumn=Участник биржевой торговли", "FirmRegNumColumn=Рег. № участника" }));
+        QCOMPARE(hidden,
+            (QStringList { "ClientColumn=Клиент участника биржевой торговли", "ClRegNumColumn=Рег. № клиента",
+                "TypeAgreementColumn=Тип договора",
+                "FirmBranchColumn=Обособленное структурное подразделение" }));
+        for (const char* name :
+            { "cbGoodsGroup", "lblBidsCounter", "my_bid_Panel", "first_TS", "time_session_Label" })
+            QVERIFY2(form().findChild<QWidget*>(QLatin1String(name)), name);
+        QVERIFY(form().cbGoodsGroupStatCode->isHidden());
+        QCOMPARE(form().current_form, 0);
+        QVERIFY(form().sSaveForSession.isEmpty());
+    }
+
+    void creationRestoresFormats()
+    {
+        m_form.reset();
+        platform::FormatSettings::global().decimalSeparator = QLatin1Char('.');
+        platform::FormatSettings::global().shortDateFormat = QStringLiteral("yyyy-MM-dd");
+        MainFormDouble fresh;
+        QCOMPARE(platform::FormatSettings::global().decimalSeparator, QLatin1Char(','));
+        QCOMPARE(platform::FormatSettings::global().shortDateFormat, QStringLiteral("dd.MM.yyyy"));
+    }
+
+    // Page 0 and the view command state it sets.
+    void currentBidsPage_data()
+    {
+        QTest::addColumn<bool>("withView");
+        QTest::addColumn<int>("bidRows");
+        QTest::addColumn<int>("filterNodes");
+        QTest::addColumn<bool>("typeFour");
+        QTest::addColumn<int>("myBids");
+        QTest::addColumn<QString>("sessionNumber");
+        QTest::addColumn<bool>("editOn");
+        QTest::addColumn<bool>("deleteOn");
+        QTest::addColumn<bool>("seekOn");
+        QTest::addColumn<bool>("consigneesShown");
+
+        QTest::newRow("no view, type 4: consignees hidden")
+            << false << 0 << 0 << true << 0 << "1042" << false << false << true << false;
+        QTest::newRow("no session number: seek off")
+            << false << 0 << 0 << false << 0 << "" << false << false << false << false;
+        QTest::newRow("my bids listed, type 4")
+            << true << 3 << 1 << true << 1 << "1042" << true << true << true << true;
+        QTest::newRow("all bids listed: no delete")
+            << true << 3 << 1 << true << 0 << "1042" << true << false << true << true;
+        QTest::newRow("bids of another type")
+            << true << 3 << 1 << false << 1 << "1042" << true << true << true << false;
+        QTest::newRow("empty view hides consignees")
+            << true << 0 << 1 << true << 1 << "1042" << false << false << true << false;
+        QTest::newRow("filter row without node: no edit")
+            << true << 3 << 0 << false << 1 << "1042" << false << true << true << false;
+    }
+
+    void currentBidsPage()
+    {
+        QFETCH(bool, withView);
+        QFETCH(int, bidRows);
+        QFETCH(int, filterNodes);
+        QFETCH(bool, typeFour);
+        QFETCH(int, myBids);
+        QFETCH(QString, sessionNumber);
+        QFETCH(bool, editOn);
+        QFETCH(bool, deleteOn);
+        QFETCH(bool, seekOn);
+        QFETCH(bool, consigneesShown);
+
+        connectAndChooseSession(sessionNumber);
+        vTypeSession = typeFour ? QVariant(4) : QVariant(2);
+        form().iMyBidIsSelected = myBids;
+        if (withView)
+            addCurrentBidsView(bidRows, filterNodes);
+        m_batchSend->show();
+        clickPage(Tmain_Form::PageEdit);
+        form().packet_TB->setEnabled(true);
+        clickPage(Tmain_Form::PageCurrentBids);
+
+        QCOMPARE(enabled(form().tool_edit_TB), editOn);
+        QCOMPARE(enabled(form().editMenuItem), editOn);
+        QCOMPARE(enabled(form().tool_del_TB), deleteOn);
+        QCOMPARE(enabled(form().deleteMenuItem), deleteOn);
+        QCOMPARE(enabled(form().tool_seek_TB), seekOn);
+        QCOMPARE(enabled(form().seekMenuItem), seekOn);
+        QCOMPARE(form().btnFirmsCargoTB->isVisible(), consigneesShown);
+        for (QAction* off : { form().tool_add_TB, form().addMenuItem, form().tool_send_TB, form().tool_send,
+                 form().set_start_price_TB })
+            QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+        QVERIFY(form().seek_in_session_TB->isEnabled());
+        // The batch-send command and its window belong to the edit page; only a session's view
+        // takes them away.
+        QCOMPARE(form().packet_TB->isEnabled(), !withView);
+        QCOMPARE(m_batchSend->isVisible(), !withView);
+        QCOMPARE(form().depositChecks, withView ? 1 : 0);
+    }
+
+    void currentBidsPageShowsDepositWindowWhenButtonDown()
+    {
+        connectAndChooseSession();
+        ViewDouble* view = addCurrentBidsView(2);
+        view->depositBtn->setChecked(true);
+        view->depositBtn->hide();
+        clickPage(Tmain_Form::PageEdit);
+        QVERIFY(view->depositBtn->isHidden());
+        QVERIFY(!view->depositForm->isVisible());
+
+        clickPage(Tmain_Form::PageCurrentBids);
+        QVERIFY(view->depositForm->isVisible());
+        QVERIFY(!view->depositBtn->isHidden());
+        QCOMPARE(form().depositChecks, 0);
+
+        clickPage(Tmain_Form::PageArchive);
+        QVERIFY(!view->depositForm->isVisible());
+
+        form().resetDepositBtn();
+        QVERIFY(!view->depositBtn->isChecked());
+        clickPage(Tmain_Form::PageCurrentBids);
+        QCOMPARE(form().depositChecks, 1);
+    }
+
+    void sentBidIsListedOnce()
+    {
+        connectAndChooseSession();
+        addCurrentBidsView(1);
+        clickPage(Tmain_Form::PageEdit);
+        form().sSaveForSession = QStringLiteral("1042"); // what a send leaves behind
+        clickPage(Tmain_Form::PageCurrentBids);
+        QCOMPARE(form().refreshes, 1);
+        clickPage(Tmain_Form::PageArchive);
+        clickPage(Tmain_Form::PageCurrentBids);
+        QCOMPARE(form().refreshes, 1);
+
+        clickPage(Tmain_Form::PageEdit);
+        form().sSaveForSession = QStringLiteral("1042");
+        clickPage(Tmain_Form::PageCurrentBids);
+        QCOMPARE(form().refreshes, 2);
+    }
+
+    void archivePage_data()
+    {
+        QTest::addColumn<bool>("withArchive");
+        QTest::addColumn<int>("archiveRows");
+        QTest::addColumn<bool>("typeFour");
+        QTest::addColumn<bool>("editOn");
+        QTest::addColumn<bool>("consigneesShown");
+
+        QTest::newRow("no views yet") << false << 0 << true << false << false;
+        QTest::newRow("archive with bids, type 4") << true << 2 << true << true << true;
+        QTest::newRow("archive with bids, other type") << true << 2 << false << true << false;
+        QTest::newRow("empty archive") << true << 0 << true << false << false;
+    }
+
+    void archivePage()
+    {
+        QFETCH(bool, withArchive);
+        QFETCH(int, archiveRows);
+        QFETCH(bool, typeFour);
+        QFETCH(bool, editOn);
+        QFETCH(bool, consigneesShown);
+
+        connectAndChooseSession();
+        vTypeSession = typeFour ? QVariant(4) : QVariant(2);
+        form().iMyBidIsSelected = 1;
+        if (withArchive) {
+            addCurrentBidsView(3); // would enable edit and delete on page 0
+            addArchiveView(archiveRows);
+        }
+        form().packet_TB->setEnabled(true);
+        m_batchSend->show();
+        m_search->show();
+        clickPage(Tmain_Form::PageArchive);
+
+        QCOMPARE(enabled(form().tool_edit_TB), editOn);
+        QCOMPARE(enabled(form().editMenuItem), editOn);
+        QCOMPARE(form().btnFirmsCargoTB->isVisible(), consigneesShown);
+        for (QAction* off : { form().tool_del_TB, form().deleteMenuItem, form().seek_in_session_TB,
+                 form().set_start_price_TB, form().packet_TB, form().tool_add_TB, form().tool_send_TB })
+            QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+        QVERIFY(!m_search->isVisible());
+        QVERIFY(!m_batchSend->isVisible());
+    }
+
+    // Page 2: the consignee button follows the focused row of the form on show.
+    void editPageConsigneeButton_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QString>("financeSource");
+        QTest::addColumn<bool>("typeFour");
+        QTest::addColumn<int>("virtualClient");
+        QTest::addColumn<bool>("consigneesShown"); // shown before the switch
+
+        QTest::newRow("form without rows hides it") << 0 << false << "" << true << 1 << false;
+        QTest::newRow("source 17 of a virtual client shows it") << 2 << true << "17" << true << 1 << true;
+        QTest::newRow("source 17, real client hides it") << 2 << true << "17" << true << 0 << false;
+        QTest::newRow("other source hides it") << 2 << true << "5" << true << 1 << false;
+        QTest::newRow("empty source leaves it") << 2 << true << "" << true << 0 << true;
+        QTest::newRow("no focused row leaves it") << 2 << false << "5" << true << 0 << true;
+        QTest::newRow("other session type leaves it") << 2 << true << "5" << false << 0 << true;
+    }
+
+    void editPageConsigneeButton()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, focused);
+        QFETCH(QString, financeSource);
+        QFETCH(bool, typeFour);
+        QFETCH(int, virtualClient);
+        QFETCH(bool, consigneesShown);
+
+        connectAndChooseSession();
+        vTypeSession = typeFour ? QVariant(4) : QVariant(2);
+        form().iIsVirtualClient = virtualClient;
+        addBidEntryForm(7, rows, focused, financeSource);
+        form().btnFirmsCargoTB->setVisible(true);
+        clickPage(Tmain_Form::PageEdit);
+        QCOMPARE(form().btnFirmsCargoTB->isVisible(), consigneesShown);
+    }
+
+    void editPageWithoutFormOnlySetsCommands()
+    {
+        connectAndChooseSession();
+        ViewDouble* view = addCurrentBidsView(3);
+        view->depositBtn->show();
+        form().btnFirmsCargoTB->setVisible(true);
+        m_search->show();
+        clickPage(Tmain_Form::PageEdit);
+
+        QVERIFY(form().btnFirmsCargoTB->isVisible());
+        for (QAction* on : { form().tool_send_TB, form().tool_send, form().tool_add_TB, form().addMenuItem,
+                 form().tool_del_TB, form().deleteMenuItem })
+            QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+        for (QAction* off : { form().seek_in_session_TB, form().set_start_price_TB, form().tool_edit_TB,
+                 form().editMenuItem, form().tool_seek_TB, form().seekMenuItem })
+            QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+        QVERIFY(!m_search->isVisible());
+        QVERIFY(view->depositBtn->isHidden());
+    }
+
+    void editPageInAddressDealStage_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::newRow("ordinary stage") << 1;
+        QTest::newRow("address deals") << 32;
+    }
+
+    void editPageInAddressDealStage()
+    {
+        QFETCH(int, stage);
+        connectAndChooseSession();
+        form().id_session_stage = stage;
+        TUniForm* entry = addBidEntryForm(12, 1);
+        clickPage(Tmain_Form::PageEdit);
+        const bool addressDeals = stage == 32;
+        QCOMPARE(form().tool_add_TB->isEnabled(), !addressDeals);
+        QVERIFY(form().addMenuItem->isEnabled()); // only the button is taken away
+        QCOMPARE(form().set_start_price_TB->isEnabled(), addressDeals);
+        // The form's one-shot timer brings its send commands up to date.
+        QVERIFY(entry->Timer1->isActive());
+    }
+
+    void editCommandState_data()
+    {
+        QTest::addColumn<QString>("goodsGroup");
+        QTest::addColumn<bool>("batchSendOn");
+        QTest::addColumn<bool>("addDeleteOn");
+        QTest::addColumn<bool>("sendOn");
+
+        QTest::newRow("no goods group") << "" << false << false << false;
+        QTest::newRow("goods group chosen") << "Зерно" << false << true << true;
+        QTest::newRow("lots chosen for batch send") << "Зерно" << true << true << false;
+    }
+
+    void editCommandState()
+    {
+        QFETCH(QString, goodsGroup);
+        QFETCH(bool, batchSendOn);
+        QFETCH(bool, addDeleteOn);
+        QFETCH(bool, sendOn);
+        form().tool_edit_TB->setEnabled(true);
+        form().tool_seek_TB->setEnabled(true);
+        if (!goodsGroup.isEmpty())
+            form().cbGoodsGroup->addItem(goodsGroup);
+        form().packet_TB->setEnabled(batchSendOn);
+        form().setEditCommandState();
+        QVERIFY(!form().tool_edit_TB->isEnabled());
+        QVERIFY(!form().tool_seek_TB->isEnabled());
+        QCOMPARE(form().tool_add_TB->isEnabled(), addDeleteOn);
+        QCOMPARE(form().deleteMenuItem->isEnabled(), addDeleteOn);
+        QCOMPARE(form().tool_send_TB->isEnabled(), sendOn);
+        QCOMPARE(form().tool_send->isEnabled(), sendOn);
+    }
+
+    void formOfCurrentGoodsGroup()
+    {
+        TUniForm* grain = addBidEntryForm(7, 1);
+        TUniForm* oil = addBidEntryForm(12, 1);
+        QCOMPARE(form().FindFormIndex(12), 1);
+        QCOMPARE(form().FindFormIndex(99), -1);
+        QCOMPARE(form().getUniFormObj(), oil);
+        form().current_form = 7;
+        QCOMPARE(form().getUniFormObj(), grain);
+        form().current_form = 0;
+        QCOMPARE(form().getUniFormObj(), nullptr);
+    }
+
+    void closingFreesBidEntryFormsInOrder()
+    {
+        QStringList freed;
+        for (int code : { 7, 12, 3 }) {
+            TUniForm* entry = addBidEntryForm(code, 0);
+            connect(entry, &QObject::destroyed, this, [&freed, code] { freed << QString::number(code); });
+        }
+        form().exitMenuItem->trigger();
+        QVERIFY(!form().isVisible());
+        QCOMPARE(freed, (QStringList { "7", "12", "3" }));
+        QVERIFY(form().FormList.isEmpty());
+    }
+
+    void windowSizeReachesViews()
+    {
+        ViewDouble* view = addCurrentBidsView(1);
+        form().showMaximized();
+        QTRY_VERIFY(form().isMaximized());
+        QVERIFY(view->realigned > 0);
+        QCOMPARE(view->resized, 0);
+        form().showNormal();
+        QTRY_COMPARE(view->resized, 1);
+    }
+
+    void about()
+    {
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(MsgResult::Ok);
+        form().aboutMenuItem->trigger();
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Версия программы: 1.0.28") });
+        QCOMPARE(boxes.shown().first().icon, MsgIcon::Information);
+        QCOMPARE(boxes.shown().first().buttons, platform::MsgButtons::Ok);
+        QVERIFY(boxes.shown().first().caption.isEmpty());
+    }
+
+    void help_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("viewerOpens");
+        QTest::addColumn<QString>("message");
+
+        const QString folder = QDir::toNativeSeparators(platform::SpecialFolders::programFolder());
+        const QString file = QDir::toNativeSeparators(
+            QDir(platform::SpecialFolders::programFolder()).filePath(QStringLiteral("HarvellaHelp.chm")));
+        QTest::newRow("opens") << true << true << QString();
+        QTest::newRow("file missing")
+            << false << true
+            << QStringLiteral("Не найден файл справки HarvellaHelp.chm в папке программы %1.").arg(folder);
+        QTest::newRow("no viewer")
+            << true << false
+            << QStringLiteral("Не удалось открыть файл справки %1. Для просмотра справки нужна программа, "
+                              "открывающая файлы CHM.")
+                   .arg(file);
+    }
+
+    void help()
+    {
+        QFETCH(bool, fileThere);
+        QFETCH(bool, viewerOpens);
+        QFETCH(QString, message);
+        const QString path
+            = QDir(platform::SpecialFolders::programFolder()).filePath(QStringLiteral("HarvellaHelp.chm"));
+        if (fileThere) {
+            QFile chm(path);
+            QVERIFY(chm.open(QIODevice::WriteOnly));
+        }
+        QStringList opened;
+        platform::Desktop::setHook([&](const platform::DesktopRequest& request) {
+            opened << request.target;
+            return viewerOpens;
+        });
+        testsupport::MessageBoxScript boxes;
+        if (!message.isEmpty())
+            boxes.answer(MsgResult::Ok);
+
+        form().helpMenuItem->trigger();
+
+        QCOMPARE(opened, fileThere ? QStringList { path } : QStringList {});
+        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList {} : QStringList { message });
+        if (!message.isEmpty())
+            QCOMPARE(boxes.shown().first().icon, MsgIcon::Warning);
+    }
+};
+
+HV_TEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

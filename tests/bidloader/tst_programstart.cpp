@@ -1,0 +1,62 @@
+// Start-up: the process-wide settings and the long-lived windows with their globals.
+#include "bidloader/MultySessionsUnit.h"
+#include "bidloader/ProgramStart.h"
+#include "bidloader/SeekOverSess.h"
+#include "bidloader/UUniForm.h"
+#include "bidloader/data_Unit.h"
+#include "bidloader/firmsCargo_unit.h"
+#include "bidloader/main_Form.h"
+#include "platform/FormatSettings.h"
+#include "support/TestMain.h"
+
+#include <QLocale>
+#include <QTimer>
+
+class TestProgramStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void processSettings()
+    {
+        iNodeCounter = 57;
+        platform::FormatSettings::global().thousandSeparator = QLatin1Char('\'');
+        prepareProcess();
+        QCOMPARE(iNodeCounter, 1);
+        QCOMPARE(platform::FormatSettings::global().decimalSeparator, QLatin1Char(','));
+        QCOMPARE(platform::FormatSettings::global().thousandSeparator, QLatin1Char(' '));
+        QCOMPARE(QLocale().language(), QLocale::Russian);
+    }
+
+    void longLivedWindows()
+    {
+        {
+            ProgramWindows windows;
+            QVERIFY(data_Mod);
+            QCOMPARE(main_Form, &windows.mainForm());
+            QVERIFY(MultySessionsForm);
+            QVERIFY(seekOverSess_Form);
+            QVERIFY(firmsCargo);
+            QCOMPARE(MultySessionsForm->windowTitle(), QStringLiteral("Пакетная подача заявок"));
+            QCOMPARE(seekOverSess_Form->windowTitle(), QStringLiteral("Поиск по всем сессиям"));
+            QCOMPARE(firmsCargo->windowTitle(), QStringLiteral("Грузополучатели"));
+
+            // Closing the main window ends the program's message loop, even with the batch-send
+            // and search windows open. The second timer only keeps a failure from hanging.
+            windows.mainForm().show();
+            MultySessionsForm->show();
+            seekOverSess_Form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(&windows.mainForm()));
+            QTimer::singleShot(0, &windows.mainForm(), &QWidget::close);
+            QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(1); });
+            QCOMPARE(QApplication::exec(), 0);
+        }
+        QVERIFY(!data_Mod);
+        QVERIFY(!main_Form);
+        QVERIFY(!MultySessionsForm);
+        QVERIFY(!seekOverSess_Form);
+        QVERIFY(!firmsCargo);
+    }
+};
+
+HV_TEST_MAIN(TestProgramStart)
+#include "tst_programstart.moc"
