@@ -137,7 +137,7 @@ private slots:
         m_form.reset();
         m_batchSend.reset();
         m_search.reset();
-        platform::Desktop::setHook({});
+        testsupport::installStrictHooks();
         QFile::remove(
             QDir(platform::SpecialFolders::programFolder()).filePath(QStringLiteral("HarvellaHelp.chm")));
     }

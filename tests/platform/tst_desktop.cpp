@@ -28,7 +28,7 @@ private:
 
 private slots:
     void init() { m_requests.clear(); }
-    void cleanup() { Desktop::setHook({}); }
+    void cleanup() { testsupport::installStrictHooks(); }
 
     void openFile()
     {
@@ -96,6 +96,7 @@ private slots:
 
     void startedProgramSeesNoShell()
     {
+        Desktop::setHook({});
         const QString touch = QStandardPaths::findExecutable(QStringLiteral("touch"));
         if (touch.isEmpty())
             QSKIP("no touch program on this system");
@@ -110,6 +111,7 @@ private slots:
 
     void missingProgramFails()
     {
+        Desktop::setHook({});
         QTemporaryDir dir;
         QVERIFY(!Desktop::startProgram(dir.filePath(QStringLiteral("no-such-program")), {}));
     }

@@ -1,5 +1,7 @@
 #include "MessageBoxScript.h"
 
+#include "platform/Desktop.h"
+
 #include <QTest>
 
 namespace testsupport {
@@ -28,6 +30,13 @@ QString failOnDialog(const platform::FileDialogRequest& request)
     const QByteArray what = QStringLiteral("unscripted file dialog \"%1\"").arg(request.caption).toUtf8();
     QTest::qFail(what.constData(), __FILE__, __LINE__);
     return {};
+}
+
+bool failOnDesktop(const platform::DesktopRequest& request)
+{
+    const QByteArray what = QStringLiteral("unscripted desktop request for \"%1\"").arg(request.target).toUtf8();
+    QTest::qFail(what.constData(), __FILE__, __LINE__);
+    return false;
 }
 
 } // namespace
@@ -87,6 +96,7 @@ void installStrictHooks()
 {
     platform::MessageBox::setHook(failOnBox);
     platform::FileDialog::setHook(failOnDialog);
+    platform::Desktop::setHook(failOnDesktop);
 }
 
 } // namespace testsupport

@@ -47,7 +47,9 @@ private:
     QList<platform::FileDialogRequest> m_shown;
 };
 
-// Hooks that fail the running test on any unscripted box or dialog; HV_TEST_MAIN installs them.
+// Hooks that fail the running test on any unscripted box, file dialog or desktop request (opening a
+// file or link, starting a program); HV_TEST_MAIN installs them. A test that means to reach the real
+// desktop clears the desktop hook itself and calls this again in cleanup().
 void installStrictHooks();
 
 } // namespace testsupport
