@@ -154,6 +154,7 @@ private slots:
     void noAnswerWithinTheTimeout();
     void noLocatorUrl();
     void abortedAttemptIsIgnoredAndTryAgainSucceeds();
+    void closingWhileConnectingGivesUp();
     void throughAuthenticatingProxy_data();
     void throughAuthenticatingProxy();
     void proxyRefusesWrongPassword();
@@ -498,6 +499,23 @@ void TestPathLoader::abortedAttemptIsIgnoredAndTryAgainSucceeds()
     QVERIFY(m_loader->Execute());
     QVERIFY(driver.done());
     QCOMPARE(m_loader->MenuCaption(), QStringLiteral("ЗОКР"));
+}
+
+// The dialog closed during a call is freed at once; its worker ends later by itself and its answer
+// reaches nobody.
+void TestPathLoader::closingWhileConnectingGivesUp()
+{
+    failNextAnswer(*m_exchange, { { "kind", "delay" }, { "ms", 1500 } });
+    auto driver = ModalDialogDriver::of<TfmPathLoaderConnection>(
+        QStringLiteral("fmPathLoaderConnection"), [this](TfmPathLoaderConnection* dialog) {
+            QTRY_VERIFY(dialog->InProcess());
+            QVERIFY(m_exchange->requests().waitForCount(1));
+            dialog->reject();
+        });
+    QVERIFY(!m_loader->Execute());
+    QCOMPARE(m_loader->ErrorMessage(), QString());
+    QCOMPARE(components::liveWorkerCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(components::liveWorkerCount(), 0, 10000);
 }
 
 void TestPathLoader::throughAuthenticatingProxy_data()
