@@ -160,6 +160,8 @@ private slots:
     void proxyRefusesWrongPassword();
 
 private:
+    void serveTls();
+
     std::unique_ptr<FakeExchange> m_exchange;
     std::unique_ptr<TPathLoader> m_loader;
     QSslConfiguration m_tlsDefaults;
@@ -188,6 +190,20 @@ void TestPathLoader::cleanup()
     HV_VERIFY_NO_WINDOWS_LEFT();
 }
 
+// The exchange serves HTTPS with a certificate of a test CA that every channel trusts (channels
+// start from the default TLS configuration); the loader asks its new address.
+void TestPathLoader::serveTls()
+{
+    const testsupport::TestCa ca;
+    m_exchange->stop();
+    m_exchange->setTls(ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
+    m_exchange->start();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(ca.certificate().toQSslCertificate());
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    m_loader->setPathLoaderURL({ locatorOf(*m_exchange) });
+}
+
 void TestPathLoader::findsServicesInEveryUrlType_data()
 {
     QTest::addColumn<int>("type");
@@ -202,16 +218,8 @@ void TestPathLoader::findsServicesInEveryUrlType()
 {
     QFETCH(int, type);
     QFETCH(bool, tls);
-    if (tls) {
-        const testsupport::TestCa ca;
-        m_exchange->stop();
-        m_exchange->setTls(ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
-        m_exchange->start();
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificate(ca.certificate().toQSslCertificate());
-        QSslConfiguration::setDefaultConfiguration(configuration);
-        m_loader->setPathLoaderURL({ locatorOf(*m_exchange) });
-    }
+    if (tls)
+        serveTls();
     Settings::set(Setting::LocatorHost, hostOf(*m_exchange));
     Settings::set(Setting::LocatorAddress, hostOf(*m_exchange));
     Settings::set(Setting::LocalLocatorHost, hostOf(*m_exchange));
@@ -528,18 +536,10 @@ void TestPathLoader::throughAuthenticatingProxy_data()
 void TestPathLoader::throughAuthenticatingProxy()
 {
     QFETCH(bool, tls);
-    if (tls) {
-        const testsupport::TestCa ca;
-        m_exchange->stop();
-        m_exchange->setTls(ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
-        m_exchange->start();
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificate(ca.certificate().toQSslCertificate());
-        QSslConfiguration::setDefaultConfiguration(configuration);
-    }
+    if (tls)
+        serveTls();
     testsupport::HttpProxy proxy(proxyUser, proxyPassword);
     proxy.start();
-    m_loader->setPathLoaderURL({ locatorOf(*m_exchange) });
     m_loader->setProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
     m_loader->setProxyUserName(proxyUser);
     m_loader->setProxyPassword(proxyPassword);
