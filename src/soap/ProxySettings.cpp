@@ -21,7 +21,8 @@ QNetworkProxy channelProxy(const TProxySettings& settings, const QUrl& url)
 {
     QString address = settings.proxy.trimmed();
     if (address.isEmpty()) {
-        const QList<QNetworkProxy> system = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+        const QList<QNetworkProxy> system
+            = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
         return system.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : system.first();
     }
     if (address.contains(u'=')) {

@@ -36,7 +36,7 @@ QString tlsReason(const ExchangeResult& result)
 }
 
 // Failures below HTTP: no status, a fixed text the callers can look for.
-[[noreturn]] void raiseTransport(const ExchangeResult& result)
+[[noreturn]] void raiseTransport(const ExchangeResult& result, qint64 responseBound)
 {
     switch (result.stop) {
     case ExchangeResult::Stop::Inactivity:
@@ -46,13 +46,14 @@ QString tlsReason(const ExchangeResult& result)
             throw SoapError(Kind::Connect, QLatin1String(transportText::connect));
         throw SoapError(Kind::Timeout, QLatin1String(transportText::timeout));
     case ExchangeResult::Stop::Bound:
-        throw SoapError(Kind::Response, QStringLiteral("The response exceeds the limit of %1 bytes")
-                                            .arg(platform::Settings::int64(platform::Setting::SoapResponseBound)));
+        throw SoapError(
+            Kind::Response, QStringLiteral("The response exceeds the limit of %1 bytes").arg(responseBound));
     case ExchangeResult::Stop::None: break;
     }
     if (isConnectFailure(result.error))
         throw SoapError(Kind::Connect, QLatin1String(transportText::connect));
-    if (result.error == QNetworkReply::RemoteHostClosedError || result.error == QNetworkReply::ProxyConnectionClosedError)
+    if (result.error == QNetworkReply::RemoteHostClosedError
+        || result.error == QNetworkReply::ProxyConnectionClosedError)
         throw SoapError(Kind::Reset, QLatin1String(transportText::reset));
     if (result.error == QNetworkReply::SslHandshakeFailedError)
         throw SoapError(Kind::Tls, QLatin1String(transportText::tlsPrefix) + tlsReason(result));
@@ -100,7 +101,8 @@ SoapChannel::SoapChannel()
 SoapChannel::~SoapChannel()
 {
     // The runner and its manager are deleted on their own thread, then the thread ends.
-    QMetaObject::invokeMethod(m_runner, [runner = m_runner] { delete runner; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_runner, [runner = m_runner] { delete runner; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }
@@ -123,17 +125,18 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
     ExchangeResult result;
     QSemaphore done;
     ExchangeRunner* runner = m_runner;
-    QMetaObject::invokeMethod(runner, [runner, &request, &result, &done] { runner->start(request, &result, &done); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        runner, [runner, &request, &result, &done] { runner->start(request, &result, &done); },
+        Qt::QueuedConnection);
     done.acquire();
-    return interpret(result);
+    return interpret(result, request.responseBound);
 }
 
-SoapMessage SoapChannel::interpret(ExchangeResult& result) const
+SoapMessage SoapChannel::interpret(ExchangeResult& result, qint64 responseBound) const
 {
     const int status = statusOf(result);
     if (status == 0 || isBelowHttp(result.error))
-        raiseTransport(result);
+        raiseTransport(result, responseBound);
 
     const bool success = status >= 200 && status < 300;
     try {

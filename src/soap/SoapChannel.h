@@ -52,7 +52,7 @@ public:
     SoapMessage call(const SoapOperation& operation, const QList<SoapPart>& parts);
 
 private:
-    SoapMessage interpret(ExchangeResult& result) const;
+    SoapMessage interpret(ExchangeResult& result, qint64 responseBound) const;
 
     QUrl m_url;
     TProxySettings m_proxy;

@@ -80,16 +80,23 @@ void ExchangeRunner::start(const ExchangeRequest& in, ExchangeResult* out, QSema
         out->requestSent = true;
         activity();
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, out, in, stop] {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, out, bound = in.responseBound, stop] {
         if (out->stop != ExchangeResult::Stop::None)
             return;
         out->body.append(reply->readAll());
-        if (out->body.size() > in.responseBound)
+        if (out->body.size() > bound)
             stop(ExchangeResult::Stop::Bound);
     });
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [out](const QList<QSslError>& errors) { out->sslErrors = errors; });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, out, done] {
+        [out](const QList<QSslError>& errors) { out->sslErrors = errors; });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, out, done, inactivity, deadline] {
+        // `out` belongs to the waiting caller and is gone once `done` is released: nothing of this
+        // reply may touch it afterwards.
+        inactivity->stop();
+        deadline->stop();
+        inactivity->disconnect();
+        deadline->disconnect();
+        reply->disconnect();
         if (out->stop == ExchangeResult::Stop::None)
             out->body.append(reply->readAll());
         out->error = reply->error();

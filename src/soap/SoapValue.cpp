@@ -188,10 +188,16 @@ QStringList SoapValue::toStringList() const
 {
     if (kind() == Kind::Null || (kind() == Kind::Scalar && text().trimmed().isEmpty()))
         return {};
+    QStringList result;
+    if (kind() == Kind::Struct) {
+        // Items written without an array type read as the members of a struct.
+        for (const SoapMember& member : members())
+            result.append(member.value.toString());
+        return result;
+    }
     if (kind() != Kind::Array)
         throw SoapError(
             SoapError::Kind::Response, QStringLiteral("The response holds no array where one was expected"));
-    QStringList result;
     result.reserve(items().size());
     for (const SoapValue& item : items())
         result.append(item.toString());

@@ -28,7 +28,8 @@ private slots:
     void addressGivesProxy()
     {
         QFETCH(QString, address);
-        const QNetworkProxy proxy = channelProxy({address, {}, {}}, QUrl(QStringLiteral("https://exchange.local/soap")));
+        const QNetworkProxy proxy
+            = channelProxy({ address, {}, {} }, QUrl(QStringLiteral("https://exchange.local/soap")));
         QTEST(int(proxy.type()), "type");
         if (proxy.type() == QNetworkProxy::HttpProxy) {
             QTEST(proxy.hostName(), "host");
@@ -49,9 +50,10 @@ private slots:
     // Credentials travel UTF-8 encoded, so Cyrillic names are not turned into "?".
     void credentialsAreUtf8()
     {
-        QCOMPARE(proxyAuthorization({QStringLiteral("p:1"), QStringLiteral("Иван"), QStringLiteral("пароль:1")}),
-                 QByteArray("Basic 0JjQstCw0L060L/QsNGA0L7Qu9GMOjE="));
-        QVERIFY(proxyAuthorization({QStringLiteral("p:1"), {}, {}}).isEmpty());
+        QCOMPARE(
+            proxyAuthorization({ QStringLiteral("p:1"), QStringLiteral("Иван"), QStringLiteral("пароль:1") }),
+            QByteArray("Basic 0JjQstCw0L060L/QsNGA0L7Qu9GMOjE="));
+        QVERIFY(proxyAuthorization({ QStringLiteral("p:1"), {}, {} }).isEmpty());
     }
 };
 

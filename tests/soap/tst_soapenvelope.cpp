@@ -2,6 +2,7 @@
 #include "soap/SoapEnvelopeWriter.h"
 #include "soap/SoapError.h"
 
+#include "SoapTestData.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -18,12 +19,6 @@ const QString loaderNs
     = defaultInterfaceNamespace(QStringLiteral("dorv_LoaderIntf"), QStringLiteral("Idorv_Loader"));
 const QString loginNs = defaultInterfaceNamespace(QStringLiteral("LoginIntf"), QStringLiteral("ILogin"));
 const QString loginClasses = QStringLiteral("urn:LoginClasses");
-
-QByteArray fixture(const QString& name)
-{
-    QFile file(QStringLiteral(HV_TEST_DATA_DIR "/soap/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 SoapValue authorisationData()
 {
@@ -80,16 +75,7 @@ private slots:
         QTest::addColumn<QString>("fixtureName");
 
         QTest::newRow("scalars, text escapes and a string array") << writeRequest(
-            { loaderNs, QStringLiteral("GetNsiData2") },
-            { { QStringLiteral("iBidType"), SoapValue::fromInt(1) },
-                { QStringLiteral("iFuncType"), SoapValue::fromInt(-2) },
-                { QStringLiteral("iIdTypeMarket"), SoapValue::fromInt(3) },
-                { QStringLiteral("iStartId"), SoapValue::fromInt(0) },
-                { QStringLiteral("sParam"), SoapValue::fromString(QStringLiteral("Пшеница & <рожь> \"3\"")) },
-                { QStringLiteral("iGoodSize"), SoapValue::fromInt(2) },
-                { QStringLiteral("DataArr"),
-                    SoapValue::fromStringList({ QStringLiteral("a"), QStringLiteral("b\r\nc"), QString() }) },
-                { QStringLiteral("sRezult"), SoapValue::fromString(QString()) } })
+            soaptest::loaderOperation(QStringLiteral("GetNsiData2")), soaptest::getNsiData2Parts())
                                                                   << "getnsidata2_request.xml";
 
         QTest::newRow("doubles and an empty array")
@@ -133,7 +119,7 @@ private slots:
     {
         QFETCH(QByteArray, request);
         QFETCH(QString, fixtureName);
-        const QByteArray expected = fixture(fixtureName);
+        const QByteArray expected = soaptest::fixture(fixtureName);
         if (request != expected) {
             QFile actual(QDir::temp().filePath(fixtureName + QStringLiteral(".actual")));
             if (actual.open(QIODevice::WriteOnly))
@@ -213,6 +199,10 @@ private slots:
             "<a id=\"a\" i:type=\"enc:Array\"><item href=\"#s\"/><item href=\"#s\"/></a>"
             "<s id=\"s\">z</s><u id=\"u\" href=\"#u2\"/><u2 id=\"u2\"><IDTrader> 9 </IDTrader></u2>")
                                                               << "ok" << QStringList { "z", "z" } << 9;
+        QTest::newRow("array without an array type") << foreignEnvelope(
+            "<FooResponse><return>ok</return><Arr><string>a</string><string>b</string></Arr>"
+            "</FooResponse>") << "ok" << QStringList { "a", "b" }
+                                                     << 0;
         QTest::newRow("nil and absent parts") << foreignEnvelope(
             "<FooResponse><return i:nil=\"true\"/><Arr i:nil=\"1\"/><User i:nil=\"true\"/></FooResponse>")
                                               << QString() << QStringList() << 0;

@@ -54,6 +54,13 @@ void LoopbackServer::start()
     }
 }
 
+void LoopbackServer::setRequestedPort(quint16 port)
+{
+    if (m_thread)
+        throw std::logic_error("LoopbackServer::setRequestedPort: the server is already running");
+    m_requestedPort = port;
+}
+
 void LoopbackServer::listenOnThread()
 {
     if (m_tls) {
@@ -72,7 +79,7 @@ void LoopbackServer::listenOnThread()
     // Emitted for plain connections at once and for TLS ones once their handshake is done.
     QObject::connect(
         m_listener, &QTcpServer::pendingConnectionAvailable, m_context, [this] { acceptPending(); });
-    if (!m_listener->listen(QHostAddress::LocalHost, 0))
+    if (!m_listener->listen(QHostAddress::LocalHost, m_requestedPort))
         throw std::runtime_error("loopback server cannot listen: " + m_listener->errorString().toStdString());
     m_port = m_listener->serverPort();
 }

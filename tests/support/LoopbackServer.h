@@ -41,6 +41,9 @@ public:
     void setTls(const TlsIdentity& identity);
     bool isTls() const { return m_tls; }
 
+    // Listen on this port instead of a free one (call before start()); for programs run by hand.
+    void setRequestedPort(quint16 port);
+
     void start();
     // Closes the listener and every connection, then ends the thread; safe to call twice.
     void stop();
@@ -72,6 +75,7 @@ private:
     QObject* m_context = nullptr;
     QTcpServer* m_listener = nullptr;
     quint16 m_port = 0;
+    quint16 m_requestedPort = 0;
     quint64 m_nextId = 1;
 };
 

@@ -66,14 +66,14 @@ QByteArray keyUsageText(KeyUsage usage)
     return parts.join(',');
 }
 
-QByteArray altNames(const CertificateSpec& spec)
+QByteArray altNames(const CertificateSpec& wanted)
 {
     QByteArrayList parts;
-    for (const QString& name : spec.dnsNames)
+    for (const QString& name : wanted.dnsNames)
         parts.append("DNS:" + name.toUtf8());
-    for (const QString& address : spec.ipAddresses)
+    for (const QString& address : wanted.ipAddresses)
         parts.append("IP:" + address.toUtf8());
-    for (const QString& email : spec.emails)
+    for (const QString& email : wanted.emails)
         parts.append("email:" + email.toUtf8());
     return parts.join(',');
 }
@@ -82,19 +82,19 @@ QByteArray altNames(const CertificateSpec& spec)
 
 CertificateSpec CertificateSpec::named(const QString& commonName)
 {
-    CertificateSpec spec;
-    spec.subject.append({ "CN", commonName });
-    return spec;
+    CertificateSpec wanted;
+    wanted.subject.append({ "CN", commonName });
+    return wanted;
 }
 
 CertificateSpec CertificateSpec::tlsServer(const QString& commonName)
 {
-    CertificateSpec spec = named(commonName);
-    spec.dnsNames = { QStringLiteral("localhost") };
-    spec.ipAddresses = { QStringLiteral("127.0.0.1") };
-    spec.keyUsage = KeyUsage::DigitalSignature | KeyUsage::KeyEncipherment;
-    spec.extendedKeyUsage = { "serverAuth" };
-    return spec;
+    CertificateSpec wanted = named(commonName);
+    wanted.dnsNames = { QStringLiteral("localhost") };
+    wanted.ipAddresses = { QStringLiteral("127.0.0.1") };
+    wanted.keyUsage = KeyUsage::DigitalSignature | KeyUsage::KeyEncipherment;
+    wanted.extendedKeyUsage = { "serverAuth" };
+    return wanted;
 }
 
 CertificateSpec& CertificateSpec::field(const QByteArray& name, const QString& value)
@@ -136,30 +136,30 @@ TlsIdentity TestCertificate::tlsIdentity(const QList<TestCertificate>& chain) co
 TestCa::TestCa(const QString& commonName, KeyType keyType)
     : m_nextSerial(std::make_shared<quint64>(1))
 {
-    CertificateSpec spec = CertificateSpec::named(commonName);
-    spec.ca = true;
-    spec.keyUsage = KeyUsage::KeyCertSign | KeyUsage::CrlSign;
-    spec.notAfter = QDateTime::currentDateTimeUtc().addYears(1);
-    m_certificate = make(spec, TestKey::generate(keyType), nullptr);
+    CertificateSpec wanted = CertificateSpec::named(commonName);
+    wanted.ca = true;
+    wanted.keyUsage = KeyUsage::KeyCertSign | KeyUsage::CrlSign;
+    wanted.notAfter = QDateTime::currentDateTimeUtc().addYears(1);
+    m_certificate = make(wanted, TestKey::generate(keyType), nullptr);
 }
 
-TestCertificate TestCa::issue(const CertificateSpec& spec, const TestKey& key) const
+TestCertificate TestCa::issue(const CertificateSpec& wanted, const TestKey& key) const
 {
-    return make(spec, key, &m_certificate);
+    return make(wanted, key, &m_certificate);
 }
 
-TestCertificate TestCa::issue(const CertificateSpec& spec, KeyType keyType) const
+TestCertificate TestCa::issue(const CertificateSpec& wanted, KeyType keyType) const
 {
-    return issue(spec, TestKey::generate(keyType));
+    return issue(wanted, TestKey::generate(keyType));
 }
 
 TestCa TestCa::intermediate(const QString& commonName, KeyType keyType) const
 {
-    CertificateSpec spec = CertificateSpec::named(commonName);
-    spec.ca = true;
-    spec.keyUsage = KeyUsage::KeyCertSign | KeyUsage::CrlSign;
-    spec.notAfter = QDateTime::currentDateTimeUtc().addYears(1);
-    return TestCa(issue(spec, TestKey::generate(keyType)));
+    CertificateSpec wanted = CertificateSpec::named(commonName);
+    wanted.ca = true;
+    wanted.keyUsage = KeyUsage::KeyCertSign | KeyUsage::CrlSign;
+    wanted.notAfter = QDateTime::currentDateTimeUtc().addYears(1);
+    return TestCa(issue(wanted, TestKey::generate(keyType)));
 }
 
 TestCa::TestCa(const TestCertificate& certificate)
@@ -170,20 +170,20 @@ TestCa::TestCa(const TestCertificate& certificate)
 
 // Makes a certificate for `key`, signed by `issuer` (self-signed when null).
 TestCertificate TestCa::make(
-    const CertificateSpec& spec, const TestKey& key, const TestCertificate* issuer) const
+    const CertificateSpec& wanted, const TestKey& key, const TestCertificate* issuer) const
 {
     TestCertificate result;
     result.m_key = key;
     result.m_certificate.reset(X509_new(), &X509_free);
     X509* x = result.get();
-    const quint64 serial = spec.serial != 0 ? spec.serial : (*m_nextSerial)++;
+    const quint64 serial = wanted.serial != 0 ? wanted.serial : (*m_nextSerial)++;
     if (!X509_set_version(x, X509_VERSION_3) || !ASN1_INTEGER_set_uint64(X509_get_serialNumber(x), serial))
         fail("cannot set version and serial");
-    setTime(X509_getm_notBefore(x), spec.notBefore);
-    setTime(X509_getm_notAfter(x), spec.notAfter);
+    setTime(X509_getm_notBefore(x), wanted.notBefore);
+    setTime(X509_getm_notAfter(x), wanted.notAfter);
 
     X509_NAME* subject = X509_get_subject_name(x);
-    for (const auto& [name, value] : spec.subject) {
+    for (const auto& [name, value] : wanted.subject) {
         const QByteArray text = value.toUtf8();
         if (!X509_NAME_add_entry_by_txt(subject, name.constData(), MBSTRING_UTF8,
                 reinterpret_cast<const unsigned char*>(text.constData()), -1, -1, 0))
@@ -195,19 +195,19 @@ TestCertificate TestCa::make(
 
     X509V3_CTX context;
     X509V3_set_ctx(&context, signer, x, nullptr, nullptr, 0);
-    addExtension(x, &context, NID_basic_constraints, spec.ca ? "critical,CA:TRUE" : "critical,CA:FALSE");
+    addExtension(x, &context, NID_basic_constraints, wanted.ca ? "critical,CA:TRUE" : "critical,CA:FALSE");
     addExtension(x, &context, NID_subject_key_identifier, "hash");
     if (issuer)
         addExtension(x, &context, NID_authority_key_identifier, "keyid:always");
-    if (spec.keyUsage != KeyUsage::None)
-        addExtension(x, &context, NID_key_usage, keyUsageText(spec.keyUsage));
-    if (!spec.extendedKeyUsage.isEmpty())
-        addExtension(x, &context, NID_ext_key_usage, QByteArrayList(spec.extendedKeyUsage).join(','));
-    if (const QByteArray names = altNames(spec); !names.isEmpty())
+    if (wanted.keyUsage != KeyUsage::None)
+        addExtension(x, &context, NID_key_usage, keyUsageText(wanted.keyUsage));
+    if (!wanted.extendedKeyUsage.isEmpty())
+        addExtension(x, &context, NID_ext_key_usage, QByteArrayList(wanted.extendedKeyUsage).join(','));
+    if (const QByteArray names = altNames(wanted); !names.isEmpty())
         addExtension(x, &context, NID_subject_alt_name, names);
-    if (!spec.crlDistributionPoints.isEmpty())
+    if (!wanted.crlDistributionPoints.isEmpty())
         addExtension(x, &context, NID_crl_distribution_points,
-            "URI:" + spec.crlDistributionPoints.join(QStringLiteral(",URI:")).toUtf8());
+            "URI:" + wanted.crlDistributionPoints.join(QStringLiteral(",URI:")).toUtf8());
 
     const TestKey& signingKey = issuer ? issuer->key() : key;
     if (!X509_sign(x, signingKey.get(), EVP_sha256()))

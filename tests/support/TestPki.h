@@ -48,7 +48,7 @@ struct CertificateSpec {
     QDateTime notAfter = QDateTime::currentDateTimeUtc().addDays(30);
     quint64 serial = 0; // 0: the issuer's next serial
 
-    // A spec with only a common name.
+    // A certificate with only a common name.
     static CertificateSpec named(const QString& commonName);
     // A TLS server certificate for the loopback servers: 127.0.0.1 and localhost, serverAuth.
     static CertificateSpec tlsServer(const QString& commonName = QStringLiteral("127.0.0.1"));
@@ -100,8 +100,8 @@ public:
     const TestCertificate& certificate() const { return m_certificate; }
 
     // Issues a certificate for `key`, or for a new key of `keyType`.
-    TestCertificate issue(const CertificateSpec& spec, const TestKey& key) const;
-    TestCertificate issue(const CertificateSpec& spec, KeyType keyType = KeyType::EcP256) const;
+    TestCertificate issue(const CertificateSpec& wanted, const TestKey& key) const;
+    TestCertificate issue(const CertificateSpec& wanted, KeyType keyType = KeyType::EcP256) const;
     // An intermediate CA under this one.
     TestCa intermediate(const QString& commonName, KeyType keyType = KeyType::EcP256) const;
 
@@ -113,7 +113,7 @@ public:
 private:
     explicit TestCa(const TestCertificate& certificate);
     TestCertificate make(
-        const CertificateSpec& spec, const TestKey& key, const TestCertificate* issuer) const;
+        const CertificateSpec& wanted, const TestKey& key, const TestCertificate* issuer) const;
 
     TestCertificate m_certificate;
     std::shared_ptr<quint64> m_nextSerial;

@@ -50,10 +50,10 @@ private slots:
     {
         const TestCa root;
         const TestCa intermediate = root.intermediate(QStringLiteral("Issuing CA"));
-        CertificateSpec spec = CertificateSpec::named(QStringLiteral("Release signer"));
-        spec.keyUsage = KeyUsage::DigitalSignature;
-        spec.extendedKeyUsage = { "codeSigning" };
-        const TestCertificate leaf = intermediate.issue(spec, KeyType::Rsa2048);
+        CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Release signer"));
+        wanted.keyUsage = KeyUsage::DigitalSignature;
+        wanted.extendedKeyUsage = { "codeSigning" };
+        const TestCertificate leaf = intermediate.issue(wanted, KeyType::Rsa2048);
         const TestCertificate other = intermediate.issue(CertificateSpec::named(QStringLiteral("Other")));
 
         QCOMPARE(verify(leaf, root.certificate(), { intermediate.certificate() }), X509_V_OK);
@@ -78,15 +78,15 @@ private slots:
     void subjectAndExtensionsAsQtSeesThem()
     {
         const TestCa ca(QStringLiteral("Биржа УЦ"));
-        CertificateSpec spec = CertificateSpec::named(QStringLiteral("Иванов Иван"));
-        spec.field("O", QStringLiteral("ООО «Брокер»")).field("C", QStringLiteral("BY"));
-        spec.emails = { QStringLiteral("broker@example.org") };
-        spec.extendedKeyUsage = { "emailProtection", "1.2.3.4.5" };
-        spec.notBefore = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
-        spec.notAfter = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
-        spec.serial = 0x1234ABCD;
-        spec.crlDistributionPoints = { QStringLiteral("http://127.0.0.1:1/ca.crl") };
-        const QSslCertificate certificate = ca.issue(spec).toQSslCertificate();
+        CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Иванов Иван"));
+        wanted.field("O", QStringLiteral("ООО «Брокер»")).field("C", QStringLiteral("BY"));
+        wanted.emails = { QStringLiteral("broker@example.org") };
+        wanted.extendedKeyUsage = { "emailProtection", "1.2.3.4.5" };
+        wanted.notBefore = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        wanted.notAfter = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        wanted.serial = 0x1234ABCD;
+        wanted.crlDistributionPoints = { QStringLiteral("http://127.0.0.1:1/ca.crl") };
+        const QSslCertificate certificate = ca.issue(wanted).toQSslCertificate();
 
         QVERIFY(!certificate.isNull());
         QCOMPARE(certificate.subjectInfo(QSslCertificate::CommonName),
@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(
             certificate.issuerInfo(QSslCertificate::CommonName), QStringList { QStringLiteral("Биржа УЦ") });
         QCOMPARE(certificate.serialNumber(), QByteArray("12:34:ab:cd"));
-        QCOMPARE(certificate.effectiveDate(), spec.notBefore);
-        QCOMPARE(certificate.expiryDate(), spec.notAfter);
+        QCOMPARE(certificate.effectiveDate(), wanted.notBefore);
+        QCOMPARE(certificate.expiryDate(), wanted.notAfter);
         QCOMPARE(certificate.subjectAlternativeNames().values(QSsl::EmailEntry),
             QStringList { QStringLiteral("broker@example.org") });
         QStringList extensions;

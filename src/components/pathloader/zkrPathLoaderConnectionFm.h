@@ -72,6 +72,9 @@ public:
     int FErrorCode = 0;
 
     QTimer* tmrDelay;
+    QLabel* lblStatus = nullptr;
+    QPushButton* btnAbort = nullptr;
+    QPushButton* btnTryAgain = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -118,10 +121,7 @@ private:
     BusyIndicator* imgConnection = nullptr;
     QLabel* imgAbort = nullptr;
     QLabel* imgError = nullptr;
-    QLabel* lblStatus = nullptr;
     TRichEditURL* redtTips = nullptr;
-    QPushButton* btnAbort = nullptr;
-    QPushButton* btnTryAgain = nullptr;
     QGroupBox* gbProxy = nullptr;
     QLabel* lblProxyServer = nullptr;
     QLabel* lblProxyUser = nullptr;

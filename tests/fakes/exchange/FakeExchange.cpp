@@ -31,10 +31,10 @@ QString actionOperation(const QByteArray& header)
 }
 
 // The var parts to send back: what the reply scripts, else the value the client sent.
-QVariantMap varParts(const OperationSpec& spec, const QVariantMap& sent, const QVariantMap& scripted)
+QVariantMap varParts(const OperationSpec& operation, const QVariantMap& sent, const QVariantMap& scripted)
 {
     QVariantMap out;
-    for (const PartSpec& part : spec.params) {
+    for (const PartSpec& part : operation.params) {
         if (part.isVar)
             out.insert(
                 part.name, scripted.contains(part.name) ? scripted.value(part.name) : sent.value(part.name));

@@ -102,8 +102,7 @@ int main(int argc, char* argv[])
             exchange.scenario().setCompress(true);
         if (!options.certificate.isEmpty())
             exchange.setTls(loadIdentity(options.certificate, options.key));
-        if (options.port != 0)
-            throw std::runtime_error("only --port 0 (a free port) is served for now");
+        exchange.setRequestedPort(static_cast<quint16>(options.port));
         exchange.start();
         std::printf("%u\n", static_cast<unsigned>(exchange.port()));
         std::fprintf(stderr, "fake-exchange: serving %s\n", qPrintable(exchange.url().toString()));
