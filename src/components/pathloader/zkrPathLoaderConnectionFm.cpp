@@ -26,6 +26,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pathloader {
 namespace {
 
@@ -160,7 +162,9 @@ void TfmPathLoaderConnection::buildActionPanel(QWidget* pnlInfo)
     btnAbort = named(new QPushButton(QStringLiteral("Прервать"), pnlAction), "btnAbort");
     btnTryAgain = named(new QPushButton(QStringLiteral("Попробовать снова"), pnlAction), "btnTryAgain");
     for (QPushButton* button : { btnAbort, btnTryAgain }) {
-        button->setGeometry(150, 8, 120, 25);
+        // 120 pixels wide, centred; wider only where the font needs it for the caption.
+        const int width = std::max(120, button->sizeHint().width());
+        button->setGeometry((kClientWidth - width) / 2, 8, width, 25);
         button->setAutoDefault(false);
     }
     connect(btnAbort, &QPushButton::clicked, this, &TfmPathLoaderConnection::btnAbortClick);
