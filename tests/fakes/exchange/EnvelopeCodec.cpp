@@ -37,8 +37,22 @@ soap::SoapValue wireValue(WireType type, const QVariant& value)
             return soap::SoapValue::fromBool(value.toString() == QLatin1String("true"));
         return soap::SoapValue::fromBool(value.toBool());
     case WireType::StringArray: return soap::SoapValue::fromStringList(value.toStringList());
+    case WireType::Struct: break; // needs its class: partValue()
     }
     return {};
+}
+
+// A part as the operation declares it; a struct's members come from the map of the values given
+// (the members the client sent, or those the reply scripts).
+soap::SoapValue partValue(const PartSpec& part, const QVariant& value)
+{
+    if (part.type != WireType::Struct || !part.structure)
+        return wireValue(part.type, value);
+    const QVariantMap given = value.toMap();
+    QList<soap::SoapMember> members;
+    for (const StructMember& member : part.structure->members)
+        members.append({ member.name, wireValue(member.type, given.value(member.name)) });
+    return soap::SoapValue::object({ part.structure->nameSpace, part.structure->name }, members);
 }
 
 } // namespace
@@ -66,7 +80,7 @@ QByteArray writeAnswer(const ServiceSpec& service, const OperationSpec& operatio
         parts.append({ QStringLiteral("return"), wireValue(*operation.result, result) });
     for (const PartSpec& part : operation.params) {
         if (part.isVar)
-            parts.append({ part.name, wireValue(part.type, varParts.value(part.name)) });
+            parts.append({ part.name, partValue(part, varParts.value(part.name)) });
     }
     return soap::writeResponse({ service.nameSpace, operation.name }, parts);
 }

@@ -279,6 +279,15 @@ std::optional<QJsonObject> Scenario::session(const QString& sessionKey) const
     return keys.value(sessionKey).toObject();
 }
 
+std::optional<QJsonObject> Scenario::account(const QString& login) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QJsonObject accounts = m_root.value(QStringLiteral("accounts")).toObject();
+    if (login.isEmpty() || !accounts.contains(login))
+        return std::nullopt;
+    return accounts.value(login).toObject();
+}
+
 std::optional<QJsonObject> Scenario::provider(const QString& name) const
 {
     QMutexLocker lock(&m_mutex);

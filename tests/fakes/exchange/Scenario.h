@@ -69,6 +69,10 @@ public:
     // The sign-in data of an issued session key, or nothing for a key the exchange never issued.
     std::optional<QJsonObject> session(const QString& sessionKey) const;
 
+    // The sign-in account of a user name (its password digest and the session key it is granted), or
+    // nothing for a user the exchange does not know.
+    std::optional<QJsonObject> account(const QString& login) const;
+
     // The declaration of a dataset provider (its parameters and fields), or nothing for a provider
     // the exchange does not have.
     std::optional<QJsonObject> provider(const QString& name) const;

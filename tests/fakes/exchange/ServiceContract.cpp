@@ -1,6 +1,7 @@
 #include "ServiceContract.h"
 
 #include "LoaderService.h"
+#include "LoginService.h"
 #include "PathLoaderService.h"
 
 namespace fakeexchange {
@@ -16,7 +17,7 @@ const OperationSpec* ServiceSpec::operation(const QString& wanted) const
 
 const ServiceSpec* findService(const QString& name)
 {
-    static const QList<const ServiceSpec*> services = { &loaderService(), &pathLoaderService() };
+    static const QList<const ServiceSpec*> services = { &loaderService(), &pathLoaderService(), &loginService() };
     for (const ServiceSpec* service : services) {
         if (service->name == name)
             return service;

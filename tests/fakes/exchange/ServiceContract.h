@@ -13,12 +13,25 @@ class Scenario;
 struct Reply;
 
 // The XML Schema types the exchange's services use on the wire.
-enum class WireType { Int, String, Double, Boolean, StringArray };
+enum class WireType { Int, String, Double, Boolean, StringArray, Struct };
+
+struct StructMember {
+    QString name;
+    WireType type; // a scalar type
+};
+
+// A remotable class sent as a multi-reference element: its namespace, name and members in order.
+struct StructSpec {
+    QString nameSpace;
+    QString name;
+    QList<StructMember> members;
+};
 
 struct PartSpec {
     QString name;
     WireType type;
     bool isVar = false; // sent by the client and sent back in the response
+    const StructSpec* structure = nullptr; // the class of a Struct part
 };
 
 // A rule the exchange applies before it looks at its scripted replies (the session-key check, the

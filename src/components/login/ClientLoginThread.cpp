@@ -1,0 +1,31 @@
+#include "components/login/ClientLoginThread.h"
+
+#include "components/login/LoginIntf.h"
+#include "components/login/PasswordDigest.h"
+#include "soap/SoapChannel.h"
+
+namespace login {
+
+void connectToLoginService(soap::SoapChannel& channel, const LoginConnection& connection)
+{
+    channel.setUrl(QUrl(connection.loginURL.trimmed() + QLatin1String(loginServicePath)));
+    channel.setProxy(connection.proxy);
+}
+
+TClienLoginThread::TClienLoginThread(PasswordLoginInputs inputs)
+    : TypedWorker(components::StatusWording::NoticesAndSignIn)
+    , m_inputs(std::move(inputs))
+{
+}
+
+LoginResult TClienLoginThread::call()
+{
+    soap::SoapChannel channel;
+    connectToLoginService(channel, m_inputs.connection);
+    const TAuthorisationData credentials { m_inputs.login, passwordDigest(m_inputs.password),
+        m_inputs.connection.softwareId, m_inputs.connection.version };
+    const TAuthorizedUserData granted = LoginByPassword(channel, credentials);
+    return { granted.SessionKey, granted.IDTrader, granted.IDFirm, granted.IDRole };
+}
+
+} // namespace login

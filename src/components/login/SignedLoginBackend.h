@@ -1,0 +1,56 @@
+#pragma once
+
+#include "components/common/ComponentWorker.h"
+#include "components/login/LoginWorkerInputs.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <memory>
+
+namespace login {
+
+// The provider type of a certificate held by the local crypto service: its personal key is opened
+// with a password typed in the dialog.
+inline constexpr int cryptoServiceProviderType = 99999;
+
+// One signing identity offered in the certificate list.
+struct LoginCertificate {
+    QString containerName;
+    int providerType = 0;
+    QVariant record; // the signing core's own record of the identity, copied for the worker
+};
+
+// A sign-in worker: its result is what the server granted.
+using LoginWorker = components::TypedWorker<LoginResult>;
+
+// What the certificate and identity-card methods need from the signing core: the list of signing
+// identities and the workers that sign the server's temporary key. The signing core installs its
+// own backend; until then the built-in one offers no certificate and its workers report that the
+// method is not available.
+class SignedLoginBackend {
+public:
+    virtual ~SignedLoginBackend() = default;
+
+    // The key containers that carry a certificate and the crypto service's certificates. Runs on the
+    // user-interface thread; a failure is an exception.
+    virtual QList<LoginCertificate> certificates() = 0;
+
+    // The worker of a certificate sign-in with its own copy of the identity and the key's password.
+    virtual std::unique_ptr<LoginWorker> certificateWorker(
+        const LoginCertificate& certificate, const QString& password, const LoginConnection& connection)
+        = 0;
+
+    // The worker of an identity-card sign-in.
+    virtual std::unique_ptr<LoginWorker> idCardWorker(const LoginConnection& connection) = 0;
+};
+
+SignedLoginBackend& signedLoginBackend();
+// Installs the backend of the signing core; an empty pointer puts the built-in one back.
+void setSignedLoginBackend(std::unique_ptr<SignedLoginBackend> backend);
+
+// What the built-in backend's workers report.
+QString certificateLoginUnavailableText();
+QString idCardLoginUnavailableText();
+
+} // namespace login
