@@ -34,7 +34,8 @@ bool ShowClientLoginDialog(const QString& Caption, const QString& SoftwareID, co
         return false;
     }
     TfmClientLogin dialog(Caption,
-        { SoftwareID, platform::ProgramVersion::fileVersion(), LoginURL, { Proxy, ProxyUserName, ProxyPassword } });
+        { SoftwareID, platform::ProgramVersion::fileVersion(), LoginURL,
+            { Proxy, ProxyUserName, ProxyPassword } });
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const LoginResult& result = dialog.result();

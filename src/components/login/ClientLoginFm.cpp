@@ -152,14 +152,15 @@ void TfmClientLogin::buildPanels()
 QFrame* TfmClientLogin::buildEDSPanel()
 {
     PanelLoginByEDS = panel("PanelLoginByEDS", signaturePanelColour, 139);
-    RadioButtonLoginByEDS
-        = heading(QStringLiteral("Вход с использованием средств ЭЦП (рекомендовано)"), "RadioButtonLoginByEDS");
+    RadioButtonLoginByEDS = heading(
+        QStringLiteral("Вход с использованием средств ЭЦП (рекомендовано)"), "RadioButtonLoginByEDS");
     RadioButtonLoginByEDS->setChecked(true);
     LabelLoginByEDSCertificateID
         = label(QStringLiteral("Выберите сертификат из списка:"), "LabelLoginByEDSCertificateID", true);
 
     ComboBoxLoginByEDSCertificateID = named(new QComboBox, "ComboBoxLoginByEDSCertificateID");
-    ComboBoxLoginByEDSCertificateID->setItemDelegate(new WrappedItemDelegate(ComboBoxLoginByEDSCertificateID));
+    ComboBoxLoginByEDSCertificateID->setItemDelegate(
+        new WrappedItemDelegate(ComboBoxLoginByEDSCertificateID));
     ComboBoxLoginByEDSCertificateID->setMaxVisibleItems(20);
     ComboBoxLoginByEDSCertificateID->setFixedSize(352, 46);
     ButtonRefreshCertificateList = named(new QToolButton, "ButtonRefreshCertificateList");
@@ -167,8 +168,8 @@ QFrame* TfmClientLogin::buildEDSPanel()
     ButtonRefreshCertificateList->setToolTip(QStringLiteral("Обновить список сертификатов"));
     ButtonRefreshCertificateList->setFixedSize(24, 46);
 
-    LabelLoginByEDSCertificatePassword
-        = label(QStringLiteral("Пароль доступа к личному ключу:"), "LabelLoginByEDSCertificatePassword", true);
+    LabelLoginByEDSCertificatePassword = label(
+        QStringLiteral("Пароль доступа к личному ключу:"), "LabelLoginByEDSCertificatePassword", true);
     EditLoginByEDSCertificatePassword = named(new QLineEdit, "EditLoginByEDSCertificatePassword");
     EditLoginByEDSCertificatePassword->setEchoMode(QLineEdit::Password);
     LabelLoginByEDSCertificatePassword->setVisible(false);
@@ -193,7 +194,8 @@ QFrame* TfmClientLogin::buildEDSPanel()
         if (!FIsInEditMode)
             ComboBoxLoginByEDSCertificateIDChange();
     });
-    connect(ButtonRefreshCertificateList, &QToolButton::clicked, this, &TfmClientLogin::RefreshCertificatesList);
+    connect(
+        ButtonRefreshCertificateList, &QToolButton::clicked, this, &TfmClientLogin::RefreshCertificatesList);
     connect(EditLoginByEDSCertificatePassword, &QLineEdit::textChanged, this,
         &TfmClientLogin::CheckIsEnoughDataToLogin);
     return PanelLoginByEDS;
@@ -212,8 +214,8 @@ QFrame* TfmClientLogin::buildIDCardPanel()
 
     auto* header = label(QStringLiteral("Убедитесь, что:"), "LabelLoginByIDCardHeader", true);
     auto* line1 = label(QStringLiteral("- считывающее устройство подключено;"), "LabelLoginByIDCardUL1");
-    auto* line2 = label(QStringLiteral("- ID-карта вставлена или находится рядом со считывателем"),
-        "LabelLoginByIDCardUL2");
+    auto* line2 = label(
+        QStringLiteral("- ID-карта вставлена или находится рядом со считывателем"), "LabelLoginByIDCardUL2");
     line2->setWordWrap(true);
     auto* line2Desc = label(QStringLiteral("                         (при поддержке бесконтактного способа "
                                            "обмена информацией)"),
@@ -242,8 +244,8 @@ QFrame* TfmClientLogin::buildIDCardPanel()
 QFrame* TfmClientLogin::buildPasswordPanel()
 {
     PanelLoginByPassword = panel("PanelLoginByPassword", passwordPanelColour, 67);
-    RadioButtonLoginByPassword = heading(
-        QStringLiteral("Вход по логину и паролю (устаревший метод)"), "RadioButtonLoginByPassword");
+    RadioButtonLoginByPassword
+        = heading(QStringLiteral("Вход по логину и паролю (устаревший метод)"), "RadioButtonLoginByPassword");
     EditLoginByPasswordUserName = named(new QLineEdit, "EditLoginByPasswordUserName");
     EditLoginByPasswordUserPassword = named(new QLineEdit, "EditLoginByPasswordUserPassword");
     EditLoginByPasswordUserPassword->setEchoMode(QLineEdit::Password);
@@ -258,7 +260,8 @@ QFrame* TfmClientLogin::buildPasswordPanel()
     layout->addLayout(fields);
 
     connect(RadioButtonLoginByPassword, &QRadioButton::clicked, this, [this] { chooseMode(lmPassword); });
-    connect(EditLoginByPasswordUserName, &QLineEdit::textChanged, this, &TfmClientLogin::CheckIsEnoughDataToLogin);
+    connect(EditLoginByPasswordUserName, &QLineEdit::textChanged, this,
+        &TfmClientLogin::CheckIsEnoughDataToLogin);
     connect(EditLoginByPasswordUserPassword, &QLineEdit::textChanged, this,
         &TfmClientLogin::CheckIsEnoughDataToLogin);
     return PanelLoginByPassword;
@@ -465,9 +468,9 @@ void TfmClientLogin::ButtonLoginClick()
     std::unique_ptr<LoginWorker> worker;
     switch (FLoginMode) {
     case lmPassword:
-        worker = std::make_unique<TClienLoginThread>(PasswordLoginInputs {
-            EditLoginByPasswordUserName->text().trimmed(), EditLoginByPasswordUserPassword->text().trimmed(),
-            FConnection });
+        worker = std::make_unique<TClienLoginThread>(
+            PasswordLoginInputs { EditLoginByPasswordUserName->text().trimmed(),
+                EditLoginByPasswordUserPassword->text().trimmed(), FConnection });
         break;
     case lmEDS: {
         const int index = ComboBoxLoginByEDSCertificateID->currentIndex();

@@ -47,8 +47,10 @@ TAuthorizedUserData readAuthorizedUserData(const SoapValue& value)
 
 SoapValue emptySignerCertificateData()
 {
-    const SoapType oidRecord { QString::fromLatin1(cryptoClassesNamespace), QStringLiteral("TCertificateOIDRec") };
-    return SoapValue::object({ QString::fromLatin1(cryptoClassesNamespace), QStringLiteral("TSignerCertificateData") },
+    const SoapType oidRecord { QString::fromLatin1(cryptoClassesNamespace),
+        QStringLiteral("TCertificateOIDRec") };
+    return SoapValue::object(
+        { QString::fromLatin1(cryptoClassesNamespace), QStringLiteral("TSignerCertificateData") },
         { { QStringLiteral("SerialNumber"), SoapValue::fromString({}) },
             { QStringLiteral("PublicKey"), SoapValue::fromString({}) },
             { QStringLiteral("ValidFrom"), SoapValue::fromDouble(0) },
@@ -71,7 +73,8 @@ TAuthorizedUserData LoginByPassword(soap::SoapChannel& channel, const TAuthorisa
         { { QStringLiteral("Login"), SoapValue::fromString(authorisationData.Login) },
             { QStringLiteral("Password"), SoapValue::fromString(authorisationData.Password) },
             { QStringLiteral("IDApplication"), SoapValue::fromString(authorisationData.IDApplication) },
-            { QStringLiteral("ApplicationVersion"), SoapValue::fromString(authorisationData.ApplicationVersion) } });
+            { QStringLiteral("ApplicationVersion"),
+                SoapValue::fromString(authorisationData.ApplicationVersion) } });
     const soap::SoapMessage reply = channel.call(operation("LoginByPassword"),
         { { QStringLiteral("AuthorisationData"), credentials },
             { QStringLiteral("AuthorizedUserData"), emptyAuthorizedUserData() } });
@@ -92,7 +95,8 @@ TAuthorizedUserData LoginByElectronicSignature(
         { { QStringLiteral("TempKey"), SoapValue::fromString(authorisationData.TempKey) },
             { QStringLiteral("TempKeySignature"), SoapValue::fromString(authorisationData.TempKeySignature) },
             { QStringLiteral("IDApplication"), SoapValue::fromString(authorisationData.IDApplication) },
-            { QStringLiteral("ApplicationVersion"), SoapValue::fromString(authorisationData.ApplicationVersion) } });
+            { QStringLiteral("ApplicationVersion"),
+                SoapValue::fromString(authorisationData.ApplicationVersion) } });
     const soap::SoapMessage reply = channel.call(operation("LoginByElectronicSignature"),
         { { QStringLiteral("AuthorisationData"), credentials },
             { QStringLiteral("AuthorizedUserData"), emptyAuthorizedUserData() },

@@ -11,8 +11,10 @@
 #include "fakes/exchange/LoginService.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TestMain.h"
+#include "support/XmlCompare.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,15 @@ const QString passwordDigest = QStringLiteral("17FF9BD471AF4AEDA938F6A9257C2DCA"
 Scenario loginScenario()
 {
     return Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json"));
+}
+
+// The literal password sign-in request, with the program's version put in.
+QByteArray requestFixture()
+{
+    QFile file(QStringLiteral(HV_TEST_DATA_DIR "/exchange/ILoginSRV/LoginByPassword.request.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing sign-in request fixture");
+    return file.readAll().replace("{version}", platform::ProgramVersion::fileVersion().toUtf8());
 }
 
 QString baseOf(const FakeExchange& exchange)
@@ -133,7 +144,8 @@ private slots:
         QTest::addColumn<QString>("urlAround");
         QTest::newRow("as typed") << userName << password << QString();
         // The dialog trims both before the digest is made; the worker trims the address.
-        QTest::newRow("blanks around user and password") << "  broker " << " Зерно 2026  " << QString();
+        QTest::newRow("blanks around user and password") << "  broker "
+                                                         << " Зерно 2026  " << QString();
         QTest::newRow("blanks around the address") << userName << password << "  ";
     }
 
@@ -172,7 +184,35 @@ private slots:
         QCOMPARE(sent.value(QStringLiteral("Login")).toString(), userName);
         QCOMPARE(sent.value(QStringLiteral("Password")).toString(), passwordDigest);
         QCOMPARE(sent.value(QStringLiteral("IDApplication")).toString(), softwareId);
-        QCOMPARE(sent.value(QStringLiteral("ApplicationVersion")).toString(), platform::ProgramVersion::fileVersion());
+        QCOMPARE(sent.value(QStringLiteral("ApplicationVersion")).toString(),
+            platform::ProgramVersion::fileVersion());
+        QCOMPARE(exchange.requests().last().path(), QStringLiteral("/soap/ILoginSRV"));
+        if (QTest::currentDataTag() == QByteArray("as typed"))
+            HV_COMPARE_XML(exchange.requests().last().body, requestFixture());
+    }
+
+    // The grant's ErrorCode and warning are not acted on: an answer without a fault signs in.
+    void grantWithErrorCodeSignsIn()
+    {
+        FakeExchange exchange(loginScenario());
+        exchange.start();
+        exchange.scenario().prependReply(service, QStringLiteral("LoginByPassword"),
+            { { "out",
+                QJsonObject { { "AuthorizedUserData",
+                    QJsonObject { { "SessionKey", "KEY-WITH-WARNING" }, { "IDTrader", 12 }, { "IDFirm", 34 },
+                        { "IDRole", 10 }, { "ErrorCode", 5 },
+                        { "WarningMessage", "Пароль скоро истечёт" } } } } } });
+        TClientLogin login;
+        configure(login, baseOf(exchange));
+        auto driver = onDialog([&](TfmClientLogin* dialog) {
+            typeCredentials(dialog, userName, password);
+            QTest::mouseClick(loginButton(dialog), Qt::LeftButton);
+        });
+        QVERIFY(login.Execute());
+        QCOMPARE(login.SessionKey(), QStringLiteral("KEY-WITH-WARNING"));
+        QCOMPARE(login.TraderID(), 12);
+        QCOMPARE(login.FirmID(), 34);
+        QCOMPARE(login.Role(), 10);
     }
 
     // A refused password: the server's text alone (no status), the password emptied and focused,
@@ -239,8 +279,8 @@ private slots:
         exchange.scenario().prependReply(service, QStringLiteral("LoginByPassword"),
             { { "fault", QJsonObject { { "kind", "http" }, { "status", status } } } });
         TClientLogin login;
-        configure(login,
-            status == 0 ? QStringLiteral("http://127.0.0.1:%1").arg(closedPort()) : baseOf(exchange));
+        configure(
+            login, status == 0 ? QStringLiteral("http://127.0.0.1:%1").arg(closedPort()) : baseOf(exchange));
         MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
 
@@ -266,7 +306,8 @@ private slots:
         QTest::addColumn<QString>("application");
         QTest::addColumn<QString>("shown");
         QTest::newRow("no address") << QString() << softwareId << "Не задан путь подключения";
-        QTest::newRow("no identifier") << "http://127.0.0.1:1" << QString() << "Не задан идентификатор приложения";
+        QTest::newRow("no identifier")
+            << "http://127.0.0.1:1" << QString() << "Не задан идентификатор приложения";
         QTest::newRow("neither: the address first") << QString() << QString() << "Не задан путь подключения";
     }
 
@@ -333,7 +374,8 @@ private slots:
             QTRY_COMPARE(dialog->loginMode(), lmEDS);
             auto* combo = child<QComboBox>(dialog, "ComboBoxLoginByEDSCertificateID");
             QCOMPARE(combo->currentText(),
-                QStringLiteral("Запустите криптосервис или вставьте НКИ в USB-порт компьютера --> Обновить "));
+                QStringLiteral(
+                    "Запустите криптосервис или вставьте НКИ в USB-порт компьютера --> Обновить "));
             QVERIFY(!combo->isEnabled());
             QCOMPARE(dialog->focusWidget(), child<QWidget>(dialog, "ButtonRefreshCertificateList"));
             QVERIFY(!loginButton(dialog)->isEnabled());
@@ -369,8 +411,8 @@ private slots:
         QTest::addColumn<bool>("passwordAsked");
         QTest::addColumn<bool>("loginAtOnce");
         QTest::newRow("one container certificate") << QList<int> { 75 } << 0 << false << true;
-        QTest::newRow("one crypto-service certificate") << QList<int> { cryptoServiceProviderType } << 0 << true
-                                                        << false;
+        QTest::newRow("one crypto-service certificate")
+            << QList<int> { cryptoServiceProviderType } << 0 << true << false;
         QTest::newRow("several") << QList<int> { 75, cryptoServiceProviderType } << -1 << false << false;
     }
 

@@ -21,7 +21,8 @@ const StructSpec& authorisationData()
     using W = WireType;
     static const StructSpec spec { QStringLiteral("urn:LoginClasses"), QStringLiteral("TAuthorisationData"),
         { { QStringLiteral("Login"), W::String }, { QStringLiteral("Password"), W::String },
-            { QStringLiteral("IDApplication"), W::String }, { QStringLiteral("ApplicationVersion"), W::String } } };
+            { QStringLiteral("IDApplication"), W::String },
+            { QStringLiteral("ApplicationVersion"), W::String } } };
     return spec;
 }
 
@@ -50,7 +51,8 @@ std::optional<Reply> checkPassword(const QVariantMap& params, Scenario& scenario
     if (std::optional<Reply> scripted = scenario.reply(serviceName, loginByPassword, params))
         return scripted;
     const QVariantMap credentials = params.value(QStringLiteral("AuthorisationData")).toMap();
-    const std::optional<QJsonObject> account = scenario.account(credentials.value(QStringLiteral("Login")).toString());
+    const std::optional<QJsonObject> account
+        = scenario.account(credentials.value(QStringLiteral("Login")).toString());
     if (!account
         || account->value(QStringLiteral("passwordDigest")).toString()
             != credentials.value(QStringLiteral("Password")).toString())
@@ -80,7 +82,8 @@ ServiceSpec makeLoginService()
             { { QStringLiteral("AuthorisationData"), W::Struct, false, &authorisationData() },
                 { QStringLiteral("AuthorizedUserData"), W::Struct, true, &authorizedUserData() } },
             std::nullopt, checkPassword },
-        { QStringLiteral("GetTempKey"), { { QStringLiteral("TempKey"), W::String, true } }, std::nullopt, {} },
+        { QStringLiteral("GetTempKey"), { { QStringLiteral("TempKey"), W::String, true } }, std::nullopt,
+            {} },
     };
     return s;
 }

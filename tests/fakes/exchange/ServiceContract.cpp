@@ -17,7 +17,8 @@ const OperationSpec* ServiceSpec::operation(const QString& wanted) const
 
 const ServiceSpec* findService(const QString& name)
 {
-    static const QList<const ServiceSpec*> services = { &loaderService(), &pathLoaderService(), &loginService() };
+    static const QList<const ServiceSpec*> services
+        = { &loaderService(), &pathLoaderService(), &loginService() };
     for (const ServiceSpec* service : services) {
         if (service->name == name)
             return service;
