@@ -9,7 +9,6 @@ namespace login {
 TClientLogin::TClientLogin(QObject* owner)
     : QObject(owner)
 {
-    setObjectName(QStringLiteral("ClientLogin1"));
 }
 
 bool TClientLogin::Execute()

@@ -4,8 +4,11 @@
 #include "components/common/WorkerThread.h"
 #include "components/login/ClientLogin.h"
 #include "components/login/ClientLoginFm.h"
+#include "components/login/ClientLoginThread.h"
+#include "components/login/LoginIntf.h"
 #include "components/login/SignedLoginBackend.h"
 #include "platform/ProgramVersion.h"
+#include "soap/SoapChannel.h"
 
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/LoginService.h"
@@ -189,6 +192,38 @@ private slots:
         QCOMPARE(exchange.requests().last().path(), QStringLiteral("/soap/ILoginSRV"));
         if (QTest::currentDataTag() == QByteArray("as typed"))
             HV_COMPARE_XML(exchange.requests().last().body, requestFixture());
+    }
+
+    // The operations the signature methods use, spoken directly on a channel.
+    void signatureOperations()
+    {
+        FakeExchange exchange(loginScenario());
+        exchange.start();
+        exchange.scenario().prependReply(service, QStringLiteral("LoginByElectronicSignature"),
+            { { "out",
+                QJsonObject { { "AuthorizedUserData",
+                    QJsonObject { { "SessionKey", "EDS-KEY" }, { "IDTrader", 8 }, { "IDFirm", 9 },
+                        { "IDRole", 4 } } } } } });
+        soap::SoapChannel channel;
+        connectToLoginService(
+            channel, { softwareId, QStringLiteral("1.0"), " " + baseOf(exchange) + " ", {} });
+        QCOMPARE(GetServerDateTime(channel), 46373.5);
+        QCOMPARE(GetTempKey(channel), QStringLiteral("5F2A9C1E-TEMP-KEY"));
+        const TAuthorizedUserData granted = LoginByElectronicSignature(channel,
+            { QStringLiteral("5F2A9C1E-TEMP-KEY"), QStringLiteral("99999!!!MIIB"), softwareId, "1.0" });
+        QCOMPARE(granted.SessionKey, QStringLiteral("EDS-KEY"));
+        QCOMPARE(granted.IDTrader, 8);
+        QCOMPARE(granted.IDFirm, 9);
+        QCOMPARE(granted.IDRole, 4);
+
+        const auto calls = exchange.calls().entries();
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls.at(0).soapAction, QStringLiteral("\"urn:LoginIntf-ILogin#GetServerDateTime\""));
+        QCOMPARE(calls.at(1).soapAction, QStringLiteral("\"urn:LoginIntf-ILogin#GetTempKey\""));
+        const QVariantMap sent = calls.at(2).params.value(QStringLiteral("AuthorisationData")).toMap();
+        QCOMPARE(sent.value(QStringLiteral("TempKey")).toString(), QStringLiteral("5F2A9C1E-TEMP-KEY"));
+        QCOMPARE(sent.value(QStringLiteral("TempKeySignature")).toString(), QStringLiteral("99999!!!MIIB"));
+        QVERIFY(calls.at(2).params.contains(QStringLiteral("SignerCertificateData")));
     }
 
     // The grant's ErrorCode and warning are not acted on: an answer without a fault signs in.

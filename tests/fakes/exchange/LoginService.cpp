@@ -37,6 +37,30 @@ const StructSpec& authorizedUserData()
     return spec;
 }
 
+const StructSpec& authorisationDataEDS()
+{
+    using W = WireType;
+    static const StructSpec spec { QStringLiteral("urn:LoginClasses"),
+        QStringLiteral("TAuthorisationDataEDS"),
+        { { QStringLiteral("TempKey"), W::String }, { QStringLiteral("TempKeySignature"), W::String },
+            { QStringLiteral("IDApplication"), W::String },
+            { QStringLiteral("ApplicationVersion"), W::String } } };
+    return spec;
+}
+
+// The signer's particulars as the exchange sends them back; its subject and issuer lists are not
+// part of what the fake answers.
+const StructSpec& signerCertificateData()
+{
+    using W = WireType;
+    static const StructSpec spec { QStringLiteral("urn:CryptoClasses"),
+        QStringLiteral("TSignerCertificateData"),
+        { { QStringLiteral("SerialNumber"), W::String }, { QStringLiteral("PublicKey"), W::String },
+            { QStringLiteral("ValidFrom"), W::Double }, { QStringLiteral("ValidTo"), W::Double },
+            { QStringLiteral("ProviderType"), W::Int } } };
+    return spec;
+}
+
 Reply refusal()
 {
     Reply reply;
@@ -84,6 +108,11 @@ ServiceSpec makeLoginService()
             std::nullopt, checkPassword },
         { QStringLiteral("GetTempKey"), { { QStringLiteral("TempKey"), W::String, true } }, std::nullopt,
             {} },
+        { QStringLiteral("LoginByElectronicSignature"),
+            { { QStringLiteral("AuthorisationData"), W::Struct, false, &authorisationDataEDS() },
+                { QStringLiteral("AuthorizedUserData"), W::Struct, true, &authorizedUserData() },
+                { QStringLiteral("SignerCertificateData"), W::Struct, true, &signerCertificateData() } },
+            std::nullopt, {} },
     };
     return s;
 }
