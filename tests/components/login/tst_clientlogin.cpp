@@ -48,6 +48,12 @@ Scenario loginScenario()
     return Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json"));
 }
 
+// A scripted answer granting what `userData` holds.
+QJsonObject grantReply(const QJsonObject& userData)
+{
+    return { { "out", QJsonObject { { "AuthorizedUserData", userData } } } };
+}
+
 // The literal password sign-in request, with the program's version put in.
 QByteArray requestFixture()
 {
@@ -200,10 +206,7 @@ private slots:
         FakeExchange exchange(loginScenario());
         exchange.start();
         exchange.scenario().prependReply(service, QStringLiteral("LoginByElectronicSignature"),
-            { { "out",
-                QJsonObject { { "AuthorizedUserData",
-                    QJsonObject { { "SessionKey", "EDS-KEY" }, { "IDTrader", 8 }, { "IDFirm", 9 },
-                        { "IDRole", 4 } } } } } });
+            grantReply({ { "SessionKey", "EDS-KEY" }, { "IDTrader", 8 }, { "IDFirm", 9 }, { "IDRole", 4 } }));
         soap::SoapChannel channel;
         connectToLoginService(
             channel, { softwareId, QStringLiteral("1.0"), " " + baseOf(exchange) + " ", {} });
@@ -232,11 +235,8 @@ private slots:
         FakeExchange exchange(loginScenario());
         exchange.start();
         exchange.scenario().prependReply(service, QStringLiteral("LoginByPassword"),
-            { { "out",
-                QJsonObject { { "AuthorizedUserData",
-                    QJsonObject { { "SessionKey", "KEY-WITH-WARNING" }, { "IDTrader", 12 }, { "IDFirm", 34 },
-                        { "IDRole", 10 }, { "ErrorCode", 5 },
-                        { "WarningMessage", "Пароль скоро истечёт" } } } } } });
+            grantReply({ { "SessionKey", "KEY-WITH-WARNING" }, { "IDTrader", 12 }, { "IDFirm", 34 },
+                { "IDRole", 10 }, { "ErrorCode", 5 }, { "WarningMessage", "Пароль скоро истечёт" } }));
         TClientLogin login;
         configure(login, baseOf(exchange));
         auto driver = onDialog([&](TfmClientLogin* dialog) {
@@ -370,12 +370,10 @@ private slots:
     {
         FakeExchange exchange(loginScenario());
         exchange.start();
-        exchange.scenario().prependReply(service, QStringLiteral("LoginByPassword"),
-            { { "fault", QJsonObject { { "kind", "delay" }, { "ms", 1500 } } },
-                { "out",
-                    QJsonObject { { "AuthorizedUserData",
-                        QJsonObject { { "SessionKey", "LATE-KEY" }, { "IDTrader", 5 }, { "IDFirm", 6 },
-                            { "IDRole", 7 } } } } } });
+        QJsonObject lateGrant = grantReply(
+            { { "SessionKey", "LATE-KEY" }, { "IDTrader", 5 }, { "IDFirm", 6 }, { "IDRole", 7 } });
+        lateGrant.insert("fault", QJsonObject { { "kind", "delay" }, { "ms", 1500 } });
+        exchange.scenario().prependReply(service, QStringLiteral("LoginByPassword"), lateGrant);
         TClientLogin login;
         configure(login, baseOf(exchange));
 
