@@ -23,8 +23,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
 #include <QToolButton>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using fakeexchange::FakeExchange;
 using fakeexchange::Scenario;
@@ -68,12 +72,32 @@ QString baseOf(const FakeExchange& exchange)
     return exchange.url(QString()).toString(QUrl::StripTrailingSlash);
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
+// A loopback port that refuses connections for as long as this lives: bound, never listening, so no
+// other test running at the same time can take it and answer in its place.
+class RefusingPort {
+public:
+    RefusingPort()
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            qFatal("cannot reserve a loopback port");
+        m_port = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(m_fd); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+private:
+    int m_fd;
+    quint16 m_port = 0;
+};
 
 template<class Widget> Widget* child(QWidget* dialog, const char* name)
 {
@@ -103,9 +127,18 @@ void typeCredentials(TfmClientLogin* dialog, const QString& user, const QString&
     edit(dialog, "EditLoginByPasswordUserPassword")->setText(secret);
 }
 
+// Runs `action` on the sign-in dialog once it shows; a check that fails inside the action closes
+// the dialog, so the test ends with its failure instead of waiting on the dialog for ever.
 ModalDialogDriver onDialog(std::function<void(TfmClientLogin*)> action)
 {
-    return ModalDialogDriver::of<TfmClientLogin>(QStringLiteral("fmClientLogin"), std::move(action), 20000);
+    return ModalDialogDriver::of<TfmClientLogin>(
+        QStringLiteral("fmClientLogin"),
+        [action = std::move(action)](TfmClientLogin* dialog) {
+            action(dialog);
+            if (QTest::currentTestFailed())
+                dialog->reject();
+        },
+        20000);
 }
 
 void configure(TClientLogin& login, const QString& loginUrl)
@@ -314,8 +347,8 @@ private slots:
         exchange.scenario().prependReply(service, QStringLiteral("LoginByPassword"),
             { { "fault", QJsonObject { { "kind", "http" }, { "status", status } } } });
         TClientLogin login;
-        configure(
-            login, status == 0 ? QStringLiteral("http://127.0.0.1:%1").arg(closedPort()) : baseOf(exchange));
+        const RefusingPort refusing;
+        configure(login, status == 0 ? refusing.url() : baseOf(exchange));
         MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
 
