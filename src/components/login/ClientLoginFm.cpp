@@ -370,12 +370,21 @@ void TfmClientLogin::showPlaceholder(const QString& text)
 void TfmClientLogin::RefreshCertificatesList()
 {
     FCertificatesList.clear();
+    {
+        EditModeGuard guard(FIsInEditMode);
+        EditLoginByEDSCertificatePassword->clear();
+        showPlaceholder(waitingForCertificatesText());
+    }
+    // The search runs from the event loop once the wait text has been painted, not from a nested
+    // loop: nothing else the dialog does can run half-way through it.
+    QTimer::singleShot(0, this, &TfmClientLogin::fillCertificatesList);
+}
+
+void TfmClientLogin::fillCertificatesList()
+{
     try {
         {
             EditModeGuard guard(FIsInEditMode);
-            EditLoginByEDSCertificatePassword->clear();
-            showPlaceholder(waitingForCertificatesText());
-            QCoreApplication::processEvents();
             FCertificatesList = signedLoginBackend().certificates();
             ComboBoxLoginByEDSCertificateID->clear();
             for (const LoginCertificate& certificate : std::as_const(FCertificatesList))

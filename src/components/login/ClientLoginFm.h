@@ -62,6 +62,7 @@ private:
     void ReceiveLoginError(const components::WorkerFailure& failure);
     bool selectedCertificateNeedsPassword() const;
     void showPlaceholder(const QString& text);
+    void fillCertificatesList();
 
     TLoginMode FLoginMode = lmUndefined;
     bool FIsInEditMode = false;

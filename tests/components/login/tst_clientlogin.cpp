@@ -117,10 +117,18 @@ QPushButton* loginButton(QWidget* dialog)
     return child<QPushButton>(dialog, "ButtonLogin");
 }
 
+// Waits until the first activation has filled the certificate list.
+void waitForActivation(TfmClientLogin* dialog)
+{
+    QTRY_COMPARE(dialog->loginMode(), lmEDS);
+    QTRY_VERIFY(child<QComboBox>(dialog, "ComboBoxLoginByEDSCertificateID")->currentText()
+        != QStringLiteral("Подождите, мы выбираем подходящие сертификаты..."));
+}
+
 // Waits for the first activation, chooses the password method and types the credentials.
 void typeCredentials(TfmClientLogin* dialog, const QString& user, const QString& secret)
 {
-    QTRY_COMPARE(dialog->loginMode(), lmEDS);
+    waitForActivation(dialog);
     QTest::mouseClick(child<QRadioButton>(dialog, "RadioButtonLoginByPassword"), Qt::LeftButton);
     QCOMPARE(dialog->loginMode(), lmPassword);
     edit(dialog, "EditLoginByPasswordUserName")->setText(user);
@@ -437,7 +445,7 @@ private slots:
         boxes.answer(platform::MsgResult::Ok);
 
         auto driver = onDialog([&](TfmClientLogin* dialog) {
-            QTRY_COMPARE(dialog->loginMode(), lmEDS);
+            waitForActivation(dialog);
             auto* combo = child<QComboBox>(dialog, "ComboBoxLoginByEDSCertificateID");
             QCOMPARE(combo->currentText(),
                 QStringLiteral(
@@ -495,7 +503,7 @@ private slots:
         setSignedLoginBackend(std::make_unique<ListedBackend>(list));
         TfmClientLogin dialog(caption, { softwareId, {}, QStringLiteral("http://127.0.0.1:1"), {} });
         dialog.show();
-        QTRY_COMPARE(dialog.loginMode(), lmEDS);
+        waitForActivation(&dialog);
 
         auto* combo = child<QComboBox>(&dialog, "ComboBoxLoginByEDSCertificateID");
         QVERIFY(combo->isEnabled());
@@ -536,7 +544,7 @@ private slots:
         setSignedLoginBackend(std::make_unique<FailingBackend>());
         TfmClientLogin dialog(caption, { softwareId, {}, QStringLiteral("http://127.0.0.1:1"), {} });
         dialog.show();
-        QTRY_COMPARE(dialog.loginMode(), lmEDS);
+        waitForActivation(&dialog);
         auto* combo = child<QComboBox>(&dialog, "ComboBoxLoginByEDSCertificateID");
         QCOMPARE(combo->currentText(), QStringLiteral("При поиске сертификатов возникла ошибка :("));
         QVERIFY(!combo->isEnabled());
