@@ -7,7 +7,6 @@
 #include "components/login/WrappedItemDelegate.h"
 #include "platform/MessageBox.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>

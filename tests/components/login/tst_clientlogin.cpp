@@ -157,22 +157,48 @@ void configure(TClientLogin& login, const QString& loginUrl)
 }
 
 // A signing core stand-in that offers the given identities and signs in with a fixed grant.
+// A signing core stand-in: offers the given identities; a certificate sign-in notes what the dialog
+// handed it and is granted "CERT-KEY".
 class ListedBackend : public SignedLoginBackend {
 public:
-    explicit ListedBackend(QList<LoginCertificate> list)
+    struct Handed {
+        QString container;
+        QString password;
+        QString loginUrl;
+    };
+
+    explicit ListedBackend(QList<LoginCertificate> list, Handed* handed = nullptr)
         : m_list(std::move(list))
+        , m_handed(handed)
     {
     }
     QList<LoginCertificate> certificates() override { return m_list; }
-    std::unique_ptr<LoginWorker> certificateWorker(
-        const LoginCertificate&, const QString&, const LoginConnection&) override
+    std::unique_ptr<LoginWorker> certificateWorker(const LoginCertificate& certificate,
+        const QString& password, const LoginConnection& connection) override
     {
-        return nullptr;
+        if (m_handed)
+            *m_handed = { certificate.containerName, password, connection.loginURL };
+        return std::make_unique<GrantingWorker>();
     }
-    std::unique_ptr<LoginWorker> idCardWorker(const LoginConnection&) override { return nullptr; }
+    std::unique_ptr<LoginWorker> idCardWorker(const LoginConnection&) override
+    {
+        return std::make_unique<GrantingWorker>();
+    }
 
 private:
+    class GrantingWorker : public LoginWorker {
+    public:
+        GrantingWorker()
+            : LoginWorker(components::StatusWording::NoticesAndSignIn)
+        {
+        }
+
+    protected:
+        LoginResult call() override { return { QStringLiteral("CERT-KEY"), 1, 2, 3 }; }
+    };
+
     QList<LoginCertificate> m_list;
+    Handed* m_handed;
 };
 
 } // namespace
@@ -529,6 +555,30 @@ private slots:
             QVERIFY(loginButton(&dialog)->isEnabled());
         }
         dialog.close();
+    }
+
+    // A certificate sign-in hands the signing core the chosen identity and the trimmed key password.
+    void certificateSignIn()
+    {
+        ListedBackend::Handed handed;
+        setSignedLoginBackend(std::make_unique<ListedBackend>(
+            QList<LoginCertificate> { { QStringLiteral("Контейнер брокера"), 75, {} },
+                { QStringLiteral("Сертификат криптосервиса"), cryptoServiceProviderType, {} } },
+            &handed));
+        TClientLogin login;
+        configure(login, QStringLiteral("http://127.0.0.1:1"));
+        auto driver = onDialog([&](TfmClientLogin* dialog) {
+            waitForActivation(dialog);
+            child<QComboBox>(dialog, "ComboBoxLoginByEDSCertificateID")->setCurrentIndex(1);
+            edit(dialog, "EditLoginByEDSCertificatePassword")->setText(QStringLiteral(" пин 1 "));
+            QTest::mouseClick(loginButton(dialog), Qt::LeftButton);
+        });
+        QVERIFY(login.Execute());
+        QCOMPARE(login.SessionKey(), QStringLiteral("CERT-KEY"));
+        QCOMPARE(login.Role(), 3);
+        QCOMPARE(handed.container, QStringLiteral("Сертификат криптосервиса"));
+        QCOMPARE(handed.password, QStringLiteral("пин 1"));
+        QCOMPARE(handed.loginUrl, QStringLiteral("http://127.0.0.1:1"));
     }
 
     void certificateSearchFailure()
