@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -221,6 +222,11 @@ QWidget* Tmain_Form::buildEditPage()
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Товарная группа"), page));
     cbGoodsGroup = new DropDownCombo(page);
+    // The shown name may outlive the list it came from (another session's goods groups), so the
+    // combo keeps its own text; the user still only picks from the list.
+    cbGoodsGroup->setEditable(true);
+    cbGoodsGroup->lineEdit()->setReadOnly(true);
+    cbGoodsGroup->setInsertPolicy(QComboBox::NoInsert);
     cbGoodsGroup->setObjectName(QStringLiteral("cbGoodsGroup"));
     cbGoodsGroup->setMinimumWidth(300);
     top->addWidget(cbGoodsGroup);

@@ -267,14 +267,15 @@ void Tmain_Form::FillGoodsGroups()
         cbGoodsGroup->addItem(saArray.at(i));
         cbGoodsGroupStatCode->addItem(saArray.at(i + 1));
     }
-    // The name shown before the list was opened stays shown.
+    // The name shown before the list was opened stays shown, offered in the new list or not.
     cbGoodsGroup->setCurrentIndex(cbGoodsGroup->findText(sNameStatGroup));
+    cbGoodsGroup->setEditText(sNameStatGroup);
 }
 
 void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
 {
     if (cbGoodsGroup->currentText().isEmpty() && !sNameStatGroup.isEmpty())
-        cbGoodsGroup->setCurrentIndex(cbGoodsGroup->findText(sNameStatGroup));
+        cbGoodsGroup->setEditText(sNameStatGroup);
     my_bid_Panel->setText(cbGoodsGroup->currentText());
     bool isNumber = false;
     const int code = findItem().toInt(&isNumber);
