@@ -68,6 +68,7 @@ Tmain_Form::Tmain_Form(QWidget* parent)
     connect(exitMenuItem, &QAction::triggered, this, &QWidget::close);
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
     connectSessionControls();
+    connectHeaderControls();
 
     FormCreate();
 }

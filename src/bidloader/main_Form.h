@@ -78,6 +78,7 @@ public:
     QStringList saArray; // goods groups: name, code, name, code…
     QString sNameStatGroup; // goods-group name when its list was opened
     QStringList ClientComboBoxItems; // the broker's clients offered in the client cell
+    QStringList FirmBranchComboBoxItems; // an empty item, then the branches of the client firm
 
     // Commands: tool buttons (the action and its button share the name) and menu items.
     QAction* tool_connect_TB = nullptr;
@@ -162,7 +163,15 @@ public:
     void setFieldPlaceDestination();
     void UpdateFirmsBuyerColumn();
     void setBtnFirmCargoUniForm();
+
+    // Broker's client, agreement and branch header.
     void LoadBrokerClients();
+    void broker_client_show();
+    void GetFirmBranchData();
+    void ClientComboBoxPropertiesInitPopup();
+    // text and row are the chosen item of the client list.
+    void ClientComboBoxPropertiesCloseUp(const QString& text, int row);
+    void FirmBranchComboBoxPropertiesCloseUp(const QString& text);
 
     // Session look-up and goods-group combo.
     void cxLookupComboBox1PropertiesInitPopup();
@@ -215,6 +224,10 @@ private:
     void showingEditPage();
     void hideDepositWindowWhenButtonDown();
     void connectSessionControls();
+    void connectHeaderControls();
+    // The consignees button follows the finance source of the focused row of the form on show.
+    void followFinanceSourceOfFocusedRow();
+    void setGridWidth(int width);
     void fillSessionLookup();
     void takeSessionValues();
     void replaceViews();

@@ -385,44 +385,16 @@ void Tmain_Form::UpdateFirmsBuyerColumn()
 void Tmain_Form::setBtnFirmCargoUniForm()
 {
     btnFirmsCargoTB->setVisible(false);
-    if (!UniForm)
-        return;
+    if (UniForm)
+        followFinanceSourceOfFocusedRow();
+}
+
+void Tmain_Form::followFinanceSourceOfFocusedRow()
+{
     TUniForm* shown = getUniFormObj();
     if (!shown || !shown->hasFocusedRow())
         return;
     const QString financeSource = shown->focusedCell(kFinanceSourceColumn).toString();
     if (!financeSource.isEmpty())
         btnFirmsCargoTB->setVisible(financeSource.trimmed() == QLatin1String("17") && iIsVirtualClient == 1);
-}
-
-QString Tmain_Form::headerCell(const GridColumn* column) const
-{
-    return cxGrid1TableView1->model()->index(0, column->index()).data().toString();
-}
-
-void Tmain_Form::setHeaderCell(const GridColumn* column, const QString& text)
-{
-    QAbstractItemModel* model = cxGrid1TableView1->model();
-    model->setData(model->index(0, column->index()), text);
-}
-
-void Tmain_Form::LoadBrokerClients()
-{
-    if (!headerCell(ClientColumn).isEmpty()) {
-        for (const GridColumn* column : { ClientColumn, ClRegNumColumn, TypeAgreementColumn })
-            setHeaderCell(column, QString());
-        reg_number_client.clear();
-    }
-    data_Mod->GetGetClientPowerData(id_trader, id_firm);
-    dataset::ClientDataSet& clients = *data_Mod->client_power_CDS;
-    if (clients.isEmpty())
-        return;
-    ClientComboBoxItems.clear();
-    const int name = clients.fieldNo(u"CLIENT_NAME_SHORT");
-    for (int row = 0; row < clients.recordCount(); ++row)
-        ClientComboBoxItems.append(asText(clients.valueAt(row, name)));
-    for (QAction* command : { client_show_TB, client_show }) {
-        command->setVisible(true);
-        command->setEnabled(true);
-    }
 }
