@@ -2,6 +2,7 @@
 // look-up, the session-wide values, the views made for each session, the deposit button, the jump
 // of the search window, the goods-group list and the bid-entry form of each goods group, and the
 // column rules of the form on show.
+#include "MainFormExchange.h"
 #include "support/TestMain.h"
 
 #include "bidloader/CommandGuard.h"
@@ -34,44 +35,9 @@
 
 #include <memory>
 
-using fakeexchange::FakeExchange;
 using fakeexchange::RecordedCall;
-using fakeexchange::Scenario;
 
 namespace {
-
-Scenario testScenario()
-{
-    return Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("datamodule-test.json")));
-}
-
-// The main window whose refresh command only counts: the views that refresh are later work.
-class SessionsForm : public Tmain_Form {
-public:
-    int refreshes = 0;
-
-protected:
-    void tool_seek_TBClick() override { ++refreshes; }
-};
-
-// Opens the drop-down list of the combo, clicks the item with that text (or closes the list with
-// Escape when text is empty) and waits until the window has handled the closing.
-void chooseInList(DropDownCombo* combo, const QString& text)
-{
-    QSignalSpy closed(combo, &DropDownCombo::closeUp);
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    QTRY_VERIFY(list->isVisible());
-    if (text.isEmpty()) {
-        QTest::keyClick(list, Qt::Key_Escape);
-    } else {
-        const int row = combo->findText(text);
-        QVERIFY2(row >= 0, qPrintable(text));
-        const QRect rect = list->visualRect(combo->model()->index(row, combo->modelColumn()));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-    QTRY_COMPARE(closed.count(), 1);
-}
 
 QStandardItemModel* columnsModel(QTreeView* tree, const QStringList& names, int rows = 0)
 {
@@ -98,41 +64,11 @@ class TestMainFormSessions : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeExchange> m_fake;
-    std::unique_ptr<Tdata_Mod> m_dataMod;
-    std::unique_ptr<SessionsForm> m_form;
-    std::unique_ptr<TMultySessionsForm> m_batchSend;
+    MainFormExchange m_exchange;
 
-    SessionsForm& form() { return *m_form; }
-
-    QList<RecordedCall> callsOf(const QString& operationOrProvider)
-    {
-        QList<RecordedCall> found;
-        for (const RecordedCall& call : m_fake->calls().entries()) {
-            if (call.operation == operationOrProvider
-                || call.params.value(QStringLiteral("ProviderName")).toString() == operationOrProvider)
-                found.append(call);
-        }
-        return found;
-    }
-
-    // The session whose look-up text is that name, chosen the way a user does.
-    void chooseSession(int idSession)
-    {
-        DropDownCombo* lookup = form().name_session_LookCombo;
-        lookup->showPopup();
-        QTRY_VERIFY(lookup->view()->isVisible());
-        int row = -1;
-        for (int i = 0; i < lookup->count(); ++i) {
-            if (lookup->itemData(i).toInt() == idSession)
-                row = i;
-        }
-        QVERIFY(row >= 0);
-        QSignalSpy closed(lookup, &DropDownCombo::closeUp);
-        const QRect rect = lookup->view()->visualRect(lookup->model()->index(row, 0));
-        QTest::mouseClick(lookup->view()->viewport(), Qt::LeftButton, {}, rect.center());
-        QTRY_COMPARE(closed.count(), 1);
-    }
+    SessionsForm& form() { return *m_exchange.form; }
+    QList<RecordedCall> callsOf(const QString& name) const { return m_exchange.callsOf(name); }
+    void chooseSession(int idSession) { m_exchange.chooseSession(idSession); }
 
     void clickPage(int page)
     {
@@ -142,46 +78,10 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_fake = std::make_unique<FakeExchange>(testScenario());
-        m_fake->start();
-    }
-
-    void init()
-    {
-        platform::Settings::resetToDefaults();
-        m_fake->scenario() = testScenario();
-        m_fake->calls().clear();
-        m_dataMod = std::make_unique<Tdata_Mod>();
-        data_Mod = m_dataMod.get();
-        const QUrl address = m_fake->serviceUrl(QStringLiteral("Idorv_Loader"));
-        m_dataMod->HTTPRIO1.setUrl(address);
-        m_dataMod->SoapConnection1.channel().setUrl(address);
-        m_batchSend = std::make_unique<TMultySessionsForm>();
-        MultySessionsForm = m_batchSend.get();
-        m_form = std::make_unique<SessionsForm>();
-        // What the connect sequence leaves: the signed-in trader and firm, the look-up enabled and
-        // the page control shown.
-        m_form->id_trader = 77;
-        m_form->id_firm = 3;
-        m_form->name_session_LookCombo->setEnabled(true);
-        m_form->cxPageControl1->show();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    }
-
-    void cleanup()
-    {
-        m_form.reset();
-        MultySessionsForm = nullptr;
-        m_batchSend.reset();
-        data_Mod = nullptr;
-        m_dataMod.reset();
-        vTypeSession.clear();
-    }
-
-    void cleanupTestCase() { m_fake.reset(); }
+    void initTestCase() { m_exchange.start(); }
+    void init() { m_exchange.setUp(); }
+    void cleanup() { m_exchange.tearDown(); }
+    void cleanupTestCase() { m_exchange.fake.reset(); }
 
     void sessionChoiceTakesTheSessionValues_data()
     {
@@ -291,7 +191,7 @@ private slots:
     {
         chooseSession(1234);
         const QPointer<TUniView> view = form().UniView;
-        m_fake->calls().clear();
+        m_exchange.fake->calls().clear();
         chooseInList(form().name_session_LookCombo, QString());
         QCOMPARE(form().UniView, view.data());
         QCOMPARE(form().id_session, 1234);
@@ -400,7 +300,7 @@ private slots:
     {
         chooseSession(1234);
         clickPage(Tmain_Form::PageEdit);
-        m_fake->calls().clear();
+        m_exchange.fake->calls().clear();
 
         chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
 
@@ -512,7 +412,8 @@ private slots:
     {
         chooseSession(1234);
         clickPage(Tmain_Form::PageEdit);
-        m_fake->scenario().prependReply(QStringLiteral("Idorv_Loader"), QStringLiteral("GetNsiData1"),
+        m_exchange.fake->scenario().prependReply(QStringLiteral("Idorv_Loader"),
+            QStringLiteral("GetNsiData1"),
             QJsonObject { { "fault",
                 QJsonObject { { "kind", "soapFault" }, { "code", "SOAP-ENV:Server" },
                     { "string", "Справочник недоступен" } } } });
