@@ -13,7 +13,6 @@ DropDownCombo* listEditor(QWidget* parent, const char* name, const QStringList& 
     combo->setObjectName(QLatin1String(name));
     combo->setReadOnly(false);
     combo->addItems(items);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents); // a sizeable list
     return combo;
 }
 
