@@ -7,6 +7,7 @@
 #include "components/pathloader/zkrPathLoaderMenuFm.h"
 #include "platform/Settings.h"
 
+#include "ConnectionDialogFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "support/HttpProxy.h"
 #include "support/ModalDialogDriver.h"
@@ -129,7 +130,11 @@ ModalDialogDriver chooseConnection(const QString& caption, int* formHeight = nul
 class TestPathLoader : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_tlsDefaults = QSslConfiguration::defaultConfiguration(); }
+    void initTestCase()
+    {
+        ConnectionDialogFixture::isolateEnvironment(m_home);
+        m_tlsDefaults = QSslConfiguration::defaultConfiguration();
+    }
     void init();
     void cleanup();
 
@@ -162,6 +167,7 @@ private slots:
 private:
     void serveTls();
 
+    testsupport::TempFolder m_home;
     std::unique_ptr<FakeExchange> m_exchange;
     std::unique_ptr<TPathLoader> m_loader;
     QSslConfiguration m_tlsDefaults;
