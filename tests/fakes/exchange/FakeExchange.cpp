@@ -105,8 +105,11 @@ HttpReply FakeExchange::answer(const HttpRequest& request)
     case Fault::Kind::Truncate: break;
     }
 
-    const QByteArray envelope
+    QByteArray envelope
         = writeAnswer(*service, *operation, reply->result, varParts(*operation, call.params, reply->out));
+    // Addresses in answers (the service locator's) name this exchange as "{base}": its port is
+    // chosen when it starts.
+    envelope.replace("{base}", url(QString()).toString(QUrl::StripTrailingSlash).toUtf8());
     HttpReply httpReply
         = HttpReply::ok(shapeBody(envelope, reply->form, m_scenario.compress()), xmlContentType);
     if (fault.kind == Fault::Kind::Delay)

@@ -1,6 +1,7 @@
 #include "ServiceContract.h"
 
 #include "LoaderService.h"
+#include "PathLoaderService.h"
 
 namespace fakeexchange {
 
@@ -15,7 +16,7 @@ const OperationSpec* ServiceSpec::operation(const QString& wanted) const
 
 const ServiceSpec* findService(const QString& name)
 {
-    static const QList<const ServiceSpec*> services = { &loaderService() };
+    static const QList<const ServiceSpec*> services = { &loaderService(), &pathLoaderService() };
     for (const ServiceSpec* service : services) {
         if (service->name == name)
             return service;
