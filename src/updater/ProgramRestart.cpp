@@ -1,0 +1,60 @@
+#include "updater/ProgramRestart.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace {
+
+// Changes user and groups, then runs the program (util-linux, always present on Debian).
+const QString Setpriv = QStringLiteral("/usr/bin/setpriv");
+
+// The user on whose behalf root runs Novex, from the variables sudo and pkexec set.
+std::optional<uid_t> invokingUser()
+{
+    if (geteuid() != 0)
+        return std::nullopt;
+    for (const char* name : { "SUDO_UID", "PKEXEC_UID" }) {
+        bool ok = false;
+        const uint uid = qEnvironmentVariable(name).toUInt(&ok);
+        if (ok && uid != 0)
+            return static_cast<uid_t>(uid);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool restartProgram(const QString& programFile, QString* reason)
+{
+    QProcess process;
+    process.setProgram(programFile);
+    process.setWorkingDirectory(QFileInfo(programFile).absolutePath());
+
+    if (const std::optional<uid_t> uid = invokingUser()) {
+        const passwd* user = getpwuid(*uid);
+        if (!user) {
+            *reason = QStringLiteral("the invoking user %1 is unknown").arg(*uid);
+            return false;
+        }
+        const QString name = QString::fromLocal8Bit(user->pw_name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), QString::fromLocal8Bit(user->pw_dir));
+        environment.insert(QStringLiteral("USER"), name);
+        environment.insert(QStringLiteral("LOGNAME"), name);
+        process.setProcessEnvironment(environment);
+        process.setProgram(Setpriv);
+        process.setArguments(
+            { QStringLiteral("--reuid=%1").arg(user->pw_uid), QStringLiteral("--regid=%1").arg(user->pw_gid),
+                QStringLiteral("--init-groups"), QStringLiteral("--"), programFile });
+    }
+    if (!process.startDetached()) {
+        *reason = QStringLiteral("the program did not start: ") + process.errorString();
+        return false;
+    }
+    return true;
+}

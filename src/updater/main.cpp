@@ -1,0 +1,6 @@
+#include "updater/NovexMain.h"
+
+int main(int argc, char* argv[])
+{
+    return runNovex(argc, argv);
+}

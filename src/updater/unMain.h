@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+#include "updater/UpdateLog.h"
+#include "updater/UpdaterFolders.h"
+#include "updater/commandline/UpdaterCommandLine.h"
+#include "updater/unConstants.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class TThreadDownload;
+
+// Novex's window: the installed and the available version, "Update" and "Exit". Update checks that
+// the program folder is writable, downloads the installer, runs it silently into the program folder
+// and starts the program again; every step is shown in the status bar and written to "update.log".
+class TfmMain : public QWidget {
+    Q_OBJECT
+public:
+    TfmMain(UpdaterCommandLine parameters, UpdaterFolders folders, QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    const UpdaterTexts& texts() const { return m_texts; }
+    // The download timeouts (defaults: 10 s to the response headers, 15 s between blocks).
+    void setDownloadTimeouts(int connectTimeoutMs, int readTimeoutMs);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void btUpdateClick();
+    void btExitClick();
+    void downloadBegin(qint64 expectedSize);
+    void downloadProgress(qint64 received);
+    void downloadFailed();
+    void DownloadTerminated(bool downloadOK);
+
+private:
+    void buildControls();
+    void ApplyTexts();
+    void RemoveLeftovers();
+    void install(const QString& installerFile);
+    void finishAttempt();
+    bool fromCurrentDownload() const;
+    QString programFolderFile(const QString& name) const;
+    void boxSystemModal(const QString& text, platform::MsgIcon icon);
+
+    const UpdaterCommandLine m_parameters;
+    const UpdaterFolders m_folders;
+    const UpdaterTexts m_texts;
+    UpdateLog LogFile;
+    QPointer<TThreadDownload> Downloader;
+    QList<QPointer<TThreadDownload>> m_stoppedDownloads;
+    int m_attempt = 0;
+    qint64 m_progressDivisor = 1;
+    int m_connectTimeoutMs = 10000;
+    int m_readTimeoutMs = 15000;
+
+    QLabel* lblCurVersion = nullptr;
+    QLabel* lblCurVersionValue = nullptr;
+    QLabel* lblActVersion = nullptr;
+    QLabel* lblActVersionValue = nullptr;
+    QLabel* imLogo = nullptr;
+    QProgressBar* prbDownload = nullptr;
+    QStatusBar* stbState = nullptr;
+    QPushButton* btUpdate = nullptr;
+    QPushButton* btExit = nullptr;
+};
