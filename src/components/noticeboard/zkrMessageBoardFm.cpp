@@ -37,14 +37,20 @@ TfmMessageBoard::TfmMessageBoard(QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(designSize);
+    placeControls();
     components::centreOnScreen(this);
 }
 
 void TfmMessageBoard::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    placeControls();
+}
+
+void TfmMessageBoard::placeControls()
+{
     // The memo keeps its margins on all four sides; the button keeps its left and bottom distance.
-    const QSize grow = event->size() - designSize;
+    const QSize grow = size() - designSize;
     memNotices->setGeometry(memoRect.adjusted(0, 0, grow.width(), grow.height()));
     btnClose->setGeometry(closeRect.translated(0, grow.height()));
 }

@@ -18,6 +18,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeControls();
 };
 
 // Shows the notice window modally with that caption and text.
