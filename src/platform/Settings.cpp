@@ -43,6 +43,13 @@ QList<SettingInfo> makeTable()
         {Setting::InflateBound, "InflateBound", qint64(256) * 1024 * 1024},
         {Setting::SoapResponseBound, "SoapResponseBound", qint64(256) * 1024 * 1024},
         {Setting::DownloadBound, "DownloadBound", qint64(2) * 1024 * 1024 * 1024},
+        {Setting::PathLoaderCaption, "PathLoaderCaption", QStringLiteral("Кварис ")},
+        {Setting::PathLoaderConnectionDelay, "PathLoaderConnectionDelay", 3},
+        {Setting::PathLoaderAllowSetProxy, "PathLoaderAllowSetProxy", true},
+        {Setting::PathLoaderURLType, "PathLoaderURLType", 2},
+        {Setting::ComponentLanguage, "Language", QStringLiteral("ru")},
+        {Setting::ClientLoginCaption, "ClientLoginCaption", QStringLiteral("Кварис")},
+        {Setting::MessageBoardCaption, "MessageBoardCaption", QStringLiteral("Доска объявлений ЗОКР")},
     };
 }
 

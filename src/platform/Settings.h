@@ -29,6 +29,14 @@ enum class Setting {
     InflateBound,           // largest inflated SOAP response, bytes
     SoapResponseBound,      // largest SOAP response body received, bytes
     DownloadBound,          // largest installer download, bytes
+    // Properties of the connect-sequence components that the data module sets at creation.
+    PathLoaderCaption,         // caption of the service-location dialog
+    PathLoaderConnectionDelay, // seconds before the service-location dialog shows its progress
+    PathLoaderAllowSetProxy,   // whether the user may edit the proxy in the service-location dialog
+    PathLoaderURLType,         // which locators are asked: 0 defaults, 1 local network, 2 custom list
+    ComponentLanguage,         // "ru" or "en": language of service location and the version check
+    ClientLoginCaption,        // caption of the sign-in dialog
+    MessageBoardCaption,       // caption of the notice board
 };
 
 struct SettingInfo {

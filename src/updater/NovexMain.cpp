@@ -2,6 +2,7 @@
 
 #include "platform/FormatSettings.h"
 #include "platform/Settings.h"
+#include "platform/SpecialFolders.h"
 #include "updater/unMain.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ int runNovex(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Novex"));
     platform::FormatSettings::installDefaults();
     // The installation's settings (trust folder, download bound) from the ini beside the program.
-    platform::Settings::load(QDir(QCoreApplication::applicationDirPath())
+    platform::Settings::load(QDir(platform::SpecialFolders::programFolder())
                                  .filePath(parameters->ModuleName + QStringLiteral(".ini")));
     TfmMain window(*parameters, UpdaterFolders::standard());
     window.show();

@@ -1,5 +1,7 @@
 #include "updater/ProgramRestart.h"
 
+#include "platform/Desktop.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -31,29 +33,34 @@ std::optional<uid_t> invokingUser()
 
 bool restartProgram(const QString& programFile, QString* reason)
 {
-    QProcess process;
-    process.setProgram(programFile);
-    process.setWorkingDirectory(QFileInfo(programFile).absolutePath());
-
-    if (const std::optional<uid_t> uid = invokingUser()) {
-        const passwd* user = getpwuid(*uid);
-        if (!user) {
-            *reason = QStringLiteral("the invoking user %1 is unknown").arg(*uid);
-            return false;
-        }
-        const QString name = QString::fromLocal8Bit(user->pw_name);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), QString::fromLocal8Bit(user->pw_dir));
-        environment.insert(QStringLiteral("USER"), name);
-        environment.insert(QStringLiteral("LOGNAME"), name);
-        process.setProcessEnvironment(environment);
-        process.setProgram(Setpriv);
-        process.setArguments(
-            { QStringLiteral("--reuid=%1").arg(user->pw_uid), QStringLiteral("--regid=%1").arg(user->pw_gid),
-                QStringLiteral("--init-groups"), QStringLiteral("--"), programFile });
+    const QString folder = QFileInfo(programFile).absolutePath();
+    const std::optional<uid_t> uid = invokingUser();
+    if (!uid) {
+        if (platform::Desktop::startProgram(programFile, {}, folder))
+            return true;
+        *reason = QStringLiteral("the program did not start: ") + programFile;
+        return false;
     }
+
+    const passwd* user = getpwuid(*uid);
+    if (!user) {
+        *reason = QStringLiteral("the invoking user %1 is unknown").arg(*uid);
+        return false;
+    }
+    const QString name = QString::fromLocal8Bit(user->pw_name);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), QString::fromLocal8Bit(user->pw_dir));
+    environment.insert(QStringLiteral("USER"), name);
+    environment.insert(QStringLiteral("LOGNAME"), name);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.setProgram(Setpriv);
+    process.setArguments(
+        { QStringLiteral("--reuid=%1").arg(user->pw_uid), QStringLiteral("--regid=%1").arg(user->pw_gid),
+            QStringLiteral("--init-groups"), QStringLiteral("--"), programFile });
     if (!process.startDetached()) {
-        *reason = QStringLiteral("the program did not start: ") + process.errorString();
+        *reason = QStringLiteral("the program did not start as %1: ").arg(name) + process.errorString();
         return false;
     }
     return true;

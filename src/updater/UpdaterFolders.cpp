@@ -1,9 +1,8 @@
 #include "updater/UpdaterFolders.h"
 
-#include <QStandardPaths>
+#include "platform/SpecialFolders.h"
 
 UpdaterFolders UpdaterFolders::standard()
 {
-    return { QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) };
+    return { platform::SpecialFolders::documents(), platform::SpecialFolders::cache() };
 }

@@ -26,6 +26,18 @@ QString asUtf8Bytes(const QString& text)
     return QString::fromLatin1(text.toUtf8());
 }
 
+// The length the final response declares, -1 when none. After a followed redirect Qt may keep the
+// redirect's own fields and join the two lengths into one ("0, 1063"); the last is the final one.
+qint64 declaredLength(const QNetworkReply& reply)
+{
+    const QByteArray field = reply.rawHeader("Content-Length");
+    if (field.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 length = field.split(',').last().trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
 QNetworkProxy proxyFor(const DownloadRequest& request)
 {
     if (request.proxyHost.isEmpty())
@@ -160,8 +172,7 @@ TThreadDownload::Outcome TThreadDownload::download(QFile& file, QString* reason)
             return false;
         }
         began = true;
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        expected = length.isValid() ? length.toLongLong() : -1;
+        expected = declaredLength(*reply);
         if (expected > m_request.sizeBound) {
             fail(QStringLiteral("the download of %1 bytes exceeds the bound").arg(expected));
             return false;

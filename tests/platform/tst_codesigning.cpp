@@ -21,10 +21,10 @@ const QByteArray Payload = QByteArrayLiteral("#!/bin/sh\nexit 0\n") + QByteArray
 
 CertificateSpec signerSpec(const QList<QByteArray>& extendedKeyUsage)
 {
-    CertificateSpec spec = CertificateSpec::named(QStringLiteral("Release Signer"));
-    spec.keyUsage = KeyUsage::DigitalSignature;
-    spec.extendedKeyUsage = extendedKeyUsage;
-    return spec;
+    CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Release Signer"));
+    wanted.keyUsage = KeyUsage::DigitalSignature;
+    wanted.extendedKeyUsage = extendedKeyUsage;
+    return wanted;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "fakes/download/DownloadServer.h"
 #include "fakes/download/FakeInstallation.h"
 #include "fakes/download/SignedInstaller.h"
+#include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/Settings.h"
 #include "support/HttpProxy.h"
@@ -49,10 +50,10 @@ const QString TextInstallError = QStringLiteral("Ошибка установки
 
 CertificateSpec signerSpec(const QList<QByteArray>& extendedKeyUsage)
 {
-    CertificateSpec spec = CertificateSpec::named(QStringLiteral("Release Signer"));
-    spec.keyUsage = KeyUsage::DigitalSignature;
-    spec.extendedKeyUsage = extendedKeyUsage;
-    return spec;
+    CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Release Signer"));
+    wanted.keyUsage = KeyUsage::DigitalSignature;
+    wanted.extendedKeyUsage = extendedKeyUsage;
+    return wanted;
 }
 
 } // namespace
@@ -156,6 +157,8 @@ private slots:
         QVERIFY(QDir().mkpath(program()));
         fakes::writeFakeProgram(QDir(program()).filePath(QStringLiteral("Harvella")), programRecord());
         m_root.write(QStringLiteral("program/Novex"), "stale updater");
+        // The restarted program is a real fake program, started as the desktop starts programs.
+        platform::Desktop::setHook({});
         m_server = std::make_unique<DownloadServer>();
         m_proxy = std::make_unique<HttpProxy>(ProxyUser, ProxyPassword);
         m_proxy->start();
@@ -166,6 +169,7 @@ private slots:
         m_proxy.reset();
         m_server.reset();
         QSslConfiguration::setDefaultConfiguration(m_sslDefaults);
+        testsupport::installStrictHooks();
         platform::Settings::set(platform::Setting::DownloadBound,
             platform::Settings::info(platform::Setting::DownloadBound).defaultValue);
     }

@@ -1,6 +1,8 @@
 #include "FakeExchange.h"
 
+#include "DataSetService.h"
 #include "EnvelopeCodec.h"
+#include "LoaderService.h"
 #include "ReplyBody.h"
 #include "ServiceContract.h"
 
@@ -72,6 +74,9 @@ HttpReply FakeExchange::answer(const HttpRequest& request)
     } catch (const std::exception& e) {
         return faultReply(QStringLiteral("SOAP-ENV:Client"), QString::fromUtf8(e.what()));
     }
+    // The dataset service shares the bid-loading service's address; its namespace tells them apart.
+    if (service == &loaderService() && call.nameSpace == dataSetService().nameSpace)
+        service = &dataSetService();
     const QString soapAction = QString::fromUtf8(request.headers.value("SOAPAction"));
     m_calls.append({ service->name, call.operation, soapAction, call.params });
 

@@ -279,4 +279,13 @@ std::optional<QJsonObject> Scenario::session(const QString& sessionKey) const
     return keys.value(sessionKey).toObject();
 }
 
+std::optional<QJsonObject> Scenario::provider(const QString& name) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QJsonObject providers = m_root.value(QStringLiteral("providers")).toObject();
+    if (!providers.contains(name))
+        return std::nullopt;
+    return providers.value(name).toObject();
+}
+
 } // namespace fakeexchange

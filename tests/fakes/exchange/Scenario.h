@@ -69,6 +69,10 @@ public:
     // The sign-in data of an issued session key, or nothing for a key the exchange never issued.
     std::optional<QJsonObject> session(const QString& sessionKey) const;
 
+    // The declaration of a dataset provider (its parameters and fields), or nothing for a provider
+    // the exchange does not have.
+    std::optional<QJsonObject> provider(const QString& name) const;
+
     static Reply parseReply(const QJsonObject& json);
     static bool matches(const QJsonObject& conditions, const QVariantMap& params);
 

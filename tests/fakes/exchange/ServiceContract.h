@@ -21,9 +21,10 @@ struct PartSpec {
     bool isVar = false; // sent by the client and sent back in the response
 };
 
-// A rule the exchange applies before it looks at its scripted replies (the session-key check);
-// it answers in place of the scenario, or returns nothing to let the scenario answer.
-using Precheck = std::function<std::optional<Reply>(const QVariantMap& params, const Scenario& scenario)>;
+// A rule the exchange applies before it looks at its scripted replies (the session-key check, the
+// dataset providers); it answers in place of the scenario (drawing on its data as it needs), or
+// returns nothing to let the scenario answer.
+using Precheck = std::function<std::optional<Reply>(const QVariantMap& params, Scenario& scenario)>;
 
 // One operation of a service as the exchange publishes it: its parts in order and its result.
 struct OperationSpec {

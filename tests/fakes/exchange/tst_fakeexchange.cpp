@@ -117,6 +117,30 @@ private slots:
         QCOMPARE(call.operation, operation);
     }
 
+    // The dataset service at the bid-loading address: the providers' answers as literal envelopes.
+    void answersDataSetProviders_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("records") << QStringLiteral("AS_GetRecords");
+        QTest::newRow("execute") << QStringLiteral("AS_Execute");
+    }
+
+    void answersDataSetProviders()
+    {
+        QFETCH(QString, operation);
+        FakeExchange exchange(
+            Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("datasets-test.json"))));
+        exchange.start();
+        const QString service = QStringLiteral("IAppServerSOAP");
+        const Answer answer = post(exchange.serviceUrl(QStringLiteral("Idorv_Loader")),
+            fakeexchange::envelopeFixture(service, operation, QStringLiteral("request")),
+            "urn:AppServerIntf-IAppServerSOAP#" + operation.toUtf8());
+        QCOMPARE(answer.status, 200);
+        HV_COMPARE_XML(
+            answer.body, fakeexchange::envelopeFixture(service, operation, QStringLiteral("response")));
+        QCOMPARE(exchange.calls().last().service, service);
+    }
+
     void recordsArraysAndScalars()
     {
         FakeExchange exchange(loaderScenario());

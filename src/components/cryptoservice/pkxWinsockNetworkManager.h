@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace cryptoservice {
+
+// One request and one reply to the local crypto service over its own TCP connection, on the
+// caller's thread. The host is an IPv4 address literal and is never looked up by name. The
+// time-outs bound each single send and receive call. The reply body is bounded by the setting
+// CryptoFrameBound, checked before anything is allocated. No failure raises or ends the process:
+// it is one of the transport's four texts.
+class TWinsockNetworkManager {
+public:
+    TWinsockNetworkManager(const QString& host, int port, qint64 sendTimeoutMs, qint64 receiveTimeoutMs);
+
+    // bufForSend holds a whole request frame of sizeBufForSend bytes whose type is bExpectedPackage.
+    // True: the reply body is available. False: AErrorMessage says what failed.
+    bool SendRequstAndReciveResponse(
+        quint8 bExpectedPackage, const QByteArray& bufForSend, qint32 sizeBufForSend, QString& AErrorMessage);
+
+    const QByteArray& XmlBufferFromCS() const { return m_recivXmlBuffer; }
+    qint32 SizeXmlBufferFromCS() const { return m_sizeRecivXmlBuffer; }
+
+private:
+    QString m_host;
+    int m_port;
+    qint64 m_dwSendTimeout;
+    qint64 m_dwReciveTimeout;
+    QByteArray m_recivXmlBuffer;
+    qint32 m_sizeRecivXmlBuffer = 0;
+};
+
+} // namespace cryptoservice

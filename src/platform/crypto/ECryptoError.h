@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace platform::crypto {
+
+// A failed call of the cryptography layer. what() is the Russian text for the user (UTF-8);
+// ErrorCode is the last error of the failed call and ErrorMessage its symbolic name, so callers
+// can tell cases apart (259 ends an enumeration, for instance).
+class ECryptoError : public std::runtime_error {
+public:
+    ECryptoError(quint32 code, const QString& text, const QString& name);
+
+    QString message() const { return m_text; }
+
+    quint32 ErrorCode;
+    QString ErrorMessage;
+
+private:
+    QString m_text;
+};
+
+// The last error of this thread's most recent failed call; each thread has its own, as the calls
+// that set it run on the thread that then checks it.
+quint32 lastCryptoError();
+void setLastCryptoError(quint32 code);
+
+// Returns when success is non-zero; otherwise raises ECryptoError for this thread's last error.
+void CheckCryptoResult(int success);
+
+// Sets the last error and raises it at once: the layer's own calls fail this way.
+[[noreturn]] void raiseCryptoError(quint32 code);
+
+} // namespace platform::crypto
