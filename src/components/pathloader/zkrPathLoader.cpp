@@ -41,12 +41,10 @@ QString TPathLoader::urlText() const
 {
     switch (m_urlType) {
     case plLocal: return localLocatorUrl();
-    case plCustom: {
-        const QString custom = m_pathLoaderUrl.join(u'\n');
-        if (!custom.isEmpty())
-            return custom;
+    case plCustom:
+        if (!m_pathLoaderUrl.isEmpty())
+            return m_pathLoaderUrl.join(u'\n');
         break;
-    }
     case plDefault: break;
     }
     return defaultLocatorUrls().join(u'\n');
