@@ -1,5 +1,6 @@
 // The notice board against the fake exchange: the wait window and its worker, the notice window
 // with its text and geometry, blank answers, and failures shown once in a box.
+#include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TestMain.h"
 #include "support/XmlCompare.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <memory>
@@ -65,11 +65,7 @@ private:
 // An address where nothing listens.
 QString deadAddress()
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    return QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedPort());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // their boxes, the download-link request, the per-user updater copy and the start of Novex with its
 // exact arguments and environment.
 #include "support/HttpProxy.h"
+#include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
@@ -22,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QTcpServer>
 
 #include <memory>
 
@@ -71,11 +71,7 @@ QString programFolderParameter()
 // An address where nothing listens.
 QString deadAddress()
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    return QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedPort());
 }
 
 } // namespace
