@@ -2,6 +2,7 @@
 
 #include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
+#include "support/LoopbackServer.h"
 
 #include <QJsonDocument>
 #include <QPushButton>
@@ -53,9 +54,7 @@ QString ConnectionDialogFixture::locatorUrl() const
 
 QString ConnectionDialogFixture::deadUrl()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    return QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedPort());
 }
 
 void ConnectionDialogFixture::reset()

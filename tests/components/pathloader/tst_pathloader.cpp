@@ -10,6 +10,7 @@
 #include "ConnectionDialogFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "support/HttpProxy.h"
+#include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TestMain.h"
 #include "support/TestPki.h"
@@ -76,14 +77,6 @@ void answerNext(FakeExchange& exchange, bool result, const QString& menu, const 
     exchange.scenario().prependReply(service, operation,
         { { "once", true }, { "return", result },
             { "out", QJsonObject { { "Menu", menu }, { "Paths", paths }, { "Msg", msg } } } });
-}
-
-// A port where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 // What the connection dialog showed when the test closed it in its error mode.
@@ -459,7 +452,7 @@ void TestPathLoader::connectionReset()
 void TestPathLoader::unreachableLocator()
 {
     m_loader->setPathLoaderURL(
-        { QStringLiteral("http://127.0.0.1:%1/scripts/PathLoaderSrv.dll").arg(closedPort()) });
+        { QStringLiteral("http://127.0.0.1:%1/scripts/PathLoaderSrv.dll").arg(testsupport::closedPort()) });
     ErrorSeen seen;
     auto driver = closeOnError(seen);
     QVERIFY(!m_loader->Execute());
