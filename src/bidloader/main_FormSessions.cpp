@@ -205,6 +205,8 @@ void Tmain_Form::replaceViews()
 
 void Tmain_Form::CheckDepositButton()
 {
+    if (!UniView)
+        return;
     int show = 0;
     data_Mod->GetDepositInfoBtnShow(id_session, id_trader, id_firm, show);
     if (show <= 0) {
