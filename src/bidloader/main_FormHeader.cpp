@@ -6,6 +6,7 @@
 #include "bidloader/HeaderGridDelegate.h"
 #include "bidloader/data_Unit.h"
 #include "bidloader/main_Form.h"
+#include "bidloader/main_FormRules.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageBox.h"
 
@@ -16,6 +17,8 @@
 #include <climits>
 #include <stdexcept>
 
+using namespace mainform;
+
 namespace {
 
 constexpr int kGridWidthWithoutClient = 510;
@@ -25,11 +28,6 @@ constexpr int kCommissionAgreement = 20;
 // A client's registration number ends in three characters after its firm's ID.
 constexpr int kRegNumberSuffix = 3;
 constexpr int kShortestRegNumberWithFirm = 7;
-
-QString asText(const QVariant& value)
-{
-    return platform::FormatSettings::global().valueToText(value);
-}
 
 } // namespace
 

@@ -3,7 +3,6 @@
 // of each goods group.
 #include "bidloader/CommandGuard.h"
 #include "bidloader/DropDownCombo.h"
-#include "bidloader/GridColumn.h"
 #include "bidloader/MultySessionsUnit.h"
 #include "bidloader/UUniArchView.h"
 #include "bidloader/UUniForm.h"
@@ -14,13 +13,11 @@
 #include "bidloader/sumAndRound.h"
 #include "platform/FormatSettings.h"
 
-#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
@@ -35,11 +32,6 @@ constexpr int kCurrentBidsBidType = 11;
 constexpr int kViewsMarketType = 1;
 constexpr int kViewsClientGrid = 0;
 constexpr int kSellingNaprav = 2;
-
-QString asText(const QVariant& value)
-{
-    return platform::FormatSettings::global().valueToText(value);
-}
 
 int asInt(const QVariant& value)
 {
