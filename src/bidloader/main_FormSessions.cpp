@@ -347,7 +347,8 @@ void Tmain_Form::CreateGoodsGroupForm(int code)
 
 void Tmain_Form::setFieldAnalogForUniForm()
 {
-    if (!UniForm || !UniForm->hasVisibleColumn() || !UniForm->isVisible())
+    // The form's own visibility, whichever page is active: only the last made form on show counts.
+    if (!UniForm || !UniForm->hasVisibleColumn() || UniForm->isHidden())
         return;
     TUniForm* shown = getUniFormObj();
     if (!shown)
@@ -372,7 +373,7 @@ void Tmain_Form::setFieldPlaceDestination()
 
 void Tmain_Form::UpdateFirmsBuyerColumn()
 {
-    if (UniForm && UniForm->hasVisibleColumn() && UniForm->isVisible())
+    if (UniForm && UniForm->hasVisibleColumn() && !UniForm->isHidden())
         UniForm->SetFirmsBuyerColumn();
 }
 

@@ -471,15 +471,27 @@ private slots:
         QFETCH(bool, shownBefore);
         QFETCH(int, shown);
         vTypeSession = sessionType;
-        form().cxPageControl1->setEnabled(true);
-        form().cxPageControl1->setCurrentIndex(Tmain_Form::PageEdit);
+        // On the current-bids page: the rule acts on the form on show all the same.
         form().CreateGoodsGroupForm(5);
         form().UniForm->vAnalog = analog;
         columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
         form().UniForm->cxTreeList1->setColumnHidden(1, !shownBefore);
-        QVERIFY(form().UniForm->isVisible());
         form().setFieldAnalogForUniForm();
         QCOMPARE(isColumnShown(form().UniForm, "IS_TRADE_ANALOGUES"), shown);
+    }
+
+    void analogColumnWaitsWhileAnOlderFormIsOnShow()
+    {
+        vTypeSession = 1;
+        form().CreateGoodsGroupForm(5);
+        TUniForm* first = form().UniForm;
+        columnsModel(first->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
+        form().CreateGoodsGroupForm(7);
+        columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD" });
+        form().ShowGoodsGroupForm(5);
+        QVERIFY(form().UniForm->isHidden());
+        form().setFieldAnalogForUniForm();
+        QCOMPARE(isColumnShown(first, "IS_TRADE_ANALOGUES"), 1);
     }
 
     void consigneesButton_data()
