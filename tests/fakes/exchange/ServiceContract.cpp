@@ -2,7 +2,9 @@
 
 #include "LoaderService.h"
 #include "LoginService.h"
+#include "NoticeService.h"
 #include "PathLoaderService.h"
+#include "UpdateService.h"
 
 namespace fakeexchange {
 
@@ -18,7 +20,7 @@ const OperationSpec* ServiceSpec::operation(const QString& wanted) const
 const ServiceSpec* findService(const QString& name)
 {
     static const QList<const ServiceSpec*> services
-        = { &loaderService(), &pathLoaderService(), &loginService() };
+        = { &loaderService(), &pathLoaderService(), &updateService(), &noticeService(), &loginService() };
     for (const ServiceSpec* service : services) {
         if (service->name == name)
             return service;
