@@ -19,33 +19,33 @@ const QString loginByPassword = QStringLiteral("LoginByPassword");
 const StructSpec& authorisationData()
 {
     using W = WireType;
-    static const StructSpec spec { QStringLiteral("urn:LoginClasses"), QStringLiteral("TAuthorisationData"),
+    static const StructSpec shape { QStringLiteral("urn:LoginClasses"), QStringLiteral("TAuthorisationData"),
         { { QStringLiteral("Login"), W::String }, { QStringLiteral("Password"), W::String },
             { QStringLiteral("IDApplication"), W::String },
             { QStringLiteral("ApplicationVersion"), W::String } } };
-    return spec;
+    return shape;
 }
 
 const StructSpec& authorizedUserData()
 {
     using W = WireType;
-    static const StructSpec spec { QStringLiteral("urn:LoginClasses"), QStringLiteral("TAuthorizedUserData"),
+    static const StructSpec shape { QStringLiteral("urn:LoginClasses"), QStringLiteral("TAuthorizedUserData"),
         { { QStringLiteral("SessionKey"), W::String }, { QStringLiteral("IDTrader"), W::Int },
             { QStringLiteral("IDFirm"), W::Int }, { QStringLiteral("IDRole"), W::Int },
             { QStringLiteral("ErrorCode"), W::Int }, { QStringLiteral("WarningMessage"), W::String },
             { QStringLiteral("IDLanguage"), W::String } } };
-    return spec;
+    return shape;
 }
 
 const StructSpec& authorisationDataEDS()
 {
     using W = WireType;
-    static const StructSpec spec { QStringLiteral("urn:LoginClasses"),
+    static const StructSpec shape { QStringLiteral("urn:LoginClasses"),
         QStringLiteral("TAuthorisationDataEDS"),
         { { QStringLiteral("TempKey"), W::String }, { QStringLiteral("TempKeySignature"), W::String },
             { QStringLiteral("IDApplication"), W::String },
             { QStringLiteral("ApplicationVersion"), W::String } } };
-    return spec;
+    return shape;
 }
 
 // The signer's particulars as the exchange sends them back; its subject and issuer lists are not
@@ -53,12 +53,12 @@ const StructSpec& authorisationDataEDS()
 const StructSpec& signerCertificateData()
 {
     using W = WireType;
-    static const StructSpec spec { QStringLiteral("urn:CryptoClasses"),
+    static const StructSpec shape { QStringLiteral("urn:CryptoClasses"),
         QStringLiteral("TSignerCertificateData"),
         { { QStringLiteral("SerialNumber"), W::String }, { QStringLiteral("PublicKey"), W::String },
             { QStringLiteral("ValidFrom"), W::Double }, { QStringLiteral("ValidTo"), W::Double },
             { QStringLiteral("ProviderType"), W::Int } } };
-    return spec;
+    return shape;
 }
 
 Reply refusal()
