@@ -10,6 +10,11 @@
 
 #include <stdexcept>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 LoopbackServer::LoopbackServer() = default;
@@ -136,10 +141,21 @@ void LoopbackServer::runOnServerThread(const std::function<void()>& work) const
 
 quint16 closedPort()
 {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost))
-        throw std::runtime_error("no free loopback port");
-    return server.serverPort();
+    // The port stays bound without listening until the process ends, so connections to it are
+    // refused and no server of a test running in parallel can take it over.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error("closedPort: no socket");
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        throw std::runtime_error("closedPort: no free loopback port");
+    }
+    return ntohs(address.sin_port);
 }
 
 } // namespace testsupport

@@ -79,7 +79,8 @@ private:
     quint64 m_nextId = 1;
 };
 
-// A loopback port on which nothing listens (it was free a moment ago), for "no server there" cases.
+// A loopback port on which nothing listens, for "no server there" cases: it stays bound (never
+// listening) for the rest of the test process, so connections to it are always refused.
 quint16 closedPort();
 
 } // namespace testsupport
