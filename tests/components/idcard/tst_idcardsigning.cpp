@@ -120,6 +120,7 @@ private slots:
         QCOMPARE(m_reader->requests().count(), 1);
         const testsupport::HttpRequest request = m_reader->requests().last();
         QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.version, QByteArray("HTTP/1.1"));
         QCOMPARE(request.path(), FakeCardReader::path);
         QCOMPARE(request.headers.value("Content-Type"), QByteArray("application/json; charset=utf-8"));
         QCOMPARE(request.headers.value("Host"), "localhost:" + QByteArray::number(m_reader->port()));
