@@ -4,3 +4,8 @@ TUniArchView::TUniArchView(QWidget* parent)
     : TUniView(parent)
 {
 }
+
+TUniArchView::TUniArchView(int bidType, int typeMarket, int clientGrid, QWidget* parent)
+    : TUniView(bidType, typeMarket, clientGrid, parent)
+{
+}

@@ -8,4 +8,5 @@ class TUniArchView : public TUniView {
     Q_OBJECT
 public:
     explicit TUniArchView(QWidget* parent = nullptr);
+    TUniArchView(int bidType, int typeMarket, int clientGrid, QWidget* parent = nullptr);
 };

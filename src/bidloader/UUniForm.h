@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariant>
 #include <QWidget>
 
 class QTimer;
@@ -15,6 +16,8 @@ class TUniForm : public QWidget {
     Q_OBJECT
 public:
     explicit TUniForm(QWidget* parent = nullptr);
+    // The form of that bid type and market type; editing 1 makes the rows editable.
+    TUniForm(int bidType, int typeMarket, int editing, QWidget* parent);
 
     QTreeView* cxTreeList1 = nullptr;
     QTimer* Timer1 = nullptr; // one shot, 250 ms: brings the send commands up to date
@@ -22,6 +25,15 @@ public:
     int bid_type = 0;
     int type_market = 0;
     int id_session = 0;
+    int editing = 0;
+    QVariant vAnalog; // the analog flag of the bid type; null when the exchange gave none
+
+    // Whether the tree has at least one column shown.
+    bool hasVisibleColumn() const;
+    // Shows or hides the column of that template name (without regard to case) and its band.
+    void setColumnShown(const QString& name, bool shown);
+    // The buyer columns of the address-deal stage follow the session's stage.
+    virtual void SetFirmsBuyerColumn();
 
     bool hasRows() const;
     bool hasFocusedRow() const;

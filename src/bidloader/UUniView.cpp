@@ -1,6 +1,8 @@
 #include "bidloader/UUniView.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>
 #include <QTreeView>
@@ -17,11 +19,26 @@ bool hasTopLevelRows(const QTreeView* tree)
 } // namespace
 
 TUniView::TUniView(QWidget* parent)
+    : TUniView(0, 0, 0, parent)
+{
+}
+
+TUniView::TUniView(int bidType, int typeMarket, int clientGrid, QWidget* parent)
     : QWidget(parent)
+    , bid_type(bidType)
+    , type_market(typeMarket)
+    , client_grid(clientGrid)
+    , cbxNaprav(new QComboBox(this))
+    , cbxView(new QComboBox(this))
     , cxTreeList1(new QTreeView(this))
     , cxDBTreeList1(new QTreeView(this))
     , depositBtn(new QPushButton(QStringLiteral("Расчет задатка на сессию"), this))
 {
+    cbxNaprav->setObjectName(QStringLiteral("cbxNaprav"));
+    cbxNaprav->addItems({ QStringLiteral("покупка"), QStringLiteral("продажа") });
+    cbxView->setObjectName(QStringLiteral("cbxView"));
+    cbxView->addItems({ QStringLiteral("Все заявки"), QStringLiteral("Мои заявки"),
+        QStringLiteral("Мои заявки, отклоненные отделом") });
     cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
     cxDBTreeList1->setObjectName(QStringLiteral("cxDBTreeList1"));
     depositBtn->setObjectName(QStringLiteral("depositBtn"));
@@ -29,7 +46,12 @@ TUniView::TUniView(QWidget* parent)
     depositBtn->setEnabled(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(depositBtn, 0, Qt::AlignLeft);
+    auto* header = new QHBoxLayout;
+    header->addWidget(cbxNaprav);
+    header->addWidget(cbxView);
+    header->addWidget(depositBtn);
+    header->addStretch(1);
+    layout->addLayout(header);
     layout->addWidget(cxTreeList1);
     layout->addWidget(cxDBTreeList1, 1);
 }

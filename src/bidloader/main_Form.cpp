@@ -1,6 +1,8 @@
 #include "bidloader/main_Form.h"
+#include "bidloader/main_FormRules.h"
 
 #include "bidloader/CommandGuard.h"
+#include "bidloader/DropDownCombo.h"
 #include "bidloader/GridColumn.h"
 #include "bidloader/MultySessionsUnit.h"
 #include "bidloader/SeekOverSess.h"
@@ -30,42 +32,11 @@
 
 Tmain_Form* main_Form = nullptr;
 
+using namespace mainform;
+
 namespace {
 
 const QString kHelpFile = QStringLiteral("HarvellaHelp.chm");
-constexpr int kFinanceSourceColumn = 59;
-constexpr int kAddressDealStage = 32;
-
-// A command is its tool button and, where it has one, its menu item; the rules set them together.
-void enableCommand(std::initializer_list<QAction*> command, bool enabled)
-{
-    for (QAction* action : command)
-        action->setEnabled(enabled);
-}
-
-void hideWindow(QWidget* window)
-{
-    if (window)
-        window->hide();
-}
-
-// The window's painting stays locked while the page rules run.
-class PaintLock {
-public:
-    explicit PaintLock(QWidget* window)
-        : m_window(window)
-        , m_wasEnabled(window->updatesEnabled())
-    {
-        m_window->setUpdatesEnabled(false);
-    }
-    ~PaintLock() { m_window->setUpdatesEnabled(m_wasEnabled); }
-    PaintLock(const PaintLock&) = delete;
-    PaintLock& operator=(const PaintLock&) = delete;
-
-private:
-    QWidget* m_window;
-    bool m_wasEnabled;
-};
 
 } // namespace
 
@@ -96,6 +67,8 @@ Tmain_Form::Tmain_Form(QWidget* parent)
     connectCommand(aboutMenuItem, &Tmain_Form::aboutClick);
     connect(exitMenuItem, &QAction::triggered, this, &QWidget::close);
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
+    connectSessionControls();
+    connectHeaderControls();
 
     FormCreate();
 }
@@ -193,8 +166,6 @@ bool Tmain_Form::ConnectToExchange()
 {
     return true;
 }
-
-void Tmain_Form::CheckDepositButton() { }
 
 void Tmain_Form::tool_seek_TBClick() { }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "bidloader/DropDownCombo.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class GridColumn;
 class QAction;
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -71,6 +75,10 @@ public:
     int NameSessionLookComboChanged = 0;
     int iShowAgreementsComboBox = 0;
     QString sSaveForSession; // session number after a send, until the next refresh of the view
+    QStringList saArray; // goods groups: name, code, name, code…
+    QString sNameStatGroup; // goods-group name when its list was opened
+    QStringList ClientComboBoxItems; // the broker's clients offered in the client cell
+    QStringList FirmBranchComboBoxItems; // an empty item, then the branches of the client firm
 
     // Commands: tool buttons (the action and its button share the name) and menu items.
     QAction* tool_connect_TB = nullptr;
@@ -109,7 +117,7 @@ public:
     GridColumn* FirmBranchColumn = nullptr;
 
     // Session panel.
-    QComboBox* name_session_LookCombo = nullptr;
+    DropDownCombo* name_session_LookCombo = nullptr;
     QLabel* number_ses_Label = nullptr;
     QLabel* time_session_Label = nullptr;
     QLabel* stage_session_Label = nullptr;
@@ -120,7 +128,7 @@ public:
     QWidget* First = nullptr;
     QWidget* Second = nullptr;
     QWidget* Third = nullptr;
-    QComboBox* cbGoodsGroup = nullptr;
+    DropDownCombo* cbGoodsGroup = nullptr;
     QComboBox* cbGoodsGroupStatCode = nullptr;
     QLabel* lblBidsCounter = nullptr;
     QLabel* my_bid_Panel = nullptr;
@@ -142,6 +150,37 @@ public:
     // Command states shared with the session and goods-group choice.
     void setViewCommandState();
     void setEditCommandState();
+
+    // Chooses the session and shows the bids of that goods name in the current-bids view: the
+    // search window's jump. iIdNaprav 2 is selling, anything else buying.
+    void sessSelect(int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& sNameSession);
+    // Code of the goods group whose name the goods-group combo shows, "-1" when none.
+    QString findItem() const;
+    void ShowGoodsGroupForm(int code);
+    void CreateGoodsGroupForm(int code);
+    // Columns of the bid-entry form on show that follow the session and the goods group.
+    void setFieldAnalogForUniForm();
+    void setFieldPlaceDestination();
+    void UpdateFirmsBuyerColumn();
+    void setBtnFirmCargoUniForm();
+
+    // Broker's client, agreement and branch header.
+    void LoadBrokerClients();
+    void broker_client_show();
+    void GetFirmBranchData();
+    void ClientComboBoxPropertiesInitPopup();
+    // text and row are the chosen item of the client list.
+    void ClientComboBoxPropertiesCloseUp(const QString& text, int row);
+    void FirmBranchComboBoxPropertiesCloseUp(const QString& text);
+
+    // Session look-up and goods-group combo.
+    void cxLookupComboBox1PropertiesInitPopup();
+    void name_session_LookComboPropertiesEditValueChanged();
+    void cxLookupComboBox1PropertiesCloseUp();
+    void cbGoodsGroupPropertiesInitPopup();
+    void cbGoodsGroupPropertiesCloseUp();
+    void LoadGoodsGroupPairs();
+    void FillGoodsGroups();
 
     void tool_connect_TBClick();
     void Connect_DBClick();
@@ -184,6 +223,17 @@ private:
     void showingArchive();
     void showingEditPage();
     void hideDepositWindowWhenButtonDown();
+    void connectSessionControls();
+    void connectHeaderControls();
+    // The consignees button follows the finance source of the focused row of the form on show.
+    void followFinanceSourceOfFocusedRow();
+    void setGridWidth(int width);
+    void fillSessionLookup();
+    void takeSessionValues();
+    void replaceViews();
+    // Header grid cell of that column in its one row.
+    QString headerCell(const GridColumn* column) const;
+    void setHeaderCell(const GridColumn* column, const QString& text);
     QList<TUniView*> existingViews() const;
     // Whether the chosen session is of type 4 (consignee, deposit and analog rules).
     static bool sessionTypeIs4();

@@ -1,4 +1,5 @@
 // Building the controls of the main window: tool bar, menu, header grid, session panel, pages.
+#include "bidloader/DropDownCombo.h"
 #include "bidloader/GridColumn.h"
 #include "bidloader/main_Form.h"
 
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -174,7 +176,7 @@ QWidget* Tmain_Form::buildSessionPanel()
     auto* layout = new QGridLayout(panel);
 
     layout->addWidget(new QLabel(QStringLiteral("Выбор торговой  сессии"), panel), 0, 0);
-    name_session_LookCombo = new QComboBox(panel);
+    name_session_LookCombo = new DropDownCombo(panel);
     name_session_LookCombo->setObjectName(QStringLiteral("name_session_LookCombo"));
     name_session_LookCombo->setMinimumWidth(400);
     auto* sessions = new QStandardItemModel(0, 3, name_session_LookCombo);
@@ -219,7 +221,12 @@ QWidget* Tmain_Form::buildEditPage()
     QWidget* page = namedPage("Third");
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Товарная группа"), page));
-    cbGoodsGroup = new QComboBox(page);
+    cbGoodsGroup = new DropDownCombo(page);
+    // The shown name may outlive the list it came from (another session's goods groups), so the
+    // combo keeps its own text; the user still only picks from the list.
+    cbGoodsGroup->setEditable(true);
+    cbGoodsGroup->lineEdit()->setReadOnly(true);
+    cbGoodsGroup->setInsertPolicy(QComboBox::NoInsert);
     cbGoodsGroup->setObjectName(QStringLiteral("cbGoodsGroup"));
     cbGoodsGroup->setMinimumWidth(300);
     top->addWidget(cbGoodsGroup);

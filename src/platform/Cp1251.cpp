@@ -89,4 +89,9 @@ QString fromCp1251(const QByteArray& bytes)
     return QString::fromUtf8(utf8);
 }
 
+QString keptByCp1251(const QString& text)
+{
+    return fromCp1251(toCp1251(text));
+}
+
 } // namespace platform

@@ -37,11 +37,24 @@ bool Desktop::openUrl(const QUrl& url)
 bool Desktop::startProgram(
     const QString& program, const QStringList& arguments, const QString& workingDirectory)
 {
+    return startProgram(
+        program, arguments, workingDirectory, QProcessEnvironment(QProcessEnvironment::InheritFromParent));
+}
+
+bool Desktop::startProgram(const QString& program, const QStringList& arguments,
+    const QString& workingDirectory, const QProcessEnvironment& environment)
+{
     if (program.isEmpty())
         return false;
     if (hookSlot())
-        return hookSlot()({ DesktopRequest::Kind::StartProgram, program, arguments, workingDirectory });
-    return QProcess::startDetached(program, arguments, workingDirectory);
+        return hookSlot()(
+            { DesktopRequest::Kind::StartProgram, program, arguments, workingDirectory, environment });
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
 }
 
 bool Desktop::isOpenableLink(const QUrl& url)

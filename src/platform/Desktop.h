@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -15,6 +16,9 @@ struct DesktopRequest {
     QString target; // file path, URL or program
     QStringList arguments;
     QString workingDirectory;
+    // The started program's environment (programs only); the inherited one unless the caller gave
+    // its own.
+    QProcessEnvironment environment { QProcessEnvironment::InheritFromParent };
 };
 
 // The shell: opens a file with the program the desktop associates with it, a web or mail link with
@@ -28,6 +32,9 @@ public:
     static bool openUrl(const QUrl& url);
     static bool startProgram(
         const QString& program, const QStringList& arguments, const QString& workingDirectory = {});
+    // The same, the program getting `environment` in place of this process's own.
+    static bool startProgram(const QString& program, const QStringList& arguments,
+        const QString& workingDirectory, const QProcessEnvironment& environment);
 
     static bool isOpenableLink(const QUrl& url);
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+using fakes::signerSpec;
 using platform::CodeSigning;
 using platform::CodeSigningError;
 using testsupport::CertificateSpec;
@@ -18,14 +19,6 @@ using testsupport::TestCertificate;
 namespace {
 
 const QByteArray Payload = QByteArrayLiteral("#!/bin/sh\nexit 0\n") + QByteArray(70000, 'x');
-
-CertificateSpec signerSpec(const QList<QByteArray>& extendedKeyUsage)
-{
-    CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Release Signer"));
-    wanted.keyUsage = KeyUsage::DigitalSignature;
-    wanted.extendedKeyUsage = extendedKeyUsage;
-    return wanted;
-}
 
 } // namespace
 

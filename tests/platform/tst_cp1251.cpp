@@ -32,7 +32,7 @@ private slots:
         for (char16_t c = u'А'; c <= u'я'; ++c)
             all += QChar(c);
         all += QStringLiteral("Ёё «Секция сельхозпродукции» – 100 ₽? no: ");
-        const QString back = platform::fromCp1251(platform::toCp1251(all));
+        const QString back = platform::keptByCp1251(all);
         // Only the rouble sign has no place in the code page.
         QCOMPARE(back, QString(all).replace(QChar(0x20BD), QLatin1Char('?')));
     }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -107,6 +108,39 @@ private slots:
         QTRY_VERIFY(QFileInfo::exists(dir.filePath(literal)));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("injected"))));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { literal });
+    }
+
+    void startedProgramGetsTheGivenEnvironment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HV_DESKTOP_GIVEN"), QStringLiteral("пароль с пробелом"));
+        environment.remove(QStringLiteral("HV_DESKTOP_OWN"));
+
+        record(true);
+        QVERIFY(Desktop::startProgram(QStringLiteral("/opt/prog"), {}, {}, environment));
+        QCOMPARE(m_requests.first().environment, environment);
+        // Without one, the program inherits this process's environment.
+        QVERIFY(Desktop::startProgram(QStringLiteral("/opt/prog"), {}));
+        QCOMPARE(m_requests.last().environment.inheritsFromParent(), true);
+
+        Desktop::setHook({});
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        if (sh.isEmpty())
+            QSKIP("no sh program on this system");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        qputenv("HV_DESKTOP_OWN", "of this process");
+        // The script writes what it sees of both variables once it has ended writing.
+        const QString script = QStringLiteral("printf '%s|%s' \"$HV_DESKTOP_GIVEN\" \"$HV_DESKTOP_OWN\" > "
+                                              "\"$1.part\" && mv \"$1.part\" \"$1\"");
+        const QString seen = dir.filePath(QStringLiteral("seen"));
+        QVERIFY(Desktop::startProgram(
+            sh, { QStringLiteral("-c"), script, QStringLiteral("sh"), seen }, dir.path(), environment));
+        QTRY_VERIFY(QFileInfo::exists(seen));
+        QFile file(seen);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("пароль с пробелом|"));
+        qunsetenv("HV_DESKTOP_OWN");
     }
 
     void missingProgramFails()

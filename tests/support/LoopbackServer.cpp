@@ -134,4 +134,12 @@ void LoopbackServer::runOnServerThread(const std::function<void()>& work) const
     QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
 }
 
+quint16 closedPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost))
+        throw std::runtime_error("no free loopback port");
+    return server.serverPort();
+}
+
 } // namespace testsupport

@@ -79,4 +79,7 @@ private:
     quint64 m_nextId = 1;
 };
 
+// A loopback port on which nothing listens (it was free a moment ago), for "no server there" cases.
+quint16 closedPort();
+
 } // namespace testsupport

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 using fakes::DownloadServer;
+using fakes::signerSpec;
 using platform::MsgIcon;
 using platform::MsgResult;
 using testsupport::CertificateSpec;
@@ -47,14 +48,6 @@ const QString TextDownloadError = QStringLiteral("Ошибка при получ
 const QString TextDownloaded = QStringLiteral("Получение обновления завершено");
 const QString TextInstallStarted = QStringLiteral("Начата установка обновления");
 const QString TextInstallError = QStringLiteral("Ошибка установки обновления");
-
-CertificateSpec signerSpec(const QList<QByteArray>& extendedKeyUsage)
-{
-    CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Release Signer"));
-    wanted.keyUsage = KeyUsage::DigitalSignature;
-    wanted.extendedKeyUsage = extendedKeyUsage;
-    return wanted;
-}
 
 } // namespace
 

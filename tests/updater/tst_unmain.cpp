@@ -1,3 +1,4 @@
+#include "support/LoopbackServer.h"
 #include "support/TestMain.h"
 
 #include "UpdaterProbe.h"
@@ -19,18 +20,6 @@ using platform::MsgResult;
 using updaterprobe::child;
 using updaterprobe::logTexts;
 
-namespace {
-
-// A loopback port on which nothing listens.
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
-} // namespace
-
 // The window on its own: texts, the write-access check and download failures that need no server.
 class TestUpdaterWindow : public QObject {
     Q_OBJECT
@@ -46,7 +35,7 @@ private:
         line.CurVersion = QStringLiteral("1.0.28.0");
         line.ActVersion = QStringLiteral("1.0.29.0");
         line.InitialDir = m_program + QLatin1Char('/');
-        line.DownloadURL = QStringLiteral("http://127.0.0.1:%1/Harvella").arg(closedPort());
+        line.DownloadURL = QStringLiteral("http://127.0.0.1:%1/Harvella").arg(testsupport::closedPort());
         line.Language = language;
         return line;
     }
@@ -149,7 +138,7 @@ private slots:
             "Начато получение обновления", "Ошибка при получении обновления" };
         const QStringList english { "Abort", "Downloading update...", "Update downloading error",
             "Software update Harvella", "Exit", "Downloading update started", "Downloading update error" };
-        const QString refused = QStringLiteral("http://127.0.0.1:%1/Harvella").arg(closedPort());
+        const QString refused = QStringLiteral("http://127.0.0.1:%1/Harvella").arg(testsupport::closedPort());
         QTest::newRow("connection refused") << refused << "ru" << russian;
         QTest::newRow("connection refused, in English") << refused << "en" << english;
         QTest::newRow("not an http address") << QStringLiteral("file:///etc/passwd") << "ru" << russian;

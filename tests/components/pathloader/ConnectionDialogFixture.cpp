@@ -2,6 +2,7 @@
 
 #include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
+#include "support/LoopbackServer.h"
 
 #include <QJsonDocument>
 #include <QPushButton>
@@ -23,17 +24,22 @@ fakeexchange::Scenario locatorScenario()
 
 ConnectionDialogFixture::ConnectionDialogFixture()
 {
-    qputenv("HOME", m_home.makeFolder(QStringLiteral("home")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.makeFolder(QStringLiteral("home/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.makeFolder(QStringLiteral("home/.local/share")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", m_home.makeFolder(QStringLiteral("etc/xdg")).toUtf8());
-    qputenv("XDG_DATA_DIRS", m_home.makeFolder(QStringLiteral("usr/share")).toUtf8());
-    clearProxyEnvironment();
+    isolateEnvironment(m_home);
     m_exchange = std::make_unique<fakeexchange::FakeExchange>(locatorScenario());
     m_exchange->start();
 }
 
 ConnectionDialogFixture::~ConnectionDialogFixture() = default;
+
+void ConnectionDialogFixture::isolateEnvironment(testsupport::TempFolder& home)
+{
+    qputenv("HOME", home.makeFolder(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.makeFolder(QStringLiteral("home/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.makeFolder(QStringLiteral("home/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", home.makeFolder(QStringLiteral("etc/xdg")).toUtf8());
+    qputenv("XDG_DATA_DIRS", home.makeFolder(QStringLiteral("usr/share")).toUtf8());
+    clearProxyEnvironment();
+}
 
 void ConnectionDialogFixture::clearProxyEnvironment()
 {
@@ -48,9 +54,7 @@ QString ConnectionDialogFixture::locatorUrl() const
 
 QString ConnectionDialogFixture::deadUrl()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    return QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedPort());
 }
 
 void ConnectionDialogFixture::reset()

@@ -40,6 +40,9 @@ public:
     bool execute(
         pathloader::TPathLoader& loader, std::function<void(pathloader::TfmPathLoaderConnection*)> action);
 
+    // Points HOME and the XDG folders into `home` and clears the proxy variables, so no real browser,
+    // desktop or proxy settings are read.
+    static void isolateEnvironment(testsupport::TempFolder& home);
     static void clearProxyEnvironment();
 
 private:

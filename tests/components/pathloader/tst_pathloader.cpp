@@ -7,8 +7,10 @@
 #include "components/pathloader/zkrPathLoaderMenuFm.h"
 #include "platform/Settings.h"
 
+#include "ConnectionDialogFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "support/HttpProxy.h"
+#include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TestMain.h"
 #include "support/TestPki.h"
@@ -77,14 +79,6 @@ void answerNext(FakeExchange& exchange, bool result, const QString& menu, const 
             { "out", QJsonObject { { "Menu", menu }, { "Paths", paths }, { "Msg", msg } } } });
 }
 
-// A port where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 // What the connection dialog showed when the test closed it in its error mode.
 struct ErrorSeen {
     QString status;
@@ -129,7 +123,11 @@ ModalDialogDriver chooseConnection(const QString& caption, int* formHeight = nul
 class TestPathLoader : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_tlsDefaults = QSslConfiguration::defaultConfiguration(); }
+    void initTestCase()
+    {
+        ConnectionDialogFixture::isolateEnvironment(m_home);
+        m_tlsDefaults = QSslConfiguration::defaultConfiguration();
+    }
     void init();
     void cleanup();
 
@@ -162,6 +160,7 @@ private slots:
 private:
     void serveTls();
 
+    testsupport::TempFolder m_home;
     std::unique_ptr<FakeExchange> m_exchange;
     std::unique_ptr<TPathLoader> m_loader;
     QSslConfiguration m_tlsDefaults;
@@ -453,7 +452,7 @@ void TestPathLoader::connectionReset()
 void TestPathLoader::unreachableLocator()
 {
     m_loader->setPathLoaderURL(
-        { QStringLiteral("http://127.0.0.1:%1/scripts/PathLoaderSrv.dll").arg(closedPort()) });
+        { QStringLiteral("http://127.0.0.1:%1/scripts/PathLoaderSrv.dll").arg(testsupport::closedPort()) });
     ErrorSeen seen;
     auto driver = closeOnError(seen);
     QVERIFY(!m_loader->Execute());

@@ -13,6 +13,15 @@
 
 namespace fakes {
 
+testsupport::CertificateSpec signerSpec(const QList<QByteArray>& extendedKeyUsage)
+{
+    testsupport::CertificateSpec wanted
+        = testsupport::CertificateSpec::named(QStringLiteral("Release Signer"));
+    wanted.keyUsage = testsupport::KeyUsage::DigitalSignature;
+    wanted.extendedKeyUsage = extendedKeyUsage;
+    return wanted;
+}
+
 QByteArray detachedSignature(const QByteArray& payload, const testsupport::TestCertificate& signer,
     const QList<testsupport::TestCertificate>& chain)
 {

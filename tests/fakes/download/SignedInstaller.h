@@ -7,6 +7,9 @@
 
 namespace fakes {
 
+// A signer certificate for installers: digital signature with these extended key usages.
+testsupport::CertificateSpec signerSpec(const QList<QByteArray>& extendedKeyUsage);
+
 // A detached CMS signature (DER) over payload by signer, with its certificate and `chain`.
 QByteArray detachedSignature(const QByteArray& payload, const testsupport::TestCertificate& signer,
     const QList<testsupport::TestCertificate>& chain = {});

@@ -1,7 +1,9 @@
 #include "ServiceContract.h"
 
 #include "LoaderService.h"
+#include "NoticeService.h"
 #include "PathLoaderService.h"
+#include "UpdateService.h"
 
 namespace fakeexchange {
 
@@ -16,7 +18,8 @@ const OperationSpec* ServiceSpec::operation(const QString& wanted) const
 
 const ServiceSpec* findService(const QString& name)
 {
-    static const QList<const ServiceSpec*> services = { &loaderService(), &pathLoaderService() };
+    static const QList<const ServiceSpec*> services
+        = { &loaderService(), &pathLoaderService(), &updateService(), &noticeService() };
     for (const ServiceSpec* service : services) {
         if (service->name == name)
             return service;

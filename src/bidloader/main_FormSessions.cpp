@@ -1,0 +1,395 @@
+// The main window's session choice and goods-group choice: the session look-up, the session-wide
+// values, the views of the session, the deposit button, the goods-group list and the bid-entry form
+// of each goods group.
+#include "bidloader/CommandGuard.h"
+#include "bidloader/DropDownCombo.h"
+#include "bidloader/MultySessionsUnit.h"
+#include "bidloader/UUniArchView.h"
+#include "bidloader/UUniForm.h"
+#include "bidloader/UUniView.h"
+#include "bidloader/data_Unit.h"
+#include "bidloader/main_Form.h"
+#include "bidloader/main_FormRules.h"
+#include "bidloader/sumAndRound.h"
+#include "platform/FormatSettings.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <stdexcept>
+
+using namespace mainform;
+
+namespace {
+
+constexpr int kCurrentBidsBidType = 11;
+constexpr int kViewsMarketType = 1;
+constexpr int kViewsClientGrid = 0;
+constexpr int kSellingNaprav = 2;
+
+int asInt(const QVariant& value)
+{
+    return value.isValid() && !value.isNull() ? value.toInt() : 0;
+}
+
+// Selects the item with that text in a fixed-list combo, if it has one.
+void chooseText(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+// The column of the tree at that position among its shown columns, or -1.
+int visibleColumn(const QTreeView* tree, int visibleIndex)
+{
+    const QAbstractItemModel* model = tree->model();
+    if (!model)
+        return -1;
+    int seen = 0;
+    for (int visual = 0; visual < model->columnCount(); ++visual) {
+        const int column = tree->header()->logicalIndex(visual);
+        if (tree->isColumnHidden(column))
+            continue;
+        if (seen++ == visibleIndex)
+            return column;
+    }
+    return -1;
+}
+
+} // namespace
+
+void Tmain_Form::connectSessionControls()
+{
+    const auto guarded = [this](void (Tmain_Form::*handler)()) {
+        return [this, handler] { runGuarded([&] { (this->*handler)(); }); };
+    };
+    connect(name_session_LookCombo, &DropDownCombo::initPopup, this,
+        guarded(&Tmain_Form::cxLookupComboBox1PropertiesInitPopup));
+    connect(name_session_LookCombo, &QComboBox::currentIndexChanged, this,
+        guarded(&Tmain_Form::name_session_LookComboPropertiesEditValueChanged));
+    connect(name_session_LookCombo, &DropDownCombo::closeUp, this,
+        guarded(&Tmain_Form::cxLookupComboBox1PropertiesCloseUp));
+    connect(
+        cbGoodsGroup, &DropDownCombo::initPopup, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesInitPopup));
+    connect(cbGoodsGroup, &DropDownCombo::closeUp, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesCloseUp));
+}
+
+void Tmain_Form::cxLookupComboBox1PropertiesInitPopup()
+{
+    data_Mod->GetSessionsData(QString());
+    fillSessionLookup();
+    name_session_LookCombo->setReadOnly(false);
+}
+
+// The look-up lists the rows of the sessions dataset in their order, so an item index is a row
+// number. The session already chosen stays chosen when it is still offered.
+void Tmain_Form::fillSessionLookup()
+{
+    const QVariant chosen = name_session_LookCombo->currentData();
+    const QSignalBlocker blocker(name_session_LookCombo);
+    auto* model = qobject_cast<QStandardItemModel*>(name_session_LookCombo->model());
+    model->removeRows(0, model->rowCount());
+    const dataset::ClientDataSet& sessions = *data_Mod->sessions_CDS;
+    const int name = sessions.fieldNo(u"NAME_SESSION");
+    const int begin = sessions.fieldNo(u"TIME_BEGIN");
+    const int id = sessions.fieldNo(u"ID_SESSION");
+    int chosenRow = -1;
+    for (int row = 0; row < sessions.recordCount(); ++row) {
+        const QVariant sessionId = sessions.valueAt(row, id);
+        auto* nameItem = new QStandardItem(asText(sessions.valueAt(row, name)));
+        nameItem->setData(sessionId, Qt::UserRole);
+        model->appendRow({ nameItem, new QStandardItem(asText(sessions.valueAt(row, begin))),
+            new QStandardItem(asText(sessionId)) });
+        if (chosen.isValid() && sessionId == chosen)
+            chosenRow = row;
+    }
+    name_session_LookCombo->setCurrentIndex(chosenRow);
+    if (chosenRow >= 0)
+        data_Mod->sessions_CDS->setCurrentRow(chosenRow);
+}
+
+void Tmain_Form::name_session_LookComboPropertiesEditValueChanged()
+{
+    const int row = name_session_LookCombo->currentIndex();
+    if (row >= 0 && row < data_Mod->sessions_CDS->recordCount())
+        data_Mod->sessions_CDS->setCurrentRow(row);
+    NameSessionLookComboChanged = 1;
+    if (!FormList.isEmpty()) {
+        my_bid_Panel->clear();
+        if (MultySessionsForm)
+            MultySessionsForm->load_Btn->click();
+    }
+}
+
+void Tmain_Form::cxLookupComboBox1PropertiesCloseUp()
+{
+    PaintLock lock(this);
+    if (NameSessionLookComboChanged != 1)
+        return;
+    NameSessionLookComboChanged = 0;
+    const QList<QLabel*> labels { number_ses_Label, time_session_Label, stage_session_Label, cur_date_Label };
+    if (name_session_LookCombo->currentText().isEmpty()) {
+        for (QLabel* label : labels)
+            label->hide();
+        cxPageControl1->setEnabled(false);
+        return;
+    }
+    takeSessionValues();
+    for (QLabel* label : labels)
+        label->show();
+    enableCommand({ tool_edit_TB, editMenuItem }, false);
+    enableCommand({ tool_seek_TB, seekMenuItem }, true);
+    cxPageControl1->setEnabled(true);
+    if (firm_is_broker)
+        LoadBrokerClients();
+    name_session_LookCombo->setReadOnly(true);
+    replaceViews();
+    setFieldAnalogForUniForm();
+    setFieldPlaceDestination();
+    UpdateFirmsBuyerColumn();
+    enableCommand({ set_start_price_TB }, false);
+    cxGrid1TableView1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    if (id_session_stage == kAddressDealStage && activePage() == PageEdit)
+        enableCommand({ set_start_price_TB }, true);
+}
+
+void Tmain_Form::takeSessionValues()
+{
+    const dataset::ClientDataSet& row = *data_Mod->sessions_CDS;
+    id_session = asInt(row.value(u"id_session"));
+    number_ses_Label->setText(asText(row.value(u"id_session")));
+    id_type_market = asInt(row.value(u"id_type_market"));
+    id_session_stage = asInt(row.value(u"id_session_stage"));
+    time_session_Label->setText(asText(row.value(u"time_begin")));
+    stage_session_Label->setText(asText(row.value(u"name_session_stage")));
+    cur_date_Label->setText(asText(row.value(u"cur_date")));
+    IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
+    vPriceStepPercent = row.value(u"price_step");
+    name_session_LookCombo->setToolTip(asText(row.value(u"name_session")));
+    vTypeSession = row.value(u"id_session_type");
+}
+
+// The views of the previous session go; the new session gets its own.
+void Tmain_Form::replaceViews()
+{
+    delete UniView;
+    delete UniArchView;
+    UniView = new TUniView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid);
+    First->layout()->addWidget(UniView);
+    UniView->depositBtn->setEnabled(true);
+    UniView->depositBtn->hide();
+    hideWindow(UniView->depositForm);
+    UniView->depositBtn->setChecked(true);
+    UniView->iDepositBtnVFirst = 1;
+    CheckDepositButton();
+    UniView->depositBtn->setChecked(false);
+
+    UniArchView = new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid);
+    Second->layout()->addWidget(UniArchView);
+}
+
+void Tmain_Form::CheckDepositButton()
+{
+    if (!UniView)
+        return;
+    int show = 0;
+    data_Mod->GetDepositInfoBtnShow(id_session, id_trader, id_firm, show);
+    if (show <= 0) {
+        hideWindow(UniView->depositForm);
+        UniView->depositBtn->setChecked(false);
+        UniView->depositBtn->hide();
+    } else {
+        UniView->depositBtn->setChecked(false);
+        UniView->depositBtn->show();
+        hideWindow(UniView->depositForm);
+    }
+    UniView->iDepositBtnVFirst = 0;
+}
+
+void Tmain_Form::sessSelect(
+    int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& /*sNameSession*/)
+{
+    data_Mod->GetSessionsData(QString());
+    fillSessionLookup();
+    dataset::ClientDataSet& sessions = *data_Mod->sessions_CDS;
+    if (!sessions.locate(u"id_session", iIdSession))
+        throw std::runtime_error(
+            QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(iIdSession).toStdString());
+    name_session_LookCombo->setCurrentIndex(sessions.currentRow());
+    cxLookupComboBox1PropertiesCloseUp();
+
+    if (!UniView)
+        return;
+    chooseText(UniView->cbxNaprav,
+        iIdNaprav == kSellingNaprav ? QStringLiteral("продажа") : QStringLiteral("покупка"));
+    chooseText(UniView->cbxView, QStringLiteral("Все заявки"));
+    QTreeView* filter = UniView->cxTreeList1;
+    const int column = visibleColumn(filter, 1);
+    if (column >= 0 && filter->model()->rowCount() > 0)
+        filter->model()->setData(filter->model()->index(0, column), sNameGood);
+    tool_seek_TBClick();
+}
+
+void Tmain_Form::cbGoodsGroupPropertiesInitPopup()
+{
+    cbGoodsGroup->setReadOnly(false);
+    sNameStatGroup = cbGoodsGroup->currentText();
+    LoadGoodsGroupPairs();
+    FillGoodsGroups();
+}
+
+void Tmain_Form::LoadGoodsGroupPairs()
+{
+    int iRezult = 0;
+    saArray = data_Mod->loader().GetNsiData1(0, id_type_market, id_session, QStringLiteral("70"), iRezult);
+}
+
+void Tmain_Form::FillGoodsGroups()
+{
+    const QSignalBlocker names(cbGoodsGroup);
+    const QSignalBlocker codes(cbGoodsGroupStatCode);
+    cbGoodsGroup->clear();
+    cbGoodsGroupStatCode->clear();
+    for (int i = 0; i + 1 < saArray.size(); i += 2) {
+        cbGoodsGroup->addItem(saArray.at(i));
+        cbGoodsGroupStatCode->addItem(saArray.at(i + 1));
+    }
+    // The name shown before the list was opened stays shown, offered in the new list or not.
+    cbGoodsGroup->setCurrentIndex(cbGoodsGroup->findText(sNameStatGroup));
+    cbGoodsGroup->setEditText(sNameStatGroup);
+}
+
+void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
+{
+    if (cbGoodsGroup->currentText().isEmpty() && !sNameStatGroup.isEmpty())
+        cbGoodsGroup->setEditText(sNameStatGroup);
+    my_bid_Panel->setText(cbGoodsGroup->currentText());
+    bool isNumber = false;
+    const int code = findItem().toInt(&isNumber);
+    if (!isNumber)
+        throw std::runtime_error(QStringLiteral("Код товарной группы '%1' не является целым числом")
+                                     .arg(findItem())
+                                     .toStdString());
+    if (code == -1) {
+        enableCommand({ packet_TB }, false);
+        if (MultySessionsForm) {
+            MultySessionsForm->hide();
+            MultySessionsForm->cxRichEdit1->clear();
+        }
+        return;
+    }
+    if (code == current_form)
+        return;
+    ShowGoodsGroupForm(code);
+    setEditCommandState();
+    enableCommand({ tool_seek_TB, seekMenuItem }, false);
+    enableCommand({ tool_add_TB, addMenuItem }, true);
+    cbGoodsGroup->setReadOnly(true);
+    setBtnFirmCargoUniForm();
+    setFieldAnalogForUniForm();
+    setFieldPlaceDestination();
+    UpdateFirmsBuyerColumn();
+}
+
+QString Tmain_Form::findItem() const
+{
+    const QString name = cbGoodsGroup->currentText();
+    for (int i = 0; i + 1 < saArray.size(); ++i) {
+        if (saArray.at(i) == name)
+            return saArray.at(i + 1);
+    }
+    return QStringLiteral("-1");
+}
+
+void Tmain_Form::ShowGoodsGroupForm(int code)
+{
+    const int index = FindFormIndex(code);
+    if (index < 0) {
+        if (current_form != 0) {
+            if (TUniForm* shown = getUniFormObj())
+                shown->hide();
+        }
+        CreateGoodsGroupForm(code);
+        UniForm->show();
+        UniFormUslOpl = UniForm;
+        return;
+    }
+    if (code == current_form)
+        return;
+    if (TUniForm* shown = getUniFormObj())
+        shown->hide();
+    TUniForm* form = FormList.at(index).form;
+    form->show();
+    form->update();
+    current_form = code;
+    UniFormUslOpl = form;
+}
+
+void Tmain_Form::CreateGoodsGroupForm(int code)
+{
+    auto* form = new TUniForm(code, id_type_market, 1, first_TS);
+    first_TS->layout()->addWidget(form);
+    form->bid_type = code;
+    form->type_market = id_type_market;
+    form->id_session = id_session;
+    form->show();
+    UniForm = form;
+    current_form = code;
+    FormList.append(TMyRec { form, code });
+}
+
+void Tmain_Form::setFieldAnalogForUniForm()
+{
+    // The form's own visibility, whichever page is active: only the last made form on show counts.
+    if (!UniForm || !UniForm->hasVisibleColumn() || UniForm->isHidden())
+        return;
+    TUniForm* shown = getUniFormObj();
+    if (!shown)
+        return;
+    const bool type4 = !vTypeSession.isNull() && vTypeSession.toInt() == 4;
+    if (!type4)
+        shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
+    else if (shown->vAnalog.isValid() && !shown->vAnalog.isNull())
+        shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
+}
+
+void Tmain_Form::setFieldPlaceDestination()
+{
+    if (!UniForm || !UniForm->hasVisibleColumn())
+        return;
+    TUniForm* shown = getUniFormObj();
+    if (!shown)
+        return;
+    shown->setColumnShown(QStringLiteral("PLACE_DESTINATION"),
+        id_type_market == 0 && cbGoodsGroup->currentText() != QLatin1String("25"));
+}
+
+void Tmain_Form::UpdateFirmsBuyerColumn()
+{
+    if (UniForm && UniForm->hasVisibleColumn() && !UniForm->isHidden())
+        UniForm->SetFirmsBuyerColumn();
+}
+
+void Tmain_Form::setBtnFirmCargoUniForm()
+{
+    btnFirmsCargoTB->setVisible(false);
+    if (UniForm)
+        followFinanceSourceOfFocusedRow();
+}
+
+void Tmain_Form::followFinanceSourceOfFocusedRow()
+{
+    TUniForm* shown = getUniFormObj();
+    if (!shown || !shown->hasFocusedRow())
+        return;
+    const QString financeSource = shown->focusedCell(kFinanceSourceColumn).toString();
+    if (!financeSource.isEmpty())
+        btnFirmsCargoTB->setVisible(financeSource.trimmed() == QLatin1String("17") && iIsVirtualClient == 1);
+}

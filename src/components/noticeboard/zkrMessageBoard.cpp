@@ -1,0 +1,51 @@
+#include "components/noticeboard/zkrMessageBoard.h"
+
+#include "components/noticeboard/zkrBackgroundFm.h"
+#include "components/noticeboard/zkrMessageBoardFm.h"
+
+namespace noticeboard {
+
+TMessageBoard::TMessageBoard(QObject* owner)
+    : QObject(owner)
+    , m_caption(QStringLiteral("Доска объявлений"))
+{
+}
+
+QString TMessageBoard::About() const
+{
+    return QStringLiteral("TMessageBoard 1.0");
+}
+
+bool TMessageBoard::Execute()
+{
+    m_errorMessage.clear();
+    if (m_url.isEmpty())
+        m_errorMessage = QStringLiteral("Не задан путь подключения");
+    else if (m_softwareId.isEmpty())
+        m_errorMessage = QStringLiteral("Не задан идентификатор приложения");
+    else
+        GetAndShowNotices(m_caption, m_softwareId, m_url, m_proxy, m_proxyUserName, m_proxyPassword);
+    return false;
+}
+
+void TMessageBoard::GetAndShowNotices(const QString& caption, const QString& softwareId, const QString& url,
+    const QString& proxy, const QString& proxyUserName, const QString& proxyPassword)
+{
+    TfmBackground background;
+    background.FCaption = caption;
+    background.FSoftwareID = softwareId;
+    background.FURL = url;
+    background.FProxy = { proxy, proxyUserName, proxyPassword };
+    if (background.exec() != QDialog::Accepted)
+        return;
+    if (background.FResponse.trimmed().isEmpty())
+        return;
+    ShowMessageBoard(caption, noticeWindowText(background.FResponse));
+}
+
+QString TMessageBoard::noticeWindowText(const QString& response)
+{
+    return QString(response).replace(u'\n', QStringLiteral("\r\n\r\n"));
+}
+
+} // namespace noticeboard

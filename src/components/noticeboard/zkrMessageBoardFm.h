@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace noticeboard {
+
+// The notice window: the notices in a read-only memo that grows with the window, and "Закрыть".
+class TfmMessageBoard : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmMessageBoard(QWidget* parent = nullptr);
+
+    QPlainTextEdit* memNotices;
+    QPushButton* btnClose;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeControls();
+};
+
+// Shows the notice window modally with that caption and text.
+void ShowMessageBoard(const QString& caption, const QString& text);
+
+} // namespace noticeboard

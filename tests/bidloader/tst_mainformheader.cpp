@@ -1,0 +1,336 @@
+// The header of broker's client, agreement type and firm branch against the fake exchange: the
+// client list loaded on session choice, the client choice with its agreement rule and branch list,
+// the branch choice, and showing and hiding the client columns with the grid's width.
+#include "MainFormExchange.h"
+#include "support/TestMain.h"
+
+#include "bidloader/CommandGuard.h"
+#include "bidloader/GridColumn.h"
+#include "dataset/DataPacket.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTableView>
+
+using fakeexchange::RecordedCall;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+// Rows of the broker's client list of firm 2, in the exchange's order.
+enum ClientRow { NivaAgro = 0, KolosFirst = 1, KolosVirtual = 2, Petrov = 3, Zernovoe = 4 };
+
+constexpr int kNarrow = 510;
+constexpr int kWide = 945;
+constexpr int kWideWithBranch = 945 + 264;
+
+QVariant paramValue(const RecordedCall& call, const QString& name)
+{
+    const auto params
+        = dataset::readDataPacket(call.params.value(QStringLiteral("Params")).toString().toUtf8()).params;
+    for (const dataset::Param& param : params) {
+        if (param.name.compare(name, Qt::CaseInsensitive) == 0)
+            return param.value;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestMainFormHeader : public QObject {
+    Q_OBJECT
+
+private:
+    MainFormExchange m_exchange;
+
+    SessionsForm& form() { return *m_exchange.form; }
+
+    QString cell(const GridColumn* column)
+    {
+        return form().cxGrid1TableView1->model()->index(0, column->index()).data().toString();
+    }
+
+    int gridWidth() { return form().cxGrid1->minimumWidth(); }
+
+    // The editor of that column's cell, opened as a click would open it.
+    template<typename Editor = DropDownCombo> Editor* openEditor(const GridColumn* column, const char* name)
+    {
+        QTableView* grid = form().cxGrid1TableView1;
+        grid->closePersistentEditor(grid->currentIndex());
+        grid->setCurrentIndex(grid->model()->index(0, column->index()));
+        grid->edit(grid->model()->index(0, column->index()));
+        return grid->findChild<Editor*>(QLatin1String(name));
+    }
+
+    // Leaves the cell with Return: the choice is written into it.
+    void closeEditor()
+    {
+        QTableView* grid = form().cxGrid1TableView1;
+        const QModelIndex index = grid->currentIndex();
+        if (QWidget* editor = grid->indexWidget(index)) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!grid->indexWidget(index));
+        }
+    }
+
+    void chooseClient(int row)
+    {
+        DropDownCombo* clients = openEditor(form().ClientColumn, "ClientComboBox");
+        QVERIFY(clients);
+        chooseRowInList(clients, row);
+        closeEditor();
+    }
+
+    // A broker (firm 2) with its client columns shown after choosing a session.
+    void brokerWithClientColumns()
+    {
+        form().firm_is_broker = true;
+        form().id_firm = 2;
+        m_exchange.chooseSession(1234);
+        QVERIFY(form().client_show_TB->isVisible());
+        form().client_show_TB->trigger();
+        QCOMPARE(form().show_client_combo, 1);
+        QCOMPARE(gridWidth(), kWide);
+    }
+
+private slots:
+    void initTestCase() { m_exchange.start(); }
+    void init() { m_exchange.setUp(); }
+    void cleanup() { m_exchange.tearDown(); }
+    void cleanupTestCase() { m_exchange.fake.reset(); }
+
+    void firmWithoutClientsKeepsTheClientCommandHidden()
+    {
+        form().firm_is_broker = true;
+        m_exchange.chooseSession(1234);
+        QCOMPARE(m_exchange.callsOf(QStringLiteral("client_power_OP")).size(), 1);
+        QVERIFY(!form().client_show_TB->isVisible());
+        QVERIFY(!form().client_show->isVisible());
+    }
+
+    void clientChoice_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("regNumber");
+        QTest::addColumn<int>("virtualClient");
+        QTest::addColumn<int>("clientId");
+        QTest::addColumn<QString>("agreement");
+        QTest::addColumn<int>("agreementList");
+        QTest::addColumn<bool>("branchShown");
+        QTest::addColumn<QStringList>("branches");
+        QTest::newRow("commission, two branches")
+            << int(NivaAgro) << "501190123" << 0 << 501 << "Комиссии" << 0 << true
+            << QStringList { "", "Филиал «Гродненский»", "Филиал «Брестский»" };
+        QTest::newRow("order, first of two same names")
+            << int(KolosFirst) << "502190456" << 0 << 502 << "Поручения" << 0 << true
+            << QStringList { "", "Филиал «Минский»" };
+        QTest::newRow("two agreements: the cell offers its list")
+            << int(KolosVirtual) << "503190789" << 1 << 503 << "" << 1 << true
+            << QStringList { "", "Филиал «Витебский»" };
+        QTest::newRow("three agreements, six-character number: no branch list")
+            << int(Petrov) << "504190" << 0 << 504 << "" << 0 << false << QStringList {};
+    }
+
+    void clientChoice()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, regNumber);
+        QFETCH(int, virtualClient);
+        QFETCH(int, clientId);
+        QFETCH(QString, agreement);
+        QFETCH(int, agreementList);
+        QFETCH(bool, branchShown);
+        QFETCH(QStringList, branches);
+        brokerWithClientColumns();
+        m_exchange.fake->calls().clear();
+
+        chooseClient(row);
+
+        QCOMPARE(cell(form().ClRegNumColumn), regNumber);
+        QCOMPARE(form().reg_number_client, regNumber);
+        QCOMPARE(form().iIsVirtualClient, virtualClient);
+        QCOMPARE(form().id_firm_client, clientId);
+        QCOMPARE(cell(form().TypeAgreementColumn), agreement);
+        QCOMPARE(form().iShowAgreementsComboBox, agreementList);
+        QCOMPARE(form().FirmBranchColumn->isVisible(), branchShown);
+        QCOMPARE(gridWidth(), branchShown ? kWideWithBranch : kWide);
+        QCOMPARE(form().FirmBranchComboBoxItems, branches);
+
+        const QList<RecordedCall> agreements
+            = m_exchange.callsOf(QStringLiteral("opGetClientToBrokerAgreements"));
+        QCOMPARE(agreements.size(), 1);
+        QCOMPARE(paramValue(agreements.first(), QStringLiteral("reg_number")).toString(), regNumber);
+        QCOMPARE(paramValue(agreements.first(), QStringLiteral("id_firm")).toInt(), 2);
+        const QList<RecordedCall> branchCalls = m_exchange.callsOf(QStringLiteral("firm_branch_OP"));
+        QCOMPARE(branchCalls.size(), branchShown ? 1 : 0);
+        if (branchShown) {
+            QCOMPARE(paramValue(branchCalls.first(), QStringLiteral("id_trader")).toInt(), 77);
+            QCOMPARE(paramValue(branchCalls.first(), QStringLiteral("id_firm")).toInt(), 2);
+            QCOMPARE(paramValue(branchCalls.first(), QStringLiteral("id_firm_client")).toInt(),
+                regNumber.left(6).toInt());
+        }
+    }
+
+    void agreementCellOffersItsListOnlyWhileTwoAgreementsAreOpen()
+    {
+        brokerWithClientColumns();
+        QVERIFY(!openEditor(form().TypeAgreementColumn, "ClAgreementsComboBox"));
+        chooseClient(KolosVirtual);
+        DropDownCombo* agreements = openEditor(form().TypeAgreementColumn, "ClAgreementsComboBox");
+        QVERIFY(agreements);
+        QCOMPARE(agreements->count(), 2);
+        QCOMPARE(agreements->itemText(0), QStringLiteral("Поручения"));
+        QCOMPARE(agreements->itemText(1), QStringLiteral("Комиссии"));
+        chooseInList(agreements, QStringLiteral("Комиссии"));
+        closeEditor();
+        QCOMPARE(cell(form().TypeAgreementColumn), QStringLiteral("Комиссии"));
+
+        // Opening the branch list takes the agreement list away again.
+        DropDownCombo* branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        QVERIFY(branches);
+        chooseInList(branches, QString());
+        closeEditor();
+        QCOMPARE(form().iShowAgreementsComboBox, 0);
+        QVERIFY(!openEditor(form().TypeAgreementColumn, "ClAgreementsComboBox"));
+    }
+
+    void clientWithThreeAgreementsKeepsThePreviousAgreement()
+    {
+        brokerWithClientColumns();
+        chooseClient(NivaAgro);
+        QCOMPARE(cell(form().TypeAgreementColumn), QStringLiteral("Комиссии"));
+        chooseClient(Petrov);
+        QCOMPARE(cell(form().TypeAgreementColumn), QStringLiteral("Комиссии"));
+        // The six-character number gives no branch list: the column stays as it was.
+        QVERIFY(form().FirmBranchColumn->isVisible());
+        QCOMPARE(gridWidth(), kWideWithBranch);
+    }
+
+    void secondClientWithBranchesKeepsTheWidth()
+    {
+        brokerWithClientColumns();
+        chooseClient(NivaAgro);
+        QCOMPARE(gridWidth(), kWideWithBranch);
+        chooseClient(KolosFirst);
+        QCOMPARE(gridWidth(), kWideWithBranch);
+        QVERIFY(form().FirmBranchColumn->isVisible());
+    }
+
+    void clientWithoutAgreementsIsTold()
+    {
+        brokerWithClientColumns();
+        m_exchange.fake->calls().clear();
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(MsgResult::Ok);
+        chooseClient(Zernovoe);
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().text,
+            QStringLiteral("У выбранного Вами клиента отсутствуют договор комиссии или договор поручения!"));
+        QCOMPARE(boxes.shown().first().caption, QString());
+        QCOMPARE(boxes.shown().first().icon, MsgIcon::None);
+        QCOMPARE(boxes.shown().first().buttons, platform::MsgButtons::Ok);
+        QVERIFY(m_exchange.callsOf(QStringLiteral("firm_branch_OP")).isEmpty());
+        QCOMPARE(cell(form().ClientColumn), QStringLiteral("ЧУП «Зерновое»"));
+    }
+
+    void nonNumericRegistrationNumberReachesTheDefaultErrorBox()
+    {
+        brokerWithClientColumns();
+        m_exchange.fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+            QStringLiteral("opGetClientToBrokerAgreements"),
+            QJsonObject { { "when", QJsonObject { { "reg_number", "AB190321" } } },
+                { "return", QJsonArray { QJsonObject { { "id_docum_inventory", 20 } } } } });
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(MsgResult::Ok);
+        chooseClient(Zernovoe);
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("'AB190' не является целым числом") });
+        QCOMPARE(boxes.shown().first().icon, MsgIcon::Error);
+        QCOMPARE(cell(form().TypeAgreementColumn), QStringLiteral("Комиссии"));
+    }
+
+    void branchChoice()
+    {
+        brokerWithClientColumns();
+        chooseClient(NivaAgro);
+        DropDownCombo* branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        QVERIFY(branches);
+        chooseInList(branches, QStringLiteral("Филиал «Брестский»"));
+        closeEditor();
+        QCOMPARE(form().vid_firm_branch.toInt(), 7102);
+        QCOMPARE(cell(form().FirmBranchColumn), QStringLiteral("Филиал «Брестский»"));
+
+        branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        chooseRowInList(branches, 0); // the empty item: no branch
+        closeEditor();
+        QVERIFY(form().vid_firm_branch.isNull());
+    }
+
+    void openingTheClientListForgetsTheBranch()
+    {
+        brokerWithClientColumns();
+        chooseClient(NivaAgro);
+        DropDownCombo* branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        chooseInList(branches, QStringLiteral("Филиал «Гродненский»"));
+        closeEditor();
+        QCOMPARE(form().vid_firm_branch.toInt(), 7101);
+        DropDownCombo* clients = openEditor(form().ClientColumn, "ClientComboBox");
+        chooseRowInList(clients, -1);
+        closeEditor();
+        QVERIFY(form().vid_firm_branch.isNull());
+        QVERIFY(cell(form().FirmBranchColumn).isEmpty());
+    }
+
+    void hidingTheClientColumnsForgetsTheBranch()
+    {
+        brokerWithClientColumns();
+        chooseClient(NivaAgro);
+        DropDownCombo* branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        chooseInList(branches, QStringLiteral("Филиал «Гродненский»"));
+        closeEditor();
+
+        form().client_show_TB->trigger();
+        QCOMPARE(form().show_client_combo, 0);
+        QVERIFY(!form().client_show_TB->isChecked());
+        for (GridColumn* column : { form().ClientColumn, form().ClRegNumColumn, form().TypeAgreementColumn,
+                 form().FirmBranchColumn })
+            QVERIFY(!column->isVisible());
+        QVERIFY(cell(form().FirmBranchColumn).isEmpty());
+        QVERIFY(form().vid_firm_branch.isNull());
+        QCOMPARE(gridWidth(), kNarrow);
+
+        // Shown again by the menu item: the branch list of the last client is still there.
+        form().client_show->trigger();
+        QCOMPARE(form().show_client_combo, 1);
+        QVERIFY(form().client_show_TB->isChecked());
+        QVERIFY(form().FirmBranchColumn->isVisible());
+        QCOMPARE(gridWidth(), kWideWithBranch);
+    }
+
+    void anotherSessionEmptiesTheClient()
+    {
+        brokerWithClientColumns();
+        chooseClient(NivaAgro);
+        m_exchange.chooseSession(1236);
+        QVERIFY(cell(form().ClientColumn).isEmpty());
+        QVERIFY(cell(form().ClRegNumColumn).isEmpty());
+        QVERIFY(cell(form().TypeAgreementColumn).isEmpty());
+        QVERIFY(form().reg_number_client.isEmpty());
+    }
+
+    void firmWithoutClientCommandListsItsOwnBranches()
+    {
+        form().id_firm = 501190;
+        runGuarded([&] { form().GetFirmBranchData(); });
+        const QList<RecordedCall> calls = m_exchange.callsOf(QStringLiteral("firm_branch_OP"));
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(paramValue(calls.first(), QStringLiteral("id_firm_client")).toInt(), 501190);
+        QVERIFY(form().FirmBranchColumn->isVisible());
+        QCOMPARE(gridWidth(), kNarrow + 264);
+    }
+};
+
+HV_TEST_MAIN(TestMainFormHeader)
+#include "tst_mainformheader.moc"

@@ -1,0 +1,532 @@
+// The main window's session choice and goods-group choice against the fake exchange: the session
+// look-up, the session-wide values, the views made for each session, the deposit button, the jump
+// of the search window, the goods-group list and the bid-entry form of each goods group, and the
+// column rules of the form on show.
+#include "MainFormExchange.h"
+#include "support/TestMain.h"
+
+#include "bidloader/CommandGuard.h"
+#include "bidloader/MultySessionsUnit.h"
+#include "bidloader/UUniArchView.h"
+#include "bidloader/UUniForm.h"
+#include "bidloader/UUniView.h"
+#include "bidloader/data_Unit.h"
+#include "bidloader/main_Form.h"
+#include "bidloader/sumAndRound.h"
+#include "dataset/DataPacket.h"
+#include "fakes/exchange/FakeExchange.h"
+#include "fakes/exchange/Fixtures.h"
+#include "platform/Settings.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <memory>
+
+using fakeexchange::RecordedCall;
+
+namespace {
+
+QStandardItemModel* columnsModel(QTreeView* tree, const QStringList& names, int rows = 0)
+{
+    auto* model = new QStandardItemModel(rows, int(names.size()), tree);
+    for (int i = 0; i < names.size(); ++i)
+        model->setHeaderData(i, Qt::Horizontal, names.at(i), Qt::UserRole);
+    tree->setModel(model);
+    return model;
+}
+
+int isColumnShown(TUniForm* form, const QString& name)
+{
+    const QAbstractItemModel* model = form->cxTreeList1->model();
+    for (int i = 0; i < model->columnCount(); ++i) {
+        if (model->headerData(i, Qt::Horizontal, Qt::UserRole).toString() == name)
+            return form->cxTreeList1->isColumnHidden(i) ? 0 : 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestMainFormSessions : public QObject {
+    Q_OBJECT
+
+private:
+    MainFormExchange m_exchange;
+
+    SessionsForm& form() { return *m_exchange.form; }
+    QList<RecordedCall> callsOf(const QString& name) const { return m_exchange.callsOf(name); }
+    void chooseSession(int idSession) { m_exchange.chooseSession(idSession); }
+
+    void clickPage(int page)
+    {
+        QTabBar* tabs = form().cxPageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QCOMPARE(form().cxPageControl1->currentIndex(), page);
+    }
+
+private slots:
+    void initTestCase() { m_exchange.start(); }
+    void init() { m_exchange.setUp(); }
+    void cleanup() { m_exchange.tearDown(); }
+    void cleanupTestCase() { m_exchange.fake.reset(); }
+
+    void sessionChoiceTakesTheSessionValues_data()
+    {
+        QTest::addColumn<int>("session");
+        QTest::addColumn<int>("market");
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("stageText");
+        QTest::addColumn<int>("addressDeals");
+        QTest::addColumn<QVariant>("priceStep");
+        QTest::addColumn<int>("sessionType");
+        QTest::addColumn<bool>("depositOffered");
+        QTest::newRow("grain, market 0") << 1234 << 0 << 10 << "21.12.2026 10:00"
+                                         << "Открыт прием заявок" << 0 << QVariant(0.5) << 1 << false;
+        QTest::newRow("address deals, type 4, deposit")
+            << 1235 << 0 << 32 << "22.12.2026 11:00"
+            << "Открыт прием адресных заявок" << 1 << QVariant() << 4 << true;
+        QTest::newRow("market 1, type 12") << 1236 << 1 << 10 << "23.12.2026 10:30"
+                                           << "Открыт прием заявок" << 0 << QVariant() << 12 << false;
+    }
+
+    void sessionChoiceTakesTheSessionValues()
+    {
+        QFETCH(int, session);
+        QFETCH(int, market);
+        QFETCH(int, stage);
+        QFETCH(QString, date);
+        QFETCH(QString, stageText);
+        QFETCH(int, addressDeals);
+        QFETCH(QVariant, priceStep);
+        QFETCH(int, sessionType);
+        QFETCH(bool, depositOffered);
+
+        QVERIFY(!form().cxPageControl1->isEnabled());
+        chooseSession(session);
+
+        QCOMPARE(form().id_session, session);
+        QCOMPARE(form().number_ses_Label->text(), QString::number(session));
+        QCOMPARE(form().id_type_market, market);
+        QCOMPARE(form().id_session_stage, stage);
+        QCOMPARE(form().time_session_Label->text(), date);
+        QCOMPARE(form().stage_session_Label->text(), stageText);
+        QCOMPARE(form().cur_date_Label->text(), QStringLiteral("17.12.2026 09:00:00"));
+        QCOMPARE(form().IS_POSSIBILITY_ADDRESS_DEALS, addressDeals);
+        QCOMPARE(form().vPriceStepPercent.isNull(), priceStep.isNull());
+        if (!priceStep.isNull())
+            QCOMPARE(form().vPriceStepPercent.toDouble(), priceStep.toDouble());
+        QCOMPARE(vTypeSession.toInt(), sessionType);
+        for (QLabel* label : { form().number_ses_Label, form().time_session_Label, form().stage_session_Label,
+                 form().cur_date_Label })
+            QVERIFY(label->isVisible());
+        QVERIFY(form().cxPageControl1->isEnabled());
+        QVERIFY(form().tool_seek_TB->isEnabled());
+        QVERIFY(form().seekMenuItem->isEnabled());
+        QVERIFY(!form().tool_edit_TB->isEnabled());
+        QVERIFY(form().name_session_LookCombo->isReadOnly());
+        QVERIFY(!form().set_start_price_TB->isEnabled()); // the edit page is not the active one
+
+        // The current sessions were asked for, and the deposit flag for this session and user.
+        const QList<RecordedCall> sessions = callsOf(QStringLiteral("sessions_OP"));
+        QVERIFY(!sessions.isEmpty());
+        const QList<RecordedCall> deposit = callsOf(QStringLiteral("show_deposit_info_btn_OP"));
+        QCOMPARE(deposit.size(), 1);
+
+        // The views of the session, on their pages, and the deposit button as the exchange says.
+        QVERIFY(form().UniView);
+        QVERIFY(form().UniArchView);
+        QCOMPARE(form().UniView->parentWidget(), form().First);
+        QCOMPARE(form().UniArchView->parentWidget(), form().Second);
+        QCOMPARE(form().UniView->bid_type, 11);
+        QCOMPARE(form().UniView->type_market, 1);
+        QCOMPARE(form().UniView->client_grid, 0);
+        QCOMPARE(form().UniArchView->bid_type, 11);
+        QVERIFY(form().UniView->depositBtn->isEnabled());
+        QVERIFY(!form().UniView->depositBtn->isChecked());
+        QCOMPARE(form().UniView->depositBtn->isVisibleTo(form().UniView), depositOffered);
+        QCOMPARE(form().UniView->iDepositBtnVFirst, 0);
+    }
+
+    void depositCheckSendsSessionTraderAndFirm()
+    {
+        chooseSession(1235);
+        const QList<RecordedCall> deposit = callsOf(QStringLiteral("show_deposit_info_btn_OP"));
+        QCOMPARE(deposit.size(), 1);
+        const auto params = dataset::readDataPacket(
+            deposit.first().params.value(QStringLiteral("Params")).toString().toUtf8())
+                                .params;
+        QMap<QString, QVariant> values;
+        for (const dataset::Param& param : params)
+            values.insert(param.name, param.value);
+        QCOMPARE(values.value(QStringLiteral("viIdSession")).toInt(), 1235);
+        QCOMPARE(values.value(QStringLiteral("viIdTrader")).toInt(), 77);
+        QCOMPARE(values.value(QStringLiteral("viIdFirm")).toInt(), 3);
+    }
+
+    void addressDealSessionOnTheEditPageOffersTheStartPrice()
+    {
+        chooseSession(1234);
+        clickPage(Tmain_Form::PageEdit);
+        chooseSession(1235);
+        QVERIFY(form().set_start_price_TB->isEnabled());
+        chooseSession(1236);
+        QVERIFY(!form().set_start_price_TB->isEnabled());
+    }
+
+    void closingTheListWithoutAChangeChangesNothing()
+    {
+        chooseSession(1234);
+        const QPointer<TUniView> view = form().UniView;
+        m_exchange.fake->calls().clear();
+        chooseInList(form().name_session_LookCombo, QString());
+        QCOMPARE(form().UniView, view.data());
+        QCOMPARE(form().id_session, 1234);
+        QVERIFY(callsOf(QStringLiteral("show_deposit_info_btn_OP")).isEmpty());
+        // Choosing the same session again is no change either.
+        chooseSession(1234);
+        QCOMPARE(form().UniView, view.data());
+    }
+
+    void anotherSessionReplacesTheViewsAndKeepsTheBidEntryForms()
+    {
+        chooseSession(1234);
+        clickPage(Tmain_Form::PageEdit);
+        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        QCOMPARE(form().my_bid_Panel->text(), QStringLiteral("Масличные культуры"));
+        const QPointer<TUniView> oldView = form().UniView;
+        const QPointer<TUniArchView> oldArchive = form().UniArchView;
+        const QPointer<TUniForm> entry = form().UniForm;
+        QSignalSpy reloads(MultySessionsForm->load_Btn, &QPushButton::clicked);
+
+        chooseSession(1236);
+
+        QVERIFY(!oldView);
+        QVERIFY(!oldArchive);
+        QVERIFY(form().UniView);
+        QCOMPARE(form().UniView->parentWidget(), form().First);
+        QVERIFY(entry);
+        QCOMPARE(form().FormList.size(), 1);
+        QCOMPARE(entry->id_session, 1234); // a form keeps the session it was made in
+        QVERIFY(form().my_bid_Panel->text().isEmpty());
+        QCOMPARE(reloads.count(), 1);
+    }
+
+    void sessionChoiceOfABrokerLoadsItsClients()
+    {
+        form().firm_is_broker = true;
+        form().id_firm = 2;
+        QVERIFY(!form().client_show_TB->isVisible());
+        chooseSession(1234);
+        QCOMPARE(form().ClientComboBoxItems.size(), 5);
+        QCOMPARE(form().ClientComboBoxItems.first(), QStringLiteral("ООО «Нива-Агро»"));
+        QVERIFY(form().client_show_TB->isEnabled());
+        QVERIFY(form().client_show->isVisible());
+    }
+
+    void sessSelect_data()
+    {
+        QTest::addColumn<int>("naprav");
+        QTest::addColumn<QString>("direction");
+        QTest::newRow("buying") << 1 << "покупка";
+        QTest::newRow("selling") << 2 << "продажа";
+        QTest::newRow("any other is buying") << 0 << "покупка";
+    }
+
+    void sessSelect()
+    {
+        QFETCH(int, naprav);
+        QFETCH(QString, direction);
+        chooseSession(1234);
+        form().UniView->cbxNaprav->setCurrentText(
+            naprav == 2 ? QStringLiteral("покупка") : QStringLiteral("продажа"));
+        form().UniView->cbxView->setCurrentIndex(1);
+
+        form().sessSelect(naprav, 1236, QStringLiteral("Яблоки"), QStringLiteral("не используется"));
+
+        QCOMPARE(form().id_session, 1236);
+        QCOMPARE(form().name_session_LookCombo->currentData().toInt(), 1236);
+        QCOMPARE(form().UniView->cbxNaprav->currentText(), direction);
+        QCOMPARE(form().UniView->cbxView->currentText(), QStringLiteral("Все заявки"));
+        QCOMPARE(form().refreshes, 1);
+    }
+
+    void sessSelectOfTheChosenSessionKeepsTheViewsAndSetsTheFilter()
+    {
+        chooseSession(1235);
+        const QPointer<TUniView> view = form().UniView;
+        // The filter line of the view: its first column hidden, so the goods name goes to the
+        // second shown one.
+        QTreeView* filter = view->cxTreeList1;
+        auto* model = new QStandardItemModel(1, 4, filter);
+        filter->setModel(model);
+        filter->setColumnHidden(0, true);
+
+        form().sessSelect(2, 1235, QStringLiteral("Пшеница"), QString());
+
+        QCOMPARE(form().UniView, view.data());
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Пшеница"));
+        QVERIFY(model->index(0, 1).data().toString().isEmpty());
+        QCOMPARE(view->cbxNaprav->currentText(), QStringLiteral("продажа"));
+        QCOMPARE(form().refreshes, 1);
+    }
+
+    void sessSelectOfASessionNoLongerOfferedSaysSo()
+    {
+        chooseSession(1234);
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        runGuarded([&] { form().sessSelect(1, 999, QStringLiteral("Пшеница"), QString()); });
+        QCOMPARE(
+            boxes.texts(), QStringList { QStringLiteral("Сессия 999 не найдена в списке текущих сессий") });
+        QCOMPARE(form().id_session, 1234);
+        QCOMPARE(form().refreshes, 0);
+    }
+
+    void goodsGroupChoiceMakesOneFormPerGroup()
+    {
+        chooseSession(1234);
+        clickPage(Tmain_Form::PageEdit);
+        m_exchange.fake->calls().clear();
+
+        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+
+        const QList<RecordedCall> nsi = callsOf(QStringLiteral("GetNsiData1"));
+        QCOMPARE(nsi.size(), 1);
+        QCOMPARE(nsi.first().params.value(QStringLiteral("iFuncType")).toString(), QStringLiteral("0"));
+        QCOMPARE(nsi.first().params.value(QStringLiteral("iIdTypeMarket")).toString(), QStringLiteral("0"));
+        QCOMPARE(nsi.first().params.value(QStringLiteral("iStartId")).toString(), QStringLiteral("1234"));
+        QCOMPARE(nsi.first().params.value(QStringLiteral("sParam")).toString(), QStringLiteral("70"));
+        QCOMPARE(form().cbGoodsGroup->count(), 5);
+        QCOMPARE(form().cbGoodsGroupStatCode->itemText(4), QStringLiteral("25"));
+        QCOMPARE(form().findItem(), QStringLiteral("2"));
+
+        TUniForm* oilseeds = form().UniForm;
+        QVERIFY(oilseeds);
+        QCOMPARE(form().FormList.size(), 1);
+        QCOMPARE(form().current_form, 2);
+        QCOMPARE(form().UniFormUslOpl, oilseeds);
+        QCOMPARE(oilseeds->parentWidget(), form().first_TS);
+        QCOMPARE(oilseeds->bid_type, 2);
+        QCOMPARE(oilseeds->type_market, 0);
+        QCOMPARE(oilseeds->id_session, 1234);
+        QCOMPARE(oilseeds->editing, 1);
+        QVERIFY(oilseeds->isVisible());
+        QVERIFY(form().tool_add_TB->isEnabled());
+        QVERIFY(form().addMenuItem->isEnabled());
+        QVERIFY(!form().tool_seek_TB->isEnabled());
+        QVERIFY(form().tool_send_TB->isEnabled());
+        QVERIFY(form().cbGoodsGroup->isReadOnly());
+
+        chooseInList(form().cbGoodsGroup, QStringLiteral("Живой скот"));
+        TUniForm* livestock = form().UniForm;
+        QVERIFY(livestock != oilseeds);
+        QCOMPARE(form().FormList.size(), 2);
+        QCOMPARE(form().current_form, 3);
+        QVERIFY(!oilseeds->isVisible());
+        QVERIFY(livestock->isVisible());
+
+        // Back to the first group: its form comes back, none is made.
+        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        QCOMPARE(form().FormList.size(), 2);
+        QCOMPARE(form().current_form, 2);
+        QCOMPARE(form().UniFormUslOpl, oilseeds);
+        QCOMPARE(form().UniForm, livestock); // still the form made last
+        QVERIFY(oilseeds->isVisible());
+        QVERIFY(!livestock->isVisible());
+        QCOMPARE(form().getUniFormObj(), oilseeds);
+
+        // The group on show again: nothing changes.
+        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        QCOMPARE(form().FormList.size(), 2);
+        QCOMPARE(form().current_form, 2);
+    }
+
+    void goodsGroupNotInTheListHidesTheBatchSend()
+    {
+        chooseSession(1234);
+        clickPage(Tmain_Form::PageEdit);
+        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        MultySessionsForm->show();
+        MultySessionsForm->cxRichEdit1->setPlainText(QStringLiteral("Лот 1 отправлен"));
+        form().packet_TB->setEnabled(true);
+
+        // Market 1 has no oilseeds: the name stays shown, and closing the list finds no code.
+        chooseSession(1236);
+        clickPage(Tmain_Form::PageEdit);
+        chooseInList(form().cbGoodsGroup, QString());
+
+        QCOMPARE(form().cbGoodsGroup->currentText(), QStringLiteral("Масличные культуры"));
+        QCOMPARE(form().findItem(), QStringLiteral("-1"));
+        QVERIFY(!MultySessionsForm->isVisible());
+        QVERIFY(MultySessionsForm->cxRichEdit1->toPlainText().isEmpty());
+        QVERIFY(!form().packet_TB->isEnabled());
+        QCOMPARE(form().FormList.size(), 1);
+        QCOMPARE(form().current_form, 2);
+    }
+
+    void findItem_data()
+    {
+        QTest::addColumn<QStringList>("pairs");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("code");
+        const QStringList pairs { "Зерно", "1", "Скот", "3" };
+        QTest::newRow("first pair") << pairs << "Зерно"
+                                    << "1";
+        QTest::newRow("last pair") << pairs << "Скот"
+                                   << "3";
+        QTest::newRow("unknown name") << pairs << "Овощи"
+                                      << "-1";
+        QTest::newRow("name equal to a code") << pairs << "1"
+                                              << "Скот";
+        QTest::newRow("equal element is the last") << QStringList { "Зерно", "1", "Скот" } << "Скот"
+                                                   << "-1";
+        QTest::newRow("empty list") << QStringList {} << "Зерно"
+                                    << "-1";
+    }
+
+    void findItem()
+    {
+        QFETCH(QStringList, pairs);
+        QFETCH(QString, text);
+        QFETCH(QString, code);
+        form().saArray = pairs;
+        form().cbGoodsGroup->setEditText(text);
+        QCOMPARE(form().findItem(), code);
+    }
+
+    void goodsGroupErrorReachesTheDefaultErrorBox()
+    {
+        chooseSession(1234);
+        clickPage(Tmain_Form::PageEdit);
+        m_exchange.fake->scenario().prependReply(QStringLiteral("Idorv_Loader"),
+            QStringLiteral("GetNsiData1"),
+            QJsonObject { { "fault",
+                QJsonObject { { "kind", "soapFault" }, { "code", "SOAP-ENV:Server" },
+                    { "string", "Справочник недоступен" } } } });
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        form().cbGoodsGroup->showPopup(); // the list stays shut: there is nothing to offer
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("Справочник недоступен")),
+            qPrintable(boxes.texts().first()));
+        QCOMPARE(form().FormList.size(), 0);
+    }
+
+    void placeDestinationColumn_data()
+    {
+        QTest::addColumn<int>("market");
+        QTest::addColumn<QString>("groupText");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("market 0") << 0 << "Масличные культуры" << 1;
+        QTest::newRow("market 0, name 25") << 0 << "25" << 0;
+        QTest::newRow("market 1") << 1 << "Плодоовощная продукция" << 0;
+    }
+
+    void placeDestinationColumn()
+    {
+        QFETCH(int, market);
+        QFETCH(QString, groupText);
+        QFETCH(int, shown);
+        form().id_type_market = market;
+        form().CreateGoodsGroupForm(5);
+        columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD", "PLACE_DESTINATION" });
+        form().UniForm->cxTreeList1->setColumnHidden(1, shown == 1);
+        form().cbGoodsGroup->setEditText(groupText);
+        form().setFieldPlaceDestination();
+        QCOMPARE(isColumnShown(form().UniForm, "PLACE_DESTINATION"), shown);
+    }
+
+    void analogColumn_data()
+    {
+        QTest::addColumn<QVariant>("sessionType");
+        QTest::addColumn<QVariant>("analog");
+        QTest::addColumn<bool>("shownBefore");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("type 1 hides") << QVariant(1) << QVariant(1) << true << 0;
+        QTest::newRow("type 4 with analog shows") << QVariant(4) << QVariant(0) << false << 1;
+        QTest::newRow("type 4 without analog leaves hidden") << QVariant(4) << QVariant() << false << 0;
+        QTest::newRow("type 4 without analog leaves shown") << QVariant(4) << QVariant() << true << 1;
+        QTest::newRow("no session type hides") << QVariant() << QVariant(1) << true << 0;
+    }
+
+    void analogColumn()
+    {
+        QFETCH(QVariant, sessionType);
+        QFETCH(QVariant, analog);
+        QFETCH(bool, shownBefore);
+        QFETCH(int, shown);
+        vTypeSession = sessionType;
+        // On the current-bids page: the rule acts on the form on show all the same.
+        form().CreateGoodsGroupForm(5);
+        form().UniForm->vAnalog = analog;
+        columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
+        form().UniForm->cxTreeList1->setColumnHidden(1, !shownBefore);
+        form().setFieldAnalogForUniForm();
+        QCOMPARE(isColumnShown(form().UniForm, "IS_TRADE_ANALOGUES"), shown);
+    }
+
+    void analogColumnWaitsWhileAnOlderFormIsOnShow()
+    {
+        vTypeSession = 1;
+        form().CreateGoodsGroupForm(5);
+        TUniForm* first = form().UniForm;
+        columnsModel(first->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
+        form().CreateGoodsGroupForm(7);
+        columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD" });
+        form().ShowGoodsGroupForm(5);
+        QVERIFY(form().UniForm->isHidden());
+        form().setFieldAnalogForUniForm();
+        QCOMPARE(isColumnShown(first, "IS_TRADE_ANALOGUES"), 1);
+    }
+
+    void consigneesButton_data()
+    {
+        QTest::addColumn<QString>("finance");
+        QTest::addColumn<int>("virtualClient");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("17, virtual client") << "17" << 1 << true << true;
+        QTest::newRow("17, real client") << "17" << 0 << true << false;
+        QTest::newRow("8, virtual client") << "8" << 1 << true << false;
+        QTest::newRow("no finance source") << "" << 1 << true << false;
+        QTest::newRow("no focused row") << "17" << 1 << false << false;
+    }
+
+    void consigneesButton()
+    {
+        QFETCH(QString, finance);
+        QFETCH(int, virtualClient);
+        QFETCH(bool, focused);
+        QFETCH(bool, visible);
+        form().CreateGoodsGroupForm(5);
+        QStringList names;
+        for (int i = 0; i < 60; ++i)
+            names.append(QStringLiteral("C%1").arg(i));
+        QStandardItemModel* model = columnsModel(form().UniForm->cxTreeList1, names, 1);
+        model->setData(model->index(0, 59), finance);
+        if (focused)
+            form().UniForm->cxTreeList1->setCurrentIndex(model->index(0, 0));
+        form().iIsVirtualClient = virtualClient;
+        form().btnFirmsCargoTB->setVisible(true);
+        form().setBtnFirmCargoUniForm();
+        QCOMPARE(form().btnFirmsCargoTB->isVisible(), visible);
+    }
+};
+
+HV_TEST_MAIN(TestMainFormSessions)
+#include "tst_mainformsessions.moc"
