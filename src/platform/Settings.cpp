@@ -36,6 +36,7 @@ QList<SettingInfo> makeTable()
         {Setting::CryptoReceiveTimeoutMs, "CryptoReceiveTimeoutMs", 600000},
         {Setting::CryptoFrameBound, "CryptoFrameBound", 16 * 1024 * 1024},
         {Setting::IdCardReaderUrl, "IdCardReaderUrl", QStringLiteral("http://localhost:8084/sign_kta_cms")},
+        {Setting::IdCardReplyBound, "IdCardReplyBound", 1024 * 1024},
         {Setting::KeyStoreFolder, "KeyStoreFolder", appDataFolder("keystore")},
         {Setting::InstallerTrustFolder, "InstallerTrustFolder", appDataFolder("trust")},
         {Setting::SoapTimeoutMs, "SoapTimeoutMs", 60000},

@@ -22,6 +22,7 @@ enum class Setting {
     CryptoReceiveTimeoutMs, // receive time-out of one crypto-service call
     CryptoFrameBound,       // largest crypto-service reply accepted, bytes
     IdCardReaderUrl,        // identity-card reader service
+    IdCardReplyBound,       // largest identity-card reader reply accepted, bytes
     KeyStoreFolder,         // folder of the key store (providers, containers, "MY" certificates)
     InstallerTrustFolder,   // folder of the certificates trusted to sign installers
     SoapTimeoutMs,          // inactivity time-out of a SOAP call

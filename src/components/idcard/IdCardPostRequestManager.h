@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace idcard {
+
+// One HTTP exchange with the identity-card reader service: a JSON object POSTed as UTF-8, its reply
+// body read back. The call blocks its thread until the service answers, which includes the time
+// the user spends at the reader, so it runs on a worker thread only: the manager's network client
+// lives on that thread and is driven by a local event loop there. It has no time limit of its own
+// and always connects directly (the service runs on the user's machine).
+class TIdCardPostRequestManager {
+public:
+    explicit TIdCardPostRequestManager(const QString& aIdCardReaderUrl);
+    ~TIdCardPostRequestManager();
+    TIdCardPostRequestManager(const TIdCardPostRequestManager&) = delete;
+    TIdCardPostRequestManager& operator=(const TIdCardPostRequestManager&) = delete;
+
+    // Adds the member "key: value" of aRequest (split at its first ":"; nothing without one) to the
+    // request object and POSTs the object. aResponse is the reply body for a success status and for
+    // status 400, whose body carries the service's status; it stays empty for any other HTTP status
+    // and for a body larger than the IdCardReplyBound setting. A failure below HTTP (no
+    // connection, a reset, a cut reply) raises IdCardError with the network client's text.
+    void SendRequestAndReceiveResponse(const QString& aRequest, QByteArray& aResponse);
+
+    // The JSON text last sent.
+    const QByteArray& sentJson() const { return fsJSON; }
+
+private:
+    QString fIdCardReaderUrl;
+    std::unique_ptr<QNetworkAccessManager> fHTTP;
+    QJsonObject fObjJSON;
+    QByteArray fsJSON;
+};
+
+// Ends the reader exchange under way on the calling thread, if any; the exchange then raises
+// IdCardError. A worker's cancel() calls it when the program quits: the request queued into the
+// worker's thread runs in the exchange's local event loop.
+void cancelIdCardExchangeOnThisThread();
+
+} // namespace idcard
