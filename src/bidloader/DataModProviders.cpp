@@ -42,8 +42,8 @@ namespace providers {
 
 const ProviderSpec& sessions()
 {
-    static const ProviderSpec s
-        = providerWith(u"sessions_OP", { inString(u"vFromOff"), inString(u"vIdSession"), cursor(u"vpCursor") });
+    static const ProviderSpec s = providerWith(
+        u"sessions_OP", { inString(u"vFromOff"), inString(u"vIdSession"), cursor(u"vpCursor") });
     return s;
 }
 
@@ -79,14 +79,15 @@ const ProviderSpec& uslOplMoment()
 
 const ProviderSpec& uslOplFromDb()
 {
-    static const ProviderSpec s
-        = providerWith(u"get_usl_opl_db_OP", { inInteger(u"viIdGood"), inInteger(u"vFromOFF"), cursor(u"vpCursor") });
+    static const ProviderSpec s = providerWith(
+        u"get_usl_opl_db_OP", { inInteger(u"viIdGood"), inInteger(u"vFromOFF"), cursor(u"vpCursor") });
     return s;
 }
 
 const ProviderSpec& term()
 {
-    static const ProviderSpec s = providerWith(u"term_OP", { inInteger(u"viIdDelivMethod"), cursor(u"vpCursor") });
+    static const ProviderSpec s
+        = providerWith(u"term_OP", { inInteger(u"viIdDelivMethod"), cursor(u"vpCursor") });
     return s;
 }
 
@@ -98,8 +99,8 @@ const ProviderSpec& delivMethod()
 
 const ProviderSpec& nameOkrb()
 {
-    static const ProviderSpec s
-        = providerWith(u"opGetNameOkrb", { inInteger(u"viIdGood"), inString(u"vsFromOff"), cursor(u"vpCursor") });
+    static const ProviderSpec s = providerWith(
+        u"opGetNameOkrb", { inInteger(u"viIdGood"), inString(u"vsFromOff"), cursor(u"vpCursor") });
     return s;
 }
 
@@ -142,7 +143,8 @@ const ProviderSpec& depositInfoBtnShow()
 
 const ProviderSpec& firmName()
 {
-    static const ProviderSpec s = providerWith(u"firm_name_OP", { inInteger(u"id_firm"), inInteger(u"id_trader") });
+    static const ProviderSpec s
+        = providerWith(u"firm_name_OP", { inInteger(u"id_firm"), inInteger(u"id_trader") });
     return s;
 }
 
@@ -223,13 +225,15 @@ const ProviderSpec& multySessions()
 
 const ProviderSpec& nameGood()
 {
-    static const ProviderSpec s = providerWith(u"name_good_OP", { cursor(u"vpCursor"), inString(u"vsNameGood") });
+    static const ProviderSpec s
+        = providerWith(u"name_good_OP", { cursor(u"vpCursor"), inString(u"vsNameGood") });
     return s;
 }
 
 const ProviderSpec& sessionsOfGood()
 {
-    static const ProviderSpec s = providerWith(u"get_sessions_OP", { cursor(u"vpCursor"), inString(u"vsNameGood") });
+    static const ProviderSpec s
+        = providerWith(u"get_sessions_OP", { cursor(u"vpCursor"), inString(u"vsNameGood") });
     return s;
 }
 

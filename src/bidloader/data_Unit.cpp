@@ -135,7 +135,8 @@ void Tdata_Mod::openWith(ClientDataSet& dataSet, const datamod::ProviderSpec& pr
     dataSet.open();
 }
 
-void Tdata_Mod::executeWith(ClientDataSet& dataSet, const datamod::ProviderSpec& provider, const Inputs& inputs)
+void Tdata_Mod::executeWith(
+    ClientDataSet& dataSet, const datamod::ProviderSpec& provider, const Inputs& inputs)
 {
     prepare(dataSet, provider, inputs);
     dataSet.execute();

@@ -13,19 +13,19 @@ FileDialog::Hook& hookSlot()
 
 } // namespace
 
-QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption,
-                                    const QString& directory, const QString& filter)
+QString FileDialog::getOpenFileName(
+    QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     if (hookSlot())
-        return hookSlot()({FileDialogRequest::Kind::Open, caption, directory, filter});
+        return hookSlot()({ FileDialogRequest::Kind::Open, caption, directory, filter });
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
-QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption,
-                                    const QString& directory, const QString& filter)
+QString FileDialog::getSaveFileName(
+    QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     if (hookSlot())
-        return hookSlot()({FileDialogRequest::Kind::Save, caption, directory, filter});
+        return hookSlot()({ FileDialogRequest::Kind::Save, caption, directory, filter });
     return QFileDialog::getSaveFileName(parent, caption, directory, filter);
 }
 

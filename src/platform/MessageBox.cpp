@@ -32,8 +32,7 @@ QMessageBox::StandardButtons qtButtons(MsgButtons buttons)
     case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-    case MsgButtons::AbortRetryIgnore:
-        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     }
     return QMessageBox::Ok;
 }
@@ -60,23 +59,23 @@ MsgResult fromQt(int button, MsgButtons buttons)
 
 } // namespace
 
-MsgResult MessageBox::show(QWidget* parent, const QString& text, const QString& caption,
-                           MsgIcon icon, MsgButtons buttons)
+MsgResult MessageBox::show(
+    QWidget* parent, const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
 {
-    return dispatch(parent, MessageRequest{caption, text, icon, buttons, false});
+    return dispatch(parent, MessageRequest { caption, text, icon, buttons, false });
 }
 
-MsgResult MessageBox::showSystemModal(const QString& text, const QString& caption, MsgIcon icon,
-                                      MsgButtons buttons)
+MsgResult MessageBox::showSystemModal(
+    const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
 {
-    return dispatch(nullptr, MessageRequest{caption, text, icon, buttons, true});
+    return dispatch(nullptr, MessageRequest { caption, text, icon, buttons, true });
 }
 
 void MessageBox::showError(const QString& text)
 {
     dispatch(QApplication::activeWindow(),
-             MessageRequest{QApplication::applicationDisplayName(), text, MsgIcon::Error,
-                            MsgButtons::Ok, false});
+        MessageRequest {
+            QApplication::applicationDisplayName(), text, MsgIcon::Error, MsgButtons::Ok, false });
 }
 
 void MessageBox::setHook(Hook hook)
@@ -94,8 +93,7 @@ MsgResult MessageBox::dispatch(QWidget* parent, const MessageRequest& request)
     if (hookSlot())
         return hookSlot()(request);
 
-    QMessageBox box(qtIcon(request.icon), request.caption, request.text, qtButtons(request.buttons),
-                    parent);
+    QMessageBox box(qtIcon(request.icon), request.caption, request.text, qtButtons(request.buttons), parent);
     box.setTextFormat(Qt::PlainText);
     if (request.systemModal) {
         box.setWindowModality(Qt::ApplicationModal);

@@ -26,11 +26,11 @@ struct MessageRequest {
 class MessageBox {
 public:
     static MsgResult show(QWidget* parent, const QString& text, const QString& caption = {},
-                          MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok);
+        MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok);
 
     // A box above every window of the program (system-modal in the original sense).
-    static MsgResult showSystemModal(const QString& text, const QString& caption, MsgIcon icon,
-                                     MsgButtons buttons = MsgButtons::Ok);
+    static MsgResult showSystemModal(
+        const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok);
 
     // The application's default error box: the failure's text under the application title,
     // error icon, OK.

@@ -24,6 +24,7 @@ QString appDataFolder(const char* name)
 
 QList<SettingInfo> makeTable()
 {
+    // clang-format off
     return {
         {Setting::SoftwareID, "SoftwareID", QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}")},
         {Setting::LocatorHost, "LocatorHost", QStringLiteral("locator.exchange.local")},
@@ -52,6 +53,7 @@ QList<SettingInfo> makeTable()
         {Setting::ClientLoginCaption, "ClientLoginCaption", QStringLiteral("Кварис")},
         {Setting::MessageBoardCaption, "MessageBoardCaption", QStringLiteral("Доска объявлений ЗОКР")},
     };
+    // clang-format on
 }
 
 // The ini text of a value as the type of the key's default; nothing when it does not fit.

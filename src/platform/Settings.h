@@ -10,6 +10,7 @@ namespace platform {
 // Every value that is configuration rather than code, each with its default. Read from the section
 // "[Settings]" of the program's ini file; tests set values through set() and put the defaults back
 // with resetToDefaults(). Keys are listed once in docs/configuration.md.
+// clang-format off
 enum class Setting {
     SoftwareID,             // application identifier sent to every exchange service
     LocatorHost,            // host name of the service locator (first default locator address)
@@ -39,6 +40,7 @@ enum class Setting {
     ClientLoginCaption,        // caption of the sign-in dialog
     MessageBoardCaption,       // caption of the notice board
 };
+// clang-format on
 
 struct SettingInfo {
     Setting id;

@@ -455,8 +455,9 @@ private slots:
         datamod::recreateParams(data, provider);
         QCOMPARE(data.providerName(), provider.provider);
         // Providers with a cursor or without outputs return rows; the others are executed.
-        const auto has
-            = [&](auto predicate) { return std::any_of(provider.params.begin(), provider.params.end(), predicate); };
+        const auto has = [&](auto predicate) {
+            return std::any_of(provider.params.begin(), provider.params.end(), predicate);
+        };
         const bool rows = has([](const auto& p) { return p.type == DataType::Cursor; })
             || !has([](const auto& p) { return p.direction == ParamDirection::Output; });
         const QString sent = paramsText(QList<dataset::Param>(data.params().begin(), data.params().end()));
@@ -466,8 +467,8 @@ private slots:
         } else {
             data.execute();
         }
-        QCOMPARE(
-            lastParams(rows ? QStringLiteral("AS_GetRecords") : QStringLiteral("AS_Execute"), provider.provider),
+        QCOMPARE(lastParams(rows ? QStringLiteral("AS_GetRecords") : QStringLiteral("AS_Execute"),
+                     provider.provider),
             sent);
     }
 

@@ -34,7 +34,8 @@ QString failOnDialog(const platform::FileDialogRequest& request)
 
 bool failOnDesktop(const platform::DesktopRequest& request)
 {
-    const QByteArray what = QStringLiteral("unscripted desktop request for \"%1\"").arg(request.target).toUtf8();
+    const QByteArray what
+        = QStringLiteral("unscripted desktop request for \"%1\"").arg(request.target).toUtf8();
     QTest::qFail(what.constData(), __FILE__, __LINE__);
     return false;
 }

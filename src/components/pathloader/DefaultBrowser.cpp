@@ -1,7 +1,7 @@
 #include "components/pathloader/DefaultBrowser.h"
 
-#include "platform/IniFile.h"
 #include "components/pathloader/SettingsFileReader.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

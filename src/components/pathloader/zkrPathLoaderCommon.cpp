@@ -1,8 +1,8 @@
 #include "components/pathloader/zkrPathLoaderCommon.h"
 
 #include "components/pathloader/DefaultBrowser.h"
-#include "platform/IniFile.h"
 #include "components/pathloader/SettingsFileReader.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
