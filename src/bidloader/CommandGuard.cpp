@@ -1,6 +1,6 @@
 #include "bidloader/CommandGuard.h"
 
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QString>
 

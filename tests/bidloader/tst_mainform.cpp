@@ -8,9 +8,9 @@
 #include "bidloader/UUniArchView.h"
 #include "bidloader/UUniForm.h"
 #include "bidloader/sumAndRound.h"
-#include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/SpecialFolders.h"
+#include "platform/gui/Desktop.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "MessageBoxScript.h"
 
-#include "platform/Desktop.h"
+#include "platform/gui/Desktop.h"
 
 #include <QTest>
 

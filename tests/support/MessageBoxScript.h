@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QList>
 #include <QQueue>

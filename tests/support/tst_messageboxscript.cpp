@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/MessageBox.h"
 
 using platform::MessageBox;
 using platform::MsgButtons;

@@ -3,10 +3,10 @@
 #include "components/update/NovexSplashForm.h"
 #include "components/update/UpdateSrvIntf.h"
 #include "components/update/UserModuleFiles.h"
-#include "platform/Desktop.h"
-#include "platform/MessageBox.h"
 #include "platform/ProgramVersion.h"
 #include "platform/SpecialFolders.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/MessageBox.h"
 #include "soap/SoapChannel.h"
 #include "updater/commandline/UpdaterCommandLine.h"
 

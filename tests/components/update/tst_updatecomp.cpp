@@ -14,8 +14,8 @@
 #include "components/common/WorkerThread.h"
 #include "components/update/Novex.h"
 #include "components/update/NovexSplashForm.h"
-#include "platform/Desktop.h"
 #include "platform/ProgramVersion.h"
+#include "platform/gui/Desktop.h"
 #include "soap/SoapError.h"
 #include "updater/commandline/UpdaterCommandLine.h"
 
