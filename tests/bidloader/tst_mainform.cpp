@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/SpecialFolders.h"
 #include "platform/gui/Desktop.h"
+#include "support/TempFolder.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -59,6 +60,8 @@ private:
     std::unique_ptr<MainFormDouble> m_form;
     std::unique_ptr<TMultySessionsForm> m_batchSend;
     std::unique_ptr<TseekOverSess_Form> m_search;
+    // The program folder of these tests: the help file is put there, never beside the test programs.
+    testsupport::TempFolder m_programFolder;
 
     MainFormDouble& form() { return *m_form; }
 
@@ -118,6 +121,9 @@ private:
     }
 
 private slots:
+    void initTestCase() { platform::SpecialFolders::setProgramFolderForTesting(m_programFolder.path()); }
+    void cleanupTestCase() { platform::SpecialFolders::setProgramFolderForTesting({}); }
+
     void init()
     {
         m_form = std::make_unique<MainFormDouble>();

@@ -37,6 +37,26 @@ private slots:
         QCOMPARE(answer, MsgResult::No);
     }
 
+    void unusedAnswerFailsTheTest_data()
+    {
+        QTest::addColumn<bool>("fileDialog");
+        QTest::newRow("message box") << false;
+        QTest::newRow("file dialog") << true;
+    }
+
+    void unusedAnswerFailsTheTest()
+    {
+        QFETCH(bool, fileDialog);
+        QEXPECT_FAIL("", "a scripted answer the code never asked for fails the test", Continue);
+        if (fileDialog) {
+            testsupport::FileDialogScript script;
+            script.answer(QStringLiteral("/tmp/never.xlsx"));
+        } else {
+            testsupport::MessageBoxScript script;
+            script.answer(MsgResult::Yes);
+        }
+    }
+
     void scriptedFileDialogs()
     {
         testsupport::FileDialogScript script;
