@@ -11,6 +11,7 @@
 #include "bidloader/main_Form.h"
 #include "bidloader/main_FormRules.h"
 #include "bidloader/sumAndRound.h"
+#include "platform/Error.h"
 #include "platform/FormatSettings.h"
 
 #include <QHeaderView>
@@ -21,8 +22,6 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
-
-#include <stdexcept>
 
 using namespace mainform;
 
@@ -220,8 +219,8 @@ void Tmain_Form::sessSelect(
     fillSessionLookup();
     dataset::ClientDataSet& sessions = *data_Mod->sessions_CDS;
     if (!sessions.locate(u"id_session", iIdSession))
-        throw std::runtime_error(
-            QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(iIdSession).toStdString());
+        throw platform::UserError(
+            QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(iIdSession));
     name_session_LookCombo->setCurrentIndex(sessions.currentRow());
     cxLookupComboBox1PropertiesCloseUp();
 
@@ -274,9 +273,8 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
     bool isNumber = false;
     const int code = findItem().toInt(&isNumber);
     if (!isNumber)
-        throw std::runtime_error(QStringLiteral("Код товарной группы '%1' не является целым числом")
-                                     .arg(findItem())
-                                     .toStdString());
+        throw platform::UserError(
+            QStringLiteral("Код товарной группы '%1' не является целым числом").arg(findItem()));
     if (code == -1) {
         enableCommand({ packet_TB }, false);
         if (MultySessionsForm) {
