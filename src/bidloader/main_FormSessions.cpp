@@ -122,7 +122,7 @@ void Tmain_Form::name_session_LookComboPropertiesEditValueChanged()
     if (!FormList.isEmpty()) {
         my_bid_Panel->clear();
         if (MultySessionsForm)
-            MultySessionsForm->load_Btn->click();
+            MultySessionsForm->ReloadSessions();
     }
 }
 
@@ -277,10 +277,8 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
             QStringLiteral("Код товарной группы '%1' не является целым числом").arg(findItem()));
     if (code == -1) {
         enableCommand({ packet_TB }, false);
-        if (MultySessionsForm) {
-            MultySessionsForm->hide();
-            MultySessionsForm->cxRichEdit1->clear();
-        }
+        if (MultySessionsForm)
+            MultySessionsForm->HideAndClearLog();
         return;
     }
     if (code == current_form)
