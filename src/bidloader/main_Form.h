@@ -74,7 +74,6 @@ public:
     QStringList ClientComboBoxItems; // the broker's clients offered in the client cell
     QStringList FirmBranchComboBoxItems; // an empty item, then the branches of the client firm
 
-
     // The bid-entry form of current_form, or none.
     TUniForm* getUniFormObj() const;
     // Position in FormList of the form of that goods-group code, or -1.

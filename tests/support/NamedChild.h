@@ -10,8 +10,7 @@ namespace testsupport {
 
 // The child of `root` of that type and object name, found the way a user finds a control: by its
 // name. A missing child ends the test program at once with the name, instead of a null pointer.
-template<class T>
-T* named(const QObject& root, const char* name)
+template<class T> T* named(const QObject& root, const char* name)
 {
     T* child = root.findChild<T*>(QString::fromLatin1(name));
     if (!child) {

@@ -97,7 +97,8 @@ class TestUpdateComp : public QObject {
         m_home->write(QStringLiteral("program/_Novex"), "#!/bin/sh\n");
         TUpdateComp comp;
         comp.PrepareFiles(m_home->filePath(QStringLiteral("program/")) + programName);
-        return m_home->filePath(QStringLiteral(".qttest/share/ZOKR/") + programName + QStringLiteral("/Novex"));
+        return m_home->filePath(
+            QStringLiteral(".qttest/share/ZOKR/") + programName + QStringLiteral("/Novex"));
     }
 
     QList<fakeexchange::RecordedCall> callsOf(const QString& operation) const
@@ -508,10 +509,11 @@ private slots:
         m_home->write(QStringLiteral(".qttest/share/ZOKR/Harvella/Novex"), "old updater");
 
         QCOMPARE(comp.IsZOKRTrader(program), false);
-        QCOMPARE(
-            comp.GetIniPath(program), m_home->filePath(QStringLiteral(".qttest/share/ZOKR/Harvella/Harvella.ini")));
+        QCOMPARE(comp.GetIniPath(program),
+            m_home->filePath(QStringLiteral(".qttest/share/ZOKR/Harvella/Harvella.ini")));
         QCOMPARE(comp.PrepareFiles(program), 0);
-        QCOMPARE(m_home->read(QStringLiteral(".qttest/share/ZOKR/Harvella/Novex")), QByteArray("new updater"));
+        QCOMPARE(
+            m_home->read(QStringLiteral(".qttest/share/ZOKR/Harvella/Novex")), QByteArray("new updater"));
 
         // Local mode: the settings beside the program, and nothing copied.
         m_home->write(QStringLiteral("program/Harvella.loc"), "");
@@ -519,7 +521,8 @@ private slots:
         QCOMPARE(comp.IsZOKRTrader(program), true);
         QCOMPARE(comp.GetIniPath(program), m_home->filePath(QStringLiteral("program/Harvella.ini")));
         QCOMPARE(comp.PrepareFiles(program), 0);
-        QCOMPARE(m_home->read(QStringLiteral(".qttest/share/ZOKR/Harvella/Novex")), QByteArray("new updater"));
+        QCOMPARE(
+            m_home->read(QStringLiteral(".qttest/share/ZOKR/Harvella/Novex")), QByteArray("new updater"));
 
         // A program file with ".exe" keeps the module name without it.
         QCOMPARE(comp.GetIniPath(m_home->filePath(QStringLiteral("other/Harvella.exe"))),
