@@ -1,5 +1,6 @@
 #include "soap/SoapChannel.h"
 
+#include "platform/Error.h"
 #include "platform/Settings.h"
 #include "soap/SoapError.h"
 #include "soap/SoapExchange.h"
@@ -144,7 +145,7 @@ SoapMessage SoapChannel::interpret(ExchangeResult& result, qint64 responseBound)
             m_afterReceive(result.body);
     } catch (const std::exception& e) {
         if (success)
-            throw SoapError(Kind::Response, QString::fromUtf8(e.what()), status);
+            throw SoapError(Kind::Response, platform::messageOf(e), status);
         throw SoapError(Kind::Http, statusMessage(result, status), status); // the status says more
     }
     if (success)

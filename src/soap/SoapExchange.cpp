@@ -1,5 +1,7 @@
 #include "soap/SoapExchange.h"
 
+#include "platform/ProgramVersion.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSemaphore>
@@ -11,15 +13,12 @@
 namespace soap {
 namespace {
 
-#ifndef HV_PROGRAM_VERSION
-#define HV_PROGRAM_VERSION "0"
-#endif
-
 QNetworkRequest makeRequest(const ExchangeRequest& in)
 {
     QNetworkRequest request(in.url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Harvella/" HV_PROGRAM_VERSION));
+    request.setHeader(
+        QNetworkRequest::UserAgentHeader, "Harvella/" + platform::ProgramVersion::fileVersion().toLatin1());
     request.setRawHeader("SOAPAction", '"' + in.soapAction + '"');
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

@@ -13,7 +13,7 @@ bool runInstaller(const QString& downloadedFile, const QString& installerName, c
         installer = platform::CodeSigning::extractVerified(downloadedFile,
             platform::Settings::string(platform::Setting::InstallerTrustFolder), cacheFolder, installerName);
     } catch (const platform::CodeSigningError& e) {
-        *reason = QStringLiteral("the installer was refused: ") + QString::fromStdString(e.what());
+        *reason = QStringLiteral("the installer was refused: ") + e.message();
         return false;
     }
 

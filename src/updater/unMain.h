@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 #include "updater/UpdateLog.h"
 #include "updater/UpdaterFolders.h"
 #include "updater/commandline/UpdaterCommandLine.h"

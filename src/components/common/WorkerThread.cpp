@@ -1,5 +1,6 @@
 #include "components/common/WorkerThread.h"
 
+#include "platform/Error.h"
 #include "soap/SoapError.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ WorkerOutcome runGuarded(ComponentWorker& worker, bool& aborted)
     } catch (const soap::SoapError& e) {
         outcome.failure = soapFailure(e, worker.wording());
     } catch (const std::exception& e) {
-        outcome.failure = { QString::fromUtf8(e.what()), 0 };
+        outcome.failure = { platform::messageOf(e), 0 };
     } catch (...) {
         outcome.failure = { QStringLiteral("Unexpected failure of the worker thread"), 0 };
     }
