@@ -33,6 +33,8 @@ private slots:
             ProgramWindows windows;
             QVERIFY(data_Mod);
             QCOMPARE(main_Form, &windows.mainForm());
+            // The main window keeps the session state of the window set.
+            QCOMPARE(&windows.mainForm().session(), &windows.session());
             QVERIFY(MultySessionsForm);
             QVERIFY(seekOverSess_Form);
             QVERIFY(firmsCargo);
