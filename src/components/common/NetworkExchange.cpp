@@ -31,14 +31,16 @@ NetworkExchange::~NetworkExchange()
 bool NetworkExchange::run(const Start& start, Cancellation* cancellation)
 {
     m_abort = false;
+    const quint64 run = ++m_run;
     std::optional<Cancellation::Registration> registration;
     if (cancellation) {
-        registration = cancellation->onCancel([this] {
+        registration = cancellation->onCancel([this, run] {
             m_abort = true;
+            // Still queued after this run ended, it must not reach a later run's reply.
             QMetaObject::invokeMethod(
                 m_context,
-                [this] {
-                    if (m_current)
+                [this, run] {
+                    if (m_current && m_currentRun == run)
                         m_current->abort();
                 },
                 Qt::QueuedConnection);
@@ -48,7 +50,7 @@ bool NetworkExchange::run(const Start& start, Cancellation* cancellation)
     QSemaphore done;
     QMetaObject::invokeMethod(
         m_context,
-        [this, &start, &done] {
+        [this, run, &start, &done] {
             // An abort posted before this ran found nothing to abort; the flag tells.
             if (!m_manager)
                 m_manager = new QNetworkAccessManager(m_context);
@@ -58,6 +60,7 @@ bool NetworkExchange::run(const Start& start, Cancellation* cancellation)
                 return;
             }
             m_current = reply;
+            m_currentRun = run;
             QObject::connect(reply, &QNetworkReply::finished, m_context, [this, reply, &done] {
                 m_current = nullptr;
                 reply->deleteLater();

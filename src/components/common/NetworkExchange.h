@@ -40,6 +40,8 @@ private:
     QObject* m_context = nullptr; // lives on m_thread, owns the manager
     QNetworkAccessManager* m_manager = nullptr; // network thread only, made on first use
     QNetworkReply* m_current = nullptr; // network thread only
+    quint64 m_currentRun = 0; // the run m_current belongs to; network thread only
+    quint64 m_run = 0; // the calling thread's latest run
     std::atomic_bool m_abort { false };
 };
 
