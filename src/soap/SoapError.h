@@ -21,6 +21,7 @@ public:
         Transport, // any other network failure
         Response, // the answer could not be inflated or read
         Request, // the request could not be written (a value that XML cannot carry)
+        Cancelled, // the channel was aborted (SoapChannel::abort)
     };
 
     SoapError(Kind kind, QString message, int httpStatus = 0);
@@ -49,6 +50,7 @@ inline constexpr char connect[] = "A connection with the server could not be est
 inline constexpr char reset[] = "The connection with the server was reset";
 inline constexpr char timeout[] = "The operation timed out";
 inline constexpr char tlsPrefix[] = "The secure connection could not be established: ";
+inline constexpr char cancelled[] = "The operation was cancelled";
 } // namespace transportText
 
 } // namespace soap

@@ -24,7 +24,8 @@ WorkerFailure soapFailure(const soap::SoapError& error, StatusWording wording)
         return { HTTPStatusText(error.httpStatus(), error.message(), wording), error.httpStatus() };
     case Kind::Fault:
     case Kind::Response:
-    case Kind::Request: break;
+    case Kind::Request:
+    case Kind::Cancelled: break;
     }
     return { error.message(), 0 };
 }
