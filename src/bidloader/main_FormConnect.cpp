@@ -89,7 +89,7 @@ void Tmain_Form::LocateServices()
     } catch (const soap::SoapError& error) {
         advise(error.httpStatus(), error.message());
     } catch (const std::exception& error) {
-        advise(0, QString::fromUtf8(error.what()));
+        advise(0, platform::messageOf(error));
     }
     if (!located)
         terminateProgram();
