@@ -1,7 +1,11 @@
 # add_qt_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT seconds])
 # A Qt Test executable run headless with a pinned UTF-8 locale. Every test links the test support
 # library, whose HV_TEST_MAIN installs the strict message-box and file-dialog hooks.
+# Nothing when the tests are off (the benchmarks build the support and the fakes alone).
 function(add_qt_test name)
+  if(NOT HARVELLA_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
