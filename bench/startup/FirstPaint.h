@@ -1,13 +1,15 @@
 #pragma once
 
 // Shared by the two start-up programs of bench_startup: each quits once its window's first paint is
-// done, printing its resident memory at that moment ("rss <MB>").
+// done, printing the moment (the steady clock, which every process of the machine shares, in
+// nanoseconds: "painted <ns>") and its resident memory then ("rss <MB>").
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QObject>
 
+#include <chrono>
 #include <cstdio>
 
 namespace bench {
@@ -36,6 +38,10 @@ public:
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [] {
+                    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                    std::printf("painted %lld\n",
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
                     std::printf("rss %.1f\n", residentMb());
                     std::fflush(stdout);
                     QCoreApplication::quit();

@@ -1,12 +1,13 @@
 // Start-up of Harvella to its first painted main window against a Qt hello-world window, as whole
 // processes with the same platform and flags (startup_harvella and startup_hello, beside this
 // program): the time from starting the process to the end of the window's first paint (the
-// process then quits), and the resident memory at that moment.
+// process then quits; its exit is not counted), and the resident memory at that moment.
 #include "BenchCompare.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
+
+#include <chrono>
 
 #include <vector>
 
@@ -22,18 +23,19 @@ Run startOnce(const QString& program)
     QProcess child;
     // The platform's warnings of every run would drown the figures: run the program alone to see them.
     child.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
+    const auto started = std::chrono::steady_clock::now().time_since_epoch();
     child.start(program, {});
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         qFatal("%s failed: run it alone to see why", qPrintable(program));
+    // "painted <ns>\nrss <MB>\n"
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    if (lines.size() < 2 || !lines[0].startsWith("painted ") || !lines[1].startsWith("rss "))
+        qFatal("%s printed no figures", qPrintable(program));
     Run run;
-    run.ms = double(timer.nsecsElapsed()) / 1e6;
-    const QByteArray out = child.readAllStandardOutput();
-    const qsizetype at = out.indexOf("rss ");
-    if (at < 0)
-        qFatal("%s printed no memory figure", qPrintable(program));
-    run.rssMb = out.mid(at + 4).trimmed().toDouble();
+    run.ms = double(lines[0].mid(8).toLongLong()
+                 - std::chrono::duration_cast<std::chrono::nanoseconds>(started).count())
+        / 1e6;
+    run.rssMb = lines[1].mid(4).toDouble();
     return run;
 }
 
