@@ -22,7 +22,8 @@ QByteArray png(const QIcon& icon, int size)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    pixmap.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "PNG");
+    // As the style gives it for that size: never larger, the aspect kept.
+    pixmap.save(&buffer, "PNG");
     return bytes;
 }
 
