@@ -1,11 +1,7 @@
 # add_qt_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT seconds])
 # A Qt Test executable run headless with a pinned UTF-8 locale. Every test links the test support
 # library, whose HV_TEST_MAIN installs the strict message-box and file-dialog hooks.
-# Nothing when the tests are off (the benchmarks build the support and the fakes alone).
 function(add_qt_test name)
-  if(NOT HARVELLA_BUILD_TESTS)
-    return()
-  endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -16,6 +12,12 @@ function(add_qt_test name)
     HV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     HV_TEST_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   harvella_warnings(${name})
+  if(NOT HARVELLA_BUILD_TESTS)
+    # A build for the benchmarks (release): the test target exists for others to refer to, but is
+    # neither built by default nor registered.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
