@@ -12,11 +12,9 @@
 #include <functional>
 #include <memory>
 
-class QThread;
-
 namespace soap {
 
-class ExchangeRunner;
+class HttpExchange;
 struct ExchangeResult;
 
 // Steps run on every response body before it is parsed, whatever the HTTP status (the bid loader's
@@ -26,9 +24,9 @@ using AfterReceive = std::function<void(QByteArray& body)>;
 // A SOAP endpoint reached over HTTP or HTTPS: the role of the SOAP client component. A service
 // client (one per service interface) holds a channel and turns its operations into call().
 //
-// call() blocks the calling thread on a semaphore while the channel's own network thread, with its
-// own network access manager, runs the exchange: no nested event loop on the caller's thread. Any
-// one channel is used from one thread at a time (the thread that owns it).
+// call() runs the exchange on the calling thread and blocks it (libcurl drives the transfer): no
+// event loop runs on the caller's thread meanwhile, nested or not. Any one channel is used from one
+// thread at a time; abort() alone may come from any thread.
 //
 // Every failure is a SoapError; the transport texts are the fixed ones of SoapError.h. The server's
 // certificate is checked by the platform's rules; errors are never ignored. Redirects are not
@@ -53,7 +51,7 @@ public:
     const TProxySettings& proxy() const { return m_proxy; }
     void setAfterReceive(AfterReceive step) { m_afterReceive = std::move(step); }
     // Trusted in addition to the system's certificate authorities (tests add their own CA).
-    void addCaCertificates(const QList<QSslCertificate>& certificates) { m_caCertificates += certificates; }
+    void addCaCertificates(const QList<QSslCertificate>& certificates);
 
     // Sends the operation with its parts and returns the response's parts.
     SoapMessage call(const SoapOperation& operation, const QList<SoapPart>& parts);
@@ -71,10 +69,9 @@ private:
     QUrl m_url;
     TProxySettings m_proxy;
     AfterReceive m_afterReceive;
-    QList<QSslCertificate> m_caCertificates;
-    std::unique_ptr<QThread> m_thread;
-    ExchangeRunner* m_runner = nullptr; // lives on m_thread
+    QByteArray m_caPem;
     std::atomic<bool> m_aborted { false };
+    std::unique_ptr<HttpExchange> m_http;
 };
 
 } // namespace soap

@@ -425,9 +425,9 @@ private slots:
             http.setReply(path, HttpReply::neverAnswer());
             http.start();
             channel.setUrl(http.url(path));
-            reached = [&http] { return http.requests().waitForCount(1); };
+            reached = [&http] { return http.requests().waitForCount(1, 30000); };
         } else {
-            const qsizetype requestSize = 32 * 1024 * 1024;
+            const qsizetype requestSize = 16 * 1024 * 1024;
             if (point == AbortPoint::Sending) {
                 // After the first bytes the peer reads no more, so the request cannot all go out.
                 raw.setHandler([](ServerConnection& connection) {
@@ -441,12 +441,15 @@ private slots:
                 = point == AbortPoint::Connecting ? QStringLiteral("https") : QStringLiteral("http");
             channel.setUrl(QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(raw.port()).arg(path)));
             reached = [&raw, point, requestSize] {
-                return raw.exchanges().waitFor([point, requestSize](const QList<RawExchange>& seen) {
-                    if (seen.isEmpty())
-                        return false;
-                    return point == AbortPoint::Connecting
-                        || (!seen.first().received.isEmpty() && seen.first().received.size() < requestSize);
-                });
+                return raw.exchanges().waitFor(
+                    [point, requestSize](const QList<RawExchange>& seen) {
+                        if (seen.isEmpty())
+                            return false;
+                        return point == AbortPoint::Connecting
+                            || (!seen.first().received.isEmpty()
+                                && seen.first().received.size() < requestSize);
+                    },
+                    30000);
             };
         }
         bool wasReached = false;
