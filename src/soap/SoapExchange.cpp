@@ -104,6 +104,7 @@ struct Transfer {
             return false;
         }
         try {
+            growFor(qsizetype(size));
             out.body.append(data, qsizetype(size));
         } catch (const std::bad_alloc&) {
             stop(ExchangeResult::Stop::OutOfMemory);
@@ -111,6 +112,16 @@ struct Transfer {
         }
         lastActivityMs = clock.elapsed();
         return true;
+    }
+    // Grows the body's room by doubling, never past the bound, so the answer never holds more than
+    // the bound (QByteArray's own growth could reserve twice that).
+    void growFor(qsizetype more)
+    {
+        const qsizetype needed = out.body.size() + more;
+        if (needed <= out.body.capacity())
+            return;
+        const qsizetype doubled = std::max<qsizetype>(out.body.capacity() * 2, 64 * 1024);
+        out.body.reserve(std::max(needed, std::min<qsizetype>(doubled, qsizetype(in.responseBound))));
     }
     // One header line (status lines included); false stops the transfer.
     bool header(QByteArrayView line)
