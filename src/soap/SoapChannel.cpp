@@ -5,6 +5,8 @@
 #include "soap/SoapError.h"
 #include "soap/SoapExchange.h"
 
+#include <QSslConfiguration>
+
 namespace soap {
 namespace {
 
@@ -60,8 +62,21 @@ SoapChannel::~SoapChannel() = default;
 
 void SoapChannel::addCaCertificates(const QList<QSslCertificate>& certificates)
 {
-    for (const QSslCertificate& certificate : certificates)
-        m_caPem += certificate.toPem();
+    m_caCertificates += certificates;
+    m_caPem.clear();
+}
+
+// The authorities trusted beyond the system's, as PEM; made again only when they change.
+QByteArray SoapChannel::trustedPem()
+{
+    const QList<QSslCertificate> defaults = QSslConfiguration::defaultConfiguration().caCertificates();
+    if (m_caPem.isEmpty() || defaults != m_defaultCas) {
+        m_defaultCas = defaults;
+        m_caPem.clear();
+        for (const QSslCertificate& certificate : m_caCertificates + defaults)
+            m_caPem += certificate.toPem();
+    }
+    return m_caPem;
 }
 
 void SoapChannel::abort()
@@ -84,7 +99,7 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
     request.body = writeRequest(operation, parts);
     request.proxy = channelProxy(m_proxy, m_url);
     request.proxyAuthorization = proxyAuthorization(m_proxy);
-    request.caPem = m_caPem;
+    request.caPem = trustedPem();
     request.inactivityMs = Settings::integer(Setting::SoapTimeoutMs);
     request.deadlineMs = Settings::integer(Setting::SoapDeadlineMs);
     request.responseBound = Settings::int64(Setting::SoapResponseBound);

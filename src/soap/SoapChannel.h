@@ -50,7 +50,8 @@ public:
     void setProxy(const TProxySettings& proxy) { m_proxy = proxy; }
     const TProxySettings& proxy() const { return m_proxy; }
     void setAfterReceive(AfterReceive step) { m_afterReceive = std::move(step); }
-    // Trusted in addition to the system's certificate authorities (tests add their own CA).
+    // Trusted in addition to the system's certificate authorities and those of the application's
+    // default TLS configuration (tests add their own CA).
     void addCaCertificates(const QList<QSslCertificate>& certificates);
 
     // Sends the operation with its parts and returns the response's parts.
@@ -69,6 +70,10 @@ private:
     QUrl m_url;
     TProxySettings m_proxy;
     AfterReceive m_afterReceive;
+    QByteArray trustedPem();
+
+    QList<QSslCertificate> m_caCertificates;
+    QList<QSslCertificate> m_defaultCas; // of the default TLS configuration, when m_caPem was made
     QByteArray m_caPem;
     std::atomic<bool> m_aborted { false };
     std::unique_ptr<HttpExchange> m_http;
