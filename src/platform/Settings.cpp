@@ -35,6 +35,7 @@ QList<SettingInfo> makeTable()
         {Setting::CryptoServicePort, "CryptoServicePort", 49018},
         {Setting::CryptoSendTimeoutMs, "CryptoSendTimeoutMs", 300000},
         {Setting::CryptoReceiveTimeoutMs, "CryptoReceiveTimeoutMs", 600000},
+        {Setting::CryptoCallDeadlineMs, "CryptoCallDeadlineMs", 600000},
         {Setting::CryptoFrameBound, "CryptoFrameBound", 16 * 1024 * 1024},
         {Setting::IdCardReaderUrl, "IdCardReaderUrl", QStringLiteral("http://localhost:8084/sign_kta_cms")},
         {Setting::IdCardReplyBound, "IdCardReplyBound", 1024 * 1024},

@@ -21,6 +21,7 @@ enum class Setting {
     CryptoServicePort,      // its TCP port
     CryptoSendTimeoutMs,    // send time-out of one crypto-service call
     CryptoReceiveTimeoutMs, // receive time-out of one crypto-service call
+    CryptoCallDeadlineMs,   // total deadline of one crypto-service call
     CryptoFrameBound,       // largest crypto-service reply accepted, bytes
     IdCardReaderUrl,        // identity-card reader service
     IdCardReplyBound,       // largest identity-card reader reply accepted, bytes
