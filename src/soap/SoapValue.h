@@ -43,6 +43,8 @@ public:
 
     Kind kind() const;
     bool isNull() const { return kind() == Kind::Null; }
+    // The very same value (not a copy with equal contents).
+    bool isSameAs(const SoapValue& other) const { return m_data == other.m_data; }
     // Scalars: the xsd type; arrays: the item type; structs: the class.
     const SoapType& type() const;
     const QString& text() const;
