@@ -45,6 +45,7 @@ QList<SettingInfo> makeTable()
         {Setting::SoapDeadlineMs, "SoapDeadlineMs", 300000},
         {Setting::InflateBound, "InflateBound", qint64(256) * 1024 * 1024},
         {Setting::SoapResponseBound, "SoapResponseBound", qint64(256) * 1024 * 1024},
+        {Setting::SoapElementBound, "SoapElementBound", qint64(4) * 1000 * 1000},
         {Setting::DownloadBound, "DownloadBound", qint64(2) * 1024 * 1024 * 1024},
         {Setting::PathLoaderCaption, "PathLoaderCaption", QStringLiteral("Кварис ")},
         {Setting::PathLoaderConnectionDelay, "PathLoaderConnectionDelay", 3},

@@ -31,6 +31,7 @@ enum class Setting {
     SoapDeadlineMs,         // total deadline of a SOAP call
     InflateBound,           // largest inflated SOAP response, bytes
     SoapResponseBound,      // largest SOAP response body received, bytes
+    SoapElementBound,       // most elements read from one SOAP response
     DownloadBound,          // largest installer download, bytes
     // Properties of the connect-sequence components that the data module sets at creation.
     PathLoaderCaption,         // caption of the service-location dialog

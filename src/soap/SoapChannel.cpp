@@ -93,22 +93,33 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
         throw SoapError(Kind::Cancelled, QLatin1String(transportText::cancelled));
     using platform::Setting;
     using platform::Settings;
-    ExchangeRequest request;
-    request.url = m_url;
-    request.soapAction = operation.soapAction();
-    request.body = writeRequest(operation, parts);
-    request.proxy = channelProxy(m_proxy, m_url);
-    request.proxyAuthorization = proxyAuthorization(m_proxy);
-    request.caPem = trustedPem();
-    request.inactivityMs = Settings::integer(Setting::SoapTimeoutMs);
-    request.deadlineMs = Settings::integer(Setting::SoapDeadlineMs);
-    request.responseBound = Settings::int64(Setting::SoapResponseBound);
+    // One deadline for the whole call: the exchange, the after-receive step and the reading.
+    const QDeadlineTimer deadline(Settings::integer(Setting::SoapDeadlineMs));
+    try {
+        ExchangeRequest request;
+        request.url = m_url;
+        request.soapAction = operation.soapAction();
+        request.body = writeRequest(operation, parts);
+        request.proxy = channelProxy(m_proxy, m_url);
+        request.proxyAuthorization = proxyAuthorization(m_proxy);
+        request.caPem = trustedPem();
+        request.inactivityMs = Settings::integer(Setting::SoapTimeoutMs);
+        request.deadlineMs = int(deadline.remainingTime());
+        request.responseBound = Settings::int64(Setting::SoapResponseBound);
 
-    ExchangeResult result = m_http->run(request);
-    return interpret(result, request.responseBound);
+        ExchangeResult result = m_http->run(request);
+        ReadLimits limits;
+        limits.maxElements = Settings::int64(Setting::SoapElementBound);
+        limits.deadline = deadline;
+        limits.cancelled = &m_aborted;
+        return interpret(result, request.responseBound, limits);
+    } catch (const std::bad_alloc&) {
+        throw SoapError(Kind::Response, QLatin1String(transportText::outOfMemory));
+    }
 }
 
-SoapMessage SoapChannel::interpret(ExchangeResult& result, qint64 responseBound) const
+SoapMessage SoapChannel::interpret(
+    ExchangeResult& result, qint64 responseBound, const ReadLimits& limits) const
 {
     if (result.stop != ExchangeResult::Stop::None)
         raiseTransport(result, responseBound);
@@ -123,17 +134,21 @@ SoapMessage SoapChannel::interpret(ExchangeResult& result, qint64 responseBound)
     try {
         if (m_afterReceive)
             m_afterReceive(result.body);
+    } catch (const std::bad_alloc&) {
+        throw SoapError(Kind::Response, QLatin1String(transportText::outOfMemory), status);
     } catch (const std::exception& e) {
         if (success)
             throw SoapError(Kind::Response, QString::fromUtf8(e.what()), status);
         throw SoapError(Kind::Http, statusMessage(result, status), status); // the status says more
     }
+    if (limits.deadline.hasExpired())
+        throw SoapError(Kind::Timeout, QLatin1String(transportText::timeout));
     if (success)
-        return readEnvelope(result.body, status);
+        return readEnvelope(result.body, status, limits);
 
     // A fault is a fault whatever the status; any other answer is an HTTP error with its status.
     try {
-        readEnvelope(result.body, status);
+        readEnvelope(result.body, status, limits);
     } catch (const SoapError& e) {
         if (e.kind() == Kind::Fault)
             throw;

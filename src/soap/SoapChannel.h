@@ -31,7 +31,9 @@ using AfterReceive = std::function<void(QByteArray& body)>;
 // Every failure is a SoapError; the transport texts are the fixed ones of SoapError.h. The server's
 // certificate is checked by the platform's rules; errors are never ignored. Redirects are not
 // followed. The inactivity time-out and the total deadline come from the settings (SoapTimeoutMs,
-// SoapDeadlineMs), the largest body accepted from SoapResponseBound.
+// SoapDeadlineMs; the deadline covers the after-receive step and the reading too), the largest body
+// accepted from SoapResponseBound, the most elements read from SoapElementBound. Running out of
+// memory is a SoapError (Response) too.
 //
 // abort() may be called from any thread: it ends the call in progress at once (whether it is
 // connecting, sending, waiting or reading) with SoapError kind Cancelled, and makes every later call
@@ -65,7 +67,7 @@ public:
     void resetAbort() { m_aborted.store(false); }
 
 private:
-    SoapMessage interpret(ExchangeResult& result, qint64 responseBound) const;
+    SoapMessage interpret(ExchangeResult& result, qint64 responseBound, const ReadLimits& limits) const;
 
     QUrl m_url;
     TProxySettings m_proxy;

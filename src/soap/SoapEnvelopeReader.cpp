@@ -234,8 +234,23 @@ private:
         return slot;
     }
 
-    // At a start element: reads it whole and returns its value.
+    // What an element read: a plain scalar (no id, reference, nil or children) as its text and type
+    // name alone, anything else as a value.
+    struct Read {
+        SoapValue value;
+        bool plainScalar = false;
+        QString text;
+        QString typeName;
+    };
+
     SoapValue element(int depth)
+    {
+        Read read = readElement(depth);
+        return read.plainScalar ? SoapValue::scalar(read.text, SoapType { {}, read.typeName }) : read.value;
+    }
+
+    // At a start element: reads it whole.
+    Read readElement(int depth)
     {
         countElement();
         if (depth > maxDepth)
@@ -267,52 +282,75 @@ private:
                 itemType = localPart(declared.left(declared.indexOf(u'[')));
             }
         }
-        const SoapType valueType { {}, type.isEmpty() ? QString() : shared(m_typeNames, depth, type) };
+        const QString typeName = type.isEmpty() ? QString() : shared(m_typeNames, depth, type);
         const SoapType arrayItemType { {}, itemType.toString() };
 
-        QString text;
+        Read read;
         QList<SoapValue> items;
+        QStringList texts; // an array's items while they are all plain scalars of one type
+        QString textsType;
+        bool compact = true;
         QList<SoapMember> members;
         bool hasChildren = false;
         while (!m_reader.atEnd()) {
             const QXmlStreamReader::TokenType token = next();
             if (token == QXmlStreamReader::StartElement) {
                 hasChildren = true;
-                if (array) {
-                    items.append(element(depth + 1));
-                } else {
+                if (!array) {
                     const QString name = shared(m_memberNames, depth, m_reader.name());
                     members.append({ name, element(depth + 1) });
+                    continue;
                 }
+                Read item = readElement(depth + 1);
+                if (compact && item.plainScalar && (texts.isEmpty() || item.typeName == textsType)) {
+                    if (texts.isEmpty())
+                        textsType = item.typeName;
+                    texts.append(item.text);
+                    continue;
+                }
+                if (compact) {
+                    compact = false;
+                    items.reserve(texts.size() + 1);
+                    for (const QString& text : std::as_const(texts))
+                        items.append(SoapValue::scalar(text, SoapType { {}, textsType }));
+                    texts.clear();
+                }
+                items.append(item.plainScalar ? SoapValue::scalar(item.text, SoapType { {}, item.typeName })
+                                              : item.value);
             } else if (token == QXmlStreamReader::EndElement) {
                 break;
             } else if (token == QXmlStreamReader::Characters && !hasChildren) {
-                text.append(m_reader.text());
+                read.text.append(m_reader.text());
             }
         }
         if (m_reader.hasError())
             unreadableXml();
 
-        SoapValue value;
+        SoapValue& value = read.value;
         if (!href.isEmpty()) {
             m_hasReferences = true;
             value = SoapValue::scalar(href, SoapType { referenceMarker, {} });
         } else if (nil) {
             if (type == u"string")
-                value = SoapValue::scalar(QString(), valueType);
+                value = SoapValue::scalar(QString(), SoapType { {}, typeName });
         } else if (array) {
-            value = SoapValue::array(items, arrayItemType);
+            value = compact ? SoapValue::scalarArray(texts, SoapType { {}, textsType }, arrayItemType)
+                            : SoapValue::array(items, arrayItemType);
         } else if (hasChildren) {
             // At the end element the reader still names this element.
-            const QString name
-                = type.isEmpty() ? shared(m_localNames, depth, m_reader.name()) : valueType.name;
+            const QString name = type.isEmpty() ? shared(m_localNames, depth, m_reader.name()) : typeName;
             value = SoapValue::object(SoapType { {}, name }, members);
+        } else if (id.isEmpty()) {
+            read.plainScalar = true;
+            read.typeName = typeName;
+            return read;
         } else {
-            value = SoapValue::scalar(text, valueType);
+            value = SoapValue::scalar(read.text, SoapType { {}, typeName });
         }
+        read.text.clear();
         if (!id.isEmpty() && !m_ids.contains(id))
             m_ids.insert(id, value);
-        return value;
+        return read;
     }
 
     // The value with every reference replaced by what it refers to; a referenced element is read
@@ -325,6 +363,8 @@ private:
         case SoapValue::Kind::Null: return value;
         case SoapValue::Kind::Scalar: return isReference(value) ? referenced(value.text(), depth) : value;
         case SoapValue::Kind::Array: {
+            if (value.isCompactArray())
+                return value; // scalars only: nothing to resolve
             QList<SoapValue> items = value.items();
             bool changed = false;
             for (SoapValue& item : items) {
