@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <vector>
 
 namespace soap {
@@ -262,6 +263,7 @@ private:
         bool array = false;
         QStringView type;
         QStringView itemType;
+        qint64 declaredCount = 0;
         const QXmlStreamAttributes attributes = m_reader.attributes();
         for (const QXmlStreamAttribute& attribute : attributes) {
             const QStringView name = attribute.name();
@@ -279,7 +281,10 @@ private:
             } else if (name == u"arrayType") {
                 array = true;
                 const QStringView declared = value.trimmed();
-                itemType = localPart(declared.left(declared.indexOf(u'[')));
+                const qsizetype bracket = declared.indexOf(u'[');
+                itemType = localPart(declared.left(bracket));
+                if (bracket >= 0)
+                    declaredCount = declared.mid(bracket + 1).chopped(1).toLongLong();
             }
         }
         const QString typeName = type.isEmpty() ? QString() : shared(m_typeNames, depth, type);
@@ -289,6 +294,11 @@ private:
         QList<SoapValue> items;
         QStringList texts; // an array's items while they are all plain scalars of one type
         QString textsType;
+        // Room for the declared items, as far as the bytes left can hold them (an item takes at
+        // least 8 bytes but for the barest): a false count costs little.
+        const qint64 bytesLeft = qint64(m_bytes.size()) - m_reader.characterOffset();
+        if (declaredCount > 0)
+            texts.reserve(qsizetype(std::min(declaredCount, bytesLeft / 8)));
         bool compact = true;
         QList<SoapMember> members;
         bool hasChildren = false;
