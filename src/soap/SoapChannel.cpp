@@ -60,6 +60,27 @@ SoapChannel::SoapChannel()
 
 SoapChannel::~SoapChannel() = default;
 
+void SoapChannel::setUrl(const QUrl& url)
+{
+    m_url = url;
+    m_proxyDecided = false;
+}
+
+void SoapChannel::setProxy(const TProxySettings& proxy)
+{
+    m_proxy = proxy;
+    m_proxyDecided = false;
+}
+
+void SoapChannel::decideProxy()
+{
+    if (m_proxyDecided)
+        return;
+    m_decidedProxy = channelProxy(m_proxy, m_url);
+    m_proxyAuthorization = proxyAuthorization(m_proxy);
+    m_proxyDecided = true;
+}
+
 void SoapChannel::addCaCertificates(const QList<QSslCertificate>& certificates)
 {
     m_caCertificates += certificates;
@@ -100,8 +121,9 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
         request.url = m_url;
         request.soapAction = operation.soapAction();
         request.body = writeRequest(operation, parts);
-        request.proxy = channelProxy(m_proxy, m_url);
-        request.proxyAuthorization = proxyAuthorization(m_proxy);
+        decideProxy();
+        request.proxy = m_decidedProxy;
+        request.proxyAuthorization = m_proxyAuthorization;
         request.caPem = trustedPem();
         request.inactivityMs = Settings::integer(Setting::SoapTimeoutMs);
         request.deadlineMs = int(deadline.remainingTime());

@@ -5,6 +5,7 @@
 #include "soap/SoapEnvelopeWriter.h"
 
 #include <QList>
+#include <QNetworkProxy>
 #include <QSslCertificate>
 #include <QUrl>
 
@@ -47,9 +48,9 @@ public:
     SoapChannel(const SoapChannel&) = delete;
     SoapChannel& operator=(const SoapChannel&) = delete;
 
-    void setUrl(const QUrl& url) { m_url = url; }
+    void setUrl(const QUrl& url);
     const QUrl& url() const { return m_url; }
-    void setProxy(const TProxySettings& proxy) { m_proxy = proxy; }
+    void setProxy(const TProxySettings& proxy);
     const TProxySettings& proxy() const { return m_proxy; }
     void setAfterReceive(AfterReceive step) { m_afterReceive = std::move(step); }
     // Trusted in addition to the system's certificate authorities and those of the application's
@@ -71,8 +72,14 @@ private:
 
     QUrl m_url;
     TProxySettings m_proxy;
+    // The proxy decision (which may ask the system's configuration), made once for the URL and the
+    // proxy settings and again only when either changes.
+    bool m_proxyDecided = false;
+    QNetworkProxy m_decidedProxy;
+    QByteArray m_proxyAuthorization;
     AfterReceive m_afterReceive;
     QByteArray trustedPem();
+    void decideProxy();
 
     QList<QSslCertificate> m_caCertificates;
     QList<QSslCertificate> m_defaultCas; // of the default TLS configuration, when m_caPem was made
