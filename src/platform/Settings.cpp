@@ -47,6 +47,7 @@ QList<SettingInfo> makeTable()
         {Setting::SoapResponseBound, "SoapResponseBound", qint64(256) * 1024 * 1024},
         {Setting::SoapElementBound, "SoapElementBound", qint64(4) * 1000 * 1000},
         {Setting::DownloadBound, "DownloadBound", qint64(2) * 1024 * 1024 * 1024},
+        {Setting::InstallerTimeoutMs, "InstallerTimeoutMs", 1800000},
         {Setting::PathLoaderCaption, "PathLoaderCaption", QStringLiteral("Кварис ")},
         {Setting::PathLoaderConnectionDelay, "PathLoaderConnectionDelay", 3},
         {Setting::PathLoaderAllowSetProxy, "PathLoaderAllowSetProxy", true},

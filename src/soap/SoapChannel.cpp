@@ -1,5 +1,6 @@
 #include "soap/SoapChannel.h"
 
+#include "platform/Error.h"
 #include "platform/Settings.h"
 #include "soap/BlockingCallHook.h"
 #include "soap/SoapError.h"
@@ -160,7 +161,7 @@ SoapMessage SoapChannel::interpret(
         throw SoapError(Kind::Response, QLatin1String(transportText::outOfMemory), status);
     } catch (const std::exception& e) {
         if (success)
-            throw SoapError(Kind::Response, QString::fromUtf8(e.what()), status);
+            throw SoapError(Kind::Response, platform::messageOf(e), status);
         throw SoapError(Kind::Http, statusMessage(result, status), status); // the status says more
     }
     if (limits.deadline.hasExpired())

@@ -1,5 +1,7 @@
 #include "soap/SoapExchange.h"
 
+#include "platform/ProgramVersion.h"
+
 #include <QElapsedTimer>
 
 #include <curl/curl.h>
@@ -10,10 +12,6 @@
 
 namespace soap {
 namespace {
-
-#ifndef HV_PROGRAM_VERSION
-#define HV_PROGRAM_VERSION "0"
-#endif
 
 void initialiseCurlOnce()
 {
@@ -236,6 +234,7 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
         proxyHeaders.add("Proxy-Authorization: " + in.proxyAuthorization);
     const QByteArray url = in.url.toEncoded();
     const QByteArray proxy = proxyUrl(in.proxy);
+    static const QByteArray userAgent = "Harvella/" + platform::ProgramVersion::fileVersion().toLatin1();
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURL* easy = m_easy;
@@ -247,7 +246,7 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     set(easy, CURLOPT_POST, 1L);
     set(easy, CURLOPT_POSTFIELDS, in.body.constData());
     set(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(in.body.size()));
-    set(easy, CURLOPT_USERAGENT, "Harvella/" HV_PROGRAM_VERSION);
+    set(easy, CURLOPT_USERAGENT, userAgent.constData());
     set(easy, CURLOPT_HTTPHEADER, headers.get());
     // Proxy credentials go to the proxy alone: on its CONNECT, or on a plain request it forwards.
     set(easy, CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));

@@ -31,8 +31,8 @@ WorkerFailure soapFailure(const soap::SoapError& error, StatusWording wording)
 }
 
 WorkerError::WorkerError(WorkerFailure failure)
-    : m_failure(std::move(failure))
-    , m_what(m_failure.message.toUtf8())
+    : Error(failure.message)
+    , m_failure(std::move(failure))
 {
 }
 
