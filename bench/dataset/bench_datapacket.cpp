@@ -2,6 +2,7 @@
 // bare QXmlStreamReader scan of the same bytes, loading it into a dataset, filtering it on one lot,
 // locating the last row and walking every row.
 #include "BenchTimer.h"
+#include "PeakMemory.h"
 
 #include "dataset/ClientDataSet.h"
 #include "dataset/DataPacket.h"
@@ -31,6 +32,8 @@ int main()
     const QByteArray xml = writeDataPacket(packet);
 
     DataPacket read;
+    const qint64 memory = peakmemory::growthBytes([&] { read = readDataPacket(xml); });
+    read = {};
     const double readMs = bestMs(5, [&] { read = readDataPacket(xml); });
     const double scanMs = bestMs(5, [&] {
         QXmlStreamReader reader(xml);
@@ -59,9 +62,11 @@ int main()
         std::fprintf(stderr, "the packet did not read back\n");
         return 1;
     }
-    std::printf("%d rows, %.1f MB packet: read %.1f ms (QXmlStreamReader scan %.1f ms, ratio %.2f), "
-                "load %.1f ms, filter and unfilter %.1f ms, locate last %.1f ms, walk %.1f ms\n",
-        rowCount, double(xml.size()) / (1024 * 1024), readMs, scanMs, readMs / scanMs, loadMs, filterMs,
-        locateMs, walkMs);
+    std::printf(
+        "%d rows, %.1f MB packet: read %.1f ms (QXmlStreamReader scan %.1f ms, time ratio %.2f, speed "
+        "%.2f of the bare scan, goal >= 0.77), peak memory %.2f bytes per byte of packet, load %.1f ms, "
+        "filter and unfilter %.1f ms, locate last %.1f ms, walk %.1f ms\n",
+        rowCount, double(xml.size()) / (1024 * 1024), readMs, scanMs, readMs / scanMs, scanMs / readMs,
+        double(memory) / double(xml.size()), loadMs, filterMs, locateMs, walkMs);
     return 0;
 }

@@ -1,5 +1,8 @@
-// Reading a 10 MB response into values against a bare QXmlStreamReader scan of the same bytes.
+// Reading SOAP answers into values against a bare QXmlStreamReader scan of the same bytes, with the
+// peak memory the reading takes per byte of answer. Goals: at least 0.7 of the bare speed, at most
+// 3 bytes of memory per byte of answer.
 #include "BenchTimer.h"
+#include "PeakMemory.h"
 
 #include "soap/SoapEnvelopeReader.h"
 #include "soap/SoapEnvelopeWriter.h"
@@ -7,6 +10,43 @@
 #include <QXmlStreamReader>
 
 #include <cstdio>
+
+namespace {
+
+QByteArray answerOf(const QStringList& rows)
+{
+    return soap::writeResponse(
+        { QStringLiteral("urn:dorv_LoaderIntf-Idorv_Loader"), QStringLiteral("GetNsiData2") },
+        { { QStringLiteral("return"), soap::SoapValue::fromStringList(rows) },
+            { QStringLiteral("sRezult"), soap::SoapValue::fromString(QStringLiteral("OK")) } });
+}
+
+// Prints one line; false when the answer did not read back.
+bool measure(const char* label, const QByteArray& xml, qsizetype rows)
+{
+    qsizetype items = 0;
+    const qint64 memory = peakmemory::growthBytes(
+        [&] { items = soap::readEnvelope(xml).returnValue().toStringList().size(); });
+    const double readerMs
+        = bestMs(5, [&] { items = soap::readEnvelope(xml).returnValue().toStringList().size(); });
+    const double scanMs = bestMs(5, [&] {
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd())
+            reader.readNext();
+    });
+    if (items != rows) {
+        std::fprintf(stderr, "%s: read %lld of %lld items\n", label, qlonglong(items), qlonglong(rows));
+        return false;
+    }
+    std::printf("%s: %.1f MB answer, %lld items: readEnvelope %.1f ms, QXmlStreamReader scan %.1f ms, "
+                "time ratio %.2f (speed %.2f of the bare scan, goal >= 0.70), peak memory %.2f bytes per "
+                "byte of answer (goal <= 3)\n",
+        label, double(xml.size()) / (1024 * 1024), qlonglong(items), readerMs, scanMs, readerMs / scanMs,
+        scanMs / readerMs, double(memory) / double(xml.size()));
+    return true;
+}
+
+} // namespace
 
 int main()
 {
@@ -16,30 +56,10 @@ int main()
         rows.append(QStringLiteral("%1;Пшеница 3 класса;%2;1 000,50").arg(i).arg(i * 7));
         bytes += rows.last().toUtf8().size() + 14;
     }
-    const QByteArray xml = soap::writeResponse(
-        { QStringLiteral("urn:dorv_LoaderIntf-Idorv_Loader"), QStringLiteral("GetNsiData2") },
-        { { QStringLiteral("return"), soap::SoapValue::fromStringList(rows) },
-            { QStringLiteral("sRezult"), soap::SoapValue::fromString(QStringLiteral("OK")) } });
-
-    qsizetype items = 0;
-    const double readerMs
-        = bestMs(5, [&] { items = soap::readEnvelope(xml).returnValue().toStringList().size(); });
-    qsizetype tokens = 0;
-    const double scanMs = bestMs(5, [&] {
-        QXmlStreamReader reader(xml);
-        tokens = 0;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            ++tokens;
-        }
-    });
-    if (items != rows.size()) {
-        std::fprintf(stderr, "read %lld of %lld items\n", qlonglong(items), qlonglong(rows.size()));
-        return 1;
-    }
-    std::printf("read %.1f MB response (%lld items): readEnvelope %.1f ms, QXmlStreamReader scan %.1f ms "
-                "(%lld tokens), ratio %.2f\n",
-        double(xml.size()) / (1024 * 1024), qlonglong(items), readerMs, scanMs, qlonglong(tokens),
-        readerMs / scanMs);
-    return 0;
+    QStringList small;
+    for (int i = 0; i < 400000; ++i)
+        small.append(QString::number(100000 + i));
+    const bool ok = measure("rows of a list", answerOf(rows), rows.size())
+        && measure("many small elements", answerOf(small), small.size());
+    return ok ? 0 : 1;
 }

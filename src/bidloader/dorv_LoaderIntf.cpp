@@ -38,12 +38,14 @@ SoapPart arrayPart(const char* name, const QStringList& value)
     return { QString::fromLatin1(name), SoapValue::fromStringList(value) };
 }
 
-// A var parameter takes the value the exchange sent back; an answer without the part leaves it.
+// A var parameter takes the value the exchange sent back (xsi:nil reads as empty or 0); an answer
+// without the part leaves it.
 template<typename T> void readBack(const soap::SoapMessage& answer, const char* name, T& value)
 {
-    const SoapValue& part = answer.part(QString::fromLatin1(name));
-    if (part.isNull())
+    const QString partName = QString::fromLatin1(name);
+    if (!answer.hasPart(partName))
         return;
+    const SoapValue& part = answer.part(partName);
     if constexpr (std::is_same_v<T, int>)
         value = part.toInt();
     else if constexpr (std::is_same_v<T, double>)

@@ -236,14 +236,28 @@ void PacketReader::readRows(DataPacket& packet)
 {
     expectStart(u"ROWDATA", {});
     const QList<FieldDef>& fields = packet.fields;
+    // A text equal to the one the field had in the row before shares its string: columns repeat
+    // their values often, and each copy would cost an allocation.
+    QList<QString> previousText(fields.size());
+    QList<QVariant> previousValue(fields.size());
     for (nextToken(); atStart(u"ROW"); nextToken()) {
         Record record(fields.size());
         int hint = 0;
-        for (const QXmlStreamAttribute& attribute : m_reader.attributes()) {
+        const QXmlStreamAttributes attributes = m_reader.attributes();
+        for (const QXmlStreamAttribute& attribute : attributes) {
             const int field = fieldOf(attribute.qualifiedName(), fields, hint);
             if (record[field].isValid())
                 fail(QStringLiteral("field \"%1\" given twice in a row").arg(fields[field].name));
-            record[field] = readValue(attribute.value(), fields[field].type, fields[field].name);
+            const QStringView text = attribute.value();
+            if (fields[field].type == DataType::String && !text.isEmpty()) {
+                if (previousText[field] != text) {
+                    previousText[field] = text.toString();
+                    previousValue[field] = QVariant(previousText[field]);
+                }
+                record[field] = previousValue[field];
+            } else {
+                record[field] = readValue(text, fields[field].type, fields[field].name);
+            }
             hint = field + 1;
         }
         packet.rows.append(std::move(record));

@@ -21,6 +21,7 @@ enum class Setting {
     CryptoServicePort,      // its TCP port
     CryptoSendTimeoutMs,    // send time-out of one crypto-service call
     CryptoReceiveTimeoutMs, // receive time-out of one crypto-service call
+    CryptoCallDeadlineMs,   // total deadline of one crypto-service call
     CryptoFrameBound,       // largest crypto-service reply accepted, bytes
     IdCardReaderUrl,        // identity-card reader service
     IdCardReplyBound,       // largest identity-card reader reply accepted, bytes
@@ -30,6 +31,7 @@ enum class Setting {
     SoapDeadlineMs,         // total deadline of a SOAP call
     InflateBound,           // largest inflated SOAP response, bytes
     SoapResponseBound,      // largest SOAP response body received, bytes
+    SoapElementBound,       // most elements read from one SOAP response
     DownloadBound,          // largest installer download, bytes
     InstallerTimeoutMs,     // longest an installer may run before it is stopped
     // Properties of the connect-sequence components that the data module sets at creation.

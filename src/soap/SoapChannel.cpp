@@ -6,87 +6,48 @@
 #include "soap/SoapError.h"
 #include "soap/SoapExchange.h"
 
-#include <QSemaphore>
-#include <QThread>
+#include <QSslConfiguration>
 
 namespace soap {
 namespace {
 
 using Kind = SoapError::Kind;
 
-bool isConnectFailure(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return true;
-    default: return false;
-    }
-}
-
-QString tlsReason(const ExchangeResult& result)
-{
-    QStringList reasons;
-    for (const QSslError& error : result.sslErrors)
-        reasons.append(error.errorString());
-    return reasons.isEmpty() ? result.errorString : reasons.join(QStringLiteral("; "));
-}
-
 // Failures below HTTP: no status, a fixed text the callers can look for.
 [[noreturn]] void raiseTransport(const ExchangeResult& result, qint64 responseBound)
 {
+    using Stop = ExchangeResult::Stop;
+    using Failure = ExchangeResult::Failure;
     switch (result.stop) {
-    case ExchangeResult::Stop::Inactivity:
-    case ExchangeResult::Stop::Deadline:
+    case Stop::Inactivity:
+    case Stop::Deadline:
         // Before the request went out, the time-out is one of connecting.
         if (!result.requestSent)
             throw SoapError(Kind::Connect, QLatin1String(transportText::connect));
         throw SoapError(Kind::Timeout, QLatin1String(transportText::timeout));
-    case ExchangeResult::Stop::Cancelled:
-        throw SoapError(Kind::Cancelled, QLatin1String(transportText::cancelled));
-    case ExchangeResult::Stop::Bound:
+    case Stop::Cancelled: throw SoapError(Kind::Cancelled, QLatin1String(transportText::cancelled));
+    case Stop::Bound:
         throw SoapError(
             Kind::Response, QStringLiteral("The response exceeds the limit of %1 bytes").arg(responseBound));
-    case ExchangeResult::Stop::None: break;
+    case Stop::OutOfMemory: throw SoapError(Kind::Response, QLatin1String(transportText::outOfMemory));
+    case Stop::None: break;
     }
-    if (isConnectFailure(result.error))
-        throw SoapError(Kind::Connect, QLatin1String(transportText::connect));
-    if (result.error == QNetworkReply::RemoteHostClosedError
-        || result.error == QNetworkReply::ProxyConnectionClosedError)
-        throw SoapError(Kind::Reset, QLatin1String(transportText::reset));
-    if (result.error == QNetworkReply::SslHandshakeFailedError)
-        throw SoapError(Kind::Tls, QLatin1String(transportText::tlsPrefix) + tlsReason(result));
+    switch (result.failure) {
+    case Failure::Connect: throw SoapError(Kind::Connect, QLatin1String(transportText::connect));
+    case Failure::Reset: throw SoapError(Kind::Reset, QLatin1String(transportText::reset));
+    case Failure::Tls:
+        throw SoapError(Kind::Tls, QLatin1String(transportText::tlsPrefix) + result.errorString);
+    case Failure::Other:
+    case Failure::None: break;
+    }
     throw SoapError(Kind::Transport, result.errorString);
-}
-
-// Qt reports some refusals without a status line of its own (a CONNECT answered 407).
-int statusOf(const ExchangeResult& result)
-{
-    if (result.httpStatus != 0)
-        return result.httpStatus;
-    if (result.error == QNetworkReply::ProxyAuthenticationRequiredError)
-        return 407;
-    if (result.error == QNetworkReply::AuthenticationRequiredError)
-        return 401;
-    return 0;
-}
-
-bool isBelowHttp(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied
-        && error != QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
 QString statusMessage(const ExchangeResult& result, int status)
 {
     if (!result.reasonPhrase.isEmpty())
         return result.reasonPhrase;
-    if (result.error != QNetworkReply::NoError)
+    if (!result.errorString.isEmpty())
         return result.errorString;
     return QStringLiteral("HTTP status %1").arg(status);
 }
@@ -94,29 +55,57 @@ QString statusMessage(const ExchangeResult& result, int status)
 } // namespace
 
 SoapChannel::SoapChannel()
-    : m_thread(std::make_unique<QThread>())
-    , m_runner(new ExchangeRunner(&m_aborted))
+    : m_http(std::make_unique<HttpExchange>(&m_aborted))
 {
-    m_thread->setObjectName(QStringLiteral("SoapChannel"));
-    m_runner->moveToThread(m_thread.get());
-    m_thread->start();
 }
 
-SoapChannel::~SoapChannel()
+SoapChannel::~SoapChannel() = default;
+
+void SoapChannel::setUrl(const QUrl& url)
 {
-    // The runner and its manager are deleted on their own thread, then the thread ends.
-    QMetaObject::invokeMethod(
-        m_runner, [runner = m_runner] { delete runner; }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
+    m_url = url;
+    m_proxyDecided = false;
+}
+
+void SoapChannel::setProxy(const TProxySettings& proxy)
+{
+    m_proxy = proxy;
+    m_proxyDecided = false;
+}
+
+void SoapChannel::decideProxy()
+{
+    if (m_proxyDecided)
+        return;
+    m_decidedProxy = channelProxy(m_proxy, m_url);
+    m_proxyAuthorization = proxyAuthorization(m_proxy);
+    m_proxyDecided = true;
+}
+
+void SoapChannel::addCaCertificates(const QList<QSslCertificate>& certificates)
+{
+    m_caCertificates += certificates;
+    m_caPem.clear();
+}
+
+// The authorities trusted beyond the system's, as PEM; made again only when they change.
+QByteArray SoapChannel::trustedPem()
+{
+    const QList<QSslCertificate> defaults = QSslConfiguration::defaultConfiguration().caCertificates();
+    if (m_caPem.isEmpty() || defaults != m_defaultCas) {
+        m_defaultCas = defaults;
+        m_caPem.clear();
+        for (const QSslCertificate& certificate : m_caCertificates + defaults)
+            m_caPem += certificate.toPem();
+    }
+    return m_caPem;
 }
 
 void SoapChannel::abort()
 {
     m_aborted.store(true);
-    // The runner checks the flag before it starts an exchange; this ends one already started.
-    QMetaObject::invokeMethod(
-        m_runner, [runner = m_runner] { runner->abortCurrent(); }, Qt::QueuedConnection);
+    // The exchange checks the flag before it starts; this wakes one that waits on the network.
+    m_http->wake();
 }
 
 SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPart>& parts)
@@ -126,48 +115,63 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
         throw SoapError(Kind::Cancelled, QLatin1String(transportText::cancelled));
     using platform::Setting;
     using platform::Settings;
-    ExchangeRequest request;
-    request.url = m_url;
-    request.soapAction = operation.soapAction();
-    request.body = writeRequest(operation, parts);
-    request.proxy = channelProxy(m_proxy, m_url);
-    request.proxyAuthorization = proxyAuthorization(m_proxy);
-    request.caCertificates = m_caCertificates;
-    request.inactivityMs = Settings::integer(Setting::SoapTimeoutMs);
-    request.deadlineMs = Settings::integer(Setting::SoapDeadlineMs);
-    request.responseBound = Settings::int64(Setting::SoapResponseBound);
+    // One deadline for the whole call: the exchange, the after-receive step and the reading.
+    const QDeadlineTimer deadline(Settings::integer(Setting::SoapDeadlineMs));
+    try {
+        ExchangeRequest request;
+        request.url = m_url;
+        request.soapAction = operation.soapAction();
+        request.body = writeRequest(operation, parts);
+        decideProxy();
+        request.proxy = m_decidedProxy;
+        request.proxyAuthorization = m_proxyAuthorization;
+        request.caPem = trustedPem();
+        request.inactivityMs = Settings::integer(Setting::SoapTimeoutMs);
+        request.deadlineMs = int(deadline.remainingTime());
+        request.responseBound = Settings::int64(Setting::SoapResponseBound);
 
-    ExchangeResult result;
-    QSemaphore done;
-    ExchangeRunner* runner = m_runner;
-    QMetaObject::invokeMethod(
-        runner, [runner, &request, &result, &done] { runner->start(request, &result, &done); },
-        Qt::QueuedConnection);
-    done.acquire();
-    return interpret(result, request.responseBound);
+        ExchangeResult result = m_http->run(request);
+        ReadLimits limits;
+        limits.maxElements = Settings::int64(Setting::SoapElementBound);
+        limits.deadline = deadline;
+        limits.cancelled = &m_aborted;
+        return interpret(result, request.responseBound, limits);
+    } catch (const std::bad_alloc&) {
+        throw SoapError(Kind::Response, QLatin1String(transportText::outOfMemory));
+    }
 }
 
-SoapMessage SoapChannel::interpret(ExchangeResult& result, qint64 responseBound) const
+SoapMessage SoapChannel::interpret(
+    ExchangeResult& result, qint64 responseBound, const ReadLimits& limits) const
 {
-    const int status = statusOf(result);
-    if (result.stop != ExchangeResult::Stop::None || status == 0 || isBelowHttp(result.error))
+    if (result.stop != ExchangeResult::Stop::None)
+        raiseTransport(result, responseBound);
+    // A proxy that refuses the tunnel answers the CONNECT itself (407 without credentials).
+    if (result.proxyStatus != 0)
+        throw SoapError(Kind::Http, statusMessage(result, result.proxyStatus), result.proxyStatus);
+    const int status = result.httpStatus;
+    if (status == 0 || result.failure != ExchangeResult::Failure::None)
         raiseTransport(result, responseBound);
 
     const bool success = status >= 200 && status < 300;
     try {
         if (m_afterReceive)
             m_afterReceive(result.body);
+    } catch (const std::bad_alloc&) {
+        throw SoapError(Kind::Response, QLatin1String(transportText::outOfMemory), status);
     } catch (const std::exception& e) {
         if (success)
             throw SoapError(Kind::Response, platform::messageOf(e), status);
         throw SoapError(Kind::Http, statusMessage(result, status), status); // the status says more
     }
+    if (limits.deadline.hasExpired())
+        throw SoapError(Kind::Timeout, QLatin1String(transportText::timeout));
     if (success)
-        return readEnvelope(result.body, status);
+        return readEnvelope(result.body, status, limits);
 
     // A fault is a fault whatever the status; any other answer is an HTTP error with its status.
     try {
-        readEnvelope(result.body, status);
+        readEnvelope(result.body, status, limits);
     } catch (const SoapError& e) {
         if (e.kind() == Kind::Fault)
             throw;

@@ -5,6 +5,7 @@
 #include "soap/SoapEnvelopeWriter.h"
 
 #include <QList>
+#include <QNetworkProxy>
 #include <QSslCertificate>
 #include <QUrl>
 
@@ -12,11 +13,9 @@
 #include <functional>
 #include <memory>
 
-class QThread;
-
 namespace soap {
 
-class ExchangeRunner;
+class HttpExchange;
 struct ExchangeResult;
 
 // Steps run on every response body before it is parsed, whatever the HTTP status (the bid loader's
@@ -26,14 +25,16 @@ using AfterReceive = std::function<void(QByteArray& body)>;
 // A SOAP endpoint reached over HTTP or HTTPS: the role of the SOAP client component. A service
 // client (one per service interface) holds a channel and turns its operations into call().
 //
-// call() blocks the calling thread on a semaphore while the channel's own network thread, with its
-// own network access manager, runs the exchange: no nested event loop on the caller's thread. Any
-// one channel is used from one thread at a time (the thread that owns it).
+// call() runs the exchange on the calling thread and blocks it (libcurl drives the transfer): no
+// event loop runs on the caller's thread meanwhile, nested or not. Any one channel is used from one
+// thread at a time; abort() alone may come from any thread.
 //
 // Every failure is a SoapError; the transport texts are the fixed ones of SoapError.h. The server's
 // certificate is checked by the platform's rules; errors are never ignored. Redirects are not
 // followed. The inactivity time-out and the total deadline come from the settings (SoapTimeoutMs,
-// SoapDeadlineMs), the largest body accepted from SoapResponseBound.
+// SoapDeadlineMs; the deadline covers the after-receive step and the reading too), the largest body
+// accepted from SoapResponseBound, the most elements read from SoapElementBound. Running out of
+// memory is a SoapError (Response) too.
 //
 // abort() may be called from any thread: it ends the call in progress at once (whether it is
 // connecting, sending, waiting or reading) with SoapError kind Cancelled, and makes every later call
@@ -47,13 +48,14 @@ public:
     SoapChannel(const SoapChannel&) = delete;
     SoapChannel& operator=(const SoapChannel&) = delete;
 
-    void setUrl(const QUrl& url) { m_url = url; }
+    void setUrl(const QUrl& url);
     const QUrl& url() const { return m_url; }
-    void setProxy(const TProxySettings& proxy) { m_proxy = proxy; }
+    void setProxy(const TProxySettings& proxy);
     const TProxySettings& proxy() const { return m_proxy; }
     void setAfterReceive(AfterReceive step) { m_afterReceive = std::move(step); }
-    // Trusted in addition to the system's certificate authorities (tests add their own CA).
-    void addCaCertificates(const QList<QSslCertificate>& certificates) { m_caCertificates += certificates; }
+    // Trusted in addition to the system's certificate authorities and those of the application's
+    // default TLS configuration (tests add their own CA).
+    void addCaCertificates(const QList<QSslCertificate>& certificates);
 
     // Sends the operation with its parts and returns the response's parts.
     SoapMessage call(const SoapOperation& operation, const QList<SoapPart>& parts);
@@ -66,15 +68,24 @@ public:
     void resetAbort() { m_aborted.store(false); }
 
 private:
-    SoapMessage interpret(ExchangeResult& result, qint64 responseBound) const;
+    SoapMessage interpret(ExchangeResult& result, qint64 responseBound, const ReadLimits& limits) const;
 
     QUrl m_url;
     TProxySettings m_proxy;
+    // The proxy decision (which may ask the system's configuration), made once for the URL and the
+    // proxy settings and again only when either changes.
+    bool m_proxyDecided = false;
+    QNetworkProxy m_decidedProxy;
+    QByteArray m_proxyAuthorization;
     AfterReceive m_afterReceive;
+    QByteArray trustedPem();
+    void decideProxy();
+
     QList<QSslCertificate> m_caCertificates;
-    std::unique_ptr<QThread> m_thread;
-    ExchangeRunner* m_runner = nullptr; // lives on m_thread
+    QList<QSslCertificate> m_defaultCas; // of the default TLS configuration, when m_caPem was made
+    QByteArray m_caPem;
     std::atomic<bool> m_aborted { false };
+    std::unique_ptr<HttpExchange> m_http;
 };
 
 } // namespace soap

@@ -3,6 +3,9 @@
 #include "soap/SoapValue.h"
 
 #include <QByteArrayView>
+#include <QDeadlineTimer>
+
+#include <atomic>
 
 namespace soap {
 
@@ -14,15 +17,26 @@ struct SoapMessage {
 
     // The part of that name, compared without regard to case; Null when absent.
     const SoapValue& part(QStringView name) const;
+    // Whether the message has a part of that name (a part sent as xsi:nil is there, but Null).
+    bool hasPart(QStringView name) const;
     // The function result: the part named "return" or "Result", in any letter case.
     const SoapValue& returnValue() const;
 };
 
+// What one reading may spend: a number of elements, a time, and a flag that cancels it.
+struct ReadLimits {
+    qint64 maxElements = 4'000'000;
+    QDeadlineTimer deadline { QDeadlineTimer::Forever };
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
 // Reads a SOAP 1.1 envelope tolerantly: prefixes are ignored and elements matched by local name,
 // href/id multi-references are resolved (shared, never expanded twice), inline or multi-ref structs
-// and arrays are read, xsi:nil is Null. A body holding a Fault raises SoapError (Fault) with its code,
-// text and detail class; anything that is not a readable envelope raises SoapError (Response).
-// httpStatus is carried into the error raised.
-SoapMessage readEnvelope(QByteArrayView xml, int httpStatus = 0);
+// and arrays are read. xsi:nil is Null, except for a string (xsi:type string), which reads as empty.
+// Values are built straight from the stream. A body holding a Fault raises SoapError (Fault) with its
+// code, text and detail class; anything that is not a readable envelope, or more elements than the
+// limit, raises SoapError (Response); the deadline raises SoapError (Timeout), the cancel flag
+// SoapError (Cancelled). httpStatus is carried into the error raised.
+SoapMessage readEnvelope(QByteArrayView xml, int httpStatus = 0, const ReadLimits& limits = {});
 
 } // namespace soap

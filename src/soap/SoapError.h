@@ -51,6 +51,7 @@ inline constexpr char reset[] = "The connection with the server was reset";
 inline constexpr char timeout[] = "The operation timed out";
 inline constexpr char tlsPrefix[] = "The secure connection could not be established: ";
 inline constexpr char cancelled[] = "The operation was cancelled";
+inline constexpr char outOfMemory[] = "There is not enough memory to read the response";
 } // namespace transportText
 
 } // namespace soap

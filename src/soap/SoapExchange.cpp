@@ -2,130 +2,326 @@
 
 #include "platform/ProgramVersion.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-#include <QSemaphore>
-#include <QSslConfiguration>
-#include <QTimer>
+#include <QElapsedTimer>
 
-#include <memory>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <new>
 
 namespace soap {
 namespace {
 
-QNetworkRequest makeRequest(const ExchangeRequest& in)
+void initialiseCurlOnce()
 {
-    QNetworkRequest request(in.url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setHeader(
-        QNetworkRequest::UserAgentHeader, "Harvella/" + platform::ProgramVersion::fileVersion().toLatin1());
-    request.setRawHeader("SOAPAction", '"' + in.soapAction + '"');
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // A plain-HTTP request through the proxy carries the credentials itself; a tunnel (HTTPS) carries
-    // them on its CONNECT (see the proxy's raw header).
-    if (!in.proxyAuthorization.isEmpty() && in.proxy.type() == QNetworkProxy::HttpProxy
-        && in.url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
-        request.setRawHeader("Proxy-Authorization", in.proxyAuthorization);
-
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!in.caCertificates.isEmpty())
-        tls.addCaCertificates(in.caCertificates);
-    request.setSslConfiguration(tls);
-    return request;
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-QNetworkProxy proxyFor(const ExchangeRequest& in)
+// A list of header lines for one exchange, freed with it.
+class HeaderList {
+public:
+    HeaderList() = default;
+    ~HeaderList() { curl_slist_free_all(m_list); }
+    HeaderList(const HeaderList&) = delete;
+    HeaderList& operator=(const HeaderList&) = delete;
+    void add(const QByteArray& line)
+    {
+        curl_slist* grown = curl_slist_append(m_list, line.constData());
+        if (!grown)
+            throw std::bad_alloc();
+        m_list = grown;
+    }
+    curl_slist* get() const { return m_list; }
+
+private:
+    curl_slist* m_list = nullptr;
+};
+
+QByteArray proxyUrl(const QNetworkProxy& proxy)
 {
-    QNetworkProxy proxy = in.proxy;
-    if (!in.proxyAuthorization.isEmpty() && proxy.type() == QNetworkProxy::HttpProxy)
-        proxy.setRawHeader("Proxy-Authorization", in.proxyAuthorization);
-    return proxy;
+    QByteArray scheme;
+    switch (proxy.type()) {
+    case QNetworkProxy::HttpProxy: scheme = "http://"; break;
+    case QNetworkProxy::Socks5Proxy: scheme = "socks5h://"; break;
+    default: return QByteArray(""); // a direct connection; also ignores proxy variables
+    }
+    QByteArray host = proxy.hostName().toUtf8();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    return scheme + host + ':' + QByteArray::number(proxy.port());
+}
+
+ExchangeResult::Failure failureOf(CURLcode code)
+{
+    using F = ExchangeResult::Failure;
+    switch (code) {
+    case CURLE_OK: return F::None;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT: return F::Connect;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: return F::Reset;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return F::Tls;
+    default: return F::Other;
+    }
+}
+
+// What the callbacks of one transfer share with the loop that drives it.
+struct Transfer {
+    const ExchangeRequest& in;
+    ExchangeResult& out;
+    const std::atomic<bool>* aborted;
+    QElapsedTimer clock;
+    qint64 lastActivityMs = 0;
+    curl_off_t uploaded = 0;
+    curl_off_t downloaded = 0;
+
+    bool stopped() const { return out.stop != ExchangeResult::Stop::None; }
+    void stop(ExchangeResult::Stop why)
+    {
+        if (!stopped())
+            out.stop = why;
+    }
+    // Returns false when the answer would pass the bound (or memory runs out): the transfer stops.
+    bool take(const char* data, size_t size)
+    {
+        if (out.body.size() + qint64(size) > in.responseBound) {
+            stop(ExchangeResult::Stop::Bound);
+            return false;
+        }
+        try {
+            growFor(qsizetype(size));
+            out.body.append(data, qsizetype(size));
+        } catch (const std::bad_alloc&) {
+            stop(ExchangeResult::Stop::OutOfMemory);
+            return false;
+        }
+        lastActivityMs = clock.elapsed();
+        return true;
+    }
+    // Grows the body's room by doubling, never past the bound, so the answer never holds more than
+    // the bound (QByteArray's own growth could reserve twice that).
+    void growFor(qsizetype more)
+    {
+        const qsizetype needed = out.body.size() + more;
+        if (needed <= out.body.capacity())
+            return;
+        const qsizetype doubled = std::max<qsizetype>(out.body.capacity() * 2, 64 * 1024);
+        out.body.reserve(std::max(needed, std::min<qsizetype>(doubled, qsizetype(in.responseBound))));
+    }
+    // One header line (status lines included); false stops the transfer.
+    bool header(QByteArrayView line)
+    {
+        line = line.trimmed();
+        if (line.startsWith("HTTP/")) {
+            // "HTTP/1.1 200 OK": a later status line (after a 100 Continue) replaces an earlier one.
+            const qsizetype space = line.indexOf(' ');
+            const qsizetype second = space < 0 ? -1 : line.indexOf(' ', space + 1);
+            out.reasonPhrase = second < 0 ? QString() : QString::fromLatin1(line.sliced(second + 1));
+            return true;
+        }
+        static constexpr QByteArrayView lengthField = "content-length:";
+        if (line.size() > lengthField.size()
+            && QByteArrayView(line.first(lengthField.size())).compare(lengthField, Qt::CaseInsensitive)
+                == 0) {
+            bool ok = false;
+            const qint64 declared = line.sliced(lengthField.size()).trimmed().toLongLong(&ok);
+            // A length above the bound is refused before any of the body is read.
+            if (ok && declared > in.responseBound) {
+                stop(ExchangeResult::Stop::Bound);
+                return false;
+            }
+            if (ok && declared > 0) {
+                try {
+                    out.body.reserve(qsizetype(declared));
+                } catch (const std::bad_alloc&) {
+                    stop(ExchangeResult::Stop::OutOfMemory);
+                    return false;
+                }
+            }
+        }
+        lastActivityMs = clock.elapsed();
+        return true;
+    }
+};
+
+size_t onBody(char* data, size_t, size_t size, void* transfer)
+{
+    return static_cast<Transfer*>(transfer)->take(data, size) ? size : 0;
+}
+
+size_t onHeader(char* data, size_t, size_t size, void* transfer)
+{
+    return static_cast<Transfer*>(transfer)->header(QByteArrayView(data, qsizetype(size))) ? size : 0;
+}
+
+int onProgress(void* transferPointer, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+{
+    auto* transfer = static_cast<Transfer*>(transferPointer);
+    if (uploaded != transfer->uploaded || downloaded != transfer->downloaded) {
+        transfer->uploaded = uploaded;
+        transfer->downloaded = downloaded;
+        transfer->lastActivityMs = transfer->clock.elapsed();
+    }
+    if (uploaded >= transfer->in.body.size())
+        transfer->out.requestSent = true;
+    if (transfer->aborted->load()) {
+        transfer->stop(ExchangeResult::Stop::Cancelled);
+        return 1;
+    }
+    return 0;
+}
+
+template<typename Value> void set(CURL* easy, CURLoption option, Value value)
+{
+    const CURLcode code = curl_easy_setopt(easy, option, value);
+    if (code == CURLE_OUT_OF_MEMORY)
+        throw std::bad_alloc();
 }
 
 } // namespace
 
-QNetworkAccessManager* ExchangeRunner::manager()
+HttpExchange::HttpExchange(const std::atomic<bool>* aborted)
+    : m_aborted(aborted)
 {
-    if (!m_manager)
-        m_manager = new QNetworkAccessManager(this);
-    return m_manager;
-}
-
-void ExchangeRunner::abortCurrent()
-{
-    if (!m_current)
-        return;
-    if (m_currentResult->stop == ExchangeResult::Stop::None)
-        m_currentResult->stop = ExchangeResult::Stop::Cancelled;
-    m_current->abort();
-}
-
-void ExchangeRunner::start(const ExchangeRequest& in, ExchangeResult* out, QSemaphore* done)
-{
-    // An abort that came before this point is seen here; one that comes later finds m_current.
-    if (m_aborted->load()) {
-        out->stop = ExchangeResult::Stop::Cancelled;
-        done->release();
-        return;
+    initialiseCurlOnce();
+    m_multi = curl_multi_init();
+    m_easy = curl_easy_init();
+    if (!m_multi || !m_easy) {
+        curl_easy_cleanup(m_easy);
+        curl_multi_cleanup(m_multi);
+        throw std::bad_alloc();
     }
-    manager()->setProxy(proxyFor(in));
-    QNetworkReply* reply = manager()->post(makeRequest(in), in.body);
-    m_current = reply;
-    m_currentResult = out;
+}
 
-    // Both limits end the reply with "operation canceled"; the flag says which one fired.
-    auto inactivity = new QTimer(reply);
-    inactivity->setSingleShot(true);
-    inactivity->setInterval(in.inactivityMs);
-    auto deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    auto stop = [reply, out](ExchangeResult::Stop why) {
-        if (out->stop == ExchangeResult::Stop::None)
-            out->stop = why;
-        reply->abort();
-    };
-    QObject::connect(inactivity, &QTimer::timeout, reply, [stop] { stop(ExchangeResult::Stop::Inactivity); });
-    QObject::connect(deadline, &QTimer::timeout, reply, [stop] { stop(ExchangeResult::Stop::Deadline); });
-    auto activity = [inactivity] { inactivity->start(); };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, inactivity, activity);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, inactivity, activity);
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, [out, activity] {
-        out->requestSent = true;
-        activity();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, out, bound = in.responseBound, stop] {
-        if (out->stop != ExchangeResult::Stop::None)
-            return;
-        out->body.append(reply->readAll());
-        if (out->body.size() > bound)
-            stop(ExchangeResult::Stop::Bound);
-    });
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-        [out](const QList<QSslError>& errors) { out->sslErrors = errors; });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, out, done, inactivity, deadline] {
-        // `out` belongs to the waiting caller and is gone once `done` is released: nothing of this
-        // reply may touch it afterwards.
-        inactivity->stop();
-        deadline->stop();
-        inactivity->disconnect();
-        deadline->disconnect();
-        reply->disconnect();
-        m_current = nullptr;
-        m_currentResult = nullptr;
-        if (out->stop == ExchangeResult::Stop::None)
-            out->body.append(reply->readAll());
-        out->error = reply->error();
-        out->errorString = reply->errorString();
-        out->httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out->reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        reply->deleteLater();
-        done->release();
-    });
-    inactivity->start();
-    deadline->start(in.deadlineMs);
+HttpExchange::~HttpExchange()
+{
+    curl_easy_cleanup(m_easy);
+    curl_multi_cleanup(m_multi);
+}
+
+void HttpExchange::wake()
+{
+    curl_multi_wakeup(m_multi);
+}
+
+ExchangeResult HttpExchange::run(const ExchangeRequest& in)
+{
+    ExchangeResult out;
+    if (m_aborted->load()) {
+        out.stop = ExchangeResult::Stop::Cancelled;
+        return out;
+    }
+    Transfer transfer { in, out, m_aborted, {} };
+    HeaderList headers;
+    headers.add("Content-Type: text/xml; charset=utf-8");
+    headers.add("SOAPAction: \"" + in.soapAction + '"');
+    headers.add("Expect:"); // the body goes with the request, without waiting for a 100 Continue
+    HeaderList proxyHeaders;
+    if (!in.proxyAuthorization.isEmpty())
+        proxyHeaders.add("Proxy-Authorization: " + in.proxyAuthorization);
+    const QByteArray url = in.url.toEncoded();
+    const QByteArray proxy = proxyUrl(in.proxy);
+    static const QByteArray userAgent = "Harvella/" + platform::ProgramVersion::fileVersion().toLatin1();
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    CURL* easy = m_easy;
+    set(easy, CURLOPT_URL, url.constData());
+    set(easy, CURLOPT_NOSIGNAL, 1L);
+    set(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    set(easy, CURLOPT_POST, 1L);
+    set(easy, CURLOPT_POSTFIELDS, in.body.constData());
+    set(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(in.body.size()));
+    set(easy, CURLOPT_USERAGENT, userAgent.constData());
+    set(easy, CURLOPT_HTTPHEADER, headers.get());
+    // Proxy credentials go to the proxy alone: on its CONNECT, or on a plain request it forwards.
+    set(easy, CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));
+    set(easy, CURLOPT_PROXYHEADER, proxyHeaders.get());
+    set(easy, CURLOPT_PROXY, proxy.constData());
+    set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    set(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_blob ca { const_cast<char*>(in.caPem.constData()), size_t(in.caPem.size()), CURL_BLOB_NOCOPY };
+    set(easy, CURLOPT_CAINFO_BLOB, in.caPem.isEmpty() ? nullptr : &ca);
+    set(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(in.responseBound));
+    set(easy, CURLOPT_WRITEFUNCTION, onBody);
+    set(easy, CURLOPT_WRITEDATA, &transfer);
+    set(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    set(easy, CURLOPT_HEADERDATA, &transfer);
+    set(easy, CURLOPT_NOPROGRESS, 0L);
+    set(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    set(easy, CURLOPT_XFERINFODATA, &transfer);
+    set(easy, CURLOPT_ERRORBUFFER, errorText);
+    set(easy, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(in.deadlineMs, 1)));
+
+    transfer.clock.start();
+    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
+        throw std::bad_alloc();
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        const CURLMcode step = curl_multi_perform(m_multi, &running);
+        if (m_aborted->load())
+            transfer.stop(ExchangeResult::Stop::Cancelled);
+        if (step == CURLM_OUT_OF_MEMORY)
+            transfer.stop(ExchangeResult::Stop::OutOfMemory);
+        if (transfer.stopped())
+            break;
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+                if (message->msg == CURLMSG_DONE)
+                    code = message->data.result;
+            }
+            break;
+        }
+        const qint64 now = transfer.clock.elapsed();
+        const qint64 quiet = in.inactivityMs - (now - transfer.lastActivityMs);
+        const qint64 left = in.deadlineMs - now;
+        if (quiet <= 0) {
+            transfer.stop(ExchangeResult::Stop::Inactivity);
+            break;
+        }
+        if (left <= 0) {
+            transfer.stop(ExchangeResult::Stop::Deadline);
+            break;
+        }
+        curl_multi_poll(m_multi, nullptr, 0, int(std::min(quiet, left)), nullptr);
+    }
+    // Removing a transfer that was stopped midway closes its connection; a finished one stays open.
+    curl_multi_remove_handle(m_multi, easy);
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    long proxyStatus = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    out.httpStatus = int(status);
+    out.proxyStatus = proxyStatus >= 300 ? int(proxyStatus) : 0;
+    if (code == CURLE_FILESIZE_EXCEEDED)
+        transfer.stop(ExchangeResult::Stop::Bound);
+    if (!transfer.stopped() && code != CURLE_OK) {
+        out.failure = failureOf(code);
+        out.errorString = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
+    }
+    // The buffers of this call are gone once it returns: the handle must not point at them.
+    set(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    set(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    set(easy, CURLOPT_PROXYHEADER, static_cast<curl_slist*>(nullptr));
+    return out;
 }
 
 } // namespace soap

@@ -1,29 +1,25 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QObject>
-#include <QSslCertificate>
-#include <QSslError>
+#include <QString>
 #include <QUrl>
 
 #include <atomic>
 
-class QNetworkAccessManager;
-class QSemaphore;
+typedef void CURL;
+typedef void CURLM;
 
 namespace soap {
 
-// One HTTP POST of a SOAP channel, as handed to the channel's network thread.
+// One HTTP POST of a SOAP channel.
 struct ExchangeRequest {
     QUrl url;
     QByteArray soapAction;
     QByteArray body;
     QNetworkProxy proxy;
     QByteArray proxyAuthorization; // precomputed header value, or empty
-    QList<QSslCertificate> caCertificates;
+    QByteArray caPem; // trusted in addition to the system's authorities, PEM
     int inactivityMs = 0;
     int deadlineMs = 0;
     qint64 responseBound = 0;
@@ -31,39 +27,39 @@ struct ExchangeRequest {
 
 // What came back: the HTTP answer, or the network failure, and which of our limits stopped it.
 struct ExchangeResult {
-    enum class Stop { None, Inactivity, Deadline, Bound, Cancelled };
+    enum class Stop { None, Inactivity, Deadline, Bound, Cancelled, OutOfMemory };
+    enum class Failure { None, Connect, Reset, Tls, Other };
 
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    Failure failure = Failure::None;
     QString errorString;
     int httpStatus = 0;
+    int proxyStatus = 0; // the status a proxy gave a CONNECT, when it refused the tunnel
     QString reasonPhrase;
     QByteArray body;
     Stop stop = Stop::None;
     bool requestSent = false;
-    QList<QSslError> sslErrors;
 };
 
-// Lives on a channel's own thread and owns that thread's network access manager.
-class ExchangeRunner : public QObject {
+// The HTTP side of a channel. libcurl runs the transfer on the calling thread: its write callback
+// takes the answer piece by piece, so a sender, however fast, is stopped at the bound, and the
+// inactivity time-out, the deadline and an abort are checked between pieces. The connection is kept
+// for the next exchange. One exchange at a time; wake() alone may be called from another thread.
+class HttpExchange {
 public:
-    explicit ExchangeRunner(const std::atomic<bool>* aborted)
-        : m_aborted(aborted)
-    {
-    }
+    // The exchange ends as cancelled whenever *aborted is true (checked before it starts too).
+    explicit HttpExchange(const std::atomic<bool>* aborted);
+    ~HttpExchange();
+    HttpExchange(const HttpExchange&) = delete;
+    HttpExchange& operator=(const HttpExchange&) = delete;
 
-    // Runs the exchange on this object's thread; fills `result` and releases `done` when it ends.
-    // When the abort flag is already set, it ends at once as cancelled.
-    void start(const ExchangeRequest& request, ExchangeResult* result, QSemaphore* done);
-    // Ends the exchange in progress, if any, as cancelled (on this object's thread).
-    void abortCurrent();
+    ExchangeResult run(const ExchangeRequest& request);
+    // Thread-safe: makes a waiting exchange look at the abort flag at once.
+    void wake();
 
 private:
-    QNetworkAccessManager* manager();
-
     const std::atomic<bool>* m_aborted;
-    QNetworkAccessManager* m_manager = nullptr;
-    QNetworkReply* m_current = nullptr;
-    ExchangeResult* m_currentResult = nullptr;
+    CURLM* m_multi;
+    CURL* m_easy;
 };
 
 } // namespace soap

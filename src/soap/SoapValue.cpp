@@ -13,8 +13,14 @@ struct SoapValue::Data {
     Kind kind = Kind::Null;
     SoapType type;
     QString text;
-    QList<SoapValue> items;
+    mutable QList<SoapValue> items; // made from `compact` on first use for a compact array
     QList<SoapMember> members;
+    struct Compact {
+        QStringList texts;
+        SoapType scalarType; // of every item
+    };
+    std::unique_ptr<const Compact> compact;
+    mutable bool itemsMade = true;
 };
 
 namespace {
@@ -39,7 +45,7 @@ SoapValue::SoapValue() = default;
 SoapValue SoapValue::scalar(const QString& text, const SoapType& type)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {}, {}, true });
     return value;
 }
 
@@ -83,14 +89,23 @@ SoapValue SoapValue::fromStringList(const QStringList& items)
 SoapValue SoapValue::array(const QList<SoapValue>& items, const SoapType& itemType)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {}, {}, true });
+    return value;
+}
+
+SoapValue SoapValue::scalarArray(
+    const QStringList& texts, const SoapType& scalarType, const SoapType& itemType)
+{
+    SoapValue value;
+    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, {}, {},
+        std::make_unique<const Data::Compact>(Data::Compact { texts, scalarType }), texts.isEmpty() });
     return value;
 }
 
 SoapValue SoapValue::object(const SoapType& type, const QList<SoapMember>& members)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members });
+    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members, {}, true });
     return value;
 }
 
@@ -111,10 +126,23 @@ const QString& SoapValue::text() const
     return m_data ? m_data->text : none;
 }
 
+bool SoapValue::isCompactArray() const
+{
+    return m_data && m_data->compact;
+}
+
 const QList<SoapValue>& SoapValue::items() const
 {
     static const QList<SoapValue> none;
-    return m_data ? m_data->items : none;
+    if (!m_data)
+        return none;
+    if (!m_data->itemsMade) {
+        m_data->items.reserve(m_data->compact->texts.size());
+        for (const QString& text : m_data->compact->texts)
+            m_data->items.append(scalar(text, m_data->compact->scalarType));
+        m_data->itemsMade = true;
+    }
+    return m_data->items;
 }
 
 const QList<SoapMember>& SoapValue::members() const
@@ -198,6 +226,8 @@ QStringList SoapValue::toStringList() const
     if (kind() != Kind::Array)
         throw SoapError(
             SoapError::Kind::Response, QStringLiteral("The response holds no array where one was expected"));
+    if (!m_data->itemsMade)
+        return m_data->compact->texts;
     result.reserve(items().size());
     for (const SoapValue& item : items())
         result.append(item.toString());

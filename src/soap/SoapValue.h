@@ -40,12 +40,21 @@ public:
     static SoapValue fromStringList(const QStringList& items);
     static SoapValue array(const QList<SoapValue>& items, const SoapType& itemType);
     static SoapValue object(const SoapType& type, const QList<SoapMember>& members);
+    // An array whose items are all scalars of one type, kept as their texts alone: the compact form
+    // the reader uses for long lists. It behaves as array(); items() makes the item values once.
+    static SoapValue scalarArray(
+        const QStringList& texts, const SoapType& scalarType, const SoapType& itemType);
 
     Kind kind() const;
     bool isNull() const { return kind() == Kind::Null; }
+    // The very same value (not a copy with equal contents).
+    bool isSameAs(const SoapValue& other) const { return m_data == other.m_data; }
     // Scalars: the xsd type; arrays: the item type; structs: the class.
     const SoapType& type() const;
     const QString& text() const;
+    // Whether this is an array in the compact form of scalarArray() (its items are all scalars).
+    bool isCompactArray() const;
+    // Not thread-safe for a compact array (see scalarArray) until it has been called once.
     const QList<SoapValue>& items() const;
     const QList<SoapMember>& members() const;
     // The member of that name, compared without regard to case; Null when absent or not a struct.

@@ -220,26 +220,38 @@ private slots:
         QCOMPARE(strGZ, QString());
     }
 
-    // A var parameter the answer leaves out keeps the value it was sent with.
-    void varParameterMissingFromAnswerKeepsItsValue()
+    // A var parameter the answer leaves out keeps the value it was sent with; one answered as
+    // xsi:nil reads as empty.
+    void varParameterReadBack_data()
     {
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing from the answer") << QByteArray() << "keep";
+        QTest::newRow("nil, typed") << QByteArray(R"(<vsRetStr xsi:type="xsd:string" xsi:nil="true"/>)")
+                                    << "";
+        QTest::newRow("nil, untyped") << QByteArray(R"(<vsRetStr xsi:nil="true"/>)") << "";
+    }
+    void varParameterReadBack()
+    {
+        QFETCH(QByteArray, replacement);
+        QFETCH(QString, expected);
         m_http->scenario().setReplies(QStringLiteral("Idorv_Loader"), QStringLiteral("GetViewBidCountN"),
             QJsonArray { json(R"({"out": {"iCount": 9, "vsRetStr": "drop"}})") });
-        // The fake sends every var part; take vsRetStr out of its answer on the way.
-        const QByteArray dropped = R"(<vsRetStr xsi:type="xsd:string">drop</vsRetStr>)";
-        bool removed = false;
+        // The fake sends every var part; change vsRetStr in its answer on the way.
+        const QByteArray sent = R"(<vsRetStr xsi:type="xsd:string">drop</vsRetStr>)";
+        bool replaced = false;
         const auto channel = channelTo(*m_http);
         channel->setAfterReceive([&](QByteArray& body) {
-            removed = body.contains(dropped);
-            body.replace(dropped, QByteArray());
+            replaced = body.contains(sent);
+            body.replace(sent, replacement);
         });
         Idorv_Loader loader(*channel);
         int iCount = 5;
         QString vsRetStr = QStringLiteral("keep");
         loader.GetViewBidCountN(QStringLiteral("1;"), QString(), iCount, vsRetStr);
-        QVERIFY(removed);
+        QVERIFY(replaced);
         QCOMPARE(iCount, 9);
-        QCOMPARE(vsRetStr, QStringLiteral("keep"));
+        QCOMPARE(vsRetStr, expected);
     }
 
     // Answers with a byte-order mark or without a declaration are read as they are.

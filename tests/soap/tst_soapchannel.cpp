@@ -13,6 +13,7 @@
 #include "support/TestPki.h"
 #include "support/XmlCompare.h"
 
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
@@ -538,6 +539,31 @@ private slots:
         QCOMPARE(server.requests().count(), 1);
         QCOMPARE(installed.hook.started, 0);
         QCOMPARE(installed.hook.ended, 0);
+    }
+
+    // The proxy is decided once per channel (the system's configuration is not asked on every call)
+    // and again when the channel's proxy settings or address change.
+    void proxyDecidedOncePerSettings()
+    {
+        ServedChannel served(xmlReply(200, answer()));
+        SoapChannel& channel = served.channel;
+        HttpProxy proxy(QStringLiteral("u"), QStringLiteral("p"));
+        proxy.start();
+        channel.setProxy({ {}, QStringLiteral("u"), QStringLiteral("p") }); // empty: the system's proxy
+        const QByteArray saved = qgetenv("http_proxy");
+        const auto restore = qScopeGuard([&saved] { qputenv("http_proxy", saved); });
+        qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()).toLatin1());
+        channel.call(getNsiData2, getNsiData2Parts());
+        QCOMPARE(proxy.visits().count(), 1);
+
+        qputenv("http_proxy", QByteArray());
+        channel.call(getNsiData2, getNsiData2Parts());
+        QCOMPARE(proxy.visits().count(), 2); // the decision stands
+
+        channel.setProxy({ {}, QStringLiteral("u"), QStringLiteral("p") });
+        channel.call(getNsiData2, getNsiData2Parts());
+        QCOMPARE(proxy.visits().count(), 2); // decided again: now direct
+        QCOMPARE(served.server.requests().count(), 3);
     }
 
     // The proxy credentials go to a proxy only, never to the server itself.

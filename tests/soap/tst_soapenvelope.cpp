@@ -271,6 +271,12 @@ private slots:
             << foreignEnvelope("<R><return href=\"#9\"/></R>") << "has no element";
         QTest::newRow("reference cycle")
             << foreignEnvelope("<R><return href=\"#1\"/></R><a id=\"1\"><b href=\"#1\"/></a>") << "cycle";
+        QTest::newRow("reference to itself")
+            << foreignEnvelope("<R><return href=\"#1\"/></R><a id=\"1\" href=\"#1\"/>")
+            << "references form a cycle";
+        QTest::newRow("bad UTF-8 on the second line")
+            << foreignEnvelope("<R><return>\n  ab\xC3" "(cd</return></R>")
+            << "Encountered incorrectly encoded content. (line 3, column 5)";
         QByteArray deep = foreignEnvelope(
             "<R>" + QByteArray("<a>").repeated(200) + QByteArray("</a>").repeated(200) + "</R>");
         QTest::newRow("nesting") << deep << "nest too deeply";
@@ -283,6 +289,87 @@ private slots:
         const SoapError error = readError(xml);
         QCOMPARE(error.kind(), SoapError::Kind::Response);
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
+
+    // A nil string is empty, not absent; nil of any other type, or without one, is Null.
+    void nilReading()
+    {
+        const SoapMessage message
+            = readEnvelope(foreignEnvelope("<FooResponse><sRezult i:nil=\"true\" "
+                                           "i:type=\"s:string\"/><iRezult i:nil=\"true\" i:type=\"s:int\"/>"
+                                           "<Untyped i:nil=\"true\"/></FooResponse>"));
+        QVERIFY(message.hasPart(u"sRezult"));
+        QCOMPARE(message.part(u"sRezult").kind(), SoapValue::Kind::Scalar);
+        QCOMPARE(message.part(u"sRezult").toString(), QString());
+        QVERIFY(message.hasPart(u"iRezult"));
+        QVERIFY(message.part(u"iRezult").isNull());
+        QVERIFY(message.part(u"Untyped").isNull());
+        QVERIFY(!message.hasPart(u"Absent"));
+    }
+
+    // Lists of scalars read in their compact form behave as any array; a list that mixes kinds
+    // is read item by item.
+    void scalarListsReadCompactly()
+    {
+        const SoapMessage message
+            = readEnvelope(foreignEnvelope("<FooResponse><A enc:arrayType=\"s:string[3]\"><i "
+                                           "i:type=\"s:string\">a</i><i i:type=\"s:string\"/>"
+                                           "<i i:type=\"s:string\"> c </i></A>"
+                                           "<M enc:arrayType=\"s:anyType[3]\"><i>a</i><i><x>1</x></i><i "
+                                           "i:type=\"s:int\">2</i></M></FooResponse>"));
+        const SoapValue& compact = message.part(u"A");
+        QVERIFY(compact.isCompactArray());
+        QCOMPARE(compact.type().name, QStringLiteral("string"));
+        QCOMPARE(compact.toStringList(), QStringList({ "a", "", " c " }));
+        QCOMPARE(compact.items().size(), 3);
+        QCOMPARE(compact.items().at(2).text(), QStringLiteral(" c "));
+        QCOMPARE(compact.items().at(2).type().name, QStringLiteral("string"));
+
+        const SoapValue& mixed = message.part(u"M");
+        QVERIFY(!mixed.isCompactArray());
+        QCOMPARE(mixed.items().size(), 3);
+        QCOMPARE(mixed.items().at(0).text(), QStringLiteral("a"));
+        QCOMPARE(mixed.items().at(1).member(u"x").toInt(), 1);
+        QCOMPARE(mixed.items().at(2).type().name, QStringLiteral("int"));
+    }
+
+    // The reading itself is bounded: by a number of elements, a deadline and a cancel flag.
+    void readingLimits_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("elements") << 0 << int(SoapError::Kind::Response)
+                                  << "The response could not be read: it has more than 5000 elements";
+        QTest::newRow("deadline") << 1 << int(SoapError::Kind::Timeout)
+                                  << QString::fromLatin1(transportText::timeout);
+        QTest::newRow("cancelled") << 2 << int(SoapError::Kind::Cancelled)
+                                   << QString::fromLatin1(transportText::cancelled);
+    }
+    void readingLimits()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        const QByteArray xml = writeResponse({ loaderNs, QStringLiteral("GetNsiData2") },
+            { { QStringLiteral("return"),
+                SoapValue::fromStringList(QStringList(20000, QStringLiteral("x"))) } });
+        QCOMPARE(readEnvelope(xml).returnValue().toStringList().size(), 20000);
+        const std::atomic<bool> cancelled { true };
+        ReadLimits limits;
+        if (limit == 0)
+            limits.maxElements = 5000;
+        else if (limit == 1)
+            limits.deadline = QDeadlineTimer(0);
+        else
+            limits.cancelled = &cancelled;
+        try {
+            readEnvelope(xml, 200, limits);
+            QFAIL("no error raised");
+        } catch (const SoapError& e) {
+            QCOMPARE(int(e.kind()), kind);
+            QCOMPARE(e.message(), message);
+        }
     }
 
     void scalarConversions()

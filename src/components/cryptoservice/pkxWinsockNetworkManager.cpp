@@ -3,6 +3,8 @@
 #include "components/cryptoservice/CryptoFrame.h"
 #include "platform/Settings.h"
 
+#include <QDeadlineTimer>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -52,21 +54,24 @@ public:
         return rc == 0;
     }
 
+    // Each single send or receive waits at most `ms` (0: without limit, as with the service's other
+    // clients) and never past the call's deadline.
     void setTimeout(int option, qint64 ms)
     {
-        // 0 means no time-out, as with the service's other clients.
-        timeval tv {};
-        ms = std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max());
-        tv.tv_sec = time_t(ms / 1000);
-        tv.tv_usec = suseconds_t((ms % 1000) * 1000);
-        ::setsockopt(m_fd, SOL_SOCKET, option, &tv, sizeof tv);
+        m_option = option;
+        m_timeoutMs = std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max());
+        applyTimeout();
     }
+
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
 
     // MSG_NOSIGNAL: a peer that has gone away is a failed send, never a SIGPIPE.
     bool sendAll(const char* data, qint64 size)
     {
         qint64 done = 0;
         while (done < size) {
+            if (!applyTimeout())
+                return false;
             const ssize_t sent = ::send(m_fd, data + done, size_t(size - done), MSG_NOSIGNAL);
             if (sent < 0 && errno == EINTR)
                 continue;
@@ -81,13 +86,37 @@ public:
     {
         ssize_t got;
         do {
+            if (!applyTimeout())
+                return -1;
             got = ::recv(m_fd, into, size_t(max), 0);
         } while (got < 0 && errno == EINTR);
         return got;
     }
 
 private:
+    // Sets the socket's time-out to what is left of both limits; false once the deadline passed.
+    bool applyTimeout()
+    {
+        if (m_option < 0)
+            return true;
+        qint64 ms = m_timeoutMs;
+        if (!m_deadline.isForever()) {
+            const qint64 left = m_deadline.remainingTime();
+            if (left <= 0)
+                return false;
+            ms = ms == 0 ? left : std::min(ms, left);
+        }
+        timeval tv {};
+        tv.tv_sec = time_t(ms / 1000);
+        tv.tv_usec = suseconds_t((ms % 1000) * 1000);
+        ::setsockopt(m_fd, SOL_SOCKET, m_option, &tv, sizeof tv);
+        return true;
+    }
+
     int m_fd = -1;
+    int m_option = -1;
+    qint64 m_timeoutMs = 0;
+    QDeadlineTimer m_deadline { QDeadlineTimer::Forever };
 };
 
 quint32 frameBound()
@@ -115,6 +144,9 @@ bool TWinsockNetworkManager::SendRequstAndReciveResponse(
     m_sizeRecivXmlBuffer = 0;
 
     Connection connection;
+    const qint64 deadlineMs = platform::Settings::int64(platform::Setting::CryptoCallDeadlineMs);
+    if (deadlineMs > 0)
+        connection.setDeadline(QDeadlineTimer(deadlineMs));
     if (!connection.open(m_host, m_port)) {
         AErrorMessage = QString::fromUtf8(kConnectFailed);
         return false;

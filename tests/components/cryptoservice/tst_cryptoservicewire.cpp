@@ -172,6 +172,21 @@ private slots:
         QVERIFY2(outcome.elapsedMs >= 250, qPrintable(QString::number(outcome.elapsedMs)));
     }
 
+    // Each byte comes well within the receive time-out; the call's total deadline still ends it.
+    void drippingServiceEndsAtTheCallDeadline()
+    {
+        platform::Settings::set(platform::Setting::CryptoCallDeadlineMs, 400);
+        FakeCryptoService service;
+        service.script(CryptoServiceReply::frame(ptKeysEnumeration, QByteArray(4096, 'A')).dripped(1, 20));
+        service.start();
+        const Outcome outcome = exchange(service, 5000);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.error, kReceiveFailed);
+        QVERIFY2(outcome.elapsedMs >= 350, qPrintable(QString::number(outcome.elapsedMs)));
+        // The whole drip would take over a minute.
+        QVERIFY2(outcome.elapsedMs < 30000, qPrintable(QString::number(outcome.elapsedMs)));
+    }
+
     void serviceThatStopsReadingEndsAtTheSendTimeout()
     {
         FakeCryptoService service;
