@@ -274,9 +274,9 @@ private slots:
         QTest::newRow("reference to itself")
             << foreignEnvelope("<R><return href=\"#1\"/></R><a id=\"1\" href=\"#1\"/>")
             << "references form a cycle";
-        QTest::newRow("bad UTF-8 on the second line")
-            << foreignEnvelope("<R><return>\n  ab\xC3" "(cd</return></R>")
-            << "Encountered incorrectly encoded content. (line 3, column 5)";
+        QTest::newRow("bad UTF-8 on the second line") << foreignEnvelope(
+            "<R><return>\n  ab\xC3"
+            "(cd</return></R>") << "Encountered incorrectly encoded content. (line 3, column 5)";
         QByteArray deep = foreignEnvelope(
             "<R>" + QByteArray("<a>").repeated(200) + QByteArray("</a>").repeated(200) + "</R>");
         QTest::newRow("nesting") << deep << "nest too deeply";

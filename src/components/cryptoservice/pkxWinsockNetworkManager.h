@@ -8,9 +8,9 @@ namespace cryptoservice {
 // One request and one reply to the local crypto service over its own TCP connection, on the
 // caller's thread. The host is an IPv4 address literal and is never looked up by name. The
 // time-outs bound each single send and receive call; the setting CryptoCallDeadlineMs bounds the
-// whole call, so a service that drips its reply cannot hold it longer. The reply body is bounded by the setting
-// CryptoFrameBound, checked before anything is allocated. No failure raises or ends the process:
-// it is one of the transport's four texts.
+// whole call, so a service that drips its reply cannot hold it longer. The reply body is bounded by the
+// setting CryptoFrameBound, checked before anything is allocated. No failure raises or ends the process: it
+// is one of the transport's four texts.
 class TWinsockNetworkManager {
 public:
     TWinsockNetworkManager(const QString& host, int port, qint64 sendTimeoutMs, qint64 receiveTimeoutMs);
