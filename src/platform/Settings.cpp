@@ -39,6 +39,7 @@ QList<SettingInfo> makeTable()
         {Setting::IdCardReaderUrl, "IdCardReaderUrl", QStringLiteral("http://localhost:8084/sign_kta_cms")},
         {Setting::IdCardReplyBound, "IdCardReplyBound", 1024 * 1024},
         {Setting::KeyStoreFolder, "KeyStoreFolder", appDataFolder("keystore")},
+        {Setting::OutsideCryptoLibrary, "OutsideCryptoLibrary", QStringLiteral("AvCryptMail")},
         {Setting::InstallerTrustFolder, "InstallerTrustFolder", appDataFolder("trust")},
         {Setting::SoapTimeoutMs, "SoapTimeoutMs", 60000},
         {Setting::SoapDeadlineMs, "SoapDeadlineMs", 300000},

@@ -25,6 +25,7 @@ enum class Setting {
     IdCardReaderUrl,        // identity-card reader service
     IdCardReplyBound,       // largest identity-card reader reply accepted, bytes
     KeyStoreFolder,         // folder of the key store (providers, containers, "MY" certificates)
+    OutsideCryptoLibrary,   // file name or path of the outside crypto library
     InstallerTrustFolder,   // folder of the certificates trusted to sign installers
     SoapTimeoutMs,          // inactivity time-out of a SOAP call
     SoapDeadlineMs,         // total deadline of a SOAP call

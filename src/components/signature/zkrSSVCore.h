@@ -1,0 +1,105 @@
+#pragma once
+
+#include "components/signature/TCertInfo.h"
+#include "components/signature/TContainerInfo.h"
+#include "platform/crypto/KeyStore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform::crypto {
+class OutsideCryptoLibrary;
+class Certificate;
+} // namespace platform::crypto
+
+namespace signature {
+
+using ArrayofProvidersType = QList<quint32>;
+enum TChainEngine { ceCurrentUser, ceLocalMachine };
+enum TSiteCRL { scStore, scFile };
+
+// The signing component: what the user can sign with (providers, key containers, the "MY" store
+// and the local crypto service's certificates) and the certificate records. Platform key material
+// comes from the key store; the outside crypto library is bound on the first provider
+// enumeration when a provider of its family is registered.
+class TSimpleSignVerify {
+public:
+    // Defaults: the crypto service's address, port and time-outs (seconds) from the settings.
+    explicit TSimpleSignVerify(
+        platform::crypto::KeyStore keyStore = platform::crypto::KeyStore::configured());
+    ~TSimpleSignVerify();
+    TSimpleSignVerify(const TSimpleSignVerify&) = delete;
+    TSimpleSignVerify& operator=(const TSimpleSignVerify&) = delete;
+
+    QString About() const;
+    void setAbout(const QString&) { } // the text is fixed
+    TChainEngine ChainEngine = ceCurrentUser;
+    TSiteCRL SiteCRL = scStore;
+    QString DirectoryCRL;
+    QString CryptoServer;
+    int CryptoPort = 49018;
+    int CryptoSendTimeOut = 300; // seconds
+    int CryptoReciveTimeOut = 600; // seconds
+    QString IdCardReaderURL;
+
+    // The registered provider types above the standard ones, once per provider. The first call also
+    // binds the outside crypto library when one of its providers is registered.
+    ArrayofProvidersType GetCryptoProvidersType();
+    // Replaces the list by the signing identities the filter lets through, then the crypto
+    // service's certificates.
+    void GetContainerList(TContainerList& slContainerList, TSignContainerList signCont);
+    void GetContainerInfo(
+        const QString& sContainerNameUnique, TContainerInfo& ContainerInfo, quint32 iProviderType);
+    // Subject names of the "MY" store's certificates.
+    void GetCertificateList(QStringList& slCertificateList);
+    void CheckIsCryptoServiceLive(bool& AIsCryptoSErviceLive, QString& ACheckMessage);
+
+    static bool EncodeMIME(const QByteArray& InStream, QString& Str64);
+    static bool DecodeMIME(const QString& Str64, QByteArray& OutStream);
+    static void AnsiStringToMemoryStream(const QByteArray& InStr, QByteArray& OutStream);
+    // Raises ESignatureError when the file cannot be read.
+    static void LoadMemoryStreamFromFile(QByteArray& PMStream, const QString& FileName);
+
+    void GetCertificateInfoFromStream(const QByteArray& msCertificate, TCertInfo& CertificateInfo);
+    // A file that cannot be opened raises the "used by another process" text.
+    void GetCertificateInfoFromFile(const QString& sCertFileName, TCertInfo& CertificateInfo);
+
+    // Imports an attribute certificate through the outside crypto library.
+    void ImportAvestAttrCertifite(const QByteArray& ACertificate);
+
+    // Whether the outside crypto library is bound for this instance.
+    bool IsAvestBound() const { return m_avest != nullptr; }
+    bool IsAvestExists() const { return FIsAvestExists; }
+    bool IsAvestBelProExists() const { return FIsAvestBelProExists; }
+
+    // Raises ESignatureError with the library's text for a non-zero result.
+    void CheckAvestResult(const QString& functionName, quint32 code, quint32 session) const;
+    // Merges the attributes of an attribute certificate into the record.
+    void ReadAvestAttributes(quint32 session, quint32 attributeCertificate, TCertInfo& record) const;
+
+    const platform::crypto::KeyStore& keyStore() const { return m_keyStore; }
+
+private:
+    void bindOutsideLibrary();
+    void addContainer(TContainerList& list, const QString& name, quint32 providerType);
+    void matchStoreCertificates(TContainerList& list);
+    void appendServiceCertificates(TContainerList& list);
+    QString avestText(quint32 session, quint32 code) const;
+    QString certificateAttributeText(
+        quint32 session, quint32 certificate, quint32 attribute, quint32 index, const QString& step) const;
+
+    platform::crypto::KeyStore m_keyStore;
+    bool FIsAvestChecked = false;
+    bool FIsAvestExists = false;
+    bool FIsAvestBelProExists = false;
+    std::shared_ptr<platform::crypto::OutsideCryptoLibrary> m_avest;
+};
+
+// The name of the outside crypto library's provider family, as it appears in provider names.
+inline const char* const kAvestProviderFamily = "AVEST CSP";
+
+} // namespace signature
