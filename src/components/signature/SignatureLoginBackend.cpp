@@ -1,7 +1,7 @@
 #include "components/signature/SignatureLoginBackend.h"
 
-#include "components/common/WorkerFailure.h"
 #include "components/login/SignedLoginBackend.h"
+#include "components/signature/SignedLoginThreads.h"
 #include "components/signature/zkrSSVCore.h"
 #include "platform/crypto/ECryptoError.h"
 
@@ -11,22 +11,6 @@ namespace signature {
 namespace {
 
 Q_LOGGING_CATEGORY(lcSignedLogin, "harvella.signing.login")
-
-// Reports that signing the sign-in key is not available yet.
-class UnavailableWorker : public login::LoginWorker {
-public:
-    explicit UnavailableWorker(QString text)
-        : login::LoginWorker(components::StatusWording::NoticesAndSignIn)
-        , m_text(std::move(text))
-    {
-    }
-
-protected:
-    login::LoginResult call() override { throw components::WorkerError({ m_text, 0 }); }
-
-private:
-    QString m_text;
-};
 
 class SignatureBackend : public login::SignedLoginBackend {
 public:
@@ -49,15 +33,16 @@ public:
         return certificates;
     }
 
-    std::unique_ptr<login::LoginWorker> certificateWorker(
-        const login::LoginCertificate&, const QString&, const login::LoginConnection&) override
+    std::unique_ptr<login::LoginWorker> certificateWorker(const login::LoginCertificate& certificate,
+        const QString& password, const login::LoginConnection& connection) override
     {
-        return std::make_unique<UnavailableWorker>(login::certificateLoginUnavailableText());
+        return std::make_unique<TClienLoginThreadDS>(
+            certificate.record.value<TContainerInfo>(), password, connection);
     }
 
-    std::unique_ptr<login::LoginWorker> idCardWorker(const login::LoginConnection&) override
+    std::unique_ptr<login::LoginWorker> idCardWorker(const login::LoginConnection& connection) override
     {
-        return std::make_unique<UnavailableWorker>(login::idCardLoginUnavailableText());
+        return std::make_unique<TClienLoginThreadIDCard>(connection);
     }
 };
 

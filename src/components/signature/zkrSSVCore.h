@@ -5,6 +5,7 @@
 #include "platform/crypto/KeyStore.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,16 @@ public:
     // A file that cannot be opened raises the "used by another process" text.
     void GetCertificateInfoFromFile(const QString& sCertFileName, TCertInfo& CertificateInfo);
 
+    // Signs the whole content with the identity; the detached signature replaces ASignatureStream
+    // (emptied on any failure). The certificate record, when given, receives the signer's
+    // certificate. A null signing time stands for the present moment.
+    void SignByCont(const TContainerInfo* AContainerInfo, const QString& APassword,
+        const QByteArray& ATextStream, QByteArray& ASignatureStream, TCertInfo* ACertificateInfo,
+        const QDateTime& ASigningTime);
+    // Signs with the identity card through its reader service; AProviderType becomes 424.
+    void SignByIDCard(const QByteArray& ATextStream, QString& AEncodedSignature, int& AProviderType,
+        const QDateTime& ASigningTime);
+
     // Imports an attribute certificate through the outside crypto library.
     void ImportAvestAttrCertifite(const QByteArray& ACertificate);
 
@@ -85,6 +96,13 @@ public:
 
 private:
     void bindOutsideLibrary();
+    void signWithService(const TContainerInfo& container, const QString& password, const QByteArray& content,
+        QByteArray& signature, TCertInfo* certificateInfo, const QDateTime& signingTime);
+    void signWithOutsideLibrary(const TContainerInfo& container, const QByteArray& content,
+        QByteArray& signature, TCertInfo* certificateInfo);
+    void signWithKeyStore(const TContainerInfo& container, const QString& password, const QByteArray& content,
+        QByteArray& signature, TCertInfo* certificateInfo, const QDateTime& signingTime);
+    void attachAttributeCertificates(quint32 session, quint32 message, TCertInfo* certificateInfo);
     void addContainer(TContainerList& list, const QString& name, quint32 providerType);
     void matchStoreCertificates(TContainerList& list);
     void appendServiceCertificates(TContainerList& list);
@@ -98,6 +116,12 @@ private:
     bool FIsAvestBelProExists = false;
     std::shared_ptr<platform::crypto::OutsideCryptoLibrary> m_avest;
 };
+
+// The provider type of identity-card signatures.
+inline constexpr int IdCardProviderType = 424;
+
+// S becomes the decimal provider type, "!!!" and S: the encoded signature the sign-in sends.
+void AddProviderTypePrefix(QString& S, int providerType);
 
 // The name of the outside crypto library's provider family, as it appears in provider names.
 inline const char* const kAvestProviderFamily = "AVEST CSP";

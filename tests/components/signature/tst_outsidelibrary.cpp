@@ -244,6 +244,55 @@ private slots:
         QCOMPARE(record.SubjectString(), subject);
     }
 
+    // A container of the library's provider signs through the library; attribute certificates are
+    // attached and merged into the record; every handle is closed, the session last.
+    void signsThroughTheLibrary()
+    {
+        auto bound = boundComponent();
+        const testsupport::TestCa ca(QStringLiteral("УЦ"));
+        const auto certificate = ca.issue(testsupport::CertificateSpec::named(QStringLiteral("Иванов"))
+                                              .field("L", QStringLiteral("Минск")));
+        TContainerInfo container;
+        container.FQCN = QStringLiteral("p420/token");
+        container.ProviderName = QStringLiteral("Avest CSP Bel");
+        container.ProviderType = 420;
+        const QByteArray der = certificate.der();
+        container.LoadCertAsCertCont(der.constData(), static_cast<quint32>(der.size()));
+        const uint32_t attributeCertificate
+            = m_fake.addAttributeCertificate("1.3.6.1.4.1.40346.1=11\n2.5.4.7=Гомель");
+        const QString handle = QString::number(attributeCertificate, 16).toUpper();
+        QByteArray signature;
+        TCertInfo record;
+        bound->SignByCont(&container, QStringLiteral("ignored"), "abc", signature, &record, {});
+        QCOMPARE(signature, QByteArray("SIGNED:abc"));
+        QCOMPARE(record.ProviderType(), 420u);
+        QCOMPARE(record.GetSubjectFieldByOIDName(QStringLiteral("2.5.4.7")), QStringLiteral("Гомель"));
+        QStringList calls;
+        for (const QString& call : m_fake.calls())
+            if (!call.startsWith(QLatin1String("AvCmGetCertAttr"))
+                && !call.startsWith(QLatin1String("AvCmInit")))
+                calls.append(call);
+        QCOMPARE(calls,
+            (QStringList { "AvCmLogin(0x0,0x0,0x1)", "AvCmOpenMsg(0x11,0x3,0x100)",
+                "AvCmOpenCertEnum(0x11,0x1,0x323,0x0,0x0,0x8000)", "AvCmEnumGet(0x31,0x80)",
+                QStringLiteral("AvCmMsgSetAttribute(0x21,0x323,0x%1,0x0,0x0,0x0)").arg(handle),
+                QStringLiteral("AvCmCloseHandle(0x%1,0x0)").arg(handle), "AvCmEnumGet(0x31,0x40)",
+                "AvCmCloseHandle(0x31,0x0)", "AvCmMsgSign(0x21,0x2100000)", "AvCmGetMsg(0x21,null,0x2000)",
+                "AvCmGetMsg(0x21,buf,0x2000)", "AvCmCloseHandle(0x21,0x0)", "AvCmLogout(0x11,0x0)" }));
+
+        // A failing step closes what was opened and leaves no signature.
+        m_fake.setResult("AvCmMsgSign", 0xE82A0107);
+        try {
+            bound->SignByCont(&container, {}, "abc", signature, nullptr, {});
+            QFAIL("signed");
+        } catch (const ESignatureError& error) {
+            QVERIFY(error.message().endsWith(QStringLiteral(" (AvCmMsgSign) 7")));
+        }
+        QVERIFY(signature.isEmpty());
+        QCOMPARE(m_fake.calls().mid(m_fake.calls().size() - 2),
+            (QStringList { "AvCmCloseHandle(0x21,0x0)", "AvCmLogout(0x11,0x0)" }));
+    }
+
     // An attribute count beyond reason is refused before anything is read.
     void attributeCountChecked()
     {
