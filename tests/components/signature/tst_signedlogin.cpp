@@ -4,8 +4,10 @@
 #include "components/login/ClientLoginFm.h"
 #include "components/login/SignedLoginBackend.h"
 #include "components/signature/SignatureLoginBackend.h"
+#include "components/signature/zkrSSVCore.h"
 #include "fakes/cryptoservice/FakeCryptoService.h"
 #include "fakes/exchange/FakeExchange.h"
+#include "fakes/exchange/SignatureCheck.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Settings.h"
 #include "support/LoopbackServer.h"
@@ -99,12 +101,16 @@ class TestSignedLogin : public QObject {
     testsupport::TempFolder* m_temp = nullptr;
     TestCa m_ca { QStringLiteral("УЦ Биржи") };
 
-    void makeStore(const QByteArray& pin)
+    void makeStore(
+        const QByteArray& pin, const QDateTime& notAfter = QDateTime::currentDateTimeUtc().addDays(30))
     {
         TestKeyStore store(m_temp->filePath(QStringLiteral("keys")));
         store.addProvider(QStringLiteral("Software Signing Provider"), 75, QStringLiteral("p75"));
         const TestKey key = TestKey::generate();
-        const auto certificate = m_ca.issue(CertificateSpec::named(QStringLiteral("Брокер")), key);
+        CertificateSpec spec = CertificateSpec::named(QStringLiteral("Брокер"));
+        spec.notBefore = notAfter.addDays(-30);
+        spec.notAfter = notAfter;
+        const auto certificate = m_ca.issue(spec, key);
         store.addContainer(QStringLiteral("p75"), QStringLiteral("broker"), &key, &certificate, pin);
         Settings::set(Setting::KeyStoreFolder, store.folder());
     }
@@ -201,6 +207,77 @@ private slots:
         QVERIFY(!login.Execute());
         QVERIFY(driver.done());
         QVERIFY(sentSignature(exchange).isEmpty());
+    }
+
+    // The exchange checks the signature itself: it grants the session to a certificate of an
+    // authority it trusts and refuses anything else with its reason, shown by the dialog.
+    void checkedByTheExchange_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("expired");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("accepted") << true << false << QString();
+        QTest::newRow("authority not trusted")
+            << false << false << QStringLiteral("Сертификат подписи не доверен");
+        QTest::newRow("certificate expired")
+            << true << true << QStringLiteral("Срок действия сертификата подписи истёк");
+    }
+
+    void checkedByTheExchange()
+    {
+        QFETCH(bool, trusted);
+        QFETCH(bool, expired);
+        QFETCH(QString, refusal);
+        makeStore({}, QDateTime::currentDateTimeUtc().addDays(expired ? -1 : 30));
+        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        exchange.scenario().trustSigners(
+            trusted ? m_ca.certificate().pem() : TestCa(QStringLiteral("Чужой УЦ")).certificate().pem(),
+            QStringLiteral("SIGNED-KEY"));
+        exchange.start();
+        testsupport::MessageBoxScript boxes;
+        if (!refusal.isEmpty())
+            boxes.answer(platform::MsgResult::Ok);
+        TClientLogin login;
+        login.setCaption(QStringLiteral("Кварис"));
+        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
+        login.setLoginURL(baseOf(exchange));
+        auto driver = onDialog([&](TfmClientLogin* dialog) {
+            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("p75/broker"));
+            clickLogin(dialog);
+            if (refusal.isEmpty())
+                return;
+            QTRY_COMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown().at(0).text, refusal);
+            dialog->reject();
+        });
+        QCOMPARE(login.Execute(), refusal.isEmpty());
+        QVERIFY(driver.done());
+        if (refusal.isEmpty())
+            QCOMPARE(login.SessionKey(), QStringLiteral("SIGNED-KEY"));
+    }
+
+    // A signature over another text, or that is no signature, is refused by the exchange.
+    void exchangeRefusesTamperedText()
+    {
+        makeStore({});
+        signature::TSimpleSignVerify component;
+        signature::TContainerInfo container;
+        component.GetContainerInfo(QStringLiteral("p75/broker"), container, 75);
+        QByteArray signed_;
+        const QDateTime at = QDateTime::currentDateTimeUtc();
+        component.SignByCont(&container, {}, "OTHER-KEY", signed_, nullptr, at);
+        const QList<QByteArray> trusted { m_ca.certificate().pem() };
+        const QString encoded = QStringLiteral("75!!!") + QString::fromLatin1(signed_.toBase64());
+        QCOMPARE(fakeexchange::refusalOfSignature(QStringLiteral("OTHER-KEY"), encoded, trusted, at, 600),
+            QString());
+        QCOMPARE(fakeexchange::refusalOfSignature(QString::fromLatin1(kTempKey), encoded, trusted, at, 600),
+            QStringLiteral("Подпись временного ключа неверна"));
+        QCOMPARE(fakeexchange::refusalOfSignature(
+                     QStringLiteral("OTHER-KEY"), encoded, trusted, at.addSecs(3600), 600),
+            QStringLiteral("Время подписи расходится со временем сервера"));
+        QCOMPARE(fakeexchange::refusalOfSignature(
+                     QStringLiteral("OTHER-KEY"), QStringLiteral("75!!!bm90IGNtcw=="), trusted, at, 600),
+            QStringLiteral("Неверный формат подписи"));
     }
 
     // A crypto-service certificate signs through the service with the typed password.
