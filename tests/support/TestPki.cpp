@@ -285,6 +285,12 @@ TestCrl TestCa::crl(
         X509_REVOKED_set_serialNumber(entry, serial);
         X509_REVOKED_set_revocationDate(entry, time.get());
         ASN1_INTEGER_free(serial);
+        if (revocation.reason >= 0) {
+            ASN1_ENUMERATED* reason = ASN1_ENUMERATED_new();
+            ASN1_ENUMERATED_set(reason, revocation.reason);
+            X509_REVOKED_add1_ext_i2d(entry, NID_crl_reason, reason, 0, 0);
+            ASN1_ENUMERATED_free(reason);
+        }
         X509_CRL_add0_revoked(c, entry);
     }
     X509_CRL_sort(c);

@@ -90,6 +90,7 @@ struct TestCrl {
 struct Revocation {
     quint64 serial = 0;
     QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    int reason = -1; // the entry's reason code; -1: the entry has no reason extension
 };
 
 // A certificate authority made at test time: a self-signed root, or an intermediate issued by

@@ -2,6 +2,7 @@
 // or the identity card.
 #include "components/cryptoservice/pkxCryptoIMPL.h"
 #include "components/idcard/IdCardOperation.h"
+#include "components/signature/AvestHandles.h"
 #include "components/signature/CertInfoFill.h"
 #include "components/signature/SignatureError.h"
 #include "components/signature/zkrSSVCore.h"
@@ -41,27 +42,6 @@ bool isOutsideLibraryProvider(const QString& providerName)
 {
     return providerName.toUpper().contains(QLatin1String(kAvestProviderFamily));
 }
-
-// Closes a library handle when the scope ends.
-struct HandleCloser {
-    const AvCmEntryPoints& entries;
-    uint32_t handle = 0;
-    ~HandleCloser()
-    {
-        if (handle != 0)
-            entries.AvCmCloseHandle(handle, 0);
-    }
-};
-
-struct SessionCloser {
-    const AvCmEntryPoints& entries;
-    uint32_t session = 0;
-    ~SessionCloser()
-    {
-        if (session != 0)
-            entries.AvCmLogout(session, 0);
-    }
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "components/login/ClientLoginThread.h"
 #include "components/login/LoginIntf.h"
+#include "components/signature/TSignED.h"
 #include "components/signature/zkrSSVCore.h"
 #include "platform/Cp1251.h"
 #include "platform/DelphiDateTime.h"
@@ -56,6 +57,11 @@ login::LoginResult TClienLoginThreadDS::call()
     const QDateTime signingTime = serverSigningTime(channel);
 
     TSimpleSignVerify SimpleSignVerify;
+    // The signer-choice component lives with the worker's signing core; the worker signs with the
+    // identity it was given and never asks the user.
+    TSignED SignED;
+    SignED.setObjectName(QStringLiteral("SignED"));
+    SignED.SimpleSignVerify = &SimpleSignVerify;
     QByteArray signature;
     TCertInfo scratch;
     SimpleSignVerify.SignByCont(

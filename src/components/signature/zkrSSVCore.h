@@ -2,6 +2,7 @@
 
 #include "components/signature/TCertInfo.h"
 #include "components/signature/TContainerInfo.h"
+#include "components/signature/TEDInfo.h"
 #include "platform/crypto/KeyStore.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace platform::crypto {
@@ -79,6 +81,21 @@ public:
     void SignByIDCard(const QByteArray& ATextStream, QString& AEncodedSignature, int& AProviderType,
         const QDateTime& ASigningTime);
 
+    // Checks a detached signature over the content: the signature, then the signer's certificate
+    // (chain, revocation). The certificate record, when given, receives the signer's certificate.
+    // Through the local crypto service at 127.0.0.1:49018 with provider type 421.
+    void Verify(const QByteArray& msText, const QByteArray& msSignature, TEDInfo& EDInfo,
+        TCertInfo* CertificateInfo, const QDateTime& RevocationCheckingTime);
+    // With the given provider type and the crypto service of the properties.
+    void Verify(const QByteArray& msText, const QByteArray& msSignature, TEDInfo& EDInfo,
+        TCertInfo* CertificateInfo, int iProviderType, const QDateTime& RevocationCheckingTime);
+    // With the given provider type and crypto service (time-outs in seconds).
+    void Verify(const QByteArray& msText, const QByteArray& msSignature, TEDInfo& EDInfo,
+        TCertInfo* CertificateInfo, int iProviderType, const QString& ipAddressCS, int portCS,
+        int sendTimeoutCS, int reciveTimeoutCS, const QDateTime& RevocationCheckingTime);
+    // The component's name in its own messages.
+    QString Name = QStringLiteral("SimpleSignVerify");
+
     // Imports an attribute certificate through the outside crypto library.
     void ImportAvestAttrCertifite(const QByteArray& ACertificate);
 
@@ -102,6 +119,17 @@ private:
         QByteArray& signature, TCertInfo* certificateInfo);
     void signWithKeyStore(const TContainerInfo& container, const QString& password, const QByteArray& content,
         QByteArray& signature, TCertInfo* certificateInfo, const QDateTime& signingTime);
+    void verifyWithService(const QByteArray& content, const QByteArray& signature, TEDInfo& info,
+        TCertInfo* certificateInfo, const QString& host, int port, int sendTimeout, int receiveTimeout);
+    void verifyWithOutsideLibrary(const QByteArray& content, const QByteArray& signature, TEDInfo& info,
+        TCertInfo* certificateInfo, const QDateTime& revocationCheckingTime);
+    void verifyWithKeyStore(const QByteArray& content, const QByteArray& signature, TEDInfo& info,
+        TCertInfo* certificateInfo, quint32 providerType);
+    void CheckCRLSettings() const;
+    void CheckCRLDirectory(const platform::crypto::Certificate& certificate,
+        const platform::crypto::Certificate& issuer, const QString& directory, TEDInfo& EDInfo) const;
+    QByteArray avestBytes(
+        quint32 session, const QString& step, const std::function<uint32_t(void*, uint32_t*)>& call) const;
     void attachAttributeCertificates(quint32 session, quint32 message, TCertInfo* certificateInfo);
     void addContainer(TContainerList& list, const QString& name, quint32 providerType);
     void matchStoreCertificates(TContainerList& list);
