@@ -157,7 +157,7 @@ private slots:
             QStringLiteral("Введите пароль для доступа к контейнеру \"%1\"")
                 .arg(component.ContainerNameAsContId()));
         if (!signs) {
-            QCOMPARE(signature, QByteArray("left over")); // nothing signs
+            QCOMPARE(signature, QByteArray("left over")); // nothing was signed
             QVERIFY(component.Password.isEmpty());
             return;
         }
@@ -177,7 +177,7 @@ private slots:
         TCertInfo record;
         try {
             component.SignBuffer(kContent, signature, record, QDateTime());
-            QFAIL("signs without a certificate");
+            QFAIL("signed without a certificate");
         } catch (const ESignatureError& error) {
             QCOMPARE(error.message(),
                 QStringLiteral(
@@ -263,7 +263,7 @@ private slots:
             component.setContainerNameAsContId(blank);
             try {
                 component.SignBuffer(kContent, signature, record, QDateTime());
-                QFAIL("signs without a container name");
+                QFAIL("signed without a container name");
             } catch (const ESignatureError& error) {
                 QCOMPARE(error.message(), QStringLiteral("Не задано имя контейнера."));
             }
