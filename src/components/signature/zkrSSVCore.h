@@ -79,6 +79,16 @@ public:
     void SignByIDCard(const QByteArray& ATextStream, QString& AEncodedSignature, int& AProviderType,
         const QDateTime& ASigningTime);
 
+    // Signs every item of a "@!@!@!" list (Base64 items decoded first when ISStringInBASE64, else
+    // their CP1251 bytes) with a crypto-service or outside-library identity; the output joins the
+    // encoded signatures "type!!!Base64" the same way. The first item fills the record.
+    void SignStringArrayByCont(const TContainerInfo* AContainerInfo, const QString& APassword,
+        const QString& AEncodedFilesList, QString& AEncodedSignaturesList, TCertInfo* ACertificateInfo,
+        const QDateTime& ASigningTime, bool ISStringInBASE64);
+    // The same with the identity card: each item goes to the reader as Base64.
+    void SignStringArrayByIDCRD(
+        const QString& aEncodedFilesList, QString& aEncodedSignaturesList, bool ISStringInBASE64);
+
     // Imports an attribute certificate through the outside crypto library.
     void ImportAvestAttrCertifite(const QByteArray& ACertificate);
 
@@ -103,6 +113,10 @@ private:
     void signWithKeyStore(const TContainerInfo& container, const QString& password, const QByteArray& content,
         QByteArray& signature, TCertInfo* certificateInfo, const QDateTime& signingTime);
     void attachAttributeCertificates(quint32 session, quint32 message, TCertInfo* certificateInfo);
+    void fillFromContainerCertificate(const TContainerInfo& container, TCertInfo* certificateInfo);
+    QByteArray signMessageWithLibrary(
+        quint32 session, const QByteArray& content, bool attachAttributes, TCertInfo* certificateInfo);
+    static QList<QByteArray> batchItems(const QString& list, bool base64);
     void addContainer(TContainerList& list, const QString& name, quint32 providerType);
     void matchStoreCertificates(TContainerList& list);
     void appendServiceCertificates(TContainerList& list);
