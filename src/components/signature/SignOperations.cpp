@@ -280,6 +280,23 @@ void TSimpleSignVerify::attachAttributeCertificates(
     }
 }
 
+void TSimpleSignVerify::GenerateContactKeys(const QByteArray& ASubscriberInfo,
+    QByteArray& ACertificateRequest, QString& ASignPublicKey, QString& ACrptPublicKey)
+{
+    QByteArray subscriber = ASubscriberInfo;
+    QBuffer subscriberStream(&subscriber);
+    subscriberStream.open(QIODevice::ReadOnly);
+    QByteArray request;
+    QBuffer requestStream(&request);
+    requestStream.open(QIODevice::ReadWrite);
+    QString error;
+    if (!cryptoservice::CSCreateIAPFromStream(subscriberStream, requestStream, ASignPublicKey, ACrptPublicKey,
+            error, CryptoServer, CryptoPort, milliseconds(CryptoSendTimeOut),
+            milliseconds(CryptoReciveTimeOut)))
+        throw ESignatureError(error);
+    ACertificateRequest = request;
+}
+
 void TSimpleSignVerify::SignByIDCard(const QByteArray& ATextStream, QString& AEncodedSignature,
     int& AProviderType, const QDateTime& ASigningTime)
 {

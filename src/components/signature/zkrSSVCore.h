@@ -89,6 +89,11 @@ public:
     void SignStringArrayByIDCRD(
         const QString& aEncodedFilesList, QString& aEncodedSignaturesList, bool ISStringInBASE64);
 
+    // Asks the crypto service to make keys and a certificate request for the subscriber; a refusal
+    // raises ESignatureError with the service's text.
+    void GenerateContactKeys(const QByteArray& ASubscriberInfo, QByteArray& ACertificateRequest,
+        QString& ASignPublicKey, QString& ACrptPublicKey);
+
     // Imports an attribute certificate through the outside crypto library.
     void ImportAvestAttrCertifite(const QByteArray& ACertificate);
 

@@ -257,6 +257,32 @@ private slots:
                            "Контакт\" и ЗАО \"Авест\""));
     }
 
+    void contactKeys()
+    {
+        fakes::FakeCryptoService service;
+        service.start();
+        service.script(
+            { CryptoServiceReply::document(0x65, QStringLiteral("createIAP"),
+                  QStringLiteral("<IAP Encoding=\"Base64\">SUFQ</IAP><SignPublicKey>S</SignPublicKey>"
+                                 "<CrptPublicKey>C</CrptPublicKey>")),
+                CryptoServiceReply::errorReport(QStringLiteral("Служба не готова")) });
+        Settings::set(Setting::CryptoServicePort, service.port());
+        TSimpleSignVerify component { platform::crypto::KeyStore(storeFolder()) };
+        QByteArray request;
+        QString signKey;
+        QString cryptKey;
+        component.GenerateContactKeys("<subscriber/>", request, signKey, cryptKey);
+        QCOMPARE(request, QByteArray("IAP"));
+        QCOMPARE(signKey, QStringLiteral("S"));
+        QCOMPARE(cryptKey, QStringLiteral("C"));
+        try {
+            component.GenerateContactKeys("<subscriber/>", request, signKey, cryptKey);
+            QFAIL("keys made");
+        } catch (const ESignatureError& error) {
+            QVERIFY(error.message().contains(QStringLiteral("Служба не готова")));
+        }
+    }
+
     void encodedSignature()
     {
         QString text = QStringLiteral("MIIB");
