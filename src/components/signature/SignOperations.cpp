@@ -21,6 +21,7 @@ namespace {
 using platform::crypto::AvCmEntryPoints;
 
 const QString kEmptyContent = QStringLiteral("Нельзя подписывать пустые файлы");
+const QString kBatchSeparator = QStringLiteral("@!@!@!");
 constexpr uint32_t kAttributeCertificateType = 803;
 constexpr uint32_t kSignedMessageBound = 64 * 1024 * 1024;
 
@@ -120,37 +121,120 @@ void TSimpleSignVerify::signWithKeyStore(const TContainerInfo& container, const 
 void TSimpleSignVerify::signWithOutsideLibrary(const TContainerInfo& container, const QByteArray& content,
     QByteArray& signature, TCertInfo* certificateInfo)
 {
-    if (certificateInfo) {
-        FillCertInfo(
-            platform::crypto::Certificate::decode(container.CertData().CertEncodedData), *certificateInfo);
-        certificateInfo->setProviderType(container.ProviderType);
-    }
+    fillFromContainerCertificate(container, certificateInfo);
     const AvCmEntryPoints& e = m_avest->entries();
     SessionCloser session { e };
     CheckAvestResult(QStringLiteral("AvCmLogin"), e.AvCmLogin(0, 0, &session.session, 1), 0);
+    signature = signMessageWithLibrary(session.session, content, true, certificateInfo);
+}
+
+void TSimpleSignVerify::fillFromContainerCertificate(
+    const TContainerInfo& container, TCertInfo* certificateInfo)
+{
+    if (!certificateInfo)
+        return;
+    FillCertInfo(
+        platform::crypto::Certificate::decode(container.CertData().CertEncodedData), *certificateInfo);
+    certificateInfo->setProviderType(container.ProviderType);
+}
+
+QByteArray TSimpleSignVerify::signMessageWithLibrary(
+    quint32 session, const QByteArray& content, bool attachAttributes, TCertInfo* certificateInfo)
+{
+    const AvCmEntryPoints& e = m_avest->entries();
     HandleCloser message { e };
     CheckAvestResult(QStringLiteral("AvCmOpenMsg"),
-        e.AvCmOpenMsg(session.session, content.constData(), static_cast<uint32_t>(content.size()),
-            &message.handle, 0x100),
-        session.session);
-    attachAttributeCertificates(session.session, message.handle, certificateInfo);
-    CheckAvestResult(
-        QStringLiteral("AvCmMsgSign"), e.AvCmMsgSign(message.handle, 0x2100000), session.session);
+        e.AvCmOpenMsg(
+            session, content.constData(), static_cast<uint32_t>(content.size()), &message.handle, 0x100),
+        session);
+    if (attachAttributes)
+        attachAttributeCertificates(session, message.handle, certificateInfo);
+    CheckAvestResult(QStringLiteral("AvCmMsgSign"), e.AvCmMsgSign(message.handle, 0x2100000), session);
     uint32_t length = 0;
-    CheckAvestResult(QStringLiteral("AvCmGetMsg1"), e.AvCmGetMsg(message.handle, nullptr, &length, 0x2000),
-        session.session);
+    CheckAvestResult(
+        QStringLiteral("AvCmGetMsg1"), e.AvCmGetMsg(message.handle, nullptr, &length, 0x2000), session);
     if (length == 0 || length > kSignedMessageBound)
         throw ESignatureError(
             QStringLiteral("Библиотека AvestCSP вернула недопустимую длину %1 (AvCmGetMsg1)").arg(length));
     QByteArray signedMessage(static_cast<qsizetype>(length), '\0');
     uint32_t filled = length;
     CheckAvestResult(QStringLiteral("AvCmGetMsg2"),
-        e.AvCmGetMsg(message.handle, signedMessage.data(), &filled, 0x2000), session.session);
+        e.AvCmGetMsg(message.handle, signedMessage.data(), &filled, 0x2000), session);
     if (filled > length)
         throw ESignatureError(
             QStringLiteral("Библиотека AvestCSP вернула недопустимую длину %1 (AvCmGetMsg2)").arg(filled));
     signedMessage.truncate(static_cast<qsizetype>(filled));
-    signature = signedMessage;
+    return signedMessage;
+}
+
+void TSimpleSignVerify::SignStringArrayByCont(const TContainerInfo* AContainerInfo, const QString& APassword,
+    const QString& AEncodedFilesList, QString& AEncodedSignaturesList, TCertInfo* ACertificateInfo,
+    const QDateTime& ASigningTime, bool ISStringInBASE64)
+{
+    Q_ASSERT(AContainerInfo);
+    AEncodedSignaturesList.clear();
+    const QList<QByteArray> items = batchItems(AEncodedFilesList, ISStringInBASE64);
+    if (!FIsAvestChecked)
+        GetCryptoProvidersType();
+    const TContainerInfo& container = *AContainerInfo;
+    QStringList signatures;
+    const auto append = [&](const QByteArray& signature) {
+        QString encoded;
+        EncodeMIME(signature, encoded);
+        AddProviderTypePrefix(encoded, static_cast<int>(container.ProviderType));
+        signatures.append(encoded);
+    };
+    if (container.ProviderType == ServiceProviderType) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QByteArray signature;
+            signWithService(container, APassword, items.at(i), signature, i == 0 ? ACertificateInfo : nullptr,
+                ASigningTime);
+            append(signature);
+        }
+    } else {
+        if (!isOutsideLibraryProvider(container.ProviderName) || !m_avest)
+            throw ESignatureError(
+                QStringLiteral("Пакетное подписание доступно только для криптографического ПО "
+                               "ЗАО \"НТЦ Контакт\" и ЗАО \"Авест\""));
+        fillFromContainerCertificate(container, ACertificateInfo);
+        const AvCmEntryPoints& e = m_avest->entries();
+        SessionCloser session { e };
+        CheckAvestResult(QStringLiteral("AvCmLogin"), e.AvCmLogin(0, 0, &session.session, 1), 0);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            append(signMessageWithLibrary(session.session, items.at(i), i == 0, ACertificateInfo));
+    }
+    AEncodedSignaturesList = signatures.join(kBatchSeparator);
+}
+
+void TSimpleSignVerify::SignStringArrayByIDCRD(
+    const QString& aEncodedFilesList, QString& aEncodedSignaturesList, bool ISStringInBASE64)
+{
+    aEncodedSignaturesList.clear();
+    const QList<QByteArray> items = batchItems(aEncodedFilesList, false);
+    QStringList signatures;
+    for (const QByteArray& item : items) {
+        // The reader takes Base64 text: an item that is not yet Base64 is encoded first.
+        const QString data
+            = ISStringInBASE64 ? QString::fromUtf8(item) : QString::fromLatin1(item.toBase64());
+        QString signature;
+        idcard::SignStringWithIDCard(data, signature, IdCardReaderURL);
+        AddProviderTypePrefix(signature, IdCardProviderType);
+        signatures.append(signature);
+    }
+    aEncodedSignaturesList = signatures.join(kBatchSeparator);
+}
+
+QList<QByteArray> TSimpleSignVerify::batchItems(const QString& list, bool base64)
+{
+    if (list.isEmpty())
+        throw ESignatureError(QStringLiteral("Не передан объект для подписания"));
+    QList<QByteArray> items;
+    for (const QString& item : list.split(kBatchSeparator)) {
+        if (item.isEmpty())
+            throw ESignatureError(kEmptyContent);
+        items.append(base64 ? QByteArray::fromBase64(item.toLatin1()) : platform::toCp1251(item));
+    }
+    return items;
 }
 
 void TSimpleSignVerify::attachAttributeCertificates(
@@ -174,6 +258,23 @@ void TSimpleSignVerify::attachAttributeCertificates(
         if (certificateInfo)
             ReadAvestAttributes(session, certificate.handle, *certificateInfo);
     }
+}
+
+void TSimpleSignVerify::GenerateContactKeys(const QByteArray& ASubscriberInfo,
+    QByteArray& ACertificateRequest, QString& ASignPublicKey, QString& ACrptPublicKey)
+{
+    QByteArray subscriber = ASubscriberInfo;
+    QBuffer subscriberStream(&subscriber);
+    subscriberStream.open(QIODevice::ReadOnly);
+    QByteArray request;
+    QBuffer requestStream(&request);
+    requestStream.open(QIODevice::ReadWrite);
+    QString error;
+    if (!cryptoservice::CSCreateIAPFromStream(subscriberStream, requestStream, ASignPublicKey, ACrptPublicKey,
+            error, CryptoServer, CryptoPort, milliseconds(CryptoSendTimeOut),
+            milliseconds(CryptoReciveTimeOut)))
+        throw ESignatureError(error);
+    ACertificateRequest = request;
 }
 
 void TSimpleSignVerify::SignByIDCard(const QByteArray& ATextStream, QString& AEncodedSignature,

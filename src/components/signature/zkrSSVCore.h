@@ -96,6 +96,21 @@ public:
     // The component's name in its own messages.
     QString Name = QStringLiteral("SimpleSignVerify");
 
+    // Signs every item of a "@!@!@!" list (Base64 items decoded first when ISStringInBASE64, else
+    // their CP1251 bytes) with a crypto-service or outside-library identity; the output joins the
+    // encoded signatures "type!!!Base64" the same way. The first item fills the record.
+    void SignStringArrayByCont(const TContainerInfo* AContainerInfo, const QString& APassword,
+        const QString& AEncodedFilesList, QString& AEncodedSignaturesList, TCertInfo* ACertificateInfo,
+        const QDateTime& ASigningTime, bool ISStringInBASE64);
+    // The same with the identity card: each item goes to the reader as Base64.
+    void SignStringArrayByIDCRD(
+        const QString& aEncodedFilesList, QString& aEncodedSignaturesList, bool ISStringInBASE64);
+
+    // Asks the crypto service to make keys and a certificate request for the subscriber; a refusal
+    // raises ESignatureError with the service's text.
+    void GenerateContactKeys(const QByteArray& ASubscriberInfo, QByteArray& ACertificateRequest,
+        QString& ASignPublicKey, QString& ACrptPublicKey);
+
     // Imports an attribute certificate through the outside crypto library.
     void ImportAvestAttrCertifite(const QByteArray& ACertificate);
 
@@ -131,6 +146,10 @@ private:
     QByteArray avestBytes(
         quint32 session, const QString& step, const std::function<uint32_t(void*, uint32_t*)>& call) const;
     void attachAttributeCertificates(quint32 session, quint32 message, TCertInfo* certificateInfo);
+    void fillFromContainerCertificate(const TContainerInfo& container, TCertInfo* certificateInfo);
+    QByteArray signMessageWithLibrary(
+        quint32 session, const QByteArray& content, bool attachAttributes, TCertInfo* certificateInfo);
+    static QList<QByteArray> batchItems(const QString& list, bool base64);
     void addContainer(TContainerList& list, const QString& name, quint32 providerType);
     void matchStoreCertificates(TContainerList& list);
     void appendServiceCertificates(TContainerList& list);

@@ -293,6 +293,31 @@ private slots:
             (QStringList { "AvCmCloseHandle(0x21,0x0)", "AvCmLogout(0x11,0x0)" }));
     }
 
+    // A batch opens one session; attribute certificates go with the first item only.
+    void batchThroughTheLibrary()
+    {
+        auto bound = boundComponent();
+        const testsupport::TestCa ca(QStringLiteral("УЦ"));
+        const QByteArray der = ca.issue(testsupport::CertificateSpec::named(QStringLiteral("Иванов"))).der();
+        TContainerInfo container;
+        container.ProviderName = QStringLiteral("Avest CSP Bel");
+        container.ProviderType = 420;
+        container.LoadCertAsCertCont(der.constData(), static_cast<quint32>(der.size()));
+        m_fake.addAttributeCertificate("1.3.6.1.4.1.40346.1=11");
+        QString signatures;
+        bound->SignStringArrayByCont(
+            &container, {}, QStringLiteral("a@!@!@!bb@!@!@!ccc"), signatures, nullptr, {}, false);
+        QStringList expected;
+        for (const char* item : { "a", "bb", "ccc" })
+            expected.append(
+                QStringLiteral("420!!!") + QString::fromLatin1(("SIGNED:" + QByteArray(item)).toBase64()));
+        QCOMPARE(signatures, expected.join(QStringLiteral("@!@!@!")));
+        QCOMPARE(m_fake.count(QStringLiteral("AvCmLogin(0x0,0x0,0x1)")), 1);
+        QCOMPARE(m_fake.count(QStringLiteral("AvCmOpenCertEnum(0x11,0x1,0x323,0x0,0x0,0x8000)")), 1);
+        QCOMPARE(m_fake.count(QStringLiteral("AvCmCloseHandle(0x21,0x0)")), 3);
+        QCOMPARE(m_fake.calls().last(), QStringLiteral("AvCmLogout(0x11,0x0)"));
+    }
+
     // An attribute count beyond reason is refused before anything is read.
     void attributeCountChecked()
     {

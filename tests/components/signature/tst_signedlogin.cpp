@@ -8,8 +8,10 @@
 #include "fakes/cryptoservice/FakeCryptoService.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/SignatureCheck.h"
+#include "fakes/idcard/FakeCardReader.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Settings.h"
+#include "platform/crypto/DetachedSignature.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageBoxScript.h"
 #include "support/ModalDialogDriver.h"
@@ -19,10 +21,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 
 using namespace login;
 using fakeexchange::FakeExchange;
@@ -278,6 +282,74 @@ private slots:
         QCOMPARE(fakeexchange::refusalOfSignature(
                      QStringLiteral("OTHER-KEY"), QStringLiteral("75!!!bm90IGNtcw=="), trusted, at, 600),
             QStringLiteral("Неверный формат подписи"));
+    }
+
+    // The card signs through its reader; the exchange checks the card's signature like any other.
+    void byIdentityCard()
+    {
+        const TestKey cardKey = TestKey::generate();
+        const auto cardCertificate
+            = m_ca.issue(CertificateSpec::named(QStringLiteral("Владелец карты")), cardKey);
+        const QDateTime server = platform::fromDelphiDateTime(46373.5);
+        const QByteArray cardSignature
+            = platform::crypto::signDetached(platform::crypto::Certificate::decode(cardCertificate.der()),
+                platform::crypto::PrivateKey(EVP_PKEY_dup(cardKey.get()), &EVP_PKEY_free), kTempKey,
+                QDateTime(server.date(), server.time(), Qt::UTC));
+        fakes::FakeCardReader reader;
+        reader.answerSignature(cardSignature.toBase64());
+        reader.start();
+        Settings::set(Setting::IdCardReaderUrl, reader.readerUrl());
+        Settings::set(Setting::KeyStoreFolder, m_temp->filePath(QStringLiteral("none")));
+        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        exchange.scenario().trustSigners(m_ca.certificate().pem(), QStringLiteral("CARD-KEY"));
+        exchange.start();
+        TClientLogin login;
+        login.setCaption(QStringLiteral("Кварис"));
+        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
+        login.setLoginURL(baseOf(exchange));
+        auto driver = onDialog([](TfmClientLogin* dialog) {
+            QTest::mouseClick(
+                dialog->findChild<QRadioButton*>(QStringLiteral("RadioButtonLoginByIDCard")), Qt::LeftButton);
+            QTRY_COMPARE(dialog->loginMode(), lmIDCard);
+            clickLogin(dialog);
+        });
+        QVERIFY(login.Execute());
+        QVERIFY(driver.done());
+        QCOMPARE(login.SessionKey(), QStringLiteral("CARD-KEY"));
+        QCOMPARE(sentSignature(exchange),
+            QStringLiteral("424!!!") + QString::fromLatin1(cardSignature.toBase64()));
+        QVERIFY(reader.requests().waitForCount(1));
+        QVERIFY(reader.requests().at(0).body.contains(kTempKey.toBase64()));
+    }
+
+    // Cancelling while the card reader has not answered closes the dialog at once; what the worker
+    // delivers later is dropped.
+    void cancelDuringSigning()
+    {
+        fakes::FakeCardReader reader;
+        reader.answerWith(testsupport::HttpReply::neverAnswer());
+        reader.start();
+        Settings::set(Setting::IdCardReaderUrl, reader.readerUrl());
+        Settings::set(Setting::KeyStoreFolder, m_temp->filePath(QStringLiteral("none")));
+        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        exchange.start();
+        TClientLogin login;
+        login.setCaption(QStringLiteral("Кварис"));
+        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
+        login.setLoginURL(baseOf(exchange));
+        auto driver = onDialog([&](TfmClientLogin* dialog) {
+            QTest::mouseClick(
+                dialog->findChild<QRadioButton*>(QStringLiteral("RadioButtonLoginByIDCard")), Qt::LeftButton);
+            QTRY_COMPARE(dialog->loginMode(), lmIDCard);
+            clickLogin(dialog);
+            QVERIFY(reader.requests().waitForCount(1));
+            QVERIFY(dialog->isLoginInProcess());
+            QTest::mouseClick(
+                dialog->findChild<QPushButton*>(QStringLiteral("ButtonCancel")), Qt::LeftButton);
+        });
+        QVERIFY(!login.Execute());
+        QVERIFY(driver.done());
+        QVERIFY(sentSignature(exchange).isEmpty());
     }
 
     // A crypto-service certificate signs through the service with the typed password.

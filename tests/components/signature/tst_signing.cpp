@@ -218,6 +218,71 @@ private slots:
         QVERIFY(signature.isEmpty());
     }
 
+    // A batch is signed item by item: the service for its certificates, never a key-store key.
+    void batches()
+    {
+        fakes::FakeCryptoService service;
+        service.start();
+        service.script(CryptoServiceReply::document(0x62, QStringLiteral("sign"),
+            QStringLiteral("<Certificate><Subject><A Oid=\"2.5.4.3\">Иванов</A></Subject></Certificate>"
+                           "<Signature>U0lH</Signature>")));
+        Settings::set(Setting::CryptoServicePort, service.port());
+        TSimpleSignVerify component { platform::crypto::KeyStore(storeFolder()) };
+        TContainerInfo serviceCertificate;
+        serviceCertificate.ProviderType = ServiceProviderType;
+        serviceCertificate.FQCN = QStringLiteral("01AB");
+        QString signatures;
+        TCertInfo record;
+        component.SignStringArrayByCont(&serviceCertificate, QStringLiteral("1"),
+            QStringLiteral("YQ==@!@!@!Yg==@!@!@!Yw=="), signatures, &record, {}, true);
+        const QString one = QStringLiteral("99999!!!") + QString::fromLatin1(QByteArray("U0lH").toBase64());
+        QCOMPARE(signatures, QStringList({ one, one, one }).join(QStringLiteral("@!@!@!")));
+        QVERIFY(service.requests().waitForCount(3));
+        QVERIFY(service.requests().at(1).document.contains("<Content>Yg==</Content>"));
+        QCOMPARE(record.ProviderType(), ServiceProviderType);
+
+        const auto refusal = [&](const TContainerInfo& container, const QString& list) {
+            try {
+                component.SignStringArrayByCont(&container, {}, list, signatures, nullptr, {}, false);
+            } catch (const ESignatureError& error) {
+                return error.message();
+            }
+            return QString();
+        };
+        QCOMPARE(refusal(serviceCertificate, QString()), QStringLiteral("Не передан объект для подписания"));
+        QCOMPARE(refusal(serviceCertificate, QStringLiteral("a@!@!@!")),
+            QStringLiteral("Нельзя подписывать пустые файлы"));
+        QCOMPARE(refusal(brokerContainer(), QStringLiteral("a")),
+            QStringLiteral("Пакетное подписание доступно только для криптографического ПО ЗАО \"НТЦ "
+                           "Контакт\" и ЗАО \"Авест\""));
+    }
+
+    void contactKeys()
+    {
+        fakes::FakeCryptoService service;
+        service.start();
+        service.script(
+            { CryptoServiceReply::document(0x65, QStringLiteral("createIAP"),
+                  QStringLiteral("<IAP Encoding=\"Base64\">SUFQ</IAP><SignPublicKey>S</SignPublicKey>"
+                                 "<CrptPublicKey>C</CrptPublicKey>")),
+                CryptoServiceReply::errorReport(QStringLiteral("Служба не готова")) });
+        Settings::set(Setting::CryptoServicePort, service.port());
+        TSimpleSignVerify component { platform::crypto::KeyStore(storeFolder()) };
+        QByteArray request;
+        QString signKey;
+        QString cryptKey;
+        component.GenerateContactKeys("<subscriber/>", request, signKey, cryptKey);
+        QCOMPARE(request, QByteArray("IAP"));
+        QCOMPARE(signKey, QStringLiteral("S"));
+        QCOMPARE(cryptKey, QStringLiteral("C"));
+        try {
+            component.GenerateContactKeys("<subscriber/>", request, signKey, cryptKey);
+            QFAIL("keys made");
+        } catch (const ESignatureError& error) {
+            QVERIFY(error.message().contains(QStringLiteral("Служба не готова")));
+        }
+    }
+
     void encodedSignature()
     {
         QString text = QStringLiteral("MIIB");
