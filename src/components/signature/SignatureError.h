@@ -1,25 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/Error.h"
 
 namespace signature {
 
 // A failure of the signing component that is not a platform cryptography error: the text is meant
 // for the user as it is.
-class ESignatureError : public std::runtime_error {
+class ESignatureError : public platform::UserError {
 public:
-    explicit ESignatureError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
-
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };
 
 } // namespace signature
