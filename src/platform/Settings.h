@@ -26,7 +26,11 @@ enum class Setting {
     IdCardReaderUrl,        // identity-card reader service
     IdCardReplyBound,       // largest identity-card reader reply accepted, bytes
     KeyStoreFolder,         // folder of the key store (providers, containers, "MY" certificates)
+    OutsideCryptoLibrary,   // file name or path of the outside crypto library
     InstallerTrustFolder,   // folder of the certificates trusted to sign installers
+    UserRootsFolder,        // root certificates the current user's chain engine trusts
+    MachineRootsFolder,     // root certificates the local machine's chain engine trusts
+    RevocationCacheFolder,  // revocation lists held for chain checks ("*.crl"), never fetched
     SoapTimeoutMs,          // inactivity time-out of a SOAP call
     SoapDeadlineMs,         // total deadline of a SOAP call
     InflateBound,           // largest inflated SOAP response, bytes

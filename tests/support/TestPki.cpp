@@ -103,6 +103,39 @@ CertificateSpec& CertificateSpec::field(const QByteArray& name, const QString& v
     return *this;
 }
 
+CertificateSpec& CertificateSpec::stringExtension(const QByteArray& oid, const QString& text, bool bmp)
+{
+    QByteArray content;
+    if (bmp) {
+        for (const QChar unit : text) {
+            content.append(static_cast<char>(unit.unicode() >> 8));
+            content.append(static_cast<char>(unit.unicode() & 0xFF));
+        }
+    } else {
+        content = text.toUtf8();
+    }
+    const std::unique_ptr<ASN1_STRING, decltype(&ASN1_STRING_free)> value(
+        ASN1_STRING_type_new(bmp ? V_ASN1_BMPSTRING : V_ASN1_UTF8STRING), &ASN1_STRING_free);
+    if (!value || !ASN1_STRING_set(value.get(), content.constData(), static_cast<int>(content.size())))
+        fail("cannot make a string value");
+    ASN1_TYPE any {};
+    any.type = ASN1_STRING_type(value.get());
+    any.value.asn1_string = value.get();
+    unsigned char* der = nullptr;
+    const int length = i2d_ASN1_TYPE(&any, &der);
+    if (length <= 0)
+        fail("cannot encode a string value");
+    extensions.append({ oid, QByteArray(reinterpret_cast<const char*>(der), length) });
+    OPENSSL_free(der);
+    return *this;
+}
+
+CertificateSpec& CertificateSpec::extension(const QByteArray& oid, const QByteArray& der)
+{
+    extensions.append({ oid, der });
+    return *this;
+}
+
 QByteArray TestCertificate::pem() const
 {
     return written([this](BIO* bio) { return PEM_write_bio_X509(bio, get()); }, "a certificate");
@@ -209,6 +242,22 @@ TestCertificate TestCa::make(
         addExtension(x, &context, NID_crl_distribution_points,
             "URI:" + wanted.crlDistributionPoints.join(QStringLiteral(",URI:")).toUtf8());
 
+    for (const auto& [oid, der] : wanted.extensions) {
+        const std::unique_ptr<ASN1_OBJECT, decltype(&ASN1_OBJECT_free)> object(
+            OBJ_txt2obj(oid.constData(), 1), &ASN1_OBJECT_free);
+        const std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> value(
+            ASN1_OCTET_STRING_new(), &ASN1_OCTET_STRING_free);
+        if (!object || !value
+            || !ASN1_OCTET_STRING_set(value.get(), reinterpret_cast<const unsigned char*>(der.constData()),
+                static_cast<int>(der.size())))
+            fail("cannot make extension " + oid.toStdString());
+        X509_EXTENSION* extension = X509_EXTENSION_create_by_OBJ(nullptr, object.get(), 0, value.get());
+        const int added = extension ? X509_add_ext(x, extension, -1) : 0;
+        X509_EXTENSION_free(extension);
+        if (!added)
+            fail("cannot add extension " + oid.toStdString());
+    }
+
     const TestKey& signingKey = issuer ? issuer->key() : key;
     if (!X509_sign(x, signingKey.get(), EVP_sha256()))
         fail("cannot sign the certificate");
@@ -236,6 +285,12 @@ TestCrl TestCa::crl(
         X509_REVOKED_set_serialNumber(entry, serial);
         X509_REVOKED_set_revocationDate(entry, time.get());
         ASN1_INTEGER_free(serial);
+        if (revocation.reason >= 0) {
+            ASN1_ENUMERATED* reason = ASN1_ENUMERATED_new();
+            ASN1_ENUMERATED_set(reason, revocation.reason);
+            X509_REVOKED_add1_ext_i2d(entry, NID_crl_reason, reason, 0, 0);
+            ASN1_ENUMERATED_free(reason);
+        }
         X509_CRL_add0_revoked(c, entry);
     }
     X509_CRL_sort(c);

@@ -47,12 +47,18 @@ struct CertificateSpec {
     QDateTime notBefore = QDateTime::currentDateTimeUtc().addDays(-1);
     QDateTime notAfter = QDateTime::currentDateTimeUtc().addDays(30);
     quint64 serial = 0; // 0: the issuer's next serial
+    // Further extensions, in this order: dotted OID and the DER of the value (what the extension's
+    // octet string holds).
+    QList<QPair<QByteArray, QByteArray>> extensions;
 
     // A certificate with only a common name.
     static CertificateSpec named(const QString& commonName);
     // A TLS server certificate for the loopback servers: 127.0.0.1 and localhost, serverAuth.
     static CertificateSpec tlsServer(const QString& commonName = QStringLiteral("127.0.0.1"));
     CertificateSpec& field(const QByteArray& name, const QString& value);
+    // An extension whose value is one character string: a UTF8String, or a BMPString when `bmp`.
+    CertificateSpec& stringExtension(const QByteArray& oid, const QString& text, bool bmp = false);
+    CertificateSpec& extension(const QByteArray& oid, const QByteArray& der);
 };
 
 // A certificate (with its private key when it was made here), shared by copies.
@@ -84,6 +90,7 @@ struct TestCrl {
 struct Revocation {
     quint64 serial = 0;
     QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    int reason = -1; // the entry's reason code; -1: the entry has no reason extension
 };
 
 // A certificate authority made at test time: a self-signed root, or an intermediate issued by

@@ -279,6 +279,25 @@ std::optional<QJsonObject> Scenario::session(const QString& sessionKey) const
     return keys.value(sessionKey).toObject();
 }
 
+std::optional<QJsonObject> Scenario::signatureSignIn() const
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_root.contains(QStringLiteral("signatureSignIn")))
+        return std::nullopt;
+    return m_root.value(QStringLiteral("signatureSignIn")).toObject();
+}
+
+void Scenario::trustSigners(const QByteArray& pem, const QString& sessionKey)
+{
+    QMutexLocker lock(&m_mutex);
+    QJsonObject signIn = m_root.value(QStringLiteral("signatureSignIn")).toObject();
+    QJsonArray trusted = signIn.value(QStringLiteral("trustedCertificates")).toArray();
+    trusted.append(QString::fromLatin1(pem));
+    signIn.insert(QStringLiteral("trustedCertificates"), trusted);
+    signIn.insert(QStringLiteral("sessionKey"), sessionKey);
+    m_root.insert(QStringLiteral("signatureSignIn"), signIn);
+}
+
 std::optional<QJsonObject> Scenario::account(const QString& login) const
 {
     QMutexLocker lock(&m_mutex);

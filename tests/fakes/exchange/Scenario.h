@@ -73,6 +73,12 @@ public:
     // nothing for a user the exchange does not know.
     std::optional<QJsonObject> account(const QString& login) const;
 
+    // How the sign-in service checks certificate sign-ins ("signatureSignIn"), or nothing when the
+    // scenario leaves them to scripted replies.
+    std::optional<QJsonObject> signatureSignIn() const;
+    // Adds the PEM certificates to those trusted for certificate sign-ins, granting `sessionKey`.
+    void trustSigners(const QByteArray& pem, const QString& sessionKey);
+
     // The declaration of a dataset provider (its parameters and fields), or nothing for a provider
     // the exchange does not have.
     std::optional<QJsonObject> provider(const QString& name) const;

@@ -2,6 +2,8 @@
 // real exchange. Prints the port it listens on as the first line of its output.
 #include "FakeExchange.h"
 
+#include "support/TestKeyStore.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSslCertificate>
@@ -18,6 +20,7 @@ const char usage[]
       "  --port N         port on 127.0.0.1; 0 (the default) takes a free one\n"
       "  --tls CERT KEY   serve HTTPS with this PEM certificate (chain after it) and PEM key\n"
       "  --compress       send every answer as a zlib stream\n"
+      "  --demo-key-store DIR  make a key store in DIR whose certificate the sign-in service trusts\n"
       "The first line printed is the port; the program runs until it is stopped.\n";
 
 struct Options {
@@ -26,6 +29,7 @@ struct Options {
     QString certificate;
     QString key;
     bool compress = false;
+    QString demoKeyStore;
 };
 
 Options parse(const QStringList& args)
@@ -48,6 +52,8 @@ Options parse(const QStringList& args)
         } else if (arg == QLatin1String("--tls")) {
             options.certificate = next();
             options.key = next();
+        } else if (arg == QLatin1String("--demo-key-store")) {
+            options.demoKeyStore = next();
         } else if (arg == QLatin1String("--compress")) {
             options.compress = true;
         } else {
@@ -85,6 +91,23 @@ testsupport::TlsIdentity loadIdentity(const QString& certificatePath, const QStr
     throw std::runtime_error("no PEM private key in " + keyPath.toStdString());
 }
 
+// A key store with one container whose certificate a fresh demo authority issued; the sign-in
+// service trusts that authority and grants the demo session key to its certificates.
+void makeDemoKeyStore(const QString& folder, fakeexchange::Scenario& scenario)
+{
+    const testsupport::TestCa authority(QStringLiteral("Демо УЦ биржи"));
+    const testsupport::TestKey key = testsupport::TestKey::generate();
+    testsupport::CertificateSpec spec;
+    spec.field("CN", QStringLiteral("Демо Брокер")).field("O", QStringLiteral("ООО \"Демо-Брокер\""));
+    spec.keyUsage = testsupport::KeyUsage::DigitalSignature;
+    spec.notAfter = QDateTime::currentDateTimeUtc().addDays(365);
+    const testsupport::TestCertificate certificate = authority.issue(spec, key);
+    testsupport::TestKeyStore store(folder);
+    store.addProvider(QStringLiteral("Software Signing Provider"), 75, QStringLiteral("p75"));
+    store.addContainer(QStringLiteral("p75"), QStringLiteral("demo-broker"), &key, &certificate);
+    scenario.trustSigners(authority.certificate().pem(), QStringLiteral("DEMO-SESSION-KEY"));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -102,6 +125,8 @@ int main(int argc, char* argv[])
             exchange.scenario().setCompress(true);
         if (!options.certificate.isEmpty())
             exchange.setTls(loadIdentity(options.certificate, options.key));
+        if (!options.demoKeyStore.isEmpty())
+            makeDemoKeyStore(options.demoKeyStore, exchange.scenario());
         exchange.setRequestedPort(static_cast<quint16>(options.port));
         exchange.start();
         std::printf("%u\n", static_cast<unsigned>(exchange.port()));

@@ -1,0 +1,274 @@
+#include "platform/crypto/KeyStore.h"
+
+#include "platform/Settings.h"
+#include "platform/crypto/CryptoErrorTexts.h"
+#include "platform/crypto/ECryptoError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <openssl/bio.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+
+namespace platform::crypto {
+namespace {
+
+const QString kProvidersFile = QStringLiteral("providers.json");
+const QString kMyFolder = QStringLiteral("my");
+const QString kKeyFile = QStringLiteral("key.pem");
+const QString kCertificateFile = QStringLiteral("cert.der");
+const QString kKeySpecFile = QStringLiteral("keyspec");
+
+[[noreturn]] void raiseWithText(quint32 code, const QString& text)
+{
+    setLastCryptoError(code);
+    throw ECryptoError(code, text, GetCryptoErrorName(code));
+}
+
+// Refuses a folder or key file that anybody but its owner, the user running the program, can
+// reach: a key there could have been read or swapped by somebody else.
+void requirePrivate(const QString& path)
+{
+    struct stat status { };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return; // a missing path is the caller's case
+    if ((status.st_mode & 077) != 0 || status.st_uid != ::geteuid())
+        raiseWithText(kPermissionDenied, KeyStore::tooOpenText(path));
+}
+
+std::optional<QByteArray> readBounded(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kKeyStoreFileBound)
+        return std::nullopt;
+    QByteArray bytes = file.read(kKeyStoreFileBound + 1);
+    if (bytes.size() > kKeyStoreFileBound)
+        return std::nullopt;
+    return bytes;
+}
+
+// A single path element: no separator, not "." or "..", not empty.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+std::optional<quint32> typeOf(const QJsonValue& value)
+{
+    const double number = value.toDouble(-1);
+    if (number < 1 || number > std::numeric_limits<quint32>::max() || number != static_cast<quint32>(number))
+        return std::nullopt;
+    return static_cast<quint32>(number);
+}
+
+bool looksLikePrivateKey(const QByteArray& pem)
+{
+    return pem.contains("-----BEGIN PRIVATE KEY-----")
+        || pem.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----");
+}
+
+// Wipes a PIN's bytes in place, so no copy of it outlives the call that used it.
+void wipe(QByteArray& secret)
+{
+    if (!secret.isEmpty())
+        OPENSSL_cleanse(secret.data(), static_cast<size_t>(secret.size()));
+    secret.clear();
+}
+
+struct PinSource {
+    const QByteArray* pin = nullptr;
+    bool asked = false;
+};
+
+int pinCallback(char* buffer, int size, int, void* user)
+{
+    auto* source = static_cast<PinSource*>(user);
+    source->asked = true;
+    const int length = static_cast<int>(source->pin->size());
+    if (length > size)
+        return -1;
+    memcpy(buffer, source->pin->constData(), static_cast<size_t>(length));
+    return length;
+}
+
+} // namespace
+
+KeyStore::KeyStore(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+KeyStore KeyStore::configured()
+{
+    return KeyStore(Settings::string(Setting::KeyStoreFolder));
+}
+
+QString KeyStore::tooOpenText(const QString& path)
+{
+    return QStringLiteral("Хранилище ключей отклонено: \"%1\" доступен не только его владельцу. "
+                          "Папки хранилища должны иметь права 0700, файлы ключей — 0600.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QList<ProviderEntry> KeyStore::providers() const
+{
+    if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
+        return {};
+    requirePrivate(m_folder);
+    const QString listPath = QDir(m_folder).filePath(kProvidersFile);
+    if (!QFileInfo::exists(listPath))
+        return {};
+    const std::optional<QByteArray> bytes = readBounded(listPath);
+    const QJsonDocument document = bytes ? QJsonDocument::fromJson(*bytes) : QJsonDocument();
+    if (!document.isArray())
+        raiseCryptoError(kProviderTypeEntryBad);
+    QList<ProviderEntry> result;
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject entry = value.toObject();
+        const std::optional<quint32> type = typeOf(entry.value(QLatin1String("type")));
+        const QString folder = entry.value(QLatin1String("folder")).toString();
+        const QString name = entry.value(QLatin1String("name")).toString();
+        if (!type || name.isEmpty() || !isPlainName(folder) || folder == kMyFolder)
+            raiseCryptoError(kProviderTypeEntryBad);
+        result.append({ name, *type, folder });
+    }
+    return result;
+}
+
+std::optional<ProviderEntry> KeyStore::defaultProvider(quint32 providerType) const
+{
+    for (const ProviderEntry& provider : providers())
+        if (provider.type == providerType)
+            return provider;
+    return std::nullopt;
+}
+
+QStringList KeyStore::containerNames(quint32 providerType) const
+{
+    const std::optional<ProviderEntry> provider = defaultProvider(providerType);
+    if (!provider)
+        raiseCryptoError(kProviderTypeNotDefined);
+    const QString path = QDir(m_folder).filePath(provider->folder);
+    requirePrivate(path);
+    QStringList names;
+    const QStringList folders = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& folder : folders)
+        names.append(provider->folder + QLatin1Char('/') + folder);
+    return names;
+}
+
+KeyStore::Located KeyStore::locate(const QString& fullName, quint32 providerType) const
+{
+    const QStringList parts = fullName.split(QLatin1Char('/'));
+    std::optional<ProviderEntry> provider;
+    QString container;
+    if (parts.size() == 1) {
+        provider = defaultProvider(providerType);
+        container = parts.at(0);
+    } else if (parts.size() == 2) {
+        for (const ProviderEntry& entry : providers())
+            if (entry.type == providerType && entry.folder == parts.at(0)) {
+                provider = entry;
+                break;
+            }
+        container = parts.at(1);
+    }
+    if (!provider)
+        raiseCryptoError(
+            providerType != 0 && !defaultProvider(providerType) ? kProviderTypeNotDefined : kBadKeyset);
+    const QString providerPath = QDir(m_folder).filePath(provider->folder);
+    const QString path = QDir(providerPath).filePath(container);
+    if (!isPlainName(container) || !QFileInfo(path).isDir())
+        raiseCryptoError(kBadKeyset);
+    requirePrivate(providerPath);
+    requirePrivate(path);
+    return { *provider, path, container };
+}
+
+ContainerContents KeyStore::openContainer(const QString& fullName, quint32 providerType) const
+{
+    const Located found = locate(fullName, providerType);
+    ContainerContents contents;
+    contents.containerName = found.name;
+    contents.providerName = found.provider.name;
+    const QDir folder(found.path);
+    if (const std::optional<QByteArray> key = readBounded(folder.filePath(kKeyFile));
+        key && looksLikePrivateKey(*key)) {
+        const std::optional<QByteArray> spec = readBounded(folder.filePath(kKeySpecFile));
+        contents.keySpec = spec && spec->trimmed() == "1" ? kKeyExchange : kSignatureKey;
+        if (const std::optional<QByteArray> certificate = readBounded(folder.filePath(kCertificateFile)))
+            contents.certificate = *certificate;
+    }
+    return contents;
+}
+
+PrivateKey KeyStore::privateKey(const QString& fullName, quint32 providerType, QByteArray& pin) const
+{
+    struct Wiper {
+        QByteArray& pin;
+        ~Wiper() { wipe(pin); }
+    } wiper { pin };
+    const Located found = locate(fullName, providerType);
+    const QString keyPath = QDir(found.path).filePath(kKeyFile);
+    if (!QFileInfo::exists(keyPath))
+        raiseCryptoError(kNoKey);
+    requirePrivate(keyPath);
+    std::optional<QByteArray> pem = readBounded(keyPath);
+    if (!pem || !looksLikePrivateKey(*pem))
+        raiseCryptoError(kBadKey);
+    const std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(pem->constData(), static_cast<int>(pem->size())), &BIO_free);
+    PinSource source { &pin, false };
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio.get(), nullptr, &pinCallback, &source);
+    wipe(*pem);
+    ERR_clear_error();
+    if (!key)
+        raiseCryptoError(source.asked ? kWrongPin : kBadKey);
+    return PrivateKey(key, &EVP_PKEY_free);
+}
+
+QList<StoreCertificate> KeyStore::myCertificates() const
+{
+    const QString path = QDir(m_folder).filePath(kMyFolder);
+    if (m_folder.isEmpty() || !QFileInfo(path).isDir())
+        return {};
+    requirePrivate(m_folder);
+    QList<StoreCertificate> result;
+    const QDir folder(path);
+    const QStringList files = folder.entryList({ QStringLiteral("*.der") }, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        const std::optional<QByteArray> encoded = readBounded(folder.filePath(file));
+        if (!encoded || encoded->isEmpty())
+            continue;
+        StoreCertificate certificate { *encoded, std::nullopt };
+        const QString linkPath
+            = folder.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".json"));
+        if (const std::optional<QByteArray> link = readBounded(linkPath)) {
+            const QJsonObject object = QJsonDocument::fromJson(*link).object();
+            const std::optional<quint32> type = typeOf(object.value(QLatin1String("providerType")));
+            const QString container = object.value(QLatin1String("container")).toString();
+            if (type && !container.isEmpty())
+                certificate.link
+                    = KeyProviderLink { container, object.value(QLatin1String("provider")).toString(), *type,
+                          object.value(QLatin1String("keySpec")).toInt(kSignatureKey) == 1 ? kKeyExchange
+                                                                                           : kSignatureKey };
+        }
+        result.append(certificate);
+    }
+    return result;
+}
+
+} // namespace platform::crypto

@@ -1,0 +1,396 @@
+#include "support/TestMain.h"
+
+#include "components/login/ClientLogin.h"
+#include "components/login/ClientLoginFm.h"
+#include "components/login/SignedLoginBackend.h"
+#include "components/signature/SignatureLoginBackend.h"
+#include "components/signature/zkrSSVCore.h"
+#include "fakes/cryptoservice/FakeCryptoService.h"
+#include "fakes/exchange/FakeExchange.h"
+#include "fakes/exchange/SignatureCheck.h"
+#include "fakes/idcard/FakeCardReader.h"
+#include "platform/DelphiDateTime.h"
+#include "platform/Settings.h"
+#include "platform/crypto/DetachedSignature.h"
+#include "support/LoopbackServer.h"
+#include "support/MessageBoxScript.h"
+#include "support/ModalDialogDriver.h"
+#include "support/TempFolder.h"
+#include "support/TestKeyStore.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+using namespace login;
+using fakeexchange::FakeExchange;
+using fakeexchange::Scenario;
+using fakes::CryptoServiceReply;
+using platform::Setting;
+using platform::Settings;
+using testsupport::CertificateSpec;
+using testsupport::ModalDialogDriver;
+using testsupport::TestCa;
+using testsupport::TestKey;
+using testsupport::TestKeyStore;
+
+namespace {
+
+const QString kService = QStringLiteral("ILoginSRV");
+const QByteArray kTempKey = "5F2A9C1E-TEMP-KEY";
+
+QString baseOf(FakeExchange& exchange)
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(exchange.port());
+}
+
+ModalDialogDriver onDialog(std::function<void(TfmClientLogin*)> action)
+{
+    return ModalDialogDriver::of<TfmClientLogin>(
+        QStringLiteral("fmClientLogin"),
+        [action = std::move(action)](TfmClientLogin* dialog) {
+            action(dialog);
+            if (QTest::currentTestFailed())
+                dialog->reject();
+        },
+        20000);
+}
+
+QComboBox* certificates(TfmClientLogin* dialog)
+{
+    return dialog->findChild<QComboBox*>(QStringLiteral("ComboBoxLoginByEDSCertificateID"));
+}
+
+void clickLogin(TfmClientLogin* dialog)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ButtonLogin")), Qt::LeftButton);
+}
+
+// Whether a detached signature verifies over exactly `content`, and its signing time.
+bool verifies(const QByteArray& der, const QByteArray& content, QDateTime& signingTime)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(der.constData());
+    const std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
+        d2i_CMS_ContentInfo(nullptr, &data, der.size()), &CMS_ContentInfo_free);
+    if (!cms)
+        return false;
+    const std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(content.constData(), static_cast<int>(content.size())), &BIO_free);
+    const bool ok = CMS_verify(cms.get(), nullptr, nullptr, bio.get(), nullptr,
+                        CMS_DETACHED | CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY)
+        == 1;
+    ERR_clear_error();
+    CMS_SignerInfo* signer = sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(cms.get()), 0);
+    const ASN1_TYPE* time = X509_ATTRIBUTE_get0_type(
+        CMS_signed_get_attr(signer, CMS_signed_get_attr_by_NID(signer, NID_pkcs9_signingTime, -1)), 0);
+    struct tm fields { };
+    ASN1_TIME_to_tm(time->value.utctime, &fields);
+    signingTime = QDateTime(QDate(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday),
+        QTime(fields.tm_hour, fields.tm_min, fields.tm_sec), Qt::UTC);
+    return ok;
+}
+
+} // namespace
+
+// Sign-in by certificate through the real dialog, the signing component and the fake exchange.
+class TestSignedLogin : public QObject {
+    Q_OBJECT
+
+    testsupport::TempFolder* m_temp = nullptr;
+    TestCa m_ca { QStringLiteral("УЦ Биржи") };
+
+    void makeStore(
+        const QByteArray& pin, const QDateTime& notAfter = QDateTime::currentDateTimeUtc().addDays(30))
+    {
+        TestKeyStore store(m_temp->filePath(QStringLiteral("keys")));
+        store.addProvider(QStringLiteral("Software Signing Provider"), 75, QStringLiteral("p75"));
+        const TestKey key = TestKey::generate();
+        CertificateSpec spec = CertificateSpec::named(QStringLiteral("Брокер"));
+        spec.notBefore = notAfter.addDays(-30);
+        spec.notAfter = notAfter;
+        const auto certificate = m_ca.issue(spec, key);
+        store.addContainer(QStringLiteral("p75"), QStringLiteral("broker"), &key, &certificate, pin);
+        Settings::set(Setting::KeyStoreFolder, store.folder());
+    }
+
+    static void grant(FakeExchange& exchange)
+    {
+        exchange.scenario().prependReply(kService, QStringLiteral("LoginByElectronicSignature"),
+            QJsonObject { { "out",
+                QJsonObject { { "AuthorizedUserData",
+                    QJsonObject { { "SessionKey", "EDS-KEY" }, { "IDTrader", 8 }, { "IDFirm", 9 },
+                        { "IDRole", 4 } } } } } });
+    }
+
+    static QString sentSignature(FakeExchange& exchange)
+    {
+        const auto calls = exchange.calls().entries();
+        for (const auto& call : calls)
+            if (call.soapAction.contains(QLatin1String("LoginByElectronicSignature")))
+                return call.params.value(QStringLiteral("AuthorisationData"))
+                    .toMap()
+                    .value(QStringLiteral("TempKeySignature"))
+                    .toString();
+        return {};
+    }
+
+private slots:
+    void init()
+    {
+        Settings::resetToDefaults();
+        Settings::set(Setting::CryptoServicePort, testsupport::closedPort());
+        Settings::set(Setting::OutsideCryptoLibrary, QString());
+        m_temp = new testsupport::TempFolder;
+        signature::installSignedLoginBackend();
+    }
+
+    void cleanup()
+    {
+        setSignedLoginBackend(nullptr);
+        delete m_temp;
+        Settings::resetToDefaults();
+    }
+
+    // The container's key signs the temporary key at the server's time; the exchange receives
+    // "75!!!" and the Base64 of a detached signature over exactly the key's bytes.
+    void byKeyStoreContainer()
+    {
+        makeStore({});
+        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        exchange.start();
+        grant(exchange);
+        TClientLogin login;
+        login.setCaption(QStringLiteral("Кварис"));
+        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
+        login.setLoginURL(baseOf(exchange));
+        auto driver = onDialog([](TfmClientLogin* dialog) {
+            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("p75/broker"));
+            clickLogin(dialog);
+        });
+        QVERIFY(login.Execute());
+        QVERIFY(driver.done());
+        QCOMPARE(login.SessionKey(), QStringLiteral("EDS-KEY"));
+        QCOMPARE(login.Role(), 4);
+
+        const QString sent = sentSignature(exchange);
+        QVERIFY2(sent.startsWith(QStringLiteral("75!!!")), qPrintable(sent));
+        QDateTime signingTime;
+        QVERIFY(verifies(QByteArray::fromBase64(sent.mid(5).toLatin1()), kTempKey, signingTime));
+        const QDateTime server = platform::fromDelphiDateTime(46373.5);
+        QCOMPARE(signingTime, QDateTime(server.date(), server.time(), Qt::UTC));
+    }
+
+    // A key the sign-in cannot open (it asks no PIN for a container) fails with the platform's
+    // text; the dialog stays open.
+    void wrongPin()
+    {
+        makeStore("1234");
+        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        exchange.start();
+        grant(exchange);
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        TClientLogin login;
+        login.setCaption(QStringLiteral("Кварис"));
+        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
+        login.setLoginURL(baseOf(exchange));
+        auto driver = onDialog([&](TfmClientLogin* dialog) {
+            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("p75/broker"));
+            clickLogin(dialog);
+            QTRY_COMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown().at(0).text,
+                QStringLiteral("Смарт-карта недоступна - указан неверный PIN-код."));
+            dialog->reject();
+        });
+        QVERIFY(!login.Execute());
+        QVERIFY(driver.done());
+        QVERIFY(sentSignature(exchange).isEmpty());
+    }
+
+    // The exchange checks the signature itself: it grants the session to a certificate of an
+    // authority it trusts and refuses anything else with its reason, shown by the dialog.
+    void checkedByTheExchange_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("expired");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("accepted") << true << false << QString();
+        QTest::newRow("authority not trusted")
+            << false << false << QStringLiteral("Сертификат подписи не доверен");
+        QTest::newRow("certificate expired")
+            << true << true << QStringLiteral("Срок действия сертификата подписи истёк");
+    }
+
+    void checkedByTheExchange()
+    {
+        QFETCH(bool, trusted);
+        QFETCH(bool, expired);
+        QFETCH(QString, refusal);
+        makeStore({}, QDateTime::currentDateTimeUtc().addDays(expired ? -1 : 30));
+        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        exchange.scenario().trustSigners(
+            trusted ? m_ca.certificate().pem() : TestCa(QStringLiteral("Чужой УЦ")).certificate().pem(),
+            QStringLiteral("SIGNED-KEY"));
+        exchange.start();
+        testsupport::MessageBoxScript boxes;
+        if (!refusal.isEmpty())
+            boxes.answer(platform::MsgResult::Ok);
+        TClientLogin login;
+        login.setCaption(QStringLiteral("Кварис"));
+        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
+        login.setLoginURL(baseOf(exchange));
+        auto driver = onDialog([&](TfmClientLogin* dialog) {
+            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("p75/broker"));
+            clickLogin(dialog);
+            if (refusal.isEmpty())
+                return;
+            QTRY_COMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown().at(0).text, refusal);
+            dialog->reject();
+        });
+        QCOMPARE(login.Execute(), refusal.isEmpty());
+        QVERIFY(driver.done());
+        if (refusal.isEmpty())
+            QCOMPARE(login.SessionKey(), QStringLiteral("SIGNED-KEY"));
+    }
+
+    // A signature over another text, or that is no signature, is refused by the exchange.
+    void exchangeRefusesTamperedText()
+    {
+        makeStore({});
+        signature::TSimpleSignVerify component;
+        signature::TContainerInfo container;
+        component.GetContainerInfo(QStringLiteral("p75/broker"), container, 75);
+        QByteArray signed_;
+        const QDateTime at = QDateTime::currentDateTimeUtc();
+        component.SignByCont(&container, {}, "OTHER-KEY", signed_, nullptr, at);
+        const QList<QByteArray> trusted { m_ca.certificate().pem() };
+        const QString encoded = QStringLiteral("75!!!") + QString::fromLatin1(signed_.toBase64());
+        QCOMPARE(fakeexchange::refusalOfSignature(QStringLiteral("OTHER-KEY"), encoded, trusted, at, 600),
+            QString());
+        QCOMPARE(fakeexchange::refusalOfSignature(QString::fromLatin1(kTempKey), encoded, trusted, at, 600),
+            QStringLiteral("Подпись временного ключа неверна"));
+        QCOMPARE(fakeexchange::refusalOfSignature(
+                     QStringLiteral("OTHER-KEY"), encoded, trusted, at.addSecs(3600), 600),
+            QStringLiteral("Время подписи расходится со временем сервера"));
+        QCOMPARE(fakeexchange::refusalOfSignature(
+                     QStringLiteral("OTHER-KEY"), QStringLiteral("75!!!bm90IGNtcw=="), trusted, at, 600),
+            QStringLiteral("Неверный формат подписи"));
+    }
+
+    // The card signs through its reader; the exchange checks the card's signature like any other.
+    void byIdentityCard()
+    {
+        const TestKey cardKey = TestKey::generate();
+        const auto cardCertificate
+            = m_ca.issue(CertificateSpec::named(QStringLiteral("Владелец карты")), cardKey);
+        const QDateTime server = platform::fromDelphiDateTime(46373.5);
+        const QByteArray cardSignature
+            = platform::crypto::signDetached(platform::crypto::Certificate::decode(cardCertificate.der()),
+                platform::crypto::PrivateKey(EVP_PKEY_dup(cardKey.get()), &EVP_PKEY_free), kTempKey,
+                QDateTime(server.date(), server.time(), Qt::UTC));
+        fakes::FakeCardReader reader;
+        reader.answerSignature(cardSignature.toBase64());
+        reader.start();
+        Settings::set(Setting::IdCardReaderUrl, reader.readerUrl());
+        Settings::set(Setting::KeyStoreFolder, m_temp->filePath(QStringLiteral("none")));
+        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        exchange.scenario().trustSigners(m_ca.certificate().pem(), QStringLiteral("CARD-KEY"));
+        exchange.start();
+        TClientLogin login;
+        login.setCaption(QStringLiteral("Кварис"));
+        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
+        login.setLoginURL(baseOf(exchange));
+        auto driver = onDialog([](TfmClientLogin* dialog) {
+            QTest::mouseClick(
+                dialog->findChild<QRadioButton*>(QStringLiteral("RadioButtonLoginByIDCard")), Qt::LeftButton);
+            QTRY_COMPARE(dialog->loginMode(), lmIDCard);
+            clickLogin(dialog);
+        });
+        QVERIFY(login.Execute());
+        QVERIFY(driver.done());
+        QCOMPARE(login.SessionKey(), QStringLiteral("CARD-KEY"));
+        QCOMPARE(sentSignature(exchange),
+            QStringLiteral("424!!!") + QString::fromLatin1(cardSignature.toBase64()));
+        QVERIFY(reader.requests().waitForCount(1));
+        QVERIFY(reader.requests().at(0).body.contains(kTempKey.toBase64()));
+    }
+
+    // Cancelling while the card reader has not answered closes the dialog at once; what the worker
+    // delivers later is dropped.
+    void cancelDuringSigning()
+    {
+        fakes::FakeCardReader reader;
+        reader.answerWith(testsupport::HttpReply::neverAnswer());
+        reader.start();
+        Settings::set(Setting::IdCardReaderUrl, reader.readerUrl());
+        Settings::set(Setting::KeyStoreFolder, m_temp->filePath(QStringLiteral("none")));
+        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        exchange.start();
+        TClientLogin login;
+        login.setCaption(QStringLiteral("Кварис"));
+        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
+        login.setLoginURL(baseOf(exchange));
+        auto driver = onDialog([&](TfmClientLogin* dialog) {
+            QTest::mouseClick(
+                dialog->findChild<QRadioButton*>(QStringLiteral("RadioButtonLoginByIDCard")), Qt::LeftButton);
+            QTRY_COMPARE(dialog->loginMode(), lmIDCard);
+            clickLogin(dialog);
+            QVERIFY(reader.requests().waitForCount(1));
+            QVERIFY(dialog->isLoginInProcess());
+            QTest::mouseClick(
+                dialog->findChild<QPushButton*>(QStringLiteral("ButtonCancel")), Qt::LeftButton);
+        });
+        QVERIFY(!login.Execute());
+        QVERIFY(driver.done());
+        QVERIFY(sentSignature(exchange).isEmpty());
+    }
+
+    // A crypto-service certificate signs through the service with the typed password.
+    void byCryptoService()
+    {
+        fakes::FakeCryptoService service;
+        service.start();
+        const QString certificate = QStringLiteral(
+            "<Certificate><CertificateValidity><NotBefore>2024-01-15T08:00:00Z</NotBefore>"
+            "<NotAfter>2025-01-15T08:00:00Z</NotAfter></CertificateValidity>"
+            "<Subject><A Oid=\"2.5.4.3\">Петров</A></Subject><Issuer><A Oid=\"2.5.4.3\">УЦ</A>"
+            "</Issuer><Extensions><A Oid=\"2.5.29.14\">02CD</A></Extensions></Certificate>");
+        service.script({ CryptoServiceReply::document(0x61, QStringLiteral("privateKeysEnumeration"),
+                             QStringLiteral("<Certificates ValidAmount=\"1\">") + certificate
+                                 + QStringLiteral("</Certificates>")),
+            CryptoServiceReply::document(0x62, QStringLiteral("sign"),
+                certificate + QStringLiteral("<Signature>MIIBc2ln</Signature>")) });
+        Settings::set(Setting::CryptoServicePort, service.port());
+        Settings::set(Setting::KeyStoreFolder, m_temp->filePath(QStringLiteral("none")));
+        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        exchange.start();
+        grant(exchange);
+        TClientLogin login;
+        login.setCaption(QStringLiteral("Кварис"));
+        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
+        login.setLoginURL(baseOf(exchange));
+        auto driver = onDialog([](TfmClientLogin* dialog) {
+            QTRY_VERIFY(certificates(dialog)->currentText().startsWith(QStringLiteral("Петров")));
+            dialog->findChild<QLineEdit*>(QStringLiteral("EditLoginByEDSCertificatePassword"))
+                ->setText(QStringLiteral(" 1234 "));
+            clickLogin(dialog);
+        });
+        QVERIFY(login.Execute());
+        QVERIFY(driver.done());
+        QCOMPARE(sentSignature(exchange),
+            QStringLiteral("99999!!!") + QString::fromLatin1(QByteArray("MIIBc2ln").toBase64()));
+        QVERIFY(service.requests().waitForCount(2));
+        QVERIFY(service.requests().at(1).document.contains(
+            "<CertificateId>02CD</CertificateId><Password>1234</Password>"));
+    }
+};
+
+HV_TEST_MAIN(TestSignedLogin)
+#include "tst_signedlogin.moc"
