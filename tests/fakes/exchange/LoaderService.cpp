@@ -1,6 +1,7 @@
 #include "LoaderService.h"
 
 #include "Scenario.h"
+#include "ViewAnswers.h"
 
 namespace fakeexchange {
 
@@ -61,7 +62,7 @@ ServiceSpec makeLoaderService()
         { QStringLiteral("GetViewBidCountN"),
             { { QStringLiteral("sParams"), W::String }, { QStringLiteral("sFromOff"), W::String },
                 { QStringLiteral("iCount"), W::Int, true }, { QStringLiteral("vsRetStr"), W::String, true } },
-            std::nullopt, {} },
+            std::nullopt, answerViewCount },
         { QStringLiteral("getPriceQuota"),
             { { QStringLiteral("str_arr"), W::StringArray },
                 { QStringLiteral("vfIndicative"), W::Double, true },
