@@ -94,7 +94,7 @@ void TUniArchView::archiveSessionsInitPopup()
             asText(sessions.value(u"NAME_SESSION")), sessions.value(u"ID_SESSION"));
         const int item = name_session_LookCombo->count() - 1;
         name_session_LookCombo->setItemData(item,
-            asText(sessions.value(u"TIME_BEGIN")) + QLatin1String("  №")
+            asText(sessions.value(u"TIME_BEGIN")) + QStringLiteral("  №")
                 + asText(sessions.value(u"ID_SESSION")),
             Qt::ToolTipRole);
     }

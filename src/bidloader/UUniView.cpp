@@ -344,14 +344,15 @@ void TUniView::showGoodsOfDirection(const QString& direction, const QString& goo
 {
     cbxNaprav->setCurrentIndex(cbxNaprav->findText(direction));
     cbxView->setCurrentIndex(cbxView->findText(QStringLiteral("Все заявки")));
-    if (!m_filter)
+    QAbstractItemModel* filter = cxTreeList1->model();
+    if (!filter || filter->rowCount() == 0)
         return;
     int visible = 0;
-    for (int c = 0; c < m_filter->columnCount(); ++c) {
+    for (int c = 0; c < filter->columnCount(); ++c) {
         if (cxTreeList1->isColumnHidden(c))
             continue;
         if (visible++ == 1) {
-            m_filter->setData(m_filter->index(0, c), goodsName);
+            filter->setData(filter->index(0, c), goodsName);
             return;
         }
     }

@@ -231,7 +231,7 @@ void TUniView::setReasonRejectColumn()
     if (column < 0)
         return;
     const bool shown = lsumList.at(column).visible
-        && cbxView->currentText() == QLatin1String("Мои заявки, отклоненные отделом");
+        && cbxView->currentText() == QStringLiteral("Мои заявки, отклоненные отделом");
     setColumnShown(lsumList.at(column).name, shown);
 }
 
@@ -240,7 +240,7 @@ void TUniView::SetAnalogColumn(const QVariant& value)
     const QVariant type = GetSessionType();
     bool isNumber = false;
     const bool type4 = type.isValid() && !type.isNull() && type.toInt(&isNumber) == 4 && isNumber;
-    const bool shown = !isNullOrZero(value) && type4 && cbxNaprav->currentText() != QLatin1String("продажа");
+    const bool shown = !isNullOrZero(value) && type4 && cbxNaprav->currentText() != QStringLiteral("продажа");
     setColumnShown(analogColumn, shown);
     if (!shown)
         AlignFilterRow();

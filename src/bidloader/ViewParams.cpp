@@ -5,8 +5,8 @@ namespace viewparams {
 bool sendsTrader(const QString& viewKind)
 {
     const QString kind = viewKind.trimmed();
-    return kind == QLatin1String("Мои заявки") || kind == QLatin1String("Мои заявки, отклоненные отделом")
-        || kind == QLatin1String("Заявки участника торгов");
+    return kind == QStringLiteral("Мои заявки") || kind == QStringLiteral("Мои заявки, отклоненные отделом")
+        || kind == QStringLiteral("Заявки участника торгов");
 }
 
 QString cleanField(const QString& text)
