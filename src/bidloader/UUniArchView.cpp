@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,11 +51,18 @@ void TUniArchView::buildArchiveChoice()
     name_session_LookCombo = new DropDownCombo(group);
     name_session_LookCombo->setObjectName(QStringLiteral("name_session_LookCombo"));
     name_session_LookCombo->setMinimumWidth(400);
-    m_sessionList = new QTableView(name_session_LookCombo);
-    m_sessionList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_sessionList->verticalHeader()->hide();
-    m_sessionList->setMinimumWidth(600);
-    name_session_LookCombo->setView(m_sessionList);
+    m_sessions = new QStandardItemModel(0, 3, name_session_LookCombo);
+    m_sessions->setHorizontalHeaderLabels(
+        { QStringLiteral("Наименование"), QStringLiteral("Дата проведения"), QStringLiteral("Номер") });
+    name_session_LookCombo->setModel(m_sessions);
+    auto* list = new QTableView(name_session_LookCombo);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->verticalHeader()->hide();
+    list->setMinimumWidth(600);
+    name_session_LookCombo->setView(list);
+    list->setColumnWidth(0, 400);
+    list->setColumnWidth(1, 110);
+    list->setColumnWidth(2, 40);
     number_ses_Label = new QLabel(group);
     number_ses_Label->setObjectName(QStringLiteral("number_ses_Label"));
     number_ses_Label->hide();
@@ -88,15 +96,12 @@ void TUniArchView::archiveSessionsInitPopup()
     dataset::ClientDataSet& sessions = *data_Mod->arch_sess_CDS;
     const QSignalBlocker blocker(name_session_LookCombo);
     const QString chosen = name_session_LookCombo->currentText();
-    name_session_LookCombo->clear();
+    m_sessions->removeRows(0, m_sessions->rowCount());
     for (sessions.first(); !sessions.eof(); sessions.next()) {
-        name_session_LookCombo->addItem(
-            asText(sessions.value(u"NAME_SESSION")), sessions.value(u"ID_SESSION"));
-        const int item = name_session_LookCombo->count() - 1;
-        name_session_LookCombo->setItemData(item,
-            asText(sessions.value(u"TIME_BEGIN")) + QStringLiteral("  №")
-                + asText(sessions.value(u"ID_SESSION")),
-            Qt::ToolTipRole);
+        auto* name = new QStandardItem(asText(sessions.value(u"NAME_SESSION")));
+        name->setData(sessions.value(u"ID_SESSION"), Qt::UserRole);
+        m_sessions->appendRow({ name, new QStandardItem(asText(sessions.value(u"TIME_BEGIN"))),
+            new QStandardItem(asText(sessions.value(u"ID_SESSION"))) });
     }
     name_session_LookCombo->setCurrentIndex(name_session_LookCombo->findText(chosen));
 }

@@ -3,7 +3,7 @@
 #include "bidloader/UUniView.h"
 
 class DropDownCombo;
-class QTableView;
+class QStandardItemModel;
 
 // The bids of a past session on the archive page: the current-bids view with its own choice of an
 // archive session, the archive flag on every request and the session type of the chosen archive
@@ -41,5 +41,5 @@ private:
     void archiveSessionsInitPopup();
     void archiveSessionsCloseUp();
 
-    QTableView* m_sessionList = nullptr;
+    QStandardItemModel* m_sessions = nullptr; // name, date, number
 };

@@ -540,6 +540,12 @@ private slots:
         QCOMPARE(sent.value("VNIDGOOD").toInt(), model->value(lot(0), QStringLiteral("id_good")).toInt());
         QCOMPARE(sent.value("VNIDSESSION").toInt(), 1234);
         QCOMPARE(sent.value("vsFromOff").toString(), QString());
+        // The exchange describes the lot; the tax amounts are worked out here.
+        QTreeWidget* lotList = view().Panel4->cxTreeList3;
+        QVERIFY(lotList->topLevelItemCount() > 0);
+        const auto taxRows = lotList->findItems(QStringLiteral("Сумма НДС"), Qt::MatchExactly);
+        QCOMPARE(taxRows.size(), 1);
+        QVERIFY(taxRows.constFirst()->text(1).contains(u','));
 
         // Focusing a collapsed lot closes the panel.
         view().cxDBTreeList1->setCurrentIndex(parent);

@@ -95,7 +95,10 @@ void BidBook::addLot(bool archive, int session, HeldLot lot)
 {
     const Key key { archive, session, lot.direction };
     std::vector<HeldLot>& lots = m_lots[key];
-    m_byId.insert(rowValue(lot.row, QStringLiteral("id_good")).toInt(), { key, lots.size() });
+    m_byId.insert(rowValue(lot.row, QStringLiteral("id_good")).toInt(), { key, lots.size(), -1 });
+    for (qsizetype i = 0; i < lot.subLots.size(); ++i)
+        m_byId.insert(
+            rowValue(lot.subLots.at(i), QStringLiteral("id_good")).toInt(), { key, lots.size(), int(i) });
     lots.push_back(std::move(lot));
 }
 
@@ -242,9 +245,10 @@ QVariantList BidBook::page(const ViewQuery& query, bool archive, int first, int 
 std::optional<QVariantMap> BidBook::row(int idGood) const
 {
     const auto it = m_byId.constFind(idGood);
-    if (it != m_byId.constEnd())
-        return m_lots.constFind(it->first)->at(it->second).row;
-    return std::nullopt;
+    if (it == m_byId.constEnd())
+        return std::nullopt;
+    const HeldLot& lot = m_lots.constFind(it->key)->at(it->lot);
+    return it->subLot < 0 ? lot.row : lot.subLots.at(it->subLot);
 }
 
 } // namespace fakeexchange

@@ -66,7 +66,7 @@ public:
     // Rows of the lots numbered first to last, each followed by its sub-lots.
     QVariantList page(const ViewQuery& query, bool archive, int first, int last) const;
 
-    // The lot with that identifier, or a sub-lot's row; nothing when the book has none.
+    // The row of the lot or sub-lot with that "id_good"; nothing when the book has none.
     std::optional<QVariantMap> row(int idGood) const;
 
 private:
@@ -90,7 +90,12 @@ private:
 
     QList<Column> m_columns;
     QHash<Key, std::vector<HeldLot>> m_lots;
-    QHash<int, std::pair<Key, size_t>> m_byId; // top-level lots by "id_good"
+    struct Place {
+        Key key;
+        size_t lot = 0;
+        int subLot = -1; // -1: the lot itself
+    };
+    QHash<int, Place> m_byId; // lots and sub-lots by "id_good"
 };
 
 } // namespace fakeexchange

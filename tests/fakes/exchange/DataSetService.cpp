@@ -205,6 +205,8 @@ std::optional<Reply> answerProvider(const QVariantMap& call, Scenario& scenario,
         std::optional<Reply> reply;
         if (providerName.compare(QStringLiteral("odpViewN"), Qt::CaseInsensitive) == 0)
             reply = answerViewPage(values, scenario);
+        else
+            reply = answerLotDetails(providerName, values, scenario);
         if (reply && reply->fault.kind != Fault::Kind::None)
             return reply;
         if (!reply)

@@ -14,6 +14,11 @@ namespace fakeexchange {
 std::optional<Reply> answerViewCount(const QVariantMap& params, Scenario& scenario);
 std::optional<Reply> answerViewPage(const QVariantMap& params, Scenario& scenario);
 
+// The details of a held lot for the lot information panel: its fields ("opGetVgDataTemplate"), its
+// participant ("odpGetVgFirmData") and its classifier name ("opGetNameOkrb"). Nothing for a provider
+// or lot the bids do not cover.
+std::optional<Reply> answerLotDetails(const QString& provider, const QVariantMap& params, Scenario& scenario);
+
 // Text of the count answer when nothing is found.
 QString noBidsText();
 
