@@ -139,6 +139,9 @@ void TUniView::buildForm()
     cxDBTreeList1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxDBTreeList1->setWordWrap(true);
     cxDBTreeList1->setUniformRowHeights(false);
+    cxDBTreeList1->setIndentation(12);
+    cxDBTreeList1->setIconSize(QSize(12, 12));
+    cxDBTreeList1->header()->setStretchLastSection(true);
     m_bids = new BidTreeModel(this);
     cxDBTreeList1->setModel(m_bids);
     treesLayout->addWidget(cxDBTreeList1, 1);
