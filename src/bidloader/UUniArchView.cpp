@@ -3,6 +3,7 @@
 #include "bidloader/DropDownCombo.h"
 #include "bidloader/ViewHost.h"
 #include "bidloader/data_Unit.h"
+#include "bidloader/main_FormRules.h"
 #include "dataset/ClientDataSet.h"
 #include "dataset/DataSetModel.h"
 #include "platform/FormatSettings.h"
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int addressDealStage = 32;
 
 QString asText(const QVariant& value)
 {
@@ -89,7 +88,7 @@ void TUniArchView::buildArchiveChoice()
 void TUniArchView::archiveSessionsInitPopup()
 {
     const ViewProgramState state = viewhost::programState();
-    const QVariant session = state.sessionStage == addressDealStage
+    const QVariant session = state.sessionStage == mainform::kAddressDealStage
         ? QVariant(QString::number(state.idSession))
         : QVariant(QString());
     data_Mod->GetArchSessionsData(QStringLiteral("YES"), session);
@@ -142,16 +141,12 @@ QString TUniArchView::AnalogToFromOff(const QString& analog, const QVariant& ses
     const int value = analog.trimmed().toInt(&isNumber);
     if (!isNumber || value == 0)
         return QStringLiteral("OFF");
-    bool typeIsNumber = false;
-    const bool type4 = sessionType.isValid() && !sessionType.isNull() && sessionType.toInt(&typeIsNumber) == 4
-        && typeIsNumber;
-    return type4 ? QStringLiteral("GOODS_ORIGINAL") : QStringLiteral("OFF");
+    return viewhost::isSessionType4(sessionType) ? QStringLiteral("GOODS_ORIGINAL") : QStringLiteral("OFF");
 }
 
 QVariant TUniArchView::GetAnalogValue() const
 {
-    bool isNumber = false;
-    if (vTypeSessionOff.isNull() || vTypeSessionOff.toInt(&isNumber) != 4 || !isNumber)
+    if (!viewhost::isSessionType4(vTypeSessionOff))
         return {};
     if (!cdsView->isActive() || cdsView->isEmpty() || cdsView->fieldIndex(u"analog") < 0)
         return {};
@@ -170,7 +165,7 @@ void TUniArchView::cbxViewPropertiesInitPopup()
     const QSignalBlocker blocker(cbxView);
     const QString chosen = cbxView->currentText();
     cbxView->clear();
-    if (state.sessionStage != addressDealStage || state.role != 0)
+    if (state.sessionStage != mainform::kAddressDealStage || state.role != 0)
         cbxView->addItems({ QStringLiteral("Все заявки"), QStringLiteral("Мои заявки") });
     else
         cbxView->addItems({ QStringLiteral("Заявки участника торгов"), QStringLiteral("Мои заявки") });

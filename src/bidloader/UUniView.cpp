@@ -8,6 +8,7 @@
 #include "bidloader/ViewHost.h"
 #include "bidloader/ViewPainting.h"
 #include "bidloader/data_Unit.h"
+#include "bidloader/main_FormRules.h"
 #include "bidloader/sumAndRound.h"
 #include "dataset/ClientDataSet.h"
 
@@ -24,8 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int addressDealStage = 32;
 
 DropDownCombo* fixedList(QWidget* parent, const char* name, const QStringList& items)
 {
@@ -284,7 +283,7 @@ QString TUniView::directionText() const
 void TUniView::cbxViewPropertiesInitPopup()
 {
     const ViewProgramState state = viewhost::programState();
-    if (state.sessionStage != addressDealStage || state.role != 0)
+    if (state.sessionStage != mainform::kAddressDealStage || state.role != 0)
         return;
     const QSignalBlocker blocker(cbxView);
     const QString chosen = cbxView->currentText();
@@ -295,7 +294,7 @@ void TUniView::cbxViewPropertiesInitPopup()
 
 void TUniView::cbxNapravPropertiesInitPopup()
 {
-    if (viewhost::programState().sessionStage != addressDealStage)
+    if (viewhost::programState().sessionStage != mainform::kAddressDealStage)
         return;
     // Address deals are sales only: the direction is fixed.
     cbxNaprav->setCurrentIndex(1);
@@ -304,16 +303,14 @@ void TUniView::cbxNapravPropertiesInitPopup()
 
 void TUniView::cbxNapravPropertiesCloseUp()
 {
-    bool isNumber = false;
-    const bool type4
-        = vTypeSession.isValid() && !vTypeSession.isNull() && vTypeSession.toInt(&isNumber) == 4 && isNumber;
+    const bool type4 = viewhost::isSessionType4(vTypeSession);
     viewhost::showConsigneesCommand(cbxNaprav->currentIndex() == 0 && bidTreeHasRows() && type4);
 }
 
 void TUniView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (viewhost::programState().sessionStage == addressDealStage) {
+    if (viewhost::programState().sessionStage == mainform::kAddressDealStage) {
         cbxNaprav->setCurrentIndex(1);
         cbxView->setCurrentIndex(1);
     }

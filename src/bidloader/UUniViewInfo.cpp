@@ -20,18 +20,6 @@
 
 #include <exception>
 
-namespace {
-
-constexpr int addressDealStage = 32;
-
-bool isType4(const QVariant& type)
-{
-    bool isNumber = false;
-    return type.isValid() && !type.isNull() && type.toInt(&isNumber) == 4 && isNumber;
-}
-
-} // namespace
-
 void TUniView::hideLotInfo()
 {
     btnInfo->setChecked(false);
@@ -107,8 +95,9 @@ void TUniView::FillLotInfo()
             lot.value(u"field_data") });
     LotInfoRules rules;
     rules.precision = precision;
-    rules.showAnalog = isType4(GetSessionType()) && analog != 0;
-    rules.showBuyers = viewhost::programState().sessionStage == addressDealStage && iGetFromArch == 0;
+    rules.showAnalog = viewhost::isSessionType4(GetSessionType()) && analog != 0;
+    rules.showBuyers
+        = viewhost::programState().sessionStage == mainform::kAddressDealStage && iGetFromArch == 0;
     Panel4->clearLotRows();
     Panel4->setLotRows(lotInfoRows(fields, rules));
 

@@ -238,8 +238,7 @@ void TUniView::setReasonRejectColumn()
 void TUniView::SetAnalogColumn(const QVariant& value)
 {
     const QVariant type = GetSessionType();
-    bool isNumber = false;
-    const bool type4 = type.isValid() && !type.isNull() && type.toInt(&isNumber) == 4 && isNumber;
+    const bool type4 = viewhost::isSessionType4(type);
     const bool shown = !isNullOrZero(value) && type4 && cbxNaprav->currentText() != QStringLiteral("продажа");
     setColumnShown(analogColumn, shown);
     if (!shown)
@@ -248,8 +247,7 @@ void TUniView::SetAnalogColumn(const QVariant& value)
 
 QVariant TUniView::GetAnalogValue() const
 {
-    bool isNumber = false;
-    if (vTypeSession.isNull() || vTypeSession.toInt(&isNumber) != 4 || !isNumber)
+    if (!viewhost::isSessionType4(vTypeSession))
         return {};
     if (!cdsView->isActive() || cdsView->isEmpty() || cdsView->fieldIndex(u"analog") < 0)
         return {};

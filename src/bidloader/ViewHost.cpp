@@ -8,6 +8,12 @@
 
 namespace viewhost {
 
+bool isSessionType4(const QVariant& type)
+{
+    bool isNumber = false;
+    return type.isValid() && !type.isNull() && type.toInt(&isNumber) == 4 && isNumber;
+}
+
 ViewProgramState programState()
 {
     ViewProgramState state;

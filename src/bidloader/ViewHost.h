@@ -17,6 +17,9 @@ struct ViewProgramState {
 
 namespace viewhost {
 
+// Whether a session type is 4 (analog lots, deposits, consignees); Null or text is not.
+bool isSessionType4(const QVariant& type);
+
 ViewProgramState programState();
 
 // The main window, whose painting a view locks while it reloads; nullptr without one.
