@@ -9,7 +9,6 @@
 #include "bidloader/ViewPainting.h"
 #include "bidloader/data_Unit.h"
 #include "bidloader/main_FormRules.h"
-#include "bidloader/sumAndRound.h"
 #include "dataset/ClientDataSet.h"
 
 #include <QHBoxLayout>
@@ -303,7 +302,7 @@ void TUniView::cbxNapravPropertiesInitPopup()
 
 void TUniView::cbxNapravPropertiesCloseUp()
 {
-    const bool type4 = viewhost::isSessionType4(vTypeSession);
+    const bool type4 = viewhost::isSessionType4(viewhost::programState().sessionType);
     viewhost::showConsigneesCommand(cbxNaprav->currentIndex() == 0 && bidTreeHasRows() && type4);
 }
 

@@ -10,7 +10,6 @@
 #include "bidloader/ViewParams.h"
 #include "bidloader/data_Unit.h"
 #include "bidloader/main_FormRules.h"
-#include "bidloader/sumAndRound.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/MessageBox.h"
 
@@ -247,7 +246,7 @@ void TUniView::SetAnalogColumn(const QVariant& value)
 
 QVariant TUniView::GetAnalogValue() const
 {
-    if (!viewhost::isSessionType4(vTypeSession))
+    if (!viewhost::isSessionType4(GetSessionType()))
         return {};
     if (!cdsView->isActive() || cdsView->isEmpty() || cdsView->fieldIndex(u"analog") < 0)
         return {};
@@ -256,5 +255,5 @@ QVariant TUniView::GetAnalogValue() const
 
 QVariant TUniView::GetSessionType() const
 {
-    return vTypeSession;
+    return viewhost::programState().sessionType;
 }

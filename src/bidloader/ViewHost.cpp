@@ -1,7 +1,6 @@
 #include "bidloader/ViewHost.h"
 
 #include "bidloader/main_Form.h"
-#include "bidloader/sumAndRound.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,20 +9,22 @@ namespace viewhost {
 
 bool isSessionType4(const QVariant& type)
 {
-    bool isNumber = false;
-    return type.isValid() && !type.isNull() && type.toInt(&isNumber) == 4 && isNumber;
+    SessionState session;
+    session.vTypeSession = type;
+    return session.isSessionType4();
 }
 
 ViewProgramState programState()
 {
     ViewProgramState state;
-    state.sessionType = vTypeSession;
     if (!main_Form)
         return state;
+    const SessionState& session = main_Form->session();
+    state.sessionType = session.vTypeSession;
     state.sessionNumberText = main_Form->number_ses_Label->text();
-    state.idSession = main_Form->id_session;
-    state.sessionStage = main_Form->id_session_stage;
-    state.role = main_Form->iRole;
+    state.idSession = session.id_session;
+    state.sessionStage = session.id_session_stage;
+    state.role = session.iRole;
     return state;
 }
 

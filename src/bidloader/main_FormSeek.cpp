@@ -46,22 +46,22 @@ void Tmain_Form::tool_seek_TBClick()
     }
     const int page = cxPageControl1->currentIndex();
     if (UniView && (page == PageCurrentBids || !sSaveForSession.isEmpty())) {
-        UniView->GetFirstPage(id_session, id_trader);
+        UniView->GetFirstPage(m_session.id_session, m_session.id_trader);
         UniView->CloseVg();
         if (sSaveForSession.isEmpty())
             iMyBidIsSelected = 0;
         sSaveForSession.clear();
     }
     if (page == PageArchive && UniArchView) {
-        UniArchView->GetFirstPage(id_session, id_trader);
+        UniArchView->GetFirstPage(m_session.id_session, m_session.id_trader);
         UniArchView->CloseVg();
-        btnFirmsCargoTB->setVisible(UniArchView->bidTreeHasRows() && sessionTypeIs4());
+        btnFirmsCargoTB->setVisible(UniArchView->bidTreeHasRows() && m_session.isSessionType4());
         iMyBidIsSelectedArch = UniArchView->viewKindText().contains(QStringLiteral("Мои заявки")) ? 1 : 0;
     }
     enableCommand({ tool_edit_TB, editMenuItem }, true);
     enableCommand({ tool_del_TB, deleteMenuItem }, false);
     if (page == PageCurrentBids && UniView) {
-        btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && sessionTypeIs4());
+        btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && m_session.isSessionType4());
         const QString kind = UniView->viewKindText();
         if (kind.contains(QStringLiteral("Мои заявки"))) {
             iMyBidIsSelected = 1;

@@ -62,6 +62,7 @@ class TestUniView : public QObject {
 
     std::unique_ptr<fakeexchange::FakeExchange> m_fake;
     std::unique_ptr<Tdata_Mod> m_dataMod;
+    SessionState m_session;
     std::unique_ptr<Tmain_Form> m_form;
 
     static fakeexchange::Scenario scenario()
@@ -178,16 +179,17 @@ private slots:
         const QUrl address = m_fake->serviceUrl(QStringLiteral("Idorv_Loader"));
         m_dataMod->HTTPRIO1.setUrl(address);
         m_dataMod->SoapConnection1.channel().setUrl(address);
-        m_form = std::make_unique<Tmain_Form>();
+        m_session = SessionState();
+        m_session.id_trader = trader;
+        m_session.id_session = 1234;
+        m_session.vTypeSession = 1;
+        m_form = std::make_unique<Tmain_Form>(m_session, QString());
         main_Form = m_form.get();
         form().cxPageControl1->setEnabled(true);
         form().cxPageControl1->show();
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        form().id_trader = trader;
-        form().id_session = 1234;
         form().number_ses_Label->setText(QStringLiteral("1234"));
-        vTypeSession = 1;
         form().UniView = new TUniView(11, 1, 0);
         form().First->layout()->addWidget(form().UniView);
         form().UniArchView = new TUniArchView(11, 1, 0);
@@ -201,7 +203,6 @@ private slots:
         main_Form = nullptr;
         data_Mod = nullptr;
         m_dataMod.reset();
-        vTypeSession.clear();
     }
 
     void cleanupTestCase() { m_fake.reset(); }
@@ -505,8 +506,8 @@ private slots:
     {
         QFETCH(int, stage);
         QFETCH(int, role);
-        form().id_session_stage = stage;
-        form().iRole = role;
+        m_session.id_session_stage = stage;
+        m_session.iRole = role;
         for (TUniView* v : { static_cast<TUniView*>(&view()), static_cast<TUniView*>(&archive()) }) {
             v->cbxView->showPopup();
             v->cbxView->hidePopup();
@@ -600,7 +601,7 @@ private slots:
     void archiveSessionList()
     {
         QFETCH(int, stage);
-        form().id_session_stage = stage;
+        m_session.id_session_stage = stage;
         form().cxPageControl1->setCurrentIndex(Tmain_Form::PageArchive);
         chooseRowInList(archive().name_session_LookCombo, 0);
         const QVariantMap sent = lastInputs(QStringLiteral("sessions_OP"));
