@@ -18,15 +18,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-QString asText(const QVariant& value)
-{
-    return platform::FormatSettings::global().valueToText(value);
-}
-
-} // namespace
-
 TUniArchView::TUniArchView(QWidget* parent)
     : TUniView(parent)
 {
@@ -97,10 +88,10 @@ void TUniArchView::archiveSessionsInitPopup()
     const QString chosen = name_session_LookCombo->currentText();
     m_sessions->removeRows(0, m_sessions->rowCount());
     for (sessions.first(); !sessions.eof(); sessions.next()) {
-        auto* name = new QStandardItem(asText(sessions.value(u"NAME_SESSION")));
+        auto* name = new QStandardItem(mainform::asText(sessions.value(u"NAME_SESSION")));
         name->setData(sessions.value(u"ID_SESSION"), Qt::UserRole);
-        m_sessions->appendRow({ name, new QStandardItem(asText(sessions.value(u"TIME_BEGIN"))),
-            new QStandardItem(asText(sessions.value(u"ID_SESSION"))) });
+        m_sessions->appendRow({ name, new QStandardItem(mainform::asText(sessions.value(u"TIME_BEGIN"))),
+            new QStandardItem(mainform::asText(sessions.value(u"ID_SESSION"))) });
     }
     name_session_LookCombo->setCurrentIndex(name_session_LookCombo->findText(chosen));
 }
@@ -112,8 +103,8 @@ void TUniArchView::archiveSessionsCloseUp()
     if (item < 0 || !sessions.isActive() || item >= sessions.recordCount())
         return;
     sessions.setCurrentRow(item);
-    number_ses_Label->setText(asText(sessions.value(u"id_session")));
-    time_session_Label->setText(asText(sessions.value(u"time_begin")));
+    number_ses_Label->setText(mainform::asText(sessions.value(u"id_session")));
+    time_session_Label->setText(mainform::asText(sessions.value(u"time_begin")));
     vTypeSessionOff = sessions.value(u"id_session_type");
     number_ses_Label->show();
     time_session_Label->show();
@@ -132,7 +123,7 @@ void TUniArchView::GetFirstPage(int /*id_session*/, int id_trader)
 void TUniArchView::GetLotIdGoods(QString& sIdGood, QString& sAddGood, QString& sIsAnalog) const
 {
     TUniView::GetLotIdGoods(sIdGood, sAddGood);
-    sIsAnalog = AnalogToFromOff(asText(focusedValue(QStringLiteral("analog"))), vTypeSessionOff);
+    sIsAnalog = AnalogToFromOff(mainform::asText(focusedValue(QStringLiteral("analog"))), vTypeSessionOff);
 }
 
 QString TUniArchView::AnalogToFromOff(const QString& analog, const QVariant& sessionType)

@@ -4,19 +4,11 @@
 
 #include "bidloader/BidTreeModel.h"
 #include "bidloader/LotInfoPanel.h"
+#include "bidloader/main_FormRules.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
 #include <QTreeView>
-
-namespace {
-
-QString asText(const QVariant& value)
-{
-    return platform::FormatSettings::global().valueToText(value);
-}
-
-} // namespace
 
 QModelIndex TUniView::focusedIndex() const
 {
@@ -40,13 +32,13 @@ void TUniView::GetLotIdGoods(QString& sIdGood, QString& sAddGood) const
     if (!focused.isValid())
         return;
     if (m_bids->hasSubLots(focused)) {
-        sIdGood = asText(m_bids->value(focused, QStringLiteral("id_good")));
+        sIdGood = mainform::asText(m_bids->value(focused, QStringLiteral("id_good")));
         sAddGood = sIdGood;
     } else if (!focused.parent().isValid()) {
-        sIdGood = asText(m_bids->value(focused, QStringLiteral("id_good")));
+        sIdGood = mainform::asText(m_bids->value(focused, QStringLiteral("id_good")));
         sAddGood.clear();
     } else {
-        sIdGood = asText(m_bids->value(focused.parent(), QStringLiteral("id_good")));
+        sIdGood = mainform::asText(m_bids->value(focused.parent(), QStringLiteral("id_good")));
         sAddGood = sIdGood;
     }
 }
