@@ -7,7 +7,7 @@
 #include "dataset/ClientDataSet.h"
 #include "dataset/DataSetModel.h"
 #include "platform/FormatSettings.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -11,7 +11,7 @@
 #include "bidloader/data_Unit.h"
 #include "bidloader/main_FormRules.h"
 #include "dataset/ClientDataSet.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -4,7 +4,7 @@
 
 #include "bidloader/UUniArchView.h"
 #include "bidloader/UUniView.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QGuiApplication>
 #include <QLabel>
