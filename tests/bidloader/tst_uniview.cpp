@@ -325,21 +325,22 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("arrives");
+        QTest::addColumn<bool>("nothingFound");
         QTest::newRow("separator and another trader") << "NAME_GOOD"
                                                       << "Рожь;88;Мои заявки"
-                                                      << "Рожь 88 Мои заявки";
+                                                      << "Рожь 88 Мои заявки" << true;
         QTest::newRow("quote") << "NAME_GOOD"
                                << "Рожь' or '1'='1"
-                               << "Рожь' or '1'='1";
+                               << "Рожь' or '1'='1" << true;
         QTest::newRow("analog marker") << "NAME_CLIENT"
                                        << "_analog: 1;"
-                                       << "_analog: 1 ";
+                                       << "_analog: 1 " << true;
         QTest::newRow("drop-down cell") << "SUM_NDS"
                                         << ";;;;"
-                                        << "    ";
+                                        << "    " << false;
         QTest::newRow("session number") << "num_lot"
                                         << "1;1180;"
-                                        << "1 1180 ";
+                                        << "1 1180 " << true;
     }
 
     void hostileFilterTextStaysInItsField()
@@ -347,11 +348,13 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, typed);
         QFETCH(QString, arrives);
+        QFETCH(bool, nothingFound);
         choose(view().cbxNaprav, QStringLiteral("продажа"));
         choose(view().cbxView, QStringLiteral("Мои заявки"));
         typeFilter(column, typed);
         testsupport::MessageBoxScript boxes;
-        boxes.answer(platform::MsgResult::Ok);
+        if (nothingFound)
+            boxes.answer(platform::MsgResult::Ok);
         view().GetFirstPage(1234, trader);
 
         const auto query = m_fake->scenario().bidBook()->parse(lastCountParams());
