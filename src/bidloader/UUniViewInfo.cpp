@@ -69,7 +69,7 @@ void TUniView::ShowLotInfo()
 void TUniView::FillLotInfo()
 {
     dataset::ClientDataSet& lot = *data_Mod->cdsGetVgDataTemplate;
-    datamod::recreateParams(lot, datamod::providers::vgDataTemplate());
+    datamod::recreateParams(lot, datamod::providerSpec(datamod::Provider::vgDataTemplate));
     const QModelIndex focused = focusedIndex();
     const QVariant idValue = m_bids->value(focused, QStringLiteral("id_good"));
     bool isNumber = false;
@@ -110,7 +110,7 @@ void TUniView::FillLotInfo()
 void TUniView::FillParticipantInfo()
 {
     dataset::ClientDataSet& firm = *data_Mod->cdsGetVgFirmData;
-    datamod::recreateParams(firm, datamod::providers::vgFirmData());
+    datamod::recreateParams(firm, datamod::providerSpec(datamod::Provider::vgFirmData));
     firm.params().setValue(u"VNIDGOOD", m_bids->value(focusedIndex(), QStringLiteral("id_good")));
     firm.params().setValue(u"VNIDSESSION", id_session_view);
     firm.params().setValue(u"vsFromOff", iGetFromArch == 1 ? QStringLiteral("YES") : QString());

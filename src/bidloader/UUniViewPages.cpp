@@ -116,7 +116,7 @@ void TUniView::LoadPage()
     buildParams();
     CalcPageBounds();
     cdsView->close();
-    datamod::recreateParams(*cdsView, datamod::providers::viewN());
+    datamod::recreateParams(*cdsView, datamod::providerSpec(datamod::Provider::viewN));
     cdsView->setRemoteServer(&data_Mod->SoapConnection1);
     cxDBTreeList1->setUpdatesEnabled(false);
     withFinally(

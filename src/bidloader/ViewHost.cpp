@@ -21,7 +21,7 @@ ViewProgramState programState()
         return state;
     const SessionState& session = main_Form->session();
     state.sessionType = session.vTypeSession;
-    state.sessionNumberText = main_Form->number_ses_Label->text();
+    state.sessionNumberText = main_Form->sessionNumberText();
     state.idSession = session.id_session;
     state.sessionStage = session.id_session_stage;
     state.role = session.iRole;
@@ -36,7 +36,7 @@ QWidget* mainWindow()
 void showConsigneesCommand(bool shown)
 {
     if (main_Form)
-        main_Form->btnFirmsCargoTB->setVisible(shown);
+        main_Form->showConsigneesCommand(shown);
 }
 
 } // namespace viewhost

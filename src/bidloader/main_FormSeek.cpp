@@ -73,3 +73,13 @@ void Tmain_Form::tool_seek_TBClick()
         }
     }
 }
+
+QString Tmain_Form::sessionNumberText() const
+{
+    return number_ses_Label->text();
+}
+
+void Tmain_Form::showConsigneesCommand(bool shown)
+{
+    btnFirmsCargoTB->setVisible(shown);
+}

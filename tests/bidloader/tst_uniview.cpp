@@ -18,10 +18,12 @@
 #include "platform/Settings.h"
 #include "support/MessageBoxScript.h"
 
+#include "support/NamedChild.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -185,15 +187,15 @@ private slots:
         m_session.vTypeSession = 1;
         m_form = std::make_unique<Tmain_Form>(m_session, QString());
         main_Form = m_form.get();
-        form().cxPageControl1->setEnabled(true);
-        form().cxPageControl1->show();
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->show();
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        form().number_ses_Label->setText(QStringLiteral("1234"));
+        testsupport::named<QLabel>(form(), "number_ses_Label")->setText(QStringLiteral("1234"));
         form().UniView = new TUniView(11, 1, 0);
-        form().First->layout()->addWidget(form().UniView);
+        testsupport::named<QWidget>(form(), "First")->layout()->addWidget(form().UniView);
         form().UniArchView = new TUniArchView(11, 1, 0);
-        form().Second->layout()->addWidget(form().UniArchView);
+        testsupport::named<QWidget>(form(), "Second")->layout()->addWidget(form().UniArchView);
         m_fake->calls().clear();
     }
 
@@ -605,7 +607,7 @@ private slots:
     {
         QFETCH(int, stage);
         m_session.id_session_stage = stage;
-        form().cxPageControl1->setCurrentIndex(Tmain_Form::PageArchive);
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
         chooseRowInList(archive().name_session_LookCombo, 0);
         const QVariantMap sent = lastInputs(QStringLiteral("sessions_OP"));
         QCOMPARE(sent.value("vFromOff").toString(), QStringLiteral("YES"));
@@ -618,7 +620,7 @@ private slots:
 
     void archiveLoadsTheChosenSession()
     {
-        form().cxPageControl1->setCurrentIndex(Tmain_Form::PageArchive);
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
         chooseRowInList(archive().name_session_LookCombo, 0);
         choose(archive().cbxNaprav, QStringLiteral("продажа"));
         choose(archive().cbxView, QStringLiteral("Все заявки"));
@@ -649,27 +651,27 @@ private slots:
     void seekCommand()
     {
         QFETCH(QString, kind);
-        form().cxPageControl1->setEnabled(true);
-        form().tool_seek_TB->setEnabled(true);
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
+        testsupport::named<QAction>(form(), "tool_seek_TB")->setEnabled(true);
         choose(view().cbxNaprav, QStringLiteral("продажа"));
         choose(view().cbxView, kind);
-        form().seekMenuItem->setEnabled(true);
-        form().seekMenuItem->trigger();
+        testsupport::named<QAction>(form(), "seekMenuItem")->setEnabled(true);
+        testsupport::named<QAction>(form(), "seekMenuItem")->trigger();
         QCOMPARE(callsOf(countOperation).size(), 1);
         QVERIFY(lots() > 0);
         QTEST(form().iMyBidIsSelected, "ownSelected");
-        QTEST(form().tool_del_TB->isEnabled(), "deleteEnabled");
-        QVERIFY(form().tool_edit_TB->isEnabled());
-        QVERIFY(!form().tool_seek_TB->isChecked());
+        QTEST(testsupport::named<QAction>(form(), "tool_del_TB")->isEnabled(), "deleteEnabled");
+        QVERIFY(testsupport::named<QAction>(form(), "tool_edit_TB")->isEnabled());
+        QVERIFY(!testsupport::named<QAction>(form(), "tool_seek_TB")->isChecked());
     }
 
     void seekWithoutASessionSaysSo()
     {
-        form().number_ses_Label->clear();
+        testsupport::named<QLabel>(form(), "number_ses_Label")->clear();
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
-        form().tool_seek_TB->setEnabled(true);
-        form().tool_seek_TB->trigger();
+        testsupport::named<QAction>(form(), "tool_seek_TB")->setEnabled(true);
+        testsupport::named<QAction>(form(), "tool_seek_TB")->trigger();
         QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Необходимо произвести выбор сессии!") });
         QVERIFY(m_fake->calls().entries().isEmpty());
     }

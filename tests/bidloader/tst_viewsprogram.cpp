@@ -9,6 +9,8 @@
 #include "bidloader/main_Form.h"
 #include "components/common/WorkerThread.h"
 
+#include "support/NamedChild.h"
+
 #include <QLabel>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -42,34 +44,35 @@ private slots:
     {
         m_program->connect();
         Tmain_Form& form = m_program->form();
-        chooseFromOpenList(
-            form.name_session_LookCombo, [&] { return form.name_session_LookCombo->findData(1234); });
+        chooseFromOpenList(testsupport::named<DropDownCombo>(form, "name_session_LookCombo"), [&] {
+            return testsupport::named<DropDownCombo>(form, "name_session_LookCombo")->findData(1234);
+        });
         QVERIFY(form.UniView);
         TUniView& view = *form.UniView;
         choose(view.cbxNaprav, QStringLiteral("продажа"));
         choose(view.cbxView, QStringLiteral("Мои заявки"));
-        QVERIFY(form.tool_seek_TB->isEnabled());
-        form.tool_seek_TB->trigger();
+        QVERIFY(testsupport::named<QAction>(form, "tool_seek_TB")->isEnabled());
+        testsupport::named<QAction>(form, "tool_seek_TB")->trigger();
 
         const int own = view.pnlAllLot->text().toInt();
         QVERIFY(own > 0);
         QCOMPARE(view.cxDBTreeList1->model()->rowCount(), std::min(own, 40));
         QCOMPARE(form.iMyBidIsSelected, 1);
-        QVERIFY(form.tool_del_TB->isEnabled());
+        QVERIFY(testsupport::named<QAction>(form, "tool_del_TB")->isEnabled());
 
         choose(view.cbxView, QStringLiteral("Все заявки"));
-        form.seekMenuItem->trigger();
+        testsupport::named<QAction>(form, "seekMenuItem")->trigger();
         QCOMPARE(view.pnlAllLot->text(), QStringLiteral("95"));
         view.cxScrollBar1->setValue(3);
         QCOMPARE(view.pnlViewAct->text(), QStringLiteral("81-120"));
         QCOMPARE(view.cxDBTreeList1->model()->rowCount(), 15);
 
-        form.cxPageControl1->setCurrentIndex(Tmain_Form::PageArchive);
+        testsupport::named<QTabWidget>(form, "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
         TUniArchView& archive = *form.UniArchView;
         chooseRowInList(archive.name_session_LookCombo, 0);
         choose(archive.cbxNaprav, QStringLiteral("продажа"));
         choose(archive.cbxView, QStringLiteral("Все заявки"));
-        form.tool_seek_TB->trigger();
+        testsupport::named<QAction>(form, "tool_seek_TB")->trigger();
         QVERIFY(archive.cxDBTreeList1->model()->rowCount() > 0);
         QCOMPARE(archive.number_ses_Label->text(), QStringLiteral("1180"));
     }
