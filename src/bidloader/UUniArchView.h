@@ -2,11 +2,44 @@
 
 #include "bidloader/UUniView.h"
 
-// The view of a past session's bids on the archive page; the current-bids view with its own
-// session choice.
+class DropDownCombo;
+class QStandardItemModel;
+
+// The bids of a past session on the archive page: the current-bids view with its own choice of an
+// archive session, the archive flag on every request and the session type of the chosen archive
+// session.
 class TUniArchView : public TUniView {
     Q_OBJECT
 public:
     explicit TUniArchView(QWidget* parent = nullptr);
     TUniArchView(int bidType, int typeMarket, int clientGrid, QWidget* parent = nullptr);
+
+    // Page 1 of the chosen archive session; the session given is not used. Without a chosen archive
+    // session only a warning is shown.
+    void GetFirstPage(int id_session, int id_trader) override;
+    // As the base, and the archive source of the focused lot for editing it: "GOODS_ORIGINAL" for
+    // an analog lot of a type-4 session, "OFF" otherwise.
+    void GetLotIdGoods(QString& sIdGood, QString& sAddGood, QString& sIsAnalog) const;
+
+    // The analog value as the archive's source for editing.
+    static QString AnalogToFromOff(const QString& analog, const QVariant& sessionType);
+
+    // "id_session_type" of the chosen archive session; Null until one is chosen.
+    QVariant vTypeSessionOff;
+
+    DropDownCombo* name_session_LookCombo = nullptr;
+    QLabel* number_ses_Label = nullptr;
+    QLabel* time_session_Label = nullptr;
+
+protected:
+    QVariant GetAnalogValue() const override;
+    QVariant GetSessionType() const override;
+    void cbxViewPropertiesInitPopup() override;
+
+private:
+    void buildArchiveChoice();
+    void archiveSessionsInitPopup();
+    void archiveSessionsCloseUp();
+
+    QStandardItemModel* m_sessions = nullptr; // name, date, number
 };

@@ -81,6 +81,8 @@ Tmain_Form::Tmain_Form(std::unique_ptr<SessionState> ownSession, SessionState* s
     connectCommand(tbNotice, &Tmain_Form::tbNoticeClick);
     connectCommand(helpMenuItem, &Tmain_Form::helpClick);
     connectCommand(aboutMenuItem, &Tmain_Form::aboutClick);
+    connectCommand(tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
+    connectCommand(seekMenuItem, &Tmain_Form::tool_seek_TBClick);
     connect(exitMenuItem, &QAction::triggered, this, &QWidget::close);
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
     connectSessionControls();
@@ -168,17 +170,16 @@ int Tmain_Form::FindFormIndex(int key) const
 
 void Tmain_Form::resetDepositBtn()
 {
-    if (UniView && UniView->depositBtn->isChecked())
-        UniView->depositBtn->setChecked(false);
+    if (UniView && UniView->isDepositButtonDown())
+        UniView->setDepositButtonDown(false);
 }
 
 void Tmain_Form::repaintUniView()
 {
     if (UniView)
-        UniView->cxDBTreeList1->viewport()->update();
+        UniView->repaintBids();
 }
 
-void Tmain_Form::tool_seek_TBClick() { }
 
 void Tmain_Form::tool_connect_TBClick()
 {
@@ -283,10 +284,9 @@ void Tmain_Form::showingCurrentBids()
     if (!sSaveForSession.isEmpty())
         tool_seek_TBClick();
     repaintUniView();
-    if (UniView->depositBtn->isChecked()) {
-        if (UniView->depositForm)
-            UniView->depositForm->show();
-        UniView->depositBtn->show();
+    if (UniView->isDepositButtonDown()) {
+        UniView->setDepositWindowShown(true);
+        UniView->setDepositButtonShown(true);
     } else {
         CheckDepositButton();
     }
@@ -305,7 +305,7 @@ void Tmain_Form::showingArchive()
         const bool hasRows = UniArchView->bidTreeHasRows();
         enableCommand({ tool_edit_TB, editMenuItem }, hasRows);
         btnFirmsCargoTB->setVisible(hasRows && m_session.isSessionType4());
-        UniArchView->cxDBTreeList1->viewport()->update();
+        UniArchView->repaintBids();
     }
     hideDepositWindowWhenButtonDown();
     enableCommand({ packet_TB }, false);
@@ -330,7 +330,7 @@ void Tmain_Form::showingEditPage()
     hideWindow(seekOverSess_Form);
     hideDepositWindowWhenButtonDown();
     if (UniView)
-        UniView->depositBtn->hide();
+        UniView->setDepositButtonShown(false);
     if (m_session.id_session_stage == kAddressDealStage) {
         enableCommand({ tool_add_TB }, false);
         enableCommand({ set_start_price_TB }, true);
@@ -343,8 +343,8 @@ void Tmain_Form::showingEditPage()
 
 void Tmain_Form::hideDepositWindowWhenButtonDown()
 {
-    if (UniView && UniView->depositBtn->isChecked())
-        hideWindow(UniView->depositForm);
+    if (UniView && UniView->isDepositButtonDown())
+        UniView->setDepositWindowShown(false);
 }
 
 QList<TUniView*> Tmain_Form::existingViews() const

@@ -81,6 +81,10 @@ public:
     // Releases the view's deposit button when it is down.
     void resetDepositBtn();
     void repaintUniView();
+    // The chosen session's number as the session panel shows it; empty before a choice.
+    QString sessionNumberText() const;
+    // The consignees command shown or hidden.
+    void showConsigneesCommand(bool shown);
 
     // The page the rules treat as active. While the page-change rules run it is still the page
     // being left.

@@ -36,31 +36,6 @@ int asInt(const QVariant& value)
     return value.isValid() && !value.isNull() ? value.toInt() : 0;
 }
 
-// Selects the item with that text in a fixed-list combo, if it has one.
-void chooseText(QComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
-
-// The column of the tree at that position among its shown columns, or -1.
-int visibleColumn(const QTreeView* tree, int visibleIndex)
-{
-    const QAbstractItemModel* model = tree->model();
-    if (!model)
-        return -1;
-    int seen = 0;
-    for (int visual = 0; visual < model->columnCount(); ++visual) {
-        const int column = tree->header()->logicalIndex(visual);
-        if (tree->isColumnHidden(column))
-            continue;
-        if (seen++ == visibleIndex)
-            return column;
-    }
-    return -1;
-}
-
 } // namespace
 
 void Tmain_Form::connectSessionControls()
@@ -181,13 +156,13 @@ void Tmain_Form::replaceViews()
     delete UniArchView;
     UniView = new TUniView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid);
     First->layout()->addWidget(UniView);
-    UniView->depositBtn->setEnabled(true);
-    UniView->depositBtn->hide();
-    hideWindow(UniView->depositForm);
-    UniView->depositBtn->setChecked(true);
+    UniView->setDepositButtonEnabled(true);
+    UniView->setDepositButtonShown(false);
+    UniView->setDepositWindowShown(false);
+    UniView->setDepositButtonDown(true);
     UniView->iDepositBtnVFirst = 1;
     CheckDepositButton();
-    UniView->depositBtn->setChecked(false);
+    UniView->setDepositButtonDown(false);
 
     UniArchView = new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid);
     Second->layout()->addWidget(UniArchView);
@@ -200,13 +175,13 @@ void Tmain_Form::CheckDepositButton()
     int show = 0;
     data_Mod->GetDepositInfoBtnShow(m_session.id_session, m_session.id_trader, m_session.id_firm, show);
     if (show <= 0) {
-        hideWindow(UniView->depositForm);
-        UniView->depositBtn->setChecked(false);
-        UniView->depositBtn->hide();
+        UniView->setDepositWindowShown(false);
+        UniView->setDepositButtonDown(false);
+        UniView->setDepositButtonShown(false);
     } else {
-        UniView->depositBtn->setChecked(false);
-        UniView->depositBtn->show();
-        hideWindow(UniView->depositForm);
+        UniView->setDepositButtonDown(false);
+        UniView->setDepositButtonShown(true);
+        UniView->setDepositWindowShown(false);
     }
     UniView->iDepositBtnVFirst = 0;
 }
@@ -225,13 +200,8 @@ void Tmain_Form::sessSelect(
 
     if (!UniView)
         return;
-    chooseText(UniView->cbxNaprav,
-        iIdNaprav == kSellingNaprav ? QStringLiteral("продажа") : QStringLiteral("покупка"));
-    chooseText(UniView->cbxView, QStringLiteral("Все заявки"));
-    QTreeView* filter = UniView->cxTreeList1;
-    const int column = visibleColumn(filter, 1);
-    if (column >= 0 && filter->model()->rowCount() > 0)
-        filter->model()->setData(filter->model()->index(0, column), sNameGood);
+    UniView->showGoodsOfDirection(
+        iIdNaprav == kSellingNaprav ? QStringLiteral("продажа") : QStringLiteral("покупка"), sNameGood);
     tool_seek_TBClick();
 }
 

@@ -1,6 +1,7 @@
 #include "DataSetService.h"
 
 #include "Scenario.h"
+#include "ViewAnswers.h"
 
 #include "dataset/AppServerIntf.h"
 #include "dataset/DataPacket.h"
@@ -200,8 +201,16 @@ std::optional<Reply> answerProvider(const QVariantMap& call, Scenario& scenario,
             return faultReply(QStringLiteral("SOAP-ENV:Server"),
                 QStringLiteral("Provider %1 returns no records").arg(providerName));
 
-        std::optional<Reply> reply
-            = scenario.reply(serviceName, providerName, conditionValues(declared, sent.params));
+        const QVariantMap values = conditionValues(declared, sent.params);
+        std::optional<Reply> reply;
+        if (providerName.compare(QStringLiteral("odpViewN"), Qt::CaseInsensitive) == 0)
+            reply = answerViewPage(values, scenario);
+        else
+            reply = answerLotDetails(providerName, values, scenario);
+        if (reply && reply->fault.kind != Fault::Kind::None)
+            return reply;
+        if (!reply)
+            reply = scenario.reply(serviceName, providerName, values);
         if (!reply)
             return faultReply(QStringLiteral("SOAP-ENV:Server"),
                 QStringLiteral("The scenario has no answer for provider %1").arg(providerName));

@@ -1,6 +1,7 @@
 #include "LoaderService.h"
 
 #include "Scenario.h"
+#include "ViewAnswers.h"
 
 namespace fakeexchange {
 
@@ -63,7 +64,7 @@ ServiceSpec makeLoaderService()
             { { QStringLiteral("sParams"), W::String }, { QStringLiteral("sFromOff"), W::String },
                 { QStringLiteral("iCount"), W::Int, D::Var },
                 { QStringLiteral("vsRetStr"), W::String, D::Var } },
-            std::nullopt, {} },
+            std::nullopt, answerViewCount },
         { QStringLiteral("getPriceQuota"),
             { { QStringLiteral("str_arr"), W::StringArray },
                 { QStringLiteral("vfIndicative"), W::Double, D::Var },

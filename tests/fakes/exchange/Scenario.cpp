@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "BidBook.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,17 +170,26 @@ Scenario::Scenario(const Scenario& other)
 {
     QMutexLocker lock(&other.m_mutex);
     m_root = other.m_root;
+    m_bidBook = other.m_bidBook;
+    m_bidBookRead = other.m_bidBookRead;
 }
 
 Scenario& Scenario::operator=(const Scenario& other)
 {
     if (this != &other) {
-        const QJsonObject root = [&] {
+        QJsonObject root;
+        std::shared_ptr<const BidBook> book;
+        bool bookRead = false;
+        {
             QMutexLocker lock(&other.m_mutex);
-            return other.m_root;
-        }();
+            root = other.m_root;
+            book = other.m_bidBook;
+            bookRead = other.m_bidBookRead;
+        }
         QMutexLocker lock(&m_mutex);
         m_root = root;
+        m_bidBook = std::move(book);
+        m_bidBookRead = bookRead;
     }
     return *this;
 }
@@ -314,6 +325,33 @@ std::optional<QJsonObject> Scenario::provider(const QString& name) const
     if (!providers.contains(name))
         return std::nullopt;
     return providers.value(name).toObject();
+}
+
+std::shared_ptr<const BidBook> Scenario::bidBook() const
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_bidBookRead) {
+        m_bidBookRead = true;
+        if (m_root.contains(QStringLiteral("bids"))) {
+            const QJsonArray templateReplies
+                = repliesLocked(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpUniViewTemplate"));
+            const QVariantList columns = templateReplies.first()
+                                             .toObject()
+                                             .value(QStringLiteral("return"))
+                                             .toArray()
+                                             .toVariantList();
+            m_bidBook = std::make_shared<const BidBook>(BidBook::fromJson(
+                m_root.value(QStringLiteral("bids")).toObject(), BidBook::columnsOfTemplate(columns)));
+        }
+    }
+    return m_bidBook;
+}
+
+void Scenario::setBidBook(std::shared_ptr<const BidBook> book)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bidBook = std::move(book);
+    m_bidBookRead = true;
 }
 
 } // namespace fakeexchange

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 namespace fakeexchange {
+
+class BidBook;
 
 // How a reply leaves the fake, beside its content.
 enum class BodyForm {
@@ -83,6 +86,11 @@ public:
     // the exchange does not have.
     std::optional<QJsonObject> provider(const QString& name) const;
 
+    // The bids the exchange holds for its views ("bids" in the scenario, read against the view
+    // template's columns), or nothing when the scenario scripts the view replies instead.
+    std::shared_ptr<const BidBook> bidBook() const;
+    void setBidBook(std::shared_ptr<const BidBook> book);
+
     static Reply parseReply(const QJsonObject& json);
     static bool matches(const QJsonObject& conditions, const QVariantMap& params);
 
@@ -92,6 +100,8 @@ private:
 
     mutable QMutex m_mutex;
     QJsonObject m_root;
+    mutable std::shared_ptr<const BidBook> m_bidBook;
+    mutable bool m_bidBookRead = false;
 };
 
 } // namespace fakeexchange

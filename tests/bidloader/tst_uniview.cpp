@@ -1,0 +1,681 @@
+// The bid views against the fake exchange's bids: what they ask for, page by page, and what they
+// show.
+#include "MainFormExchange.h"
+
+#include "bidloader/BidTreeModel.h"
+#include "bidloader/DropDownCombo.h"
+#include "bidloader/LotInfoPanel.h"
+#include "bidloader/UUniArchView.h"
+#include "bidloader/UUniView.h"
+#include "bidloader/data_Unit.h"
+#include "bidloader/main_Form.h"
+#include "bidloader/sumAndRound.h"
+#include "dataset/DataPacket.h"
+#include "fakes/exchange/BidBook.h"
+#include "fakes/exchange/FakeExchange.h"
+#include "fakes/exchange/Fixtures.h"
+#include "platform/FormatSettings.h"
+#include "platform/Settings.h"
+#include "support/MessageBoxScript.h"
+
+#include "support/NamedChild.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+constexpr int trader = 77;
+const QString countOperation = QStringLiteral("GetViewBidCountN");
+const QString pageProvider = QStringLiteral("odpViewN");
+
+void choose(QComboBox* combo, const QString& text)
+{
+    const int item = combo->findText(text);
+    QVERIFY2(item >= 0, qPrintable(text));
+    combo->setCurrentIndex(item);
+}
+
+QStringList items(const QComboBox* combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list.append(combo->itemText(i));
+    return list;
+}
+
+} // namespace
+
+class TestUniView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fakeexchange::FakeExchange> m_fake;
+    std::unique_ptr<Tdata_Mod> m_dataMod;
+    SessionState m_session;
+    std::unique_ptr<Tmain_Form> m_form;
+
+    static fakeexchange::Scenario scenario()
+    {
+        return fakeexchange::Scenario::fromFile(
+            fakeexchange::scenarioPath(QStringLiteral("views-test.json")));
+    }
+
+    Tmain_Form& form() { return *m_form; }
+    TUniView& view() { return *form().UniView; }
+    TUniArchView& archive() { return *form().UniArchView; }
+
+    QList<fakeexchange::RecordedCall> callsOf(const QString& name) const
+    {
+        QList<fakeexchange::RecordedCall> found;
+        for (const fakeexchange::RecordedCall& call : m_fake->calls().entries()) {
+            if (call.operation == name
+                || call.params.value(QStringLiteral("ProviderName")).toString() == name)
+                found.append(call);
+        }
+        return found;
+    }
+
+    // The inputs of the latest request of that dataset provider, by name.
+    QVariantMap lastInputs(const QString& provider) const
+    {
+        const QList<fakeexchange::RecordedCall> calls = callsOf(provider);
+        if (calls.isEmpty())
+            return {};
+        QVariantMap inputs;
+        const auto packet = dataset::readDataPacket(
+            calls.constLast().params.value(QStringLiteral("Params")).toString().toUtf8());
+        for (const dataset::Param& param : packet.params)
+            inputs.insert(param.name, param.value);
+        return inputs;
+    }
+
+    QString lastCountParams() const
+    {
+        const QList<fakeexchange::RecordedCall> calls = callsOf(countOperation);
+        return calls.isEmpty() ? QString()
+                               : calls.constLast().params.value(QStringLiteral("sParams")).toString();
+    }
+
+    // What the exchange made of the latest page request.
+    fakeexchange::ViewQuery lastPageQuery()
+    {
+        const auto query
+            = m_fake->scenario().bidBook()->parse(lastInputs(pageProvider).value("VSPARAMS").toString());
+        if (!query)
+            qFatal("the exchange could not read the view parameters");
+        return *query;
+    }
+
+    // Page 1 of the current session's bids in that direction and view kind.
+    void firstPage(const QString& direction, const QString& kind)
+    {
+        choose(view().cbxNaprav, direction);
+        choose(view().cbxView, kind);
+        view().GetFirstPage(1234, trader);
+    }
+
+    int lots() const { return m_form->UniView->cxDBTreeList1->model()->rowCount(); }
+
+    QModelIndex lot(int row) const { return m_form->UniView->cxDBTreeList1->model()->index(row, 0); }
+
+    QString shown(const QModelIndex& row, const QString& column) const
+    {
+        auto* model = static_cast<BidTreeModel*>(m_form->UniView->cxDBTreeList1->model());
+        return model->index(row.row(), viewColumnIndex(model->columns(), column), row.parent())
+            .data()
+            .toString();
+    }
+
+    // The first lot on the page with sub-lots.
+    QModelIndex lotWithSubLots() const
+    {
+        for (int r = 0; r < lots(); ++r) {
+            if (m_form->UniView->cxDBTreeList1->model()->rowCount(lot(r)) > 0)
+                return lot(r);
+        }
+        return {};
+    }
+
+    void typeFilter(const QString& column, const QString& text)
+    {
+        auto* cell = view().cxTreeList1->findChild<QWidget*>(QStringLiteral("filter_") + column);
+        QVERIFY2(cell, qPrintable(column));
+        if (auto* combo = qobject_cast<QComboBox*>(cell))
+            cell = combo->lineEdit();
+        // One key press carrying the whole text, as an input method delivers it: QTest's key
+        // clicks know Latin-1 only.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(cell, &press);
+        auto* edit = qobject_cast<QLineEdit*>(cell);
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_fake = std::make_unique<fakeexchange::FakeExchange>(scenario());
+        m_fake->start();
+    }
+
+    void init()
+    {
+        platform::Settings::resetToDefaults();
+        m_fake->scenario() = scenario();
+        m_fake->calls().clear();
+        m_dataMod = std::make_unique<Tdata_Mod>();
+        data_Mod = m_dataMod.get();
+        const QUrl address = m_fake->serviceUrl(QStringLiteral("Idorv_Loader"));
+        m_dataMod->HTTPRIO1.setUrl(address);
+        m_dataMod->SoapConnection1.channel().setUrl(address);
+        m_session = SessionState();
+        m_session.id_trader = trader;
+        m_session.id_session = 1234;
+        m_session.vTypeSession = 1;
+        m_form = std::make_unique<Tmain_Form>(m_session, QString());
+        main_Form = m_form.get();
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->show();
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        testsupport::named<QLabel>(form(), "number_ses_Label")->setText(QStringLiteral("1234"));
+        form().UniView = new TUniView(11, 1, 0);
+        testsupport::named<QWidget>(form(), "First")->layout()->addWidget(form().UniView);
+        form().UniArchView = new TUniArchView(11, 1, 0);
+        testsupport::named<QWidget>(form(), "Second")->layout()->addWidget(form().UniArchView);
+        m_fake->calls().clear();
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        main_Form = nullptr;
+        data_Mod = nullptr;
+        m_dataMod.reset();
+    }
+
+    void cleanupTestCase() { m_fake.reset(); }
+
+    void templateGivesTheColumns()
+    {
+        QTreeView* tree = view().cxDBTreeList1;
+        auto* model = static_cast<BidTreeModel*>(tree->model());
+        QCOMPARE(model->columnCount(), 15);
+        QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+            QStringLiteral("Наименование товара"));
+        // An empty caption shows the column's name.
+        QCOMPARE(
+            model->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("PRECISION"));
+        QVERIFY(tree->isColumnHidden(6));
+        QVERIFY(view().cxTreeList1->isColumnHidden(6));
+        // The reason column waits for the rejected bids' view kind.
+        QVERIFY(tree->isColumnHidden(8));
+        QVERIFY(!tree->isColumnHidden(1));
+        QCOMPARE(tree->columnWidth(1), 250);
+        QVERIFY(qobject_cast<QLineEdit*>(view().findChild<QWidget*>("filter_NAME_GOOD")));
+        QVERIFY(qobject_cast<QComboBox*>(view().findChild<QWidget*>("filter_SUM_NDS")));
+        QCOMPARE(lastInputs(QStringLiteral("odpUniViewTemplate")).value("one").toInt(), 0);
+    }
+
+    void nothingLoadsWithoutDirectionOrKind()
+    {
+        view().GetFirstPage(1234, trader);
+        choose(view().cbxNaprav, QStringLiteral("продажа"));
+        view().GetFirstPage(1234, trader);
+        QVERIFY(m_fake->calls().entries().isEmpty());
+        QCOMPARE(lots(), 0);
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("scrollTo");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("lotsShown");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("first page") << 40 << 1 << 0 << 40 << "1-40" << 40 << 3;
+        QTest::newRow("middle page") << 40 << 2 << 41 << 80 << "41-80" << 40 << 3;
+        QTest::newRow("last page") << 40 << 3 << 81 << 120 << "81-120" << 15 << 3;
+        QTest::newRow("page size changed to 60") << 60 << 2 << 61 << 120 << "61-120" << 35 << 3;
+    }
+
+    void paging()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(int, scrollTo);
+        firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        QCOMPARE(view().pnlAllLot->text(), QStringLiteral("95"));
+        choose(view().cbxPageSize, QString::number(pageSize));
+        // Choosing a page size loads nothing by itself.
+        QCOMPARE(callsOf(pageProvider).size(), 1);
+        if (scrollTo != 1)
+            view().cxScrollBar1->setValue(scrollTo);
+
+        const QVariantMap sent = lastInputs(pageProvider);
+        QTEST(sent.value("VNFIRST").toInt(), "first");
+        QTEST(sent.value("VNLAST").toInt(), "last");
+        QCOMPARE(sent.value("vsFromOff").toString(), QString());
+        QTEST(view().pnlViewAct->text(), "range");
+        QTEST(lots(), "lotsShown");
+        QTEST(view().cxScrollBar1->maximum(), "maximum");
+        QCOMPARE(view().lblCurList->text(), QString::number(scrollTo));
+    }
+
+    void aCountThatShrankShowsTheRowsReceived()
+    {
+        // The exchange counted 95 bids, then holds only two when the last page is asked for.
+        m_fake->scenario().setBidBook(nullptr);
+        m_fake->scenario().setReplies(QStringLiteral("Idorv_Loader"), countOperation,
+            QJsonArray { QJsonObject { { "out", QJsonObject { { "iCount", 95 }, { "vsRetStr", "" } } } } });
+        firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        view().cxScrollBar1->setValue(3);
+        QCOMPARE(lastInputs(pageProvider).value("VNFIRST").toInt(), 81);
+        QCOMPARE(lots(), 2);
+        QCOMPARE(view().pnlViewAct->text(), QStringLiteral("81-120"));
+    }
+
+    void aSinglePageSnapsBackToPageOne()
+    {
+        m_fake->scenario().setBidBook(nullptr);
+        m_fake->scenario().setReplies(QStringLiteral("Idorv_Loader"), countOperation,
+            QJsonArray { QJsonObject { { "out", QJsonObject { { "iCount", 40 }, { "vsRetStr", "" } } } } });
+        firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        QCOMPARE(view().cxScrollBar1->maximum(), 2);
+        view().cxScrollBar1->setValue(2);
+        QCOMPARE(view().cxScrollBar1->value(), 1);
+        QCOMPARE(lastInputs(pageProvider).value("VNFIRST").toInt(), 0);
+        QCOMPARE(view().pnlViewAct->text(), QStringLiteral("1-40"));
+    }
+
+    void scrollingWithoutBidsLoadsNothing()
+    {
+        QCOMPARE(view().pnlAllLot->text(), QStringLiteral("0"));
+        view().cxScrollBar1->setValue(2);
+        QCOMPARE(view().cxScrollBar1->value(), 1);
+        QVERIFY(callsOf(pageProvider).isEmpty());
+    }
+
+    void nothingFoundSaysSoAndZeroesTheTotal()
+    {
+        firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        typeFilter(QStringLiteral("NAME_GOOD"), QStringLiteral("Нет такого товара"));
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        view().GetFirstPage(1234, trader);
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Заявки не найдены") });
+        QCOMPARE(view().pnlAllLot->text(), QStringLiteral("0"));
+        QCOMPARE(lots(), 0);
+    }
+
+    void hostileFilterTextStaysInItsField_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("arrives");
+        QTest::addColumn<bool>("nothingFound");
+        QTest::newRow("separator and another trader") << "NAME_GOOD"
+                                                      << "Рожь;88;Мои заявки"
+                                                      << "Рожь 88 Мои заявки" << true;
+        QTest::newRow("quote") << "NAME_GOOD"
+                               << "Рожь' or '1'='1"
+                               << "Рожь' or '1'='1" << true;
+        QTest::newRow("analog marker") << "NAME_CLIENT"
+                                       << "_analog: 1;"
+                                       << "_analog: 1 " << true;
+        QTest::newRow("drop-down cell") << "SUM_NDS"
+                                        << ";;;;"
+                                        << "    " << false;
+        QTest::newRow("session number") << "num_lot"
+                                        << "1;1180;"
+                                        << "1 1180 " << true;
+    }
+
+    void hostileFilterTextStaysInItsField()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, arrives);
+        QFETCH(bool, nothingFound);
+        choose(view().cbxNaprav, QStringLiteral("продажа"));
+        choose(view().cbxView, QStringLiteral("Мои заявки"));
+        typeFilter(column, typed);
+        testsupport::MessageBoxScript boxes;
+        if (nothingFound)
+            boxes.answer(platform::MsgResult::Ok);
+        view().GetFirstPage(1234, trader);
+
+        const auto query = m_fake->scenario().bidBook()->parse(lastCountParams());
+        QVERIFY2(query, qPrintable(lastCountParams()));
+        QCOMPARE(query->session, 1234);
+        QCOMPARE(query->trader, std::optional<int>(trader));
+        QCOMPARE(query->kind, QStringLiteral("Мои заявки"));
+        QCOMPARE(query->currentSession, QStringLiteral("1234"));
+        for (const auto& [name, text] : query->filters)
+            QCOMPARE(text, name == column ? arrives : QString());
+    }
+
+    void viewParamsOfTheOwnBids()
+    {
+        choose(view().cbxNaprav, QStringLiteral("продажа"));
+        choose(view().cbxView, QStringLiteral("Мои заявки"));
+        typeFilter(QStringLiteral("NAME_GOOD"), QStringLiteral("пшено"));
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        view().GetFirstPage(1234, trader);
+        // The analog column of the template is shown until the first page has decided.
+        QCOMPARE(lastCountParams(), QStringLiteral("1234;продажа;77;Мои заявки;;пшено;;;;;;_analog: ;1234;"));
+        // With the rejected bids the reason column takes part.
+        choose(view().cbxView, QStringLiteral("Мои заявки, отклоненные отделом"));
+        boxes.answer(platform::MsgResult::Ok);
+        view().GetFirstPage(1234, trader);
+        QCOMPARE(lastCountParams(),
+            QStringLiteral("1234;продажа;77;Мои заявки, отклоненные отделом;;пшено;;;;;;;1234;"));
+        QVERIFY(!view().cxDBTreeList1->isColumnHidden(8));
+    }
+
+    void ownBidsAreTheTradersOnly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("own") << "Мои заявки";
+        QTest::newRow("own rejected") << "Мои заявки, отклоненные отделом";
+    }
+
+    void ownBidsAreTheTradersOnly()
+    {
+        QFETCH(QString, kind);
+        firstPage(QStringLiteral("продажа"), kind);
+        const auto query = lastPageQuery();
+        const int held = m_fake->scenario().bidBook()->count(query, false);
+        QVERIFY(held > 0);
+        QCOMPARE(view().pnlAllLot->text(), QString::number(held));
+        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        for (int r = 0; r < lots(); ++r)
+            QCOMPARE(model->value(lot(r), QStringLiteral("id_trader")).toInt(), trader);
+    }
+
+    void subLotsCollapseAndExpand()
+    {
+        firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        const QModelIndex parent = lotWithSubLots();
+        QVERIFY(parent.isValid());
+        QTreeView* tree = view().cxDBTreeList1;
+        auto* model = static_cast<BidTreeModel*>(tree->model());
+        QVERIFY(tree->isExpanded(parent));
+        const QString ownGood = shown(parent, QStringLiteral("NAME_GOOD"));
+        const QString ownClient = shown(parent, QStringLiteral("NAME_CLIENT"));
+        const QString ownVolume = shown(parent, QStringLiteral("LOT_VALUE"));
+        double total = model->value(parent, QStringLiteral("LOT_VALUE")).toDouble();
+        for (int r = 0; r < model->rowCount(parent); ++r)
+            total += model->value(model->index(r, 0, parent), QStringLiteral("LOT_VALUE")).toDouble();
+
+        tree->collapse(parent);
+        // The client column shows the goods it corresponds to; amounts add up the sub-lots.
+        QCOMPARE(shown(parent, QStringLiteral("NAME_CLIENT")), ownGood);
+        QCOMPARE(shown(parent, QStringLiteral("NAME_GOOD")), ownClient);
+        QCOMPARE(shown(parent, QStringLiteral("LOT_VALUE")),
+            ColumnDisplayText(total, QStringLiteral("LOT_VALUE")));
+        const QModelIndex price = parent.siblingAtColumn(viewColumnIndex(model->columns(), "START_PRICE"));
+        QVERIFY(price.data(BidTreeModel::CollapsedPriceRole).toBool());
+
+        tree->expand(parent);
+        QCOMPARE(shown(parent, QStringLiteral("NAME_CLIENT")), ownClient);
+        QCOMPARE(shown(parent, QStringLiteral("NAME_GOOD")), ownGood);
+        QCOMPARE(shown(parent, QStringLiteral("LOT_VALUE")), ownVolume);
+        QVERIFY(!price.data(BidTreeModel::CollapsedPriceRole).toBool());
+    }
+
+    void amountsUseTheRowsPrecision()
+    {
+        firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        bool sawNull = false;
+        for (int r = 0; r < lots(); ++r) {
+            if (!model->value(lot(r), QStringLiteral("PRECISION")).isNull())
+                continue;
+            sawNull = true;
+            for (const char* column : { "START_PRICE", "SUM_NDS", "PRICE_WITH_NDS" }) {
+                const QString text = shown(lot(r), QLatin1String(column));
+                QVERIFY2(text.indexOf(u',') == text.size() - 3, qPrintable(text));
+            }
+        }
+        QVERIFY(sawNull);
+        QCOMPARE(platform::FormatSettings::global().thousandSeparator, QChar(0x00A0));
+    }
+
+    void lotIdentifiersAndFocusAroundDeletion()
+    {
+        firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        auto id
+            = [&](const QModelIndex& row) { return model->value(row, QStringLiteral("id_good")).toString(); };
+        const QModelIndex parent = lotWithSubLots();
+        QString idGood;
+        QString addGood;
+
+        view().cxDBTreeList1->setCurrentIndex(parent);
+        view().GetLotIdGoods(idGood, addGood);
+        QCOMPARE(idGood, id(parent));
+        QCOMPARE(addGood, id(parent));
+
+        view().cxDBTreeList1->setCurrentIndex(model->index(1, 0, parent));
+        view().GetLotIdGoods(idGood, addGood);
+        QCOMPARE(idGood, id(parent));
+        QCOMPARE(addGood, id(parent));
+        int next = 0;
+        view().GetFocusBeforeDel(next);
+        QCOMPARE(QString::number(next), id(lot(parent.row() + 1)));
+
+        view().cxDBTreeList1->setCurrentIndex(lot(0));
+        view().GetLotIdGoods(idGood, addGood);
+        QCOMPARE(idGood, id(lot(0)));
+        QCOMPARE(addGood, QString());
+
+        view().cxDBTreeList1->setCurrentIndex(lot(lots() - 1));
+        view().GetFocusBeforeDel(next);
+        QCOMPARE(QString::number(next), id(lot(lots() - 2)));
+        view().SetFocusAfterDel(next);
+        QCOMPARE(view().cxDBTreeList1->currentIndex().siblingAtColumn(0), lot(lots() - 2));
+    }
+
+    void viewKinds_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QStringList>("current");
+        QTest::addColumn<QStringList>("archived");
+        const QStringList designed = { "Все заявки", "Мои заявки", "Мои заявки, отклоненные отделом" };
+        QTest::newRow("ordinary stage") << 10 << 0 << designed << QStringList { "Все заявки", "Мои заявки" };
+        QTest::newRow("address deals, role 0")
+            << 32 << 0 << QStringList { "Мои заявки", "Мои заявки, отклоненные отделом" }
+            << QStringList { "Заявки участника торгов", "Мои заявки" };
+        QTest::newRow("address deals, role 1")
+            << 32 << 1 << designed << QStringList { "Все заявки", "Мои заявки" };
+    }
+
+    void viewKinds()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, role);
+        m_session.id_session_stage = stage;
+        m_session.iRole = role;
+        for (TUniView* v : { static_cast<TUniView*>(&view()), static_cast<TUniView*>(&archive()) }) {
+            v->cbxView->showPopup();
+            v->cbxView->hidePopup();
+        }
+        QTEST(items(view().cbxView), "current");
+        QTEST(items(archive().cbxView), "archived");
+    }
+
+    void infoPanel()
+    {
+        firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        QToolButton* button = view().btnInfo;
+        // A collapsed lot with sub-lots only releases the button.
+        const QModelIndex parent = lotWithSubLots();
+        view().cxDBTreeList1->collapse(parent);
+        view().cxDBTreeList1->setCurrentIndex(parent);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!button->isChecked());
+        QVERIFY(view().Panel4->isHidden());
+        QVERIFY(callsOf(QStringLiteral("opGetVgDataTemplate")).isEmpty());
+
+        view().cxDBTreeList1->setCurrentIndex(lot(0));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(button->isChecked());
+        QVERIFY(!view().Panel4->isHidden());
+        // "Все заявки" shows no participant.
+        QVERIFY(view().Panel4->FirmNamePanel->isHidden());
+        QVERIFY(callsOf(QStringLiteral("odpGetVgFirmData")).isEmpty());
+        const QVariantMap sent = lastInputs(QStringLiteral("opGetVgDataTemplate"));
+        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        QCOMPARE(sent.value("VNIDGOOD").toInt(), model->value(lot(0), QStringLiteral("id_good")).toInt());
+        QCOMPARE(sent.value("VNIDSESSION").toInt(), 1234);
+        QCOMPARE(sent.value("vsFromOff").toString(), QString());
+        // The exchange describes the lot; the tax amounts are worked out here.
+        QTreeWidget* lotList = view().Panel4->cxTreeList3;
+        QVERIFY(lotList->topLevelItemCount() > 0);
+        const auto taxRows = lotList->findItems(QStringLiteral("Сумма НДС"), Qt::MatchExactly);
+        QCOMPARE(taxRows.size(), 1);
+        QVERIFY(taxRows.constFirst()->text(1).contains(u','));
+
+        // Focusing a collapsed lot closes the panel.
+        view().cxDBTreeList1->setCurrentIndex(parent);
+        QVERIFY(view().Panel4->isHidden());
+        QVERIFY(!button->isChecked());
+    }
+
+    void infoPanelOfAnOwnLotNamesTheParticipant()
+    {
+        // The exchange describes lot 900101 (its own scripted data).
+        firstPage(QStringLiteral("продажа"), QStringLiteral("Мои заявки"));
+        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        QList<dataset::FieldDef> fields;
+        for (const char* name : { "id_good", "add_good", "PRECISION" })
+            fields.append({ QLatin1String(name), dataset::DataType::Integer, 0 });
+        model->setPage(fields, { { 900101, -1, 2 } });
+        view().cxDBTreeList1->setCurrentIndex(lot(0));
+        QTest::mouseClick(view().btnInfo, Qt::LeftButton);
+        QVERIFY(!view().Panel4->FirmNamePanel->isHidden());
+        QTreeWidget* participant = view().Panel4->cxTreeList2;
+        QCOMPARE(participant->topLevelItemCount(), 6);
+        QCOMPARE(participant->topLevelItem(2)->text(1), QStringLiteral("ООО «Нива-Агро»"));
+        QTreeWidget* lotList = view().Panel4->cxTreeList3;
+        QHash<QString, QString> rows;
+        for (int r = 0; r < lotList->topLevelItemCount(); ++r)
+            rows.insert(lotList->topLevelItem(r)->text(0), lotList->topLevelItem(r)->text(1));
+        QVERIFY(!rows.contains(QStringLiteral("Базовый товар")));
+        // 200,5 × 450,25 = 90 275,13; 20 % of it 18 055,03.
+        QCOMPARE(rows.value(QStringLiteral("Цена без НДС")), QStringLiteral("90\u00A0275,13"));
+        QCOMPARE(rows.value(QStringLiteral("Сумма НДС")), QStringLiteral("18\u00A0055,03"));
+        QCOMPARE(rows.value(QStringLiteral("Цена с НДС")), QStringLiteral("108\u00A0330,16"));
+    }
+
+    void archiveWarnsWithoutASession()
+    {
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        archive().GetFirstPage(1234, trader);
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Не выбрана сессия из архива!") });
+        QCOMPARE(boxes.shown().constFirst().icon, platform::MsgIcon::Warning);
+        QVERIFY(m_fake->calls().entries().isEmpty());
+    }
+
+    void archiveSessionList_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("ordinary stage") << 10 << "";
+        QTest::newRow("address deals") << 32 << "1234";
+    }
+
+    void archiveSessionList()
+    {
+        QFETCH(int, stage);
+        m_session.id_session_stage = stage;
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        chooseRowInList(archive().name_session_LookCombo, 0);
+        const QVariantMap sent = lastInputs(QStringLiteral("sessions_OP"));
+        QCOMPARE(sent.value("vFromOff").toString(), QStringLiteral("YES"));
+        QTEST(sent.value("vIdSession").toString(), "asked");
+        QCOMPARE(archive().number_ses_Label->text(), QStringLiteral("1180"));
+        QVERIFY(!archive().number_ses_Label->isHidden());
+        // Choosing loads nothing.
+        QVERIFY(callsOf(countOperation).isEmpty());
+    }
+
+    void archiveLoadsTheChosenSession()
+    {
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        chooseRowInList(archive().name_session_LookCombo, 0);
+        choose(archive().cbxNaprav, QStringLiteral("продажа"));
+        choose(archive().cbxView, QStringLiteral("Все заявки"));
+        archive().GetFirstPage(1234, trader);
+        const QList<fakeexchange::RecordedCall> counts = callsOf(countOperation);
+        QCOMPARE(counts.size(), 1);
+        QCOMPARE(counts.constFirst().params.value("sFromOff").toString(), QStringLiteral("YES"));
+        QVERIFY(lastCountParams().startsWith(QStringLiteral("1180;продажа;Все заявки;;")));
+        QVERIFY(lastCountParams().endsWith(QStringLiteral(";1234;")));
+        QCOMPARE(lastInputs(pageProvider).value("vsFromOff").toString(), QStringLiteral("YES"));
+        const auto query = m_fake->scenario().bidBook()->parse(lastCountParams());
+        QVERIFY(query);
+        QCOMPARE(
+            archive().pnlAllLot->text(), QString::number(m_fake->scenario().bidBook()->count(*query, true)));
+        QVERIFY(archive().cxDBTreeList1->model()->rowCount() > 0);
+    }
+
+    void seekCommand_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("ownSelected");
+        QTest::addColumn<bool>("deleteEnabled");
+        QTest::newRow("all bids") << "Все заявки" << 0 << false;
+        QTest::newRow("own bids") << "Мои заявки" << 1 << true;
+        QTest::newRow("own rejected bids") << "Мои заявки, отклоненные отделом" << 0 << false;
+    }
+
+    void seekCommand()
+    {
+        QFETCH(QString, kind);
+        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
+        testsupport::named<QAction>(form(), "tool_seek_TB")->setEnabled(true);
+        choose(view().cbxNaprav, QStringLiteral("продажа"));
+        choose(view().cbxView, kind);
+        testsupport::named<QAction>(form(), "seekMenuItem")->setEnabled(true);
+        testsupport::named<QAction>(form(), "seekMenuItem")->trigger();
+        QCOMPARE(callsOf(countOperation).size(), 1);
+        QVERIFY(lots() > 0);
+        QTEST(form().iMyBidIsSelected, "ownSelected");
+        QTEST(testsupport::named<QAction>(form(), "tool_del_TB")->isEnabled(), "deleteEnabled");
+        QVERIFY(testsupport::named<QAction>(form(), "tool_edit_TB")->isEnabled());
+        QVERIFY(!testsupport::named<QAction>(form(), "tool_seek_TB")->isChecked());
+    }
+
+    void seekWithoutASessionSaysSo()
+    {
+        testsupport::named<QLabel>(form(), "number_ses_Label")->clear();
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        testsupport::named<QAction>(form(), "tool_seek_TB")->setEnabled(true);
+        testsupport::named<QAction>(form(), "tool_seek_TB")->trigger();
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Необходимо произвести выбор сессии!") });
+        QVERIFY(m_fake->calls().entries().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestUniView)
+#include "tst_uniview.moc"

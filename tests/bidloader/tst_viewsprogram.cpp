@@ -1,0 +1,82 @@
+// The bid views in the running program: signed in through the real connect command, a session
+// chosen, the refresh command shows the exchange's bids page by page, and the archive page shows an
+// archived session.
+#include "ExchangeProgram.h"
+#include "MainFormExchange.h"
+
+#include "bidloader/UUniArchView.h"
+#include "bidloader/UUniView.h"
+#include "bidloader/main_Form.h"
+#include "components/common/WorkerThread.h"
+
+#include "support/NamedChild.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+class TestViewsProgram : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ExchangeProgram> m_program;
+
+    static void choose(QComboBox* combo, const QString& text)
+    {
+        const int item = combo->findText(text);
+        QVERIFY2(item >= 0, qPrintable(text));
+        combo->setCurrentIndex(item);
+    }
+
+private slots:
+    void init() { m_program = std::make_unique<ExchangeProgram>(); }
+
+    void cleanup()
+    {
+        m_program.reset();
+        QTRY_COMPARE(components::liveWorkerCount(), 0);
+    }
+
+    void refreshShowsTheSessionsBids()
+    {
+        m_program->connect();
+        Tmain_Form& form = m_program->form();
+        chooseFromOpenList(testsupport::named<DropDownCombo>(form, "name_session_LookCombo"), [&] {
+            return testsupport::named<DropDownCombo>(form, "name_session_LookCombo")->findData(1234);
+        });
+        QVERIFY(form.UniView);
+        TUniView& view = *form.UniView;
+        choose(view.cbxNaprav, QStringLiteral("продажа"));
+        choose(view.cbxView, QStringLiteral("Мои заявки"));
+        QVERIFY(testsupport::named<QAction>(form, "tool_seek_TB")->isEnabled());
+        testsupport::named<QAction>(form, "tool_seek_TB")->trigger();
+
+        const int own = view.pnlAllLot->text().toInt();
+        QVERIFY(own > 0);
+        QCOMPARE(view.cxDBTreeList1->model()->rowCount(), std::min(own, 40));
+        QCOMPARE(form.iMyBidIsSelected, 1);
+        QVERIFY(testsupport::named<QAction>(form, "tool_del_TB")->isEnabled());
+
+        choose(view.cbxView, QStringLiteral("Все заявки"));
+        testsupport::named<QAction>(form, "seekMenuItem")->trigger();
+        QCOMPARE(view.pnlAllLot->text(), QStringLiteral("95"));
+        view.cxScrollBar1->setValue(3);
+        QCOMPARE(view.pnlViewAct->text(), QStringLiteral("81-120"));
+        QCOMPARE(view.cxDBTreeList1->model()->rowCount(), 15);
+
+        testsupport::named<QTabWidget>(form, "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        TUniArchView& archive = *form.UniArchView;
+        chooseRowInList(archive.name_session_LookCombo, 0);
+        choose(archive.cbxNaprav, QStringLiteral("продажа"));
+        choose(archive.cbxView, QStringLiteral("Все заявки"));
+        testsupport::named<QAction>(form, "tool_seek_TB")->trigger();
+        QVERIFY(archive.cxDBTreeList1->model()->rowCount() > 0);
+        QCOMPARE(archive.number_ses_Label->text(), QStringLiteral("1180"));
+    }
+};
+
+QTEST_MAIN(TestViewsProgram)
+#include "tst_viewsprogram.moc"
