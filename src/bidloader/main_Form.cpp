@@ -334,7 +334,7 @@ void Tmain_Form::showingEditPage()
     }
     if (current_form != 0) {
         if (TUniForm* form = getUniFormObj())
-            form->Timer1->start();
+            form->scheduleSendStateUpdate();
     }
 }
 

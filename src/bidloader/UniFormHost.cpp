@@ -1,0 +1,96 @@
+#include "bidloader/UniFormHost.h"
+
+#include "bidloader/GridColumn.h"
+#include "bidloader/data_Unit.h"
+#include "bidloader/main_Form.h"
+#include "bidloader/sumAndRound.h"
+#include "platform/FormatSettings.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTableView>
+
+namespace {
+
+QString firmHeaderField(const char16_t* name)
+{
+    if (!data_Mod || !data_Mod->firm_name_CDS->isActive() || data_Mod->firm_name_CDS->fieldIndex(name) < 0)
+        return {};
+    return platform::FormatSettings::global().valueToText(data_Mod->firm_name_CDS->value(name));
+}
+
+} // namespace
+
+int MainWindowHost::idTypeMarket() const
+{
+    return main_Form ? main_Form->id_type_market : 0;
+}
+
+int MainWindowHost::sessionStage() const
+{
+    return main_Form ? main_Form->id_session_stage : 0;
+}
+
+QVariant MainWindowHost::sessionType() const
+{
+    return vTypeSession;
+}
+
+QVariant MainWindowHost::priceStepPercent() const
+{
+    return main_Form ? main_Form->vPriceStepPercent : QVariant();
+}
+
+int MainWindowHost::goodsGroupCode() const
+{
+    if (!main_Form)
+        return -1;
+    bool ok = false;
+    const int code = main_Form->findItem().toInt(&ok);
+    return ok ? code : -1;
+}
+
+QString MainWindowHost::sessionNumberText() const
+{
+    return main_Form ? main_Form->number_ses_Label->text() : QString();
+}
+
+int MainWindowHost::isVirtualClient() const
+{
+    return main_Form ? main_Form->iIsVirtualClient : 0;
+}
+
+UniServiceValues MainWindowHost::serviceValues() const
+{
+    UniServiceValues values;
+    if (!main_Form)
+        return values;
+    const Tmain_Form& window = *main_Form;
+    values.idTrader = QString::number(window.id_trader);
+    values.nameTrader = firmHeaderField(u"fio");
+    values.idSaler = QString::number(window.id_firm);
+    values.nameSaler = firmHeaderField(u"name_sh");
+    const bool forClient = window.show_client_combo != 0 && !window.reg_number_client.isEmpty();
+    values.nameClient = forClient ? window.reg_number_client : window.reg_number_broker;
+    if (!forClient) {
+        values.nameFClient = values.nameSaler;
+    } else if (window.cxGrid1TableView1->model()) {
+        const QAbstractItemModel* header = window.cxGrid1TableView1->model();
+        values.nameFClient = header->index(0, window.ClientColumn->index()).data().toString();
+    }
+    values.idSession = window.number_ses_Label->text().toInt();
+    values.idFirmBranch = window.vid_firm_branch;
+    return values;
+}
+
+void MainWindowHost::showBidsCount(int count)
+{
+    if (main_Form)
+        main_Form->lblBidsCounter->setText(QString::number(count));
+}
+
+void MainWindowHost::showConsigneesButton(bool shown)
+{
+    if (main_Form)
+        main_Form->btnFirmsCargoTB->setVisible(shown);
+}
