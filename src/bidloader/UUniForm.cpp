@@ -26,7 +26,8 @@ TUniForm::TUniForm(QWidget* parent)
     buildView();
 }
 
-TUniForm::TUniForm(int bidType, int typeMarket, int editingRows, QWidget* parent, std::shared_ptr<UniFormHost> host)
+TUniForm::TUniForm(
+    int bidType, int typeMarket, int editingRows, QWidget* parent, std::shared_ptr<UniFormHost> host)
     : QWidget(parent)
     , bid_type(bidType)
     , type_market(typeMarket)
@@ -73,7 +74,8 @@ void TUniForm::buildView()
 
 void TUniForm::readAnalog()
 {
-    data_Mod->GetNsiSimple(QStringLiteral("93"), QString::number(bid_type), QString(), QString::number(type_market));
+    data_Mod->GetNsiSimple(
+        QStringLiteral("93"), QString::number(bid_type), QString(), QString::number(type_market));
     dataset::ClientDataSet& analog = *data_Mod->cdsGetNsiSimple;
     vAnalog = QVariant();
     if (!analog.isEmpty()) {
@@ -140,7 +142,8 @@ void TUniForm::applyColumns()
     }
     const int check = columnIndex(u"CHECK");
     const bool multiSelect = check >= 0 && !m_view->isColumnHidden(check);
-    m_view->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    m_view->setSelectionMode(
+        multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 QString TUniForm::exactName(int column) const
@@ -203,7 +206,9 @@ void TUniForm::setColumnShown(const QString& name, bool shown)
     if (!model)
         return;
     for (int column = 0; column < model->columnCount(); ++column) {
-        if (model->headerData(column, Qt::Horizontal, Qt::UserRole).toString().compare(name, Qt::CaseInsensitive)
+        if (model->headerData(column, Qt::Horizontal, Qt::UserRole)
+                .toString()
+                .compare(name, Qt::CaseInsensitive)
             == 0)
             cxTreeList1->setColumnHidden(column, !shown);
     }
@@ -214,6 +219,11 @@ void TUniForm::SetFirmsBuyerColumn() { }
 void TUniForm::scheduleSendStateUpdate()
 {
     Timer1->start();
+}
+
+bool TUniForm::sendStateUpdatePending() const
+{
+    return Timer1->isActive();
 }
 
 int TUniForm::columnIndex(QStringView name) const

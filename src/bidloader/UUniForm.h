@@ -69,6 +69,7 @@ public:
     QVariant focusedCell(int column) const;
     // Brings the main window's send commands up to date a moment later (once, however often asked).
     void scheduleSendStateUpdate();
+    bool sendStateUpdatePending() const;
 
     // --- rows and columns ---
     UniBidModel* model() const { return m_model; }

@@ -233,8 +233,8 @@ void TUniForm::followFinanceSource(const QModelIndex& row)
 {
     if (m_view->currentIndex().column() != kFinanceNameColumn || cell(row, kFinanceNameColumn).isEmpty())
         return;
-    m_host->showConsigneesButton(
-        cell(row, kFinanceIdColumn).text().trimmed() == QLatin1String("17") && m_host->isVirtualClient() == 1);
+    m_host->showConsigneesButton(cell(row, kFinanceIdColumn).text().trimmed() == QLatin1String("17")
+        && m_host->isVirtualClient() == 1);
 }
 
 void TUniForm::lookUpPrecision(const QModelIndex& row, int precisionColumn)
@@ -359,7 +359,8 @@ bool TUniForm::IsPlaceAllowed(const QModelIndex& row, const QString& code) const
 {
     if (!inAddressDealStage())
         return true;
-    const QStringList places = cell(row, u"SET_PLACE_DEST").text().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList places
+        = cell(row, u"SET_PLACE_DEST").text().split(QLatin1Char(','), Qt::SkipEmptyParts);
     bool anyPlace = false;
     for (const QString& place : places) {
         const auto number = platform::FormatSettings::textToInt(place);

@@ -4,8 +4,8 @@
 
 #include "bidloader/UniBidModel.h"
 #include "bidloader/UniFormHost.h"
-#include "bidloader/UniTreeView.h"
 #include "bidloader/UniPriceRules.h"
+#include "bidloader/UniTreeView.h"
 #include "bidloader/data_Unit.h"
 #include "bidloader/sumAndRound.h"
 #include "platform/FormatSettings.h"
@@ -140,12 +140,14 @@ bool TUniForm::GetAddrQuotaPrice(const QModelIndex& row)
         = platform::FormatSettings::global().valueToFloat(cell(row, u"START_PRICE").value()).value_or(0.0);
     if (quota != 0 && quota >= 0.01 && quota > start) {
         iPriceWasChanged = 1;
-        setCell(row, u"START_PRICE", UniCell::of(platform::FormatSettings::global().formatNumber(quota, 2).remove(
-                                         platform::FormatSettings::global().thousandSeparator)));
+        setCell(row, u"START_PRICE",
+            UniCell::of(platform::FormatSettings::global().formatNumber(quota, 2).remove(
+                platform::FormatSettings::global().thousandSeparator)));
         setPrices(row);
     }
     if (iPriceWasChanged == 1) {
-        platform::MessageBox::show(this, QStringLiteral("Стартовая цена была заменена на минимально допустимую."));
+        platform::MessageBox::show(
+            this, QStringLiteral("Стартовая цена была заменена на минимально допустимую."));
         iPriceWasChanged = 0;
     }
     return true;
@@ -155,7 +157,8 @@ void TUniForm::SetAddrQuotaPrice()
 {
     const QModelIndex focused = focusedRow();
     if (!focused.isValid()) {
-        platform::MessageBox::show(this, QStringLiteral("Не выбран лот для запроса минимально допустимой цены!"));
+        platform::MessageBox::show(
+            this, QStringLiteral("Не выбран лот для запроса минимально допустимой цены!"));
         return;
     }
     m_view->setCurrentIndex(m_view->currentIndex()); // posts a pending edit

@@ -181,10 +181,8 @@ QVariant UniBidModel::data(const QModelIndex& index, int role) const
     const UniCell& value = nodeOf(index)->cells[size_t(index.column())];
     const bool check = spec->kind == EditorKind::Check;
     switch (role) {
-    case Qt::DisplayRole:
-        return check ? QVariant() : QVariant(value.text());
-    case Qt::EditRole:
-        return value.value();
+    case Qt::DisplayRole: return check ? QVariant() : QVariant(value.text());
+    case Qt::EditRole: return value.value();
     case Qt::CheckStateRole:
         if (!check)
             return {};
@@ -193,8 +191,7 @@ QVariant UniBidModel::data(const QModelIndex& index, int role) const
         if (spec->kind == EditorKind::Memo)
             return int(Qt::AlignLeft | Qt::AlignTop);
         return int(Qt::AlignHCenter | Qt::AlignVCenter);
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -4,9 +4,9 @@
 #include "bidloader/UniColumn.h"
 
 #include <QAbstractItemModel>
-#include <functional>
 #include <QHash>
 #include <QList>
+#include <functional>
 
 #include <memory>
 #include <vector>

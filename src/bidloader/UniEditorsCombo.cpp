@@ -86,7 +86,8 @@ void CheckComboBox::paintEvent(QPaintEvent*)
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
-QWidget* UniComboDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* UniComboDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const UniColumnSpec* spec = m_form.columnSpec(index.column());
     const QPersistentModelIndex cell(index);

@@ -22,13 +22,15 @@ QRegularExpression currencyPattern(int decimals)
 
 } // namespace
 
-QWidget* UniCurrencyDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* UniCurrencyDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const UniColumnSpec* spec = m_form.columnSpec(index.column());
     if (!spec)
         return nullptr;
     if (m_form.editsVolumeInFrame(index))
-        return UniPopupDelegate::openFrameEditor(UniPopupDelegate::frameName(spec->kind), spec->maxLength, parent);
+        return UniPopupDelegate::openFrameEditor(
+            UniPopupDelegate::frameName(spec->kind), spec->maxLength, parent);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("CurrencyEditor"));
     edit->setAlignment(Qt::AlignCenter);

@@ -52,7 +52,8 @@ void DateCellEditor::setReadOnly(bool readOnly)
     m_today->setEnabled(!readOnly);
 }
 
-QWidget* UniDateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* UniDateDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     auto* editor = new DateCellEditor(parent);
     editor->setObjectName(QStringLiteral("DateCellEditor"));

@@ -47,7 +47,8 @@ FramePopupEditor* UniPopupDelegate::openFrameEditor(const QString& frameName, in
     return editor;
 }
 
-QWidget* UniPopupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* UniPopupDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const UniColumnSpec* spec = m_form.columnSpec(index.column());
     if (!spec)

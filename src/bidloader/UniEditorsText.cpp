@@ -28,7 +28,8 @@ public:
 
 } // namespace
 
-QWidget* UniTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* UniTextDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const UniColumnSpec* spec = m_form.columnSpec(index.column());
     if (!spec || spec->kind == EditorKind::Label || spec->kind == EditorKind::Check)

@@ -27,11 +27,11 @@ bool isFilled(const QVariant& value)
 }
 
 // Rows of the request: the name column and its code column, from element 6 on.
-const char16_t* const kQuotaColumns[] = { u"NAME_GOOD", u"STAT_CODE_1", u"CODE_TNVED", u"STAT_CODE_2", u"WOOD",
-    u"STAT_CODE_3", u"MARKA", u"STAT_CODE_4", u"SIZE_GOOD", u"STAT_CODE_8", u"SORT", u"STAT_CODE_7", u"NAME_ED_IZM",
-    u"STAT_CODE_12", u"VAL_NAME_ENG", u"STAT_CODE_13", u"USL_OPL", u"STAT_CODE_19", u"DELIVERY_CONDITION",
-    u"STAT_CODE_18", u"ADD_DELIVERY_COND", u"STAT_CODE_40", u"PLACE_DESTINATION", u"STAT_CODE_25", u"THICKNESS",
-    u"THICKNESS" };
+const char16_t* const kQuotaColumns[] = { u"NAME_GOOD", u"STAT_CODE_1", u"CODE_TNVED", u"STAT_CODE_2",
+    u"WOOD", u"STAT_CODE_3", u"MARKA", u"STAT_CODE_4", u"SIZE_GOOD", u"STAT_CODE_8", u"SORT", u"STAT_CODE_7",
+    u"NAME_ED_IZM", u"STAT_CODE_12", u"VAL_NAME_ENG", u"STAT_CODE_13", u"USL_OPL", u"STAT_CODE_19",
+    u"DELIVERY_CONDITION", u"STAT_CODE_18", u"ADD_DELIVERY_COND", u"STAT_CODE_40", u"PLACE_DESTINATION",
+    u"STAT_CODE_25", u"THICKNESS", u"THICKNESS" };
 
 const QString kCannot = QStringLiteral("Запрос минимально допустимой цены не может быть выполнен! ");
 
@@ -99,7 +99,7 @@ QuotaRequest fillQuotaRequest(
         return request;
     }
     if (request.strings.at(29).contains(QLatin1Char(',')))
-        request.warning
-            = kCannot + QStringLiteral("В данных поля \"Место назначения\" недопустимы множественные значения.");
+        request.warning = kCannot
+            + QStringLiteral("В данных поля \"Место назначения\" недопустимы множественные значения.");
     return request;
 }

@@ -28,7 +28,7 @@ std::optional<int> intField(const dataset::ClientDataSet& rows, const char16_t* 
         const auto number = platform::FormatSettings::textToInt(text);
         if (!number || *number < INT_MIN || *number > INT_MAX)
             throw UniTemplateError(refusal(QStringLiteral("поле \"%1\" содержит \"%2\" вместо числа")
-                    .arg(QString::fromUtf16(name), text)));
+                                               .arg(QString::fromUtf16(name), text)));
         return int(*number);
     }
     bool ok = false;
@@ -72,15 +72,16 @@ void checkReferences(const QList<UniColumnSpec>& columns)
     for (const UniColumnSpec& column : columns) {
         const int master = column.record.FieldDeps;
         if (master < 0 || master > count || master == column.index + 1)
-            throw UniTemplateError(refusal(QStringLiteral("столбец \"%1\" зависит от несуществующего столбца %2")
-                    .arg(column.name)
-                    .arg(master)));
+            throw UniTemplateError(
+                refusal(QStringLiteral("столбец \"%1\" зависит от несуществующего столбца %2")
+                            .arg(column.name)
+                            .arg(master)));
         const QString& rule = column.record.CountWhenCollapsing;
         if (rule.contains(QLatin1Char('*'))) {
             const auto weight = collapseWeightColumn(rule);
             if (!weight || *weight < 1 || *weight > count)
-                throw UniTemplateError(refusal(QStringLiteral("правило итога \"%1\" столбца \"%2\" неверно")
-                        .arg(rule, column.name)));
+                throw UniTemplateError(refusal(
+                    QStringLiteral("правило итога \"%1\" столбца \"%2\" неверно").arg(rule, column.name)));
         }
     }
 }

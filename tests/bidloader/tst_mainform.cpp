@@ -498,7 +498,7 @@ private slots:
         QVERIFY(form().addMenuItem->isEnabled()); // only the button is taken away
         QCOMPARE(form().set_start_price_TB->isEnabled(), addressDeals);
         // The form's one-shot timer brings its send commands up to date.
-        QVERIFY(entry->Timer1->isActive());
+        QVERIFY(entry->sendStateUpdatePending());
     }
 
     void editCommandState_data()

@@ -93,7 +93,7 @@ def full_template():
                 columns[i] = seq.pop(0)
             else:
                 filler += 1
-                columns[i] = col("FIELD_%03d" % filler, "Поле %d" % filler, visible=filler % 5 == 0)
+                columns[i] = col("FIELD_%03d" % filler, "Поле %d" % filler, visible=int(filler % 5 == 0))
     assert not seq, "the template has no room for %d columns" % len(seq)
     names = [c["name"] for c in columns]
     # Weighted collapse names its weight column by its 1-based number.
@@ -122,7 +122,7 @@ def broken_templates():
     base = ["NAME_GOOD", "STAT_CODE_1", "CHECK", "LOT_VALUE", "START_PRICE", "PRECISION", "price_step"]
     no_check = small([n if n != "CHECK" else "MARK" for n in base])
     gap = small(base)
-    gap[3]["field_number"] = 5
+    gap[6]["field_number"] = 9
     duplicate = small(base)
     duplicate[4]["field_number"] = 4
     bad_mask = small(base)
