@@ -53,6 +53,13 @@ UniTreeView::UniTreeView(QWidget* parent)
     setViewportMargins(indicatorWidth, 0, 0, 0);
 }
 
+void UniTreeView::setModel(QAbstractItemModel* model)
+{
+    QTreeView::setModel(model);
+    for (int column = 0; model && column < model->columnCount(); ++column)
+        setColumnHidden(column, false);
+}
+
 void UniTreeView::updateGeometries()
 {
     QTreeView::updateGeometries();

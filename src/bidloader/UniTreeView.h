@@ -33,6 +33,8 @@ public:
 
     explicit UniTreeView(QWidget* parent = nullptr);
     void setIndicatorSource(IndicatorSource source) { m_source = std::move(source); }
+    // A new model starts with every column shown.
+    void setModel(QAbstractItemModel* model) override;
 
 protected:
     void updateGeometries() override;
