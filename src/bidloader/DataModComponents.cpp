@@ -1,11 +1,10 @@
 #include "bidloader/DataModComponents.h"
 
+#include "components/login/ClientLogin.h"
+#include "components/noticeboard/zkrMessageBoard.h"
+#include "components/pathloader/zkrPathLoader.h"
+#include "components/update/Novex.h"
 #include "platform/Settings.h"
-
-#include <QObject>
-#include <QVariant>
-
-#include <utility>
 
 namespace datamod {
 namespace {
@@ -13,76 +12,65 @@ namespace {
 using platform::Setting;
 using platform::Settings;
 
-using Properties = std::initializer_list<std::pair<const char*, QVariant>>;
-
-// A component of the connect sequence. The component classes take these settings through
-// properties of the same names; until a class is in place a named object holds them.
-QObject* component(QObject* owner, const char* name, Properties properties)
+template<class Component> Component* component(QObject* owner, const char* name)
 {
-    auto* object = new QObject(owner);
-    object->setObjectName(QLatin1String(name));
-    for (const auto& [property, value] : properties)
-        object->setProperty(property, value);
-    return object;
+    auto* made = new Component(owner);
+    made->setObjectName(QLatin1String(name));
+    return made;
 }
 
-// The service-location language by its enumerator name: English only for "en".
-QString pathLoaderLanguage()
+bool englishComponents()
 {
-    return Settings::string(Setting::ComponentLanguage) == QLatin1String("en") ? QStringLiteral("plEnglish")
-                                                                               : QStringLiteral("plRussian");
+    return Settings::string(Setting::ComponentLanguage) == QLatin1String("en");
 }
 
-// The locator kind by its enumerator name; an unknown number counts as the default kind.
-QString pathLoaderUrlType()
+// An unknown number counts as the default kind.
+pathloader::TPathLoader::TPathLoaderURLType pathLoaderUrlType()
 {
     switch (Settings::integer(Setting::PathLoaderURLType)) {
-    case 1: return QStringLiteral("plLocal");
-    case 2: return QStringLiteral("plCustom");
-    default: return QStringLiteral("plDefault");
+    case 1: return pathloader::TPathLoader::plLocal;
+    case 2: return pathloader::TPathLoader::plCustom;
+    default: return pathloader::TPathLoader::plDefault;
     }
 }
 
 } // namespace
 
-QObject* createPathLoader(QObject* owner)
+pathloader::TPathLoader* createPathLoader(QObject* owner)
 {
-    return component(owner, "PathLoader1",
-        {
-            { "Caption", Settings::string(Setting::PathLoaderCaption) },
-            { "ConnectionDelay", Settings::integer(Setting::PathLoaderConnectionDelay) },
-            { "AllowSetProxy", Settings::value(Setting::PathLoaderAllowSetProxy).toBool() },
-            { "SoftwareID", Settings::string(Setting::SoftwareID) },
-            { "PathLoaderURLType", pathLoaderUrlType() },
-            { "Language", pathLoaderLanguage() },
-        });
+    auto* loader = component<pathloader::TPathLoader>(owner, "PathLoader1");
+    loader->setCaption(Settings::string(Setting::PathLoaderCaption));
+    loader->setConnectionDelay(Settings::integer(Setting::PathLoaderConnectionDelay));
+    loader->setAllowSetProxy(Settings::value(Setting::PathLoaderAllowSetProxy).toBool());
+    loader->setSoftwareID(Settings::string(Setting::SoftwareID));
+    loader->setPathLoaderURLType(pathLoaderUrlType());
+    loader->setLanguage(
+        englishComponents() ? pathloader::TPathLoader::plEnglish : pathloader::TPathLoader::plRussian);
+    return loader;
 }
 
-QObject* createUpdateComp(QObject* owner)
+update::TUpdateComp* createUpdateComp(QObject* owner)
 {
-    return component(owner, "UpdateComp1",
-        {
-            { "SoftwareID", Settings::string(Setting::SoftwareID) },
-            { "Language", Settings::string(Setting::ComponentLanguage) },
-        });
+    auto* check = component<update::TUpdateComp>(owner, "UpdateComp1");
+    check->setSoftwareID(Settings::string(Setting::SoftwareID));
+    check->setLanguage(englishComponents() ? update::TUpdateComp::en : update::TUpdateComp::ru);
+    return check;
 }
 
-QObject* createClientLogin(QObject* owner)
+login::TClientLogin* createClientLogin(QObject* owner)
 {
-    return component(owner, "ClientLogin1",
-        {
-            { "Caption", Settings::string(Setting::ClientLoginCaption) },
-            { "SoftwareID", Settings::string(Setting::SoftwareID) },
-        });
+    auto* signIn = component<login::TClientLogin>(owner, "ClientLogin1");
+    signIn->setCaption(Settings::string(Setting::ClientLoginCaption));
+    signIn->setSoftwareID(Settings::string(Setting::SoftwareID));
+    return signIn;
 }
 
-QObject* createMessageBoard(QObject* owner)
+noticeboard::TMessageBoard* createMessageBoard(QObject* owner)
 {
-    return component(owner, "MessageBoard1",
-        {
-            { "Caption", Settings::string(Setting::MessageBoardCaption) },
-            { "SoftwareID", Settings::string(Setting::SoftwareID) },
-        });
+    auto* board = component<noticeboard::TMessageBoard>(owner, "MessageBoard1");
+    board->setCaption(Settings::string(Setting::MessageBoardCaption));
+    board->setSoftwareID(Settings::string(Setting::SoftwareID));
+    return board;
 }
 
 } // namespace datamod

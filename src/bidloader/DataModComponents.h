@@ -2,14 +2,27 @@
 
 class QObject;
 
-// The components of the connect sequence that the data module owns, made with the settings the
-// data module gives them (captions, SoftwareID, connection delay, locator kind, language; see
-// platform::Settings). The settings are set as the components' properties of the same names.
+namespace login {
+class TClientLogin;
+}
+namespace noticeboard {
+class TMessageBoard;
+}
+namespace pathloader {
+class TPathLoader;
+}
+namespace update {
+class TUpdateComp;
+}
+
+// The components of the connect sequence that the data module owns, made with the values the data
+// module gives them (captions, SoftwareID, connection delay, locator kind, language; see
+// platform::Settings).
 namespace datamod {
 
-QObject* createPathLoader(QObject* owner); // "PathLoader1"
-QObject* createUpdateComp(QObject* owner); // "UpdateComp1"
-QObject* createClientLogin(QObject* owner); // "ClientLogin1"
-QObject* createMessageBoard(QObject* owner); // "MessageBoard1"
+pathloader::TPathLoader* createPathLoader(QObject* owner); // "PathLoader1"
+update::TUpdateComp* createUpdateComp(QObject* owner); // "UpdateComp1"
+login::TClientLogin* createClientLogin(QObject* owner); // "ClientLogin1"
+noticeboard::TMessageBoard* createMessageBoard(QObject* owner); // "MessageBoard1"
 
 } // namespace datamod

@@ -30,11 +30,11 @@ void loadProgramSettings()
     platform::Settings::load(programIniFile());
 }
 
-ProgramWindows::ProgramWindows()
+ProgramWindows::ProgramWindows(const QString& programIniFile)
 {
     m_dataMod = std::make_unique<Tdata_Mod>();
     data_Mod = m_dataMod.get();
-    m_mainForm = std::make_unique<Tmain_Form>();
+    m_mainForm = std::make_unique<Tmain_Form>(programIniFile);
     main_Form = m_mainForm.get();
     m_multySessionsForm = std::make_unique<TMultySessionsForm>();
     MultySessionsForm = m_multySessionsForm.get();

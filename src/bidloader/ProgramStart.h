@@ -25,7 +25,8 @@ void loadProgramSettings();
 // windows. Each is also reachable through its global while it lives.
 class ProgramWindows {
 public:
-    ProgramWindows();
+    // The main window's connect command reads the connection settings from programIniFile.
+    explicit ProgramWindows(const QString& programIniFile = ::programIniFile());
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;

@@ -12,6 +12,18 @@
 namespace datamod {
 struct ProviderSpec;
 }
+namespace login {
+class TClientLogin;
+}
+namespace noticeboard {
+class TMessageBoard;
+}
+namespace pathloader {
+class TPathLoader;
+}
+namespace update {
+class TUpdateComp;
+}
 
 // The data module of the bid loader: the two channels to the exchange, the server datasets and the
 // components of the connect sequence. It is made first and lives until the program ends.
@@ -58,11 +70,11 @@ public:
     soap::SoapChannel HTTPRIO1;
     dataset::SoapConnection SoapConnection1;
 
-    // Components of the connect sequence, with the settings of the data module.
-    QObject* PathLoader1;
-    QObject* UpdateComp1;
-    QObject* ClientLogin1;
-    QObject* MessageBoard1;
+    // Components of the connect sequence, with the values the data module gives them.
+    pathloader::TPathLoader* PathLoader1;
+    update::TUpdateComp* UpdateComp1;
+    login::TClientLogin* ClientLogin1;
+    noticeboard::TMessageBoard* MessageBoard1;
 
     // Datasets of the operations above.
     dataset::ClientDataSet* sessions_CDS;

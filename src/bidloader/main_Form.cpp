@@ -5,6 +5,7 @@
 #include "bidloader/DropDownCombo.h"
 #include "bidloader/GridColumn.h"
 #include "bidloader/MultySessionsUnit.h"
+#include "bidloader/ProgramStart.h"
 #include "bidloader/SeekOverSess.h"
 #include "bidloader/UUniArchView.h"
 #include "bidloader/UUniForm.h"
@@ -41,7 +42,13 @@ const QString kHelpFile = QStringLiteral("HarvellaHelp.chm");
 } // namespace
 
 Tmain_Form::Tmain_Form(QWidget* parent)
+    : Tmain_Form(programIniFile(), parent)
+{
+}
+
+Tmain_Form::Tmain_Form(const QString& programIniFile, QWidget* parent)
     : QMainWindow(parent)
+    , m_programIniFile(programIniFile)
 {
     setObjectName(QStringLiteral("main_Form"));
     setWindowTitle(QStringLiteral("Секция сельхозпродукции. Квартон"));
@@ -63,6 +70,7 @@ Tmain_Form::Tmain_Form(QWidget* parent)
 
     connectCommand(tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
     connectCommand(Connect_DB, &Tmain_Form::Connect_DBClick);
+    connectCommand(tbNotice, &Tmain_Form::tbNoticeClick);
     connectCommand(helpMenuItem, &Tmain_Form::helpClick);
     connectCommand(aboutMenuItem, &Tmain_Form::aboutClick);
     connect(exitMenuItem, &QAction::triggered, this, &QWidget::close);
@@ -162,24 +170,12 @@ void Tmain_Form::repaintUniView()
         UniView->cxDBTreeList1->viewport()->update();
 }
 
-bool Tmain_Form::ConnectToExchange()
-{
-    return true;
-}
-
 void Tmain_Form::tool_seek_TBClick() { }
-
-void Tmain_Form::Connect_DBClick()
-{
-    ConnectToExchange();
-    cxPageControl1->setCurrentIndex(PageCurrentBids);
-    cxPageControl1->show();
-    enableCommand({ tool_connect_TB, Connect_DB }, false);
-}
 
 void Tmain_Form::tool_connect_TBClick()
 {
-    Connect_DBClick();
+    if (!connectAndShowPages())
+        return;
     enableCommand({ tool_connect_TB, Connect_DB }, false);
     LKL = platform::KeyboardLayout::activeName();
     platform::KeyboardLayout::activate(russianLayout());

@@ -40,6 +40,8 @@ public:
     static QString russianLayout() { return QStringLiteral("00000419"); }
 
     explicit Tmain_Form(QWidget* parent = nullptr);
+    // The window whose connect command reads the connection settings from that program ini file.
+    explicit Tmain_Form(const QString& programIniFile, QWidget* parent = nullptr);
     ~Tmain_Form() override;
 
     // State that the other windows read.
@@ -184,6 +186,8 @@ public:
 
     void tool_connect_TBClick();
     void Connect_DBClick();
+    // Shows the exchange's notices again, at any time after connecting.
+    void tbNoticeClick();
     void helpClick();
     void aboutClick();
 
@@ -191,7 +195,8 @@ signals:
     void closed();
 
 protected:
-    // The connect sequence. Throws CommandAborted when it ends the connect command early.
+    // The connect sequence: true when signed in with both channels pointed at the exchange; false
+    // when the program was asked to end. Throws CommandAborted when it ends the connect command early.
     virtual bool ConnectToExchange();
     // Whether the exchange offers the deposit button for the chosen session.
     virtual void CheckDepositButton();
@@ -203,6 +208,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Steps of the connect sequence.
+    bool CheckVersionAndLogin();
+    void LocateServices();
+    void ReadConnectionSettings();
+    void FillFirmHeader();
+    // The connect command: the sequence, then the pages shown and connecting disabled; false when
+    // the sequence did not connect.
+    bool connectAndShowPages();
+
     void buildCommands();
     void buildMenus();
     QWidget* buildHeaderGrid();
@@ -239,6 +253,7 @@ private:
     static bool sessionTypeIs4();
 
     int m_activePage = PageCurrentBids;
+    QString m_programIniFile;
     QString LKL; // keyboard layout active before the connect tool button switched it
 };
 

@@ -6,6 +6,10 @@
 
 #include "bidloader/DataModProviders.h"
 #include "bidloader/data_Unit.h"
+#include "components/login/ClientLogin.h"
+#include "components/noticeboard/zkrMessageBoard.h"
+#include "components/pathloader/zkrPathLoader.h"
+#include "components/update/Novex.h"
 #include "dataset/DataPacket.h"
 #include "dataset/DataPacketValues.h"
 #include "dataset/DataSetError.h"
@@ -604,52 +608,56 @@ private slots:
         QCOMPARE(m_fake->calls().entries().last().service, QStringLiteral("Idorv_Loader"));
     }
 
-    void componentSettings_data()
-    {
-        QTest::addColumn<QString>("component");
-        QTest::addColumn<QVariantMap>("properties");
-        const QString softwareId = platform::Settings::string(platform::Setting::SoftwareID);
-        QTest::newRow("PathLoader1") << "PathLoader1"
-                                     << QVariantMap { { "Caption", "Кварис " }, { "ConnectionDelay", 3 },
-                                            { "AllowSetProxy", true }, { "SoftwareID", softwareId },
-                                            { "PathLoaderURLType", "plCustom" },
-                                            { "Language", "plRussian" } };
-        QTest::newRow("UpdateComp1") << "UpdateComp1"
-                                     << QVariantMap { { "SoftwareID", softwareId }, { "Language", "ru" } };
-        QTest::newRow("ClientLogin1")
-            << "ClientLogin1" << QVariantMap { { "Caption", "Кварис" }, { "SoftwareID", softwareId } };
-        QTest::newRow("MessageBoard1")
-            << "MessageBoard1"
-            << QVariantMap { { "Caption", "Доска объявлений ЗОКР" }, { "SoftwareID", softwareId } };
-    }
-
+    // The four components of the connect sequence with the values the data module gives them.
     void componentSettings()
     {
-        QFETCH(QString, component);
-        QFETCH(QVariantMap, properties);
-        auto* object = m_dataMod->findChild<QObject*>(component);
-        QVERIFY(object);
-        for (auto it = properties.begin(); it != properties.end(); ++it)
-            QCOMPARE(object->property(qPrintable(it.key())), *it);
+        const QString softwareId = platform::Settings::string(platform::Setting::SoftwareID);
+        QVERIFY(!softwareId.isEmpty());
+
+        pathloader::TPathLoader* loader = m_dataMod->PathLoader1;
+        QCOMPARE(loader, m_dataMod->findChild<pathloader::TPathLoader*>(QStringLiteral("PathLoader1")));
+        QCOMPARE(loader->Caption(), QStringLiteral("Кварис "));
+        QCOMPARE(loader->ConnectionDelay(), 3);
+        QVERIFY(loader->AllowSetProxy());
+        QCOMPARE(loader->SoftwareID(), softwareId);
+        QCOMPARE(loader->PathLoaderURLType(), pathloader::TPathLoader::plCustom);
+        QCOMPARE(loader->PathLoaderURL(), pathloader::TPathLoader::defaultLocatorUrls());
+        QCOMPARE(loader->PathLoaderURL().size(), 2);
+        QCOMPARE(loader->Language(), pathloader::TPathLoader::plRussian);
+
+        update::TUpdateComp* check = m_dataMod->UpdateComp1;
+        QCOMPARE(check, m_dataMod->findChild<update::TUpdateComp*>(QStringLiteral("UpdateComp1")));
+        QCOMPARE(check->SoftwareID(), softwareId);
+        QCOMPARE(check->Language(), update::TUpdateComp::ru);
+
+        login::TClientLogin* signIn = m_dataMod->ClientLogin1;
+        QCOMPARE(signIn, m_dataMod->findChild<login::TClientLogin*>(QStringLiteral("ClientLogin1")));
+        QCOMPARE(signIn->Caption(), QStringLiteral("Кварис"));
+        QCOMPARE(signIn->SoftwareID(), softwareId);
+
+        noticeboard::TMessageBoard* board = m_dataMod->MessageBoard1;
+        QCOMPARE(board, m_dataMod->findChild<noticeboard::TMessageBoard*>(QStringLiteral("MessageBoard1")));
+        QCOMPARE(board->Caption(), QStringLiteral("Доска объявлений ЗОКР"));
+        QCOMPARE(board->SoftwareID(), softwareId);
     }
 
     void componentSettingsFromConfiguration()
     {
         using platform::Setting;
-        platform::Settings::set(
-            Setting::SoftwareID, QStringLiteral("{00000000-1111-2222-3333-444444444444}"));
+        const QString softwareId = QStringLiteral("{00000000-1111-2222-3333-444444444444}");
+        platform::Settings::set(Setting::SoftwareID, softwareId);
         platform::Settings::set(Setting::ComponentLanguage, QStringLiteral("en"));
         platform::Settings::set(Setting::PathLoaderURLType, 9);
         platform::Settings::set(Setting::PathLoaderConnectionDelay, 0);
         Tdata_Mod dataMod;
-        for (QObject* component :
-            { dataMod.PathLoader1, dataMod.UpdateComp1, dataMod.ClientLogin1, dataMod.MessageBoard1 })
-            QCOMPARE(component->property("SoftwareID").toString(),
-                QStringLiteral("{00000000-1111-2222-3333-444444444444}"));
-        QCOMPARE(dataMod.PathLoader1->property("Language").toString(), QStringLiteral("plEnglish"));
-        QCOMPARE(dataMod.PathLoader1->property("PathLoaderURLType").toString(), QStringLiteral("plDefault"));
-        QCOMPARE(dataMod.PathLoader1->property("ConnectionDelay").toInt(), 0);
-        QCOMPARE(dataMod.UpdateComp1->property("Language").toString(), QStringLiteral("en"));
+        QCOMPARE(dataMod.PathLoader1->SoftwareID(), softwareId);
+        QCOMPARE(dataMod.UpdateComp1->SoftwareID(), softwareId);
+        QCOMPARE(dataMod.ClientLogin1->SoftwareID(), softwareId);
+        QCOMPARE(dataMod.MessageBoard1->SoftwareID(), softwareId);
+        QCOMPARE(dataMod.PathLoader1->Language(), pathloader::TPathLoader::plEnglish);
+        QCOMPARE(dataMod.PathLoader1->PathLoaderURLType(), pathloader::TPathLoader::plDefault);
+        QCOMPARE(dataMod.PathLoader1->ConnectionDelay(), 0);
+        QCOMPARE(dataMod.UpdateComp1->Language(), update::TUpdateComp::en);
     }
 };
 

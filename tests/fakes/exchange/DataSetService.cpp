@@ -227,7 +227,7 @@ ServiceSpec makeDataSetService()
 {
     const QList<PartSpec> parts
         = { { QString::fromUtf16(dataset::appserver::providerNamePart), WireType::String },
-              { QString::fromUtf16(dataset::appserver::paramsPart), WireType::String, true } };
+              { QString::fromUtf16(dataset::appserver::paramsPart), WireType::String, Direction::Var } };
     ServiceSpec s;
     s.name = serviceName;
     s.nameSpace = dataset::appserver::nameSpace();

@@ -14,7 +14,16 @@ QVariant plainValue(const soap::SoapValue& value)
     switch (value.kind()) {
     case soap::SoapValue::Kind::Null: return QString();
     case soap::SoapValue::Kind::Scalar: return value.text();
-    case soap::SoapValue::Kind::Array: return value.toStringList();
+    case soap::SoapValue::Kind::Array: {
+        // Arrays of text as string lists, arrays of structs as lists of member maps.
+        QVariantList items;
+        bool allText = true;
+        for (const soap::SoapValue& item : value.items()) {
+            allText = allText && item.kind() != soap::SoapValue::Kind::Struct;
+            items.append(plainValue(item));
+        }
+        return allText ? QVariant(value.toStringList()) : QVariant(items);
+    }
     case soap::SoapValue::Kind::Struct: {
         QVariantMap members;
         for (const soap::SoapMember& member : value.members())
@@ -25,7 +34,9 @@ QVariant plainValue(const soap::SoapValue& value)
     return {};
 }
 
-soap::SoapValue wireValue(WireType type, const QVariant& value)
+// A value of the declared type; a struct's members come from the map of the values given (the
+// members the client sent, or those the reply scripts), an array of structs from a list of them.
+soap::SoapValue wireValue(WireType type, const StructSpec* structure, const QVariant& value)
 {
     switch (type) {
     case WireType::Int: return soap::SoapValue::fromInt(value.toInt());
@@ -37,22 +48,26 @@ soap::SoapValue wireValue(WireType type, const QVariant& value)
             return soap::SoapValue::fromBool(value.toString() == QLatin1String("true"));
         return soap::SoapValue::fromBool(value.toBool());
     case WireType::StringArray: return soap::SoapValue::fromStringList(value.toStringList());
-    case WireType::Struct: break; // needs its class: partValue()
+    case WireType::Struct: {
+        if (!structure)
+            break;
+        const QVariantMap given = value.toMap();
+        QList<soap::SoapMember> members;
+        for (const StructMember& member : structure->members)
+            members.append(
+                { member.name, wireValue(member.type, member.structure, given.value(member.name)) });
+        return soap::SoapValue::object({ structure->nameSpace, structure->name }, members);
+    }
+    case WireType::StructArray: {
+        if (!structure)
+            break;
+        QList<soap::SoapValue> items;
+        for (const QVariant& item : value.toList())
+            items.append(wireValue(WireType::Struct, structure, item));
+        return soap::SoapValue::array(items, { structure->nameSpace, structure->name });
+    }
     }
     return {};
-}
-
-// A part as the operation declares it; a struct's members come from the map of the values given
-// (the members the client sent, or those the reply scripts).
-soap::SoapValue partValue(const PartSpec& part, const QVariant& value)
-{
-    if (part.type != WireType::Struct || !part.structure)
-        return wireValue(part.type, value);
-    const QVariantMap given = value.toMap();
-    QList<soap::SoapMember> members;
-    for (const StructMember& member : part.structure->members)
-        members.append({ member.name, wireValue(member.type, given.value(member.name)) });
-    return soap::SoapValue::object({ part.structure->nameSpace, part.structure->name }, members);
 }
 
 } // namespace
@@ -66,6 +81,7 @@ IncomingCall readCall(const QByteArray& body)
         call.operation = message.element;
         for (const soap::SoapPart& part : message.parts)
             call.params.insert(part.name, plainValue(part.value));
+        call.parts = message.parts;
         return call;
     } catch (const soap::SoapError& e) {
         throw std::runtime_error(std::string("not a SOAP request: ") + e.what());
@@ -77,10 +93,10 @@ QByteArray writeAnswer(const ServiceSpec& service, const OperationSpec& operatio
 {
     QList<soap::SoapPart> parts;
     if (operation.result)
-        parts.append({ QStringLiteral("return"), wireValue(*operation.result, result) });
+        parts.append({ QStringLiteral("return"), wireValue(*operation.result, nullptr, result) });
     for (const PartSpec& part : operation.params) {
-        if (part.isVar)
-            parts.append({ part.name, partValue(part, varParts.value(part.name)) });
+        if (part.isReturned())
+            parts.append({ part.name, wireValue(part.type, part.structure, varParts.value(part.name)) });
     }
     return soap::writeResponse({ service.nameSpace, operation.name }, parts);
 }

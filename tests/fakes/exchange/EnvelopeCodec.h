@@ -2,6 +2,8 @@
 
 #include "ServiceContract.h"
 
+#include "soap/SoapValue.h"
+
 #include <QByteArray>
 #include <QVariantMap>
 
@@ -12,6 +14,7 @@ struct IncomingCall {
     QString nameSpace; // of the operation element
     QString operation; // its local name
     QVariantMap params; // scalars as their text, arrays as string lists, by part name
+    QList<soap::SoapPart> parts; // as read, in the order sent
 };
 
 // Reads a request envelope; throws std::runtime_error when it is not one.

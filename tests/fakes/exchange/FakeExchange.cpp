@@ -4,6 +4,7 @@
 #include "EnvelopeCodec.h"
 #include "LoaderService.h"
 #include "ReplyBody.h"
+#include "RequestCheck.h"
 #include "ServiceContract.h"
 
 #include <stdexcept>
@@ -37,7 +38,7 @@ QVariantMap varParts(const OperationSpec& operation, const QVariantMap& sent, co
 {
     QVariantMap out;
     for (const PartSpec& part : operation.params) {
-        if (part.isVar)
+        if (part.isReturned())
             out.insert(
                 part.name, scripted.contains(part.name) ? scripted.value(part.name) : sent.value(part.name));
     }
@@ -87,6 +88,10 @@ HttpReply FakeExchange::answer(const HttpRequest& request)
     if (actionOperation(request.headers.value("SOAPAction")) != operation->name)
         return faultReply(QStringLiteral("SOAP-ENV:Client"),
             QStringLiteral("SOAPAction %1 does not name %2").arg(soapAction, operation->name));
+    // The parts are checked against the contract before any scripted reply is looked at.
+    if (const std::optional<QString> problem = requestProblem(*operation, call.parts))
+        return faultReply(QStringLiteral("SOAP-ENV:Client"),
+            QStringLiteral("Invalid request %1: %2").arg(operation->name, *problem));
 
     std::optional<Reply> reply;
     if (operation->precheck)

@@ -48,8 +48,15 @@ const StructSpec& authorisationDataEDS()
     return shape;
 }
 
-// The signer's particulars as the exchange sends them back; its subject and issuer lists are not
-// part of what the fake answers.
+const StructSpec& certificateOidRecord()
+{
+    using W = WireType;
+    static const StructSpec shape { QStringLiteral("urn:CryptoClasses"), QStringLiteral("TCertificateOIDRec"),
+        { { QStringLiteral("OIDName"), W::String }, { QStringLiteral("OIDValue"), W::String } } };
+    return shape;
+}
+
+// The signer's particulars; the fake sends its subject and issuer lists back as they came.
 const StructSpec& signerCertificateData()
 {
     using W = WireType;
@@ -57,7 +64,9 @@ const StructSpec& signerCertificateData()
         QStringLiteral("TSignerCertificateData"),
         { { QStringLiteral("SerialNumber"), W::String }, { QStringLiteral("PublicKey"), W::String },
             { QStringLiteral("ValidFrom"), W::Double }, { QStringLiteral("ValidTo"), W::Double },
-            { QStringLiteral("ProviderType"), W::Int } } };
+            { QStringLiteral("ProviderType"), W::Int },
+            { QStringLiteral("SubjectInfo"), W::StructArray, &certificateOidRecord() },
+            { QStringLiteral("IssuerInfo"), W::StructArray, &certificateOidRecord() } } };
     return shape;
 }
 
@@ -97,21 +106,22 @@ std::optional<Reply> checkPassword(const QVariantMap& params, Scenario& scenario
 ServiceSpec makeLoginService()
 {
     using W = WireType;
+    using D = Direction;
     ServiceSpec s;
     s.name = serviceName;
     s.nameSpace = QStringLiteral("urn:LoginIntf-ILogin");
     s.operations = {
         { QStringLiteral("GetServerDateTime"), {}, W::Double, {} },
         { loginByPassword,
-            { { QStringLiteral("AuthorisationData"), W::Struct, false, &authorisationData() },
-                { QStringLiteral("AuthorizedUserData"), W::Struct, true, &authorizedUserData() } },
+            { { QStringLiteral("AuthorisationData"), W::Struct, D::In, &authorisationData() },
+                { QStringLiteral("AuthorizedUserData"), W::Struct, D::Var, &authorizedUserData() } },
             std::nullopt, checkPassword },
-        { QStringLiteral("GetTempKey"), { { QStringLiteral("TempKey"), W::String, true } }, std::nullopt,
+        { QStringLiteral("GetTempKey"), { { QStringLiteral("TempKey"), W::String, D::Var } }, std::nullopt,
             {} },
         { QStringLiteral("LoginByElectronicSignature"),
-            { { QStringLiteral("AuthorisationData"), W::Struct, false, &authorisationDataEDS() },
-                { QStringLiteral("AuthorizedUserData"), W::Struct, true, &authorizedUserData() },
-                { QStringLiteral("SignerCertificateData"), W::Struct, true, &signerCertificateData() } },
+            { { QStringLiteral("AuthorisationData"), W::Struct, D::In, &authorisationDataEDS() },
+                { QStringLiteral("AuthorizedUserData"), W::Struct, D::Var, &authorizedUserData() },
+                { QStringLiteral("SignerCertificateData"), W::Struct, D::Var, &signerCertificateData() } },
             std::nullopt, {} },
     };
     return s;

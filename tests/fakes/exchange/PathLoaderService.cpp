@@ -6,14 +6,15 @@ namespace {
 ServiceSpec makePathLoaderService()
 {
     using W = WireType;
+    using D = Direction;
     ServiceSpec s;
     s.name = QStringLiteral("IPathLoaderSrv");
     s.nameSpace = QStringLiteral("urn:uPathLoaderIntf-IPathLoaderSrv");
     s.operations = {
         { QStringLiteral("GetDllPathAndMenu"),
             { { QStringLiteral("SoftwareID"), W::String }, { QStringLiteral("MenuID"), W::String },
-                { QStringLiteral("Menu"), W::String, true }, { QStringLiteral("Paths"), W::String, true },
-                { QStringLiteral("Msg"), W::String, true } },
+                { QStringLiteral("Menu"), W::String, D::Out }, { QStringLiteral("Paths"), W::String, D::Out },
+                { QStringLiteral("Msg"), W::String, D::Out } },
             W::Boolean, {} },
     };
     return s;

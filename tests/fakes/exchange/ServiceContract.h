@@ -12,12 +12,16 @@ namespace fakeexchange {
 class Scenario;
 struct Reply;
 
-// The XML Schema types the exchange's services use on the wire.
-enum class WireType { Int, String, Double, Boolean, StringArray, Struct };
+// The XML Schema types the exchange's services use on the wire: xsd:int, xsd:string, xsd:double,
+// xsd:boolean, a SOAP-encoded array of xsd:string, a remotable class and an array of one.
+enum class WireType { Int, String, Double, Boolean, StringArray, Struct, StructArray };
+
+struct StructSpec;
 
 struct StructMember {
     QString name;
-    WireType type; // a scalar type
+    WireType type;
+    const StructSpec* structure = nullptr; // the class of a Struct member, the item class of a StructArray
 };
 
 // A remotable class sent as a multi-reference element: its namespace, name and members in order.
@@ -27,11 +31,20 @@ struct StructSpec {
     QList<StructMember> members;
 };
 
+// How a part travels: an in part in the request only, a var part in the request and back in the
+// response, an out part in the response only.
+enum class Direction { In, Var, Out };
+
+// A parameter of an operation. The request holds the in and var parts, exactly, in declared order;
+// the response the result, then the var and out parts.
 struct PartSpec {
     QString name;
     WireType type;
-    bool isVar = false; // sent by the client and sent back in the response
-    const StructSpec* structure = nullptr; // the class of a Struct part
+    Direction direction = Direction::In;
+    const StructSpec* structure = nullptr; // the class of a Struct part, the item class of a StructArray
+
+    bool isSent() const { return direction != Direction::Out; }
+    bool isReturned() const { return direction != Direction::In; }
 };
 
 // A rule the exchange applies before it looks at its scripted replies (the session-key check, the

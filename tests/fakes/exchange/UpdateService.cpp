@@ -6,8 +6,9 @@ namespace {
 ServiceSpec makeUpdateService()
 {
     using W = WireType;
-    const PartSpec errMsg { QStringLiteral("strErrMsg"), W::String, true };
-    const PartSpec errCode { QStringLiteral("iErrCode"), W::Int, true };
+    using D = Direction;
+    const PartSpec errMsg { QStringLiteral("strErrMsg"), W::String, D::Var };
+    const PartSpec errCode { QStringLiteral("iErrCode"), W::Int, D::Var };
     ServiceSpec s;
     s.name = QStringLiteral("IUpdateSrv");
     s.nameSpace = QStringLiteral("urn:UpdateSrvIntf-IUpdateSrv");

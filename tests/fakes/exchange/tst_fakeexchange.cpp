@@ -3,9 +3,11 @@
 #include "support/TestMain.h"
 #include "support/XmlCompare.h"
 
+#include "DataSetService.h"
 #include "FakeExchange.h"
 #include "Fixtures.h"
 #include "LoaderService.h"
+#include "ServiceContract.h"
 
 #include "support/TempFolder.h"
 #include "support/TestPki.h"
@@ -204,6 +206,125 @@ private slots:
             } catch (const soap::SoapError& e) {
                 QVERIFY2(e.message().contains(faultText), qPrintable(e.message()));
             }
+        }
+    }
+
+    // Requests the exchange's contract refuses, each answered with a client fault naming what is
+    // wrong, though every operation has a catch-all scripted reply: a literal request of each kind
+    // of operation (scalars only, arrays, structs by reference, no parts, the dataset service)
+    // with one fault put in.
+    void refusesRequestsOutsideTheContract_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("faultText");
+        auto row = [](const char* name, const QString& service, const QString& operation,
+                       const QByteArray& from, const QByteArray& to, const QString& faultText) {
+            QByteArray request = fakeexchange::envelopeFixture(service, operation, QStringLiteral("request"));
+            QVERIFY2(request.contains(from), name);
+            request.replace(from, to);
+            QTest::newRow(name) << service << operation << request << faultText;
+        };
+        const QString loader = QStringLiteral("Idorv_Loader");
+        const QString writeLot = QStringLiteral("WriteLot");
+        const QByteArray key = R"(<sSessionKey xsi:type="xsd:string">TEST-KEY-77</sSessionKey>)";
+        row("misnamed part", loader, writeLot, key,
+            R"(<sSessionkey xsi:type="xsd:string">TEST-KEY-77</sSessionkey>)",
+            R"(part "sSessionkey" is misnamed: part "sSessionKey" is expected in its place)");
+        row("missing part", loader, writeLot, key, "", R"(part "sSessionKey" is missing)");
+        row("missing var part", loader, writeLot, R"(<StrGZ xsi:type="xsd:string"></StrGZ>)", "",
+            R"(var part "StrGZ" is missing)");
+        row("extra part", loader, writeLot, "</NS1:WriteLot>", "<iExtra>1</iExtra></NS1:WriteLot>",
+            R"(part "iExtra" is not declared)");
+        row("out part sent", QStringLiteral("IZOKRInfo"), QStringLiteral("GetNotices"), "</NS1:GetNotices>",
+            "<Response></Response></NS1:GetNotices>", R"(out part "Response" is sent in the request)");
+        row("part sent twice", loader, writeLot, key, key + key, R"(part "sSessionKey" is sent twice)");
+        row("parts out of order", loader, writeLot,
+            "<iBidType xsi:type=\"xsd:int\">6</iBidType>\n   <iIdTypeMarket "
+            "xsi:type=\"xsd:int\">0</iIdTypeMarket>",
+            "<iIdTypeMarket xsi:type=\"xsd:int\">0</iIdTypeMarket><iBidType "
+            "xsi:type=\"xsd:int\">6</iBidType>",
+            R"(part "iIdTypeMarket" is out of order: part "iBidType" comes first)");
+        row("scalar of another xsi:type", loader, writeLot, R"(<iBidType xsi:type="xsd:int">)",
+            R"(<iBidType xsi:type="xsd:string">)", R"(part "iBidType" must be xsd:int, not xsd:string)");
+        row("untyped text not of the type", loader, writeLot, R"(<iGoodsNumber xsi:type="xsd:int">1<)",
+            "<iGoodsNumber>один<", R"(part "iGoodsNumber" must be xsd:int: "один" is not one)");
+        row("array for a scalar", loader, writeLot, key,
+            R"(<sSessionKey SOAP-ENC:arrayType="xsd:string[1]"><item>K</item></sSessionKey>)",
+            R"(part "sSessionKey" must be xsd:string, not an array)");
+        row("array of another item type", loader, writeLot, R"(SOAP-ENC:arrayType="xsd:string[4]")",
+            R"(SOAP-ENC:arrayType="xsd:int[4]")",
+            R"(part "DataArr" must be an array of xsd:string, not an array of int)");
+        row("struct for an array item", loader, QStringLiteral("GetNsiData2"), "<item>59</item>",
+            "<item><code>59</code></item>", R"(item 3 of part "DataArr" must be xsd:string, not item)");
+        row("double not a number", loader, QStringLiteral("getPriceQuota"),
+            R"(<vfQuota xsi:type="xsd:double">0</vfQuota>)",
+            R"(<vfQuota xsi:type="xsd:double">1,5</vfQuota>)",
+            R"(var part "vfQuota" must be xsd:double: "1,5" is not one)");
+
+        const QString login = QStringLiteral("ILoginSRV");
+        const QString byPassword = QStringLiteral("LoginByPassword");
+        row("misnamed member", login, byPassword, R"(<Login xi:type="xs:string">broker</Login>)",
+            R"(<UserName xi:type="xs:string">broker</UserName>)",
+            R"(member "AuthorisationData.UserName" is misnamed: member "AuthorisationData.Login" is expected)");
+        row("missing member", login, byPassword, R"(<IDRole xi:type="xs:int">0</IDRole>)", "",
+            R"(member "AuthorizedUserData.IDRole" is missing)");
+        row("member of another type", login, byPassword, R"(<IDFirm xi:type="xs:int">0</IDFirm>)",
+            R"(<IDFirm xi:type="xs:double">0</IDFirm>)",
+            R"(member "AuthorizedUserData.IDFirm" must be xsd:int, not xsd:double)");
+        row("struct of another class", login, byPassword, R"(xi:type="lc:TAuthorisationData")",
+            R"(xi:type="lc:TAuthorisationDataEDS")",
+            R"(part "AuthorisationData" must be TAuthorisationData, not TAuthorisationDataEDS)");
+        row("text for a struct", login, byPassword, R"(<AuthorisationData href="#1"/>)",
+            R"(<AuthorisationData xi:type="xs:string">broker</AuthorisationData>)",
+            R"(part "AuthorisationData" must be TAuthorisationData, not xsd:string)");
+        row("missing var struct", login, byPassword, R"(<AuthorizedUserData href="#2"/>)", "",
+            R"(var part "AuthorizedUserData" is missing)");
+
+        const QString datasets = fakeexchange::dataSetService().name;
+        row("dataset part in another letter case", datasets, QStringLiteral("AS_Execute"), "ProviderName",
+            "providerName", R"(part "providerName" is misnamed: part "ProviderName" is expected)");
+        row("dataset var part missing", datasets, QStringLiteral("AS_GetRecords"), "Params", "Param",
+            R"(part "Param" is misnamed: var part "Params" is expected)");
+
+        QTest::newRow("part of an operation without parts")
+            << login << QStringLiteral("GetServerDateTime")
+            << QByteArray(
+                   R"(<?xml version="1.0"?><e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/">)"
+                   R"(<e:Body><o:GetServerDateTime xmlns:o="urn:LoginIntf-ILogin"><When>now</When>)"
+                   R"(</o:GetServerDateTime></e:Body></e:Envelope>)")
+            << R"(part "When" is not declared)";
+        QTest::newRow("unknown operation")
+            << loader << QStringLiteral("WriteLots")
+            << fakeexchange::envelopeFixture(loader, writeLot, QStringLiteral("request"))
+                   .replace("WriteLot", "WriteLots")
+            << "No operation WriteLots in namespace urn:dorv_LoaderIntf-Idorv_Loader";
+    }
+
+    void refusesRequestsOutsideTheContract()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, request);
+        QFETCH(QString, faultText);
+        FakeExchange exchange(
+            Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("wire-test.json"))));
+        exchange.start();
+        const bool datasets = service == fakeexchange::dataSetService().name;
+        const fakeexchange::ServiceSpec* spec
+            = datasets ? &fakeexchange::dataSetService() : fakeexchange::findService(service);
+        QVERIFY(spec);
+        const Answer answer = post(exchange.serviceUrl(datasets ? QStringLiteral("Idorv_Loader") : service),
+            request, (spec->nameSpace + u'#' + operation).toUtf8());
+        QCOMPARE(answer.status, 500);
+        try {
+            soap::readEnvelope(answer.body, answer.status);
+            QFAIL("no fault");
+        } catch (const soap::SoapError& e) {
+            QCOMPARE(e.kind(), soap::SoapError::Kind::Fault);
+            QCOMPARE(e.faultCode(), QStringLiteral("SOAP-ENV:Client"));
+            QVERIFY2(e.message().contains(faultText), qPrintable(e.message()));
         }
     }
 

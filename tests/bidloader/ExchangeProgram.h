@@ -1,0 +1,73 @@
+#pragma once
+
+// The program against the fake exchange, as a user meets it: a private home, the program's ini file
+// pointing at the exchange's service locator, the long-lived windows, and the connect command with
+// its dialogs driven the way a user drives them. Tests of later steps start from connect() —
+// "signed in as trader T of firm F with session key K" through the real sign-in.
+#include "bidloader/ProgramStart.h"
+#include "fakes/exchange/FakeExchange.h"
+#include "support/ModalDialogDriver.h"
+#include "support/TempFolder.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Tmain_Form;
+
+class ExchangeProgram {
+public:
+    // Users of the exchange's test scenario ("connect-test.json").
+    struct Account {
+        QString user;
+        QString password;
+    };
+    // Trader 77 of the broker firm 2, role 1, session key "DEMO-SESSION-KEY".
+    static Account broker();
+    // Trader 88 of firm 3 (not a broker), role 2, session key "TEST-KEY-88".
+    static Account trader();
+
+    explicit ExchangeProgram(const QString& scenarioName = QStringLiteral("connect-test.json"));
+    ~ExchangeProgram();
+    ExchangeProgram(const ExchangeProgram&) = delete;
+    ExchangeProgram& operator=(const ExchangeProgram&) = delete;
+
+    fakeexchange::FakeExchange& exchange() { return *m_exchange; }
+    testsupport::TempFolder& home() { return m_home; }
+
+    // "Harvella.ini" of the program: by default plain HTTP to the exchange's locator, no proxy.
+    QString programIniFile() const;
+    void writeProgramIni(const QString& text);
+    // The [PathLoader] section that points at this exchange's locator, with these extra lines.
+    QString locatorSection(const QString& extraLines = {}) const;
+    // The exchange's base address and its locator address.
+    QString baseAddress() const;
+    QString locatorAddress() const;
+
+    // Makes the program's windows (data module first) and shows the main window.
+    Tmain_Form& start();
+    Tmain_Form& form();
+
+    // How often the program asked to end.
+    int terminateRequests() const { return m_terminateRequests; }
+
+    // Drives the sign-in dialog: the password method with these credentials.
+    static testsupport::ModalDialogDriver signInDriver(const Account& account);
+    // Closes the notice window, noting its text.
+    static testsupport::ModalDialogDriver noticeDriver(QString* shownText = nullptr);
+
+    // Starts the program when it has not been started and connects by the menu item, signing in as
+    // `account`; the notices are closed. Fails the test unless it ends connected.
+    void connect(const Account& account = broker());
+
+    // The names of the calls the exchange received, in order ("IPathLoaderSrv.GetDllPathAndMenu",
+    // "IAppServerSOAP.firm_name_OP" for a dataset provider).
+    QStringList callNames() const;
+
+private:
+    testsupport::TempFolder m_home;
+    std::unique_ptr<fakeexchange::FakeExchange> m_exchange;
+    std::unique_ptr<ProgramWindows> m_windows;
+    int m_terminateRequests = 0;
+};
