@@ -214,7 +214,13 @@ void TUniForm::setColumnShown(const QString& name, bool shown)
     }
 }
 
-void TUniForm::SetFirmsBuyerColumn() { }
+void TUniForm::SetFirmsBuyerColumn()
+{
+    // The buyer columns belong to the address-deal stage of goods group 5; the form on show is this one.
+    const bool shown = m_host->sessionStage() == 32 && bid_type == 5;
+    for (const char* name : { "FIRM_BUYER", "CLIENT_BUYER", "FIRM_BRANCH_BUYER" })
+        setColumnShown(QString::fromLatin1(name), shown);
+}
 
 void TUniForm::scheduleSendStateUpdate()
 {

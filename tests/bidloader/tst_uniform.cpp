@@ -91,6 +91,28 @@ private slots:
         QCOMPARE(!f.cxTreeList1->isColumnHidden(f.columnIndex(u"IS_TRADE_ANALOGUES")), shown);
     }
 
+    void buyerColumnsBelongToAddressDealsOfGroup5_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("bidType");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("stage 32, group 5") << 32 << 5 << true;
+        QTest::newRow("stage 32, group 1") << 32 << 1 << false;
+        QTest::newRow("stage 10, group 5") << 10 << 5 << false;
+    }
+
+    void buyerColumnsBelongToAddressDealsOfGroup5()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, bidType);
+        QFETCH(bool, shown);
+        m_x.host->stage = stage;
+        TUniForm& f = m_x.make(bidType);
+        f.SetFirmsBuyerColumn();
+        for (const char16_t* name : { u"FIRM_BUYER", u"CLIENT_BUYER", u"FIRM_BRANCH_BUYER" })
+            QCOMPARE(!f.cxTreeList1->isColumnHidden(f.columnIndex(QStringView(name))), shown);
+    }
+
     void refusesTemplatesItCannotUse_data()
     {
         QTest::addColumn<int>("bidType");
