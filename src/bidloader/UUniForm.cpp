@@ -11,9 +11,9 @@
 #include "bidloader/UniTreeView.h"
 #include "bidloader/data_Unit.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -67,8 +67,10 @@ void TUniForm::buildView()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(250);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view->indicator());
     layout->addWidget(m_view);
 }
 

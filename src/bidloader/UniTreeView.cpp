@@ -49,8 +49,11 @@ UniTreeView::UniTreeView(QWidget* parent)
     : QTreeView(parent)
     , m_indicator(new Indicator(this))
 {
+    m_indicator->setObjectName(QStringLiteral("RowIndicator"));
+    m_indicator->setFixedWidth(indicatorWidth);
     setHeader(new UniBandHeader(this));
-    setViewportMargins(indicatorWidth, 0, 0, 0);
+    connect(this, &QTreeView::expanded, m_indicator, qOverload<>(&QWidget::update));
+    connect(this, &QTreeView::collapsed, m_indicator, qOverload<>(&QWidget::update));
 }
 
 void UniTreeView::setModel(QAbstractItemModel* model)
@@ -63,8 +66,42 @@ void UniTreeView::setModel(QAbstractItemModel* model)
 void UniTreeView::updateGeometries()
 {
     QTreeView::updateGeometries();
-    const QRect area = viewport()->geometry();
-    m_indicator->setGeometry(area.left() - indicatorWidth, area.top(), indicatorWidth, area.height());
+    m_indicator->update();
+}
+
+void UniTreeView::drawRow(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    painter->save();
+    painter->setPen(palette().mid().color());
+    const QRect row = option.rect;
+    painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+    for (int section = 0; section < header()->count(); ++section) {
+        if (header()->isSectionHidden(section))
+            continue;
+        const int right = header()->sectionViewportPosition(section) + header()->sectionSize(section) - 1;
+        painter->drawLine(right, row.top(), right, row.bottom());
+    }
+    painter->restore();
+}
+
+void UniTreeView::dataChanged(
+    const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    m_indicator->update();
+}
+
+void UniTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QTreeView::rowsInserted(parent, start, end);
+    m_indicator->update();
+}
+
+void UniTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
     m_indicator->update();
 }
 
@@ -79,12 +116,15 @@ void UniTreeView::paintIndicator(QPainter& painter)
 {
     if (!model())
         return;
+    // The strip stands beside the tree with the same top, so rows are offset by the header.
+    const int offset = viewport()->mapTo(this, QPoint(0, 0)).y() + mapTo(window(), QPoint(0, 0)).y()
+        - m_indicator->mapTo(window(), QPoint(0, 0)).y();
     const int height = viewport()->height();
     for (QModelIndex row = indexAt(QPoint(0, 0)); row.isValid(); row = indexBelow(row)) {
         const QRect rect = visualRect(row);
         if (rect.top() > height)
             break;
-        const QRect cell(0, rect.top(), indicatorWidth, rect.height());
+        const QRect cell(0, rect.top() + offset, indicatorWidth, rect.height());
         if (row.parent().isValid() || !m_source) {
             painter.fillRect(cell, palette().button());
             continue;

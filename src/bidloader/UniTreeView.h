@@ -17,8 +17,9 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 };
 
-// The bid table's tree with its row indicator: a 20-pixel strip left of the rows in which every lot
-// shows its 1-based number, green when the exchange has numbered the lot.
+// The bid table's tree with its row indicator: a 20-pixel strip beside the rows (its owner places
+// indicator() left of the tree) in which every lot shows its 1-based number, green when the
+// exchange has numbered the lot.
 class UniTreeView : public QTreeView {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     using IndicatorSource = std::function<IndicatorCell(int row)>;
 
     explicit UniTreeView(QWidget* parent = nullptr);
+    QWidget* indicator() const { return m_indicator; }
     void setIndicatorSource(IndicatorSource source) { m_source = std::move(source); }
     // A new model starts with every column shown.
     void setModel(QAbstractItemModel* model) override;
@@ -39,6 +41,13 @@ public:
 protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    // Rows with grid lines both ways.
+    void drawRow(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void dataChanged(
+        const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     class Indicator;
