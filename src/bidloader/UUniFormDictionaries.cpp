@@ -202,6 +202,7 @@ void TUniForm::ComboInitPopup(const QModelIndex& at, DropDownCombo& combo)
     if (name == QLatin1String("ADD_DELIVERY_COND")) {
         if (inAddressDealStage()) {
             combo.setReadOnly(true);
+            combo.setEditable(false);
         } else if (checkCanDelivHandEdit()) {
             m_typedTextAllowed[column] = true;
             combo.setEditable(true);

@@ -152,6 +152,12 @@ private slots:
         QVERIFY(f.cell(lot, 200).isUnset());
     }
 
+    void hiddenCheckColumnAllowsOneRowAtATime()
+    {
+        TUniForm& f = m_x.make(99);
+        QCOMPARE(f.cxTreeList1->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
     void invalidMaskGivesPlainEditor()
     {
         TUniForm& f = m_x.make(95);
@@ -407,6 +413,37 @@ private slots:
         QCOMPARE(m_x.text(lot, "SORT"), QStringLiteral("Высший"));
         QCOMPARE(m_x.text(lot, "STAT_CODE_7"), QStringLiteral("341"));
         QCOMPARE(m_x.text(lot, "CODE_TNVED"), QString()); // two entries: nothing filled
+    }
+
+    void additionalConditionTakesTypedTextOnlyOutsideTheList_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<bool>("typedText");
+        QTest::addColumn<QStringList>("offered");
+        const QStringList both { "Самовывоз со склада продавца", "Доставка транспортом продавца" };
+        QTest::newRow("listed condition") << 0 << "Самовывоз со склада продавца" << false << both;
+        QTest::newRow("other condition")
+            << 0 << "Доставка транспортом продавца" << true << QStringList { "До склада покупателя" };
+        QTest::newRow("stage 32") << 32 << "Доставка транспортом продавца" << false
+                                  << QStringList { "До склада покупателя" };
+    }
+
+    void additionalConditionTakesTypedTextOnlyOutsideTheList()
+    {
+        QFETCH(int, stage);
+        QFETCH(QString, condition);
+        QFETCH(bool, typedText);
+        QFETCH(QStringList, offered);
+        m_x.host->stage = stage;
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = lotWithGoods();
+        m_x.choose(at(lot, "DELIVERY_CONDITION"), condition);
+        const int column = f.columnIndex(u"ADD_DELIVERY_COND");
+        QCOMPARE(m_x.offered(at(lot, "ADD_DELIVERY_COND")), offered);
+        QCOMPARE(f.acceptsTypedText(column), typedText);
+        QCOMPARE(dataArrOf(m_x.listRequests(column).last()).at(2 * f.columnIndex(u"DELIVERY_CONDITION") + 1),
+            condition);
     }
 
     void countriesFollowTheDirection_data()

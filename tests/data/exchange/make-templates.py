@@ -60,7 +60,7 @@ def full_template():
     seq += [col("usl_opl", "Условия оплаты", kind=11, width=200, length=2000), code("STAT_CODE_19"),
             col("delivery_period", "Срок поставки", kind=10, width=200, length=2000)]
     seq += dictionary("DELIVERY_CONDITION", "Условия поставки (базовое условие)", 41) + [code("STAT_CODE_18")]
-    seq += dictionary("ADD_DELIVERY_COND", "Уточнение условий поставки", 40, deps=None, readonly=1,
+    seq += dictionary("ADD_DELIVERY_COND", "Уточнение условий поставки", 40, deps=None,
                       length=200) + [code("STAT_CODE_40")]
     seq += [col("PLACE_DESTINATION", "Место назначения", kind=12, width=160, length=500, dict_number=25,
                 deps=2, not_copy=1), code("STAT_CODE_25"),
@@ -131,6 +131,8 @@ def broken_templates():
     bad_deps[6]["field_deps"] = "40"
     twice = small(base)
     twice[6]["name"] = "Start_Price"
+    hidden_check = small(base)
+    hidden_check[2]["visibility"] = 0
     return [
         {"when": {"id_bid_type": 91}, "return": no_check},
         {"when": {"id_bid_type": 92}, "return": gap},
@@ -140,6 +142,7 @@ def broken_templates():
         {"when": {"id_bid_type": 96}, "return": bad_deps},
         {"when": {"id_bid_type": 97}, "return": twice},
         {"when": {"id_bid_type": 98}, "return": []},
+        {"when": {"id_bid_type": 99}, "return": hidden_check},
     ]
 
 
