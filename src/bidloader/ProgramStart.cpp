@@ -31,10 +31,16 @@ void loadProgramSettings()
 }
 
 ProgramWindows::ProgramWindows(const QString& programIniFile)
+    : ProgramWindows(programIniFile,
+        [](SessionState& session, const QString& ini) { return std::make_unique<Tmain_Form>(session, ini); })
+{
+}
+
+ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFactory& makeMainForm)
 {
     m_dataMod = std::make_unique<Tdata_Mod>();
     data_Mod = m_dataMod.get();
-    m_mainForm = std::make_unique<Tmain_Form>(programIniFile);
+    m_mainForm = makeMainForm(m_session, programIniFile);
     main_Form = m_mainForm.get();
     m_multySessionsForm = std::make_unique<TMultySessionsForm>();
     MultySessionsForm = m_multySessionsForm.get();

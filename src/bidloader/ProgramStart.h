@@ -1,7 +1,10 @@
 #pragma once
 
+#include "bidloader/SessionState.h"
+
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TMultySessionsForm;
@@ -25,15 +28,23 @@ void loadProgramSettings();
 // windows. Each is also reachable through its global while it lives.
 class ProgramWindows {
 public:
+    using MainFormFactory = std::function<std::unique_ptr<Tmain_Form>(SessionState&, const QString&)>;
+
     // The main window's connect command reads the connection settings from programIniFile.
     explicit ProgramWindows(const QString& programIniFile = ::programIniFile());
+    // The same set with a main window of the factory's making (given the set's session state and
+    // the ini file).
+    ProgramWindows(const QString& programIniFile, const MainFormFactory& makeMainForm);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     Tmain_Form& mainForm() const { return *m_mainForm; }
+    // The signed-in user, the chosen session and client, as the windows of the set share them.
+    const SessionState& session() const { return m_session; }
 
 private:
+    SessionState m_session;
     std::unique_ptr<Tdata_Mod> m_dataMod;
     std::unique_ptr<Tmain_Form> m_mainForm;
     std::unique_ptr<TMultySessionsForm> m_multySessionsForm;

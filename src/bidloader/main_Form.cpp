@@ -41,13 +41,21 @@ const QString kHelpFile = QStringLiteral("HarvellaHelp.chm");
 
 } // namespace
 
-Tmain_Form::Tmain_Form(QWidget* parent)
-    : Tmain_Form(programIniFile(), parent)
+Tmain_Form::Tmain_Form(SessionState& session, const QString& programIniFile, QWidget* parent)
+    : Tmain_Form(nullptr, &session, programIniFile, parent)
 {
 }
 
-Tmain_Form::Tmain_Form(const QString& programIniFile, QWidget* parent)
+Tmain_Form::Tmain_Form(QWidget* parent)
+    : Tmain_Form(std::make_unique<SessionState>(), nullptr, programIniFile(), parent)
+{
+}
+
+Tmain_Form::Tmain_Form(std::unique_ptr<SessionState> ownSession, SessionState* session,
+    const QString& programIniFile, QWidget* parent)
     : QMainWindow(parent)
+    , m_ownSession(std::move(ownSession))
+    , m_session(m_ownSession ? *m_ownSession : *session)
     , m_programIniFile(programIniFile)
 {
     setObjectName(QStringLiteral("main_Form"));
@@ -260,7 +268,7 @@ void Tmain_Form::cxPageControl1Change()
 
 void Tmain_Form::showingCurrentBids()
 {
-    btnFirmsCargoTB->setVisible(sessionTypeIs4());
+    btnFirmsCargoTB->setVisible(m_session.isSessionType4());
     setViewCommandState();
     enableCommand({ seek_in_session_TB }, true);
     enableCommand({ set_start_price_TB }, false);
@@ -270,7 +278,7 @@ void Tmain_Form::showingCurrentBids()
     }
     if (!UniView->filterRowHasNode())
         enableCommand({ tool_edit_TB, editMenuItem }, false);
-    btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && sessionTypeIs4());
+    btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && m_session.isSessionType4());
     // A bid was sent since the last refresh: list it.
     if (!sSaveForSession.isEmpty())
         tool_seek_TBClick();
@@ -288,7 +296,7 @@ void Tmain_Form::showingCurrentBids()
 
 void Tmain_Form::showingArchive()
 {
-    btnFirmsCargoTB->setVisible(sessionTypeIs4());
+    btnFirmsCargoTB->setVisible(m_session.isSessionType4());
     setViewCommandState();
     enableCommand({ tool_del_TB, deleteMenuItem, seek_in_session_TB, set_start_price_TB }, false);
     hideWindow(seekOverSess_Form);
@@ -296,7 +304,7 @@ void Tmain_Form::showingArchive()
     if (UniArchView) {
         const bool hasRows = UniArchView->bidTreeHasRows();
         enableCommand({ tool_edit_TB, editMenuItem }, hasRows);
-        btnFirmsCargoTB->setVisible(hasRows && sessionTypeIs4());
+        btnFirmsCargoTB->setVisible(hasRows && m_session.isSessionType4());
         UniArchView->cxDBTreeList1->viewport()->update();
     }
     hideDepositWindowWhenButtonDown();
@@ -310,11 +318,10 @@ void Tmain_Form::showingEditPage()
         if (TUniForm* form = getUniFormObj()) {
             if (!form->hasRows()) {
                 btnFirmsCargoTB->setVisible(false);
-            } else if (sessionTypeIs4() && form->hasFocusedRow()) {
+            } else if (m_session.isSessionType4() && form->hasFocusedRow()) {
                 const QString financeSource = form->focusedCell(kFinanceSourceColumn).toString();
                 if (!financeSource.isEmpty())
-                    btnFirmsCargoTB->setVisible(
-                        financeSource.trimmed() == QLatin1String("17") && iIsVirtualClient == 1);
+                    btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
             }
         }
     }
@@ -324,7 +331,7 @@ void Tmain_Form::showingEditPage()
     hideDepositWindowWhenButtonDown();
     if (UniView)
         UniView->depositBtn->hide();
-    if (id_session_stage == kAddressDealStage) {
+    if (m_session.id_session_stage == kAddressDealStage) {
         enableCommand({ tool_add_TB }, false);
         enableCommand({ set_start_price_TB }, true);
     }
@@ -372,10 +379,4 @@ void Tmain_Form::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     for (TUniView* view : existingViews())
         view->realignPanels();
-}
-
-bool Tmain_Form::sessionTypeIs4()
-{
-    bool isNumber = false;
-    return !vTypeSession.isNull() && vTypeSession.toInt(&isNumber) == 4 && isNumber;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "bidloader/DropDownCombo.h"
+#include "bidloader/SessionState.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 class GridColumn;
 class QAction;
@@ -30,7 +33,8 @@ struct TMyRec {
 
 // The main window: tool bar and menu, the header grid of trader, firm and broker's client, the
 // session panel and the pages of current bids, archive and bid entry. It is the hub of the bid
-// loader: the bid-entry forms, views and small windows read its public state and call its methods.
+// loader: it keeps the session state of the window set, which the bid-entry forms, views and small
+// windows read, and they call its methods.
 class Tmain_Form : public QMainWindow {
     Q_OBJECT
 public:
@@ -39,41 +43,29 @@ public:
     // The layout the connect tool button switches to.
     static QString russianLayout() { return QStringLiteral("00000419"); }
 
+    // A window of the program's window set: it keeps the set's session state up to date, and its
+    // connect command reads the connection settings from that program ini file.
+    Tmain_Form(SessionState& session, const QString& programIniFile, QWidget* parent = nullptr);
+    // A window on its own, with a session state of its own and the program's ini file.
     explicit Tmain_Form(QWidget* parent = nullptr);
-    // The window whose connect command reads the connection settings from that program ini file.
-    explicit Tmain_Form(const QString& programIniFile, QWidget* parent = nullptr);
     ~Tmain_Form() override;
 
-    // State that the other windows read.
-    int id_trader = 0;
-    int id_firm = 0;
-    int iRole = 0; // 1 for the sign-in roles 1, 3, 4 and 10
-    QString reg_number_broker;
-    int id_session = 0;
-    int id_type_market = 0;
-    int id_session_stage = 0; // 32: address deals
-    int IS_POSSIBILITY_ADDRESS_DEALS = 0;
-    QVariant vPriceStepPercent;
+    // What the other windows read of the signed-in user, the chosen session and the chosen client.
+    const SessionState& session() const { return m_session; }
+
+    // The window's own state.
     int current_form = 0; // goods-group code of the bid-entry form on show; 0 before the first one
     TUniForm* UniFormUslOpl = nullptr;
     int iMyBidIsSelected = 0;
     int iMyBidIsSelectedArch = 0;
     int show_client_combo = 0;
-    QString reg_number_client;
-    int iIsVirtualClient = 0;
-    int id_firm_client = 0;
-    QVariant vid_firm_branch; // null when no branch is chosen
     TUniForm* UniForm = nullptr; // the bid-entry form made last
-    QString sProxy;
-    QString sUserProxy;
-    QString sPasswordProxy; // held in memory only
 
     // State of the window's own rules, written by the session and goods-group choice and the
     // commands.
     TUniView* UniView = nullptr;
     TUniArchView* UniArchView = nullptr;
     QList<TMyRec> FormList; // in creation order; the forms are freed when the window closes
-    bool firm_is_broker = false;
     int NameSessionLookComboChanged = 0;
     int iShowAgreementsComboBox = 0;
     QString sSaveForSession; // session number after a send, until the next refresh of the view
@@ -208,6 +200,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    Tmain_Form(std::unique_ptr<SessionState> ownSession, SessionState* session, const QString& programIniFile,
+        QWidget* parent);
+
     // Steps of the connect sequence.
     bool CheckVersionAndLogin();
     void LocateServices();
@@ -249,10 +244,10 @@ private:
     QString headerCell(const GridColumn* column) const;
     void setHeaderCell(const GridColumn* column, const QString& text);
     QList<TUniView*> existingViews() const;
-    // Whether the chosen session is of type 4 (consignee, deposit and analog rules).
-    static bool sessionTypeIs4();
 
     int m_activePage = PageCurrentBids;
+    std::unique_ptr<SessionState> m_ownSession; // only for a window on its own
+    SessionState& m_session;
     QString m_programIniFile;
     QString LKL; // keyboard layout active before the connect tool button switched it
 };

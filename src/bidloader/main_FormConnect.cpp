@@ -96,16 +96,16 @@ void Tmain_Form::LocateServices()
     if (!located)
         terminateProgram();
     const soap::TProxySettings proxy = proxyOf(loader);
-    sProxy = proxy.proxy;
-    sUserProxy = proxy.userName;
-    sPasswordProxy = proxy.password;
+    m_session.sProxy = proxy.proxy;
+    m_session.sUserProxy = proxy.userName;
+    m_session.sPasswordProxy = proxy.password;
 }
 
 bool Tmain_Form::CheckVersionAndLogin()
 {
     LocateServices();
     Tdata_Mod& dataMod = *data_Mod;
-    const soap::TProxySettings proxy { sProxy, sUserProxy, sPasswordProxy };
+    const soap::TProxySettings proxy { m_session.sProxy, m_session.sUserProxy, m_session.sPasswordProxy };
     dataMod.HTTPRIO1.setProxy(proxy);
     dataMod.SoapConnection1.channel().setProxy(proxy);
     update::TUpdateComp& check = *dataMod.UpdateComp1;
@@ -131,9 +131,10 @@ bool Tmain_Form::CheckVersionAndLogin()
     signIn.setLoginURL(paths.at(pathloader::piLogin));
     if (!signIn.Execute())
         terminateProgram();
-    id_trader = signIn.TraderID();
-    id_firm = signIn.FirmID();
-    iRole = isFullRole(signIn.Role()) ? 1 : 0;
+    m_session.SessionKey = signIn.SessionKey();
+    m_session.id_trader = signIn.TraderID();
+    m_session.id_firm = signIn.FirmID();
+    m_session.iRole = isFullRole(signIn.Role()) ? 1 : 0;
 
     noticeboard::TMessageBoard& board = *dataMod.MessageBoard1;
     const soap::TProxySettings located = proxyOf(loader);
@@ -157,12 +158,12 @@ bool Tmain_Form::ConnectToExchange()
 
     dataset::ClientDataSet& firm = *dataMod.firm_name_CDS;
     firm.close();
-    firm.params().setValue(0, id_firm);
-    firm.params().setValue(1, id_trader);
+    firm.params().setValue(0, m_session.id_firm);
+    firm.params().setValue(1, m_session.id_trader);
     firm.open();
     FillFirmHeader();
-    firm_is_broker = firm.value(u"id_firm_type").toInt() == kBrokerFirmType;
-    reg_number_broker = asText(firm.value(u"reg_number"));
+    m_session.firm_is_broker = firm.value(u"id_firm_type").toInt() == kBrokerFirmType;
+    m_session.reg_number_broker = asText(firm.value(u"reg_number"));
 
     enableCommand({ tbNotice, seek_in_session_TB }, true);
     return true;

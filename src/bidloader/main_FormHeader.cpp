@@ -54,9 +54,9 @@ void Tmain_Form::LoadBrokerClients()
     if (!headerCell(ClientColumn).isEmpty()) {
         for (const GridColumn* column : { ClientColumn, ClRegNumColumn, TypeAgreementColumn })
             setHeaderCell(column, QString());
-        reg_number_client.clear();
+        m_session.reg_number_client.clear();
     }
-    data_Mod->GetGetClientPowerData(id_trader, id_firm);
+    data_Mod->GetGetClientPowerData(m_session.id_trader, m_session.id_firm);
     dataset::ClientDataSet& clients = *data_Mod->client_power_CDS;
     if (clients.isEmpty())
         return;
@@ -83,7 +83,7 @@ void Tmain_Form::broker_client_show()
         if (FirmBranchColumn->isVisible()) {
             FirmBranchColumn->setVisible(false);
             setHeaderCell(FirmBranchColumn, QString());
-            vid_firm_branch = QVariant();
+            m_session.vid_firm_branch = QVariant();
         }
         TypeAgreementColumn->setVisible(false);
         show_client_combo = 0;
@@ -105,7 +105,7 @@ void Tmain_Form::broker_client_show()
 
 void Tmain_Form::ClientComboBoxPropertiesInitPopup()
 {
-    vid_firm_branch = QVariant();
+    m_session.vid_firm_branch = QVariant();
     setHeaderCell(FirmBranchColumn, QString());
 }
 
@@ -120,18 +120,18 @@ void Tmain_Form::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
         throw std::runtime_error(
             QStringLiteral("Клиент «%1» не найден в списке клиентов").arg(text).toStdString());
     clients.setCurrentRow(row);
-    reg_number_client = asText(clients.value(u"CLIENT_REGNUM"));
-    iIsVirtualClient = clients.value(u"is_virtual_client").toInt();
+    m_session.reg_number_client = asText(clients.value(u"CLIENT_REGNUM"));
+    m_session.iIsVirtualClient = clients.value(u"is_virtual_client").toInt();
     setHeaderCell(ClientColumn, text);
-    setHeaderCell(ClRegNumColumn, reg_number_client);
+    setHeaderCell(ClRegNumColumn, m_session.reg_number_client);
     if (!cbGoodsGroup->currentText().isEmpty())
         followFinanceSourceOfFocusedRow();
-    id_firm_client = clients.value(u"ID_CLIENT").toInt();
+    m_session.id_firm_client = clients.value(u"ID_CLIENT").toInt();
 
     dataset::ClientDataSet& agreements = *data_Mod->cdsGetClientToBrokerAgreements;
     agreements.close();
-    agreements.params().setValue(u"reg_number", reg_number_client);
-    agreements.params().setValue(u"id_firm", id_firm);
+    agreements.params().setValue(u"reg_number", m_session.reg_number_client);
+    agreements.params().setValue(u"id_firm", m_session.id_firm);
     agreements.open();
     if (agreements.recordCount() == 0) {
         platform::MessageBox::show(this,
@@ -151,11 +151,13 @@ void Tmain_Form::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
 
 void Tmain_Form::GetFirmBranchData()
 {
-    int clientFirm = id_firm;
+    int clientFirm = m_session.id_firm;
     if (client_show_TB->isVisible()) {
         clientFirm = -1;
-        if (!headerCell(ClientColumn).isEmpty() && reg_number_client.size() >= kShortestRegNumberWithFirm) {
-            const QString firmPart = reg_number_client.left(reg_number_client.size() - kRegNumberSuffix);
+        if (!headerCell(ClientColumn).isEmpty()
+            && m_session.reg_number_client.size() >= kShortestRegNumberWithFirm) {
+            const QString firmPart
+                = m_session.reg_number_client.left(m_session.reg_number_client.size() - kRegNumberSuffix);
             const auto number = platform::FormatSettings::textToInt(firmPart);
             if (!number || *number < INT_MIN || *number > INT_MAX)
                 throw std::runtime_error(
@@ -165,9 +167,9 @@ void Tmain_Form::GetFirmBranchData()
     }
     if (clientFirm == -1)
         return;
-    data_Mod->GetFirmBranchData(id_trader, id_firm, clientFirm);
+    data_Mod->GetFirmBranchData(m_session.id_trader, m_session.id_firm, clientFirm);
     FirmBranchComboBoxItems.clear();
-    vid_firm_branch = QVariant();
+    m_session.vid_firm_branch = QVariant();
     const dataset::ClientDataSet& branches = *data_Mod->firm_branch_CDS;
     if (branches.recordCount() > 0) {
         FirmBranchComboBoxItems.append(QString());
@@ -188,10 +190,11 @@ void Tmain_Form::FirmBranchComboBoxPropertiesCloseUp(const QString& text)
 {
     iShowAgreementsComboBox = 0;
     if (text.isEmpty()) {
-        vid_firm_branch = QVariant();
+        m_session.vid_firm_branch = QVariant();
         return;
     }
     dataset::ClientDataSet& branches = *data_Mod->firm_branch_CDS;
-    vid_firm_branch = branches.locate(u"NAME_SHORT", text) ? branches.value(u"id_firm_branch") : QVariant();
+    m_session.vid_firm_branch
+        = branches.locate(u"NAME_SHORT", text) ? branches.value(u"id_firm_branch") : QVariant();
     setHeaderCell(FirmBranchColumn, text);
 }

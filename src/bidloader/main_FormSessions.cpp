@@ -10,7 +10,6 @@
 #include "bidloader/data_Unit.h"
 #include "bidloader/main_Form.h"
 #include "bidloader/main_FormRules.h"
-#include "bidloader/sumAndRound.h"
 #include "platform/FormatSettings.h"
 
 #include <QHeaderView>
@@ -147,7 +146,7 @@ void Tmain_Form::cxLookupComboBox1PropertiesCloseUp()
     enableCommand({ tool_edit_TB, editMenuItem }, false);
     enableCommand({ tool_seek_TB, seekMenuItem }, true);
     cxPageControl1->setEnabled(true);
-    if (firm_is_broker)
+    if (m_session.firm_is_broker)
         LoadBrokerClients();
     name_session_LookCombo->setReadOnly(true);
     replaceViews();
@@ -156,24 +155,24 @@ void Tmain_Form::cxLookupComboBox1PropertiesCloseUp()
     UpdateFirmsBuyerColumn();
     enableCommand({ set_start_price_TB }, false);
     cxGrid1TableView1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    if (id_session_stage == kAddressDealStage && activePage() == PageEdit)
+    if (m_session.id_session_stage == kAddressDealStage && activePage() == PageEdit)
         enableCommand({ set_start_price_TB }, true);
 }
 
 void Tmain_Form::takeSessionValues()
 {
     const dataset::ClientDataSet& row = *data_Mod->sessions_CDS;
-    id_session = asInt(row.value(u"id_session"));
+    m_session.id_session = asInt(row.value(u"id_session"));
     number_ses_Label->setText(asText(row.value(u"id_session")));
-    id_type_market = asInt(row.value(u"id_type_market"));
-    id_session_stage = asInt(row.value(u"id_session_stage"));
+    m_session.id_type_market = asInt(row.value(u"id_type_market"));
+    m_session.id_session_stage = asInt(row.value(u"id_session_stage"));
     time_session_Label->setText(asText(row.value(u"time_begin")));
     stage_session_Label->setText(asText(row.value(u"name_session_stage")));
     cur_date_Label->setText(asText(row.value(u"cur_date")));
-    IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
-    vPriceStepPercent = row.value(u"price_step");
+    m_session.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
+    m_session.vPriceStepPercent = row.value(u"price_step");
     name_session_LookCombo->setToolTip(asText(row.value(u"name_session")));
-    vTypeSession = row.value(u"id_session_type");
+    m_session.vTypeSession = row.value(u"id_session_type");
 }
 
 // The views of the previous session go; the new session gets its own.
@@ -200,7 +199,7 @@ void Tmain_Form::CheckDepositButton()
     if (!UniView)
         return;
     int show = 0;
-    data_Mod->GetDepositInfoBtnShow(id_session, id_trader, id_firm, show);
+    data_Mod->GetDepositInfoBtnShow(m_session.id_session, m_session.id_trader, m_session.id_firm, show);
     if (show <= 0) {
         hideWindow(UniView->depositForm);
         UniView->depositBtn->setChecked(false);
@@ -248,7 +247,8 @@ void Tmain_Form::cbGoodsGroupPropertiesInitPopup()
 void Tmain_Form::LoadGoodsGroupPairs()
 {
     int iRezult = 0;
-    saArray = data_Mod->loader().GetNsiData1(0, id_type_market, id_session, QStringLiteral("70"), iRezult);
+    saArray = data_Mod->loader().GetNsiData1(
+        0, m_session.id_type_market, m_session.id_session, QStringLiteral("70"), iRezult);
 }
 
 void Tmain_Form::FillGoodsGroups()
@@ -334,11 +334,11 @@ void Tmain_Form::ShowGoodsGroupForm(int code)
 
 void Tmain_Form::CreateGoodsGroupForm(int code)
 {
-    auto* form = new TUniForm(code, id_type_market, 1, first_TS);
+    auto* form = new TUniForm(code, m_session.id_type_market, 1, first_TS);
     first_TS->layout()->addWidget(form);
     form->bid_type = code;
-    form->type_market = id_type_market;
-    form->id_session = id_session;
+    form->type_market = m_session.id_type_market;
+    form->id_session = m_session.id_session;
     form->show();
     UniForm = form;
     current_form = code;
@@ -353,8 +353,7 @@ void Tmain_Form::setFieldAnalogForUniForm()
     TUniForm* shown = getUniFormObj();
     if (!shown)
         return;
-    const bool type4 = !vTypeSession.isNull() && vTypeSession.toInt() == 4;
-    if (!type4)
+    if (!m_session.isSessionType4())
         shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
     else if (shown->vAnalog.isValid() && !shown->vAnalog.isNull())
         shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
@@ -368,7 +367,7 @@ void Tmain_Form::setFieldPlaceDestination()
     if (!shown)
         return;
     shown->setColumnShown(QStringLiteral("PLACE_DESTINATION"),
-        id_type_market == 0 && cbGoodsGroup->currentText() != QLatin1String("25"));
+        m_session.id_type_market == 0 && cbGoodsGroup->currentText() != QLatin1String("25"));
 }
 
 void Tmain_Form::UpdateFirmsBuyerColumn()
@@ -391,5 +390,5 @@ void Tmain_Form::followFinanceSourceOfFocusedRow()
         return;
     const QString financeSource = shown->focusedCell(kFinanceSourceColumn).toString();
     if (!financeSource.isEmpty())
-        btnFirmsCargoTB->setVisible(financeSource.trimmed() == QLatin1String("17") && iIsVirtualClient == 1);
+        btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
 }

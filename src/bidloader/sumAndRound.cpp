@@ -8,8 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-QVariant vTypeSession;
-
 namespace {
 
 using platform::FormatSettings;

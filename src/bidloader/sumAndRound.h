@@ -3,13 +3,9 @@
 #include <QString>
 #include <QVariant>
 
-// Rounding and number display shared by the bid-entry form, the views and the deposit window,
-// and the session type of the chosen session. Variants follow the dataset convention: an invalid
+// Rounding and number display shared by the bid-entry form, the views and the deposit window.
+// Variants follow the dataset convention: an invalid
 // or null QVariant is Null.
-
-// "id_session_type" of the chosen session; 4 switches on the analog column, the deposit rules and
-// the consignee button rules.
-extern QVariant vTypeSession;
 
 // Rounds to a multiple of 10^exponent, half away from zero with the bias 0.500000001.
 double RoundToPowerOfTen(qint8 exponent, double value);

@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 
 #include <QAction>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,9 +94,10 @@ QString ExchangeProgram::locatorSection(const QString& extraLines) const
         .arg(locatorAddress(), extraLines);
 }
 
-Tmain_Form& ExchangeProgram::start()
+Tmain_Form& ExchangeProgram::start(const ProgramWindows::MainFormFactory& makeMainForm)
 {
-    m_windows = std::make_unique<ProgramWindows>(programIniFile());
+    m_windows = makeMainForm ? std::make_unique<ProgramWindows>(programIniFile(), makeMainForm)
+                             : std::make_unique<ProgramWindows>(programIniFile());
     Tmain_Form& mainForm = m_windows->mainForm();
     mainForm.show();
     if (!QTest::qWaitForWindowExposed(&mainForm))
@@ -106,6 +108,16 @@ Tmain_Form& ExchangeProgram::start()
 Tmain_Form& ExchangeProgram::form()
 {
     return m_windows->mainForm();
+}
+
+void ExchangeProgram::grantNextSignIn(fakeexchange::FakeExchange& exchange, int trader, int firm, int role)
+{
+    exchange.scenario().prependReply(QStringLiteral("ILoginSRV"), QStringLiteral("LoginByPassword"),
+        { { "once", true },
+            { "out",
+                QJsonObject { { "AuthorizedUserData",
+                    QJsonObject { { "SessionKey", "TEST-KEY-3" }, { "IDTrader", trader }, { "IDFirm", firm },
+                        { "IDRole", role } } } } } });
 }
 
 ModalDialogDriver ExchangeProgram::signInDriver(const Account& account)

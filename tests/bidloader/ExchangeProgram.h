@@ -25,7 +25,7 @@ public:
     };
     // Trader 77 of the broker firm 2, role 1, session key "DEMO-SESSION-KEY".
     static Account broker();
-    // Trader 88 of firm 3 (not a broker), role 2, session key "TEST-KEY-88".
+    // Trader 77 of firm 3 (not a broker), role 2, session key "TEST-KEY-3".
     static Account trader();
 
     explicit ExchangeProgram(const QString& scenarioName = QStringLiteral("connect-test.json"));
@@ -45,17 +45,32 @@ public:
     QString baseAddress() const;
     QString locatorAddress() const;
 
-    // Makes the program's windows (data module first) and shows the main window.
-    Tmain_Form& start();
+    // Makes the program's windows (data module first) and shows the main window, one of the
+    // factory's making when one is given.
+    Tmain_Form& start(const ProgramWindows::MainFormFactory& makeMainForm = {});
+    // The same with a main window of class Form (a Tmain_Form made from the session state and the
+    // ini file).
+    template<class Form> Form& startWith()
+    {
+        return static_cast<Form&>(start([](SessionState& session, const QString& ini) {
+            return std::unique_ptr<Tmain_Form>(new Form(session, ini));
+        }));
+    }
     Tmain_Form& form();
 
     // How often the program asked to end.
     int terminateRequests() const { return m_terminateRequests; }
 
+    // Makes the exchange's next password sign-in grant this trader, firm and role (session key
+    // "TEST-KEY-3"), whoever signs in.
+    static void grantNextSignIn(fakeexchange::FakeExchange& exchange, int trader, int firm, int role);
+
     // Drives the sign-in dialog: the password method with these credentials.
     static testsupport::ModalDialogDriver signInDriver(const Account& account);
     // Closes the notice window, noting its text.
     static testsupport::ModalDialogDriver noticeDriver(QString* shownText = nullptr);
+
+    const SessionState& session() const { return m_windows->session(); }
 
     // Starts the program when it has not been started and connects by the menu item, signing in as
     // `account`; the notices are closed. Fails the test unless it ends connected.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bidloader/CommandGuard.h"
 #include "bidloader/UUniView.h"
 #include "bidloader/main_Form.h"
 
@@ -10,30 +9,15 @@
 #include <QTest>
 #include <QToolBar>
 
-#include <stdexcept>
-
-// The main window with the steps that later windows and the connect sequence provide replaced by
-// scripted ones that count their calls.
+// The main window with the steps that later windows provide replaced by ones that count their calls.
 class MainFormDouble : public Tmain_Form {
 public:
-    enum class ConnectOutcome { Connected, EndedEarly, Failed };
+    using Tmain_Form::Tmain_Form;
 
-    ConnectOutcome connectOutcome = ConnectOutcome::Connected;
-    int connectCalls = 0;
     int depositChecks = 0;
     int refreshes = 0;
 
 protected:
-    bool ConnectToExchange() override
-    {
-        ++connectCalls;
-        switch (connectOutcome) {
-        case ConnectOutcome::Connected: return true;
-        case ConnectOutcome::EndedEarly: throw CommandAborted();
-        case ConnectOutcome::Failed: throw std::runtime_error("Сервер не отвечает");
-        }
-        return true;
-    }
     void CheckDepositButton() override { ++depositChecks; }
     // The refresh lists the sent bid and forgets the send, as the seek command does.
     void tool_seek_TBClick() override

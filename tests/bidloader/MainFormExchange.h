@@ -1,19 +1,16 @@
 #pragma once
 
-// The main window against the fake exchange: the data module pointed at it, the batch-send window
-// made, and the state the connect sequence leaves (trader, firm, session look-up enabled, pages
-// shown). Drop-down lists are driven the way a user drives them.
-#include "bidloader/MultySessionsUnit.h"
-#include "bidloader/data_Unit.h"
+// The main window of the program's window set against the fake exchange, signed in through the
+// real connect command. Drop-down lists are driven the way a user drives them.
+#include "ExchangeProgram.h"
+#include "bidloader/GridColumn.h"
 #include "bidloader/main_Form.h"
-#include "bidloader/sumAndRound.h"
 #include "fakes/exchange/FakeExchange.h"
-#include "fakes/exchange/Fixtures.h"
-#include "platform/Settings.h"
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -22,6 +19,7 @@
 // The main window whose refresh command only counts: the views that refresh are later work.
 class SessionsForm : public Tmain_Form {
 public:
+    using Tmain_Form::Tmain_Form;
     int refreshes = 0;
 
 protected:
@@ -63,55 +61,81 @@ inline void chooseInList(DropDownCombo* combo, const QString& text)
     });
 }
 
+// Chooses the session of that number in the session look-up, which lists the sessions the exchange
+// offers when it opens.
+inline void chooseSession(Tmain_Form& form, int idSession)
+{
+    DropDownCombo* lookup = form.name_session_LookCombo;
+    chooseFromOpenList(lookup, [&] { return lookup->findData(idSession); });
+}
+
+// The editor of that column's header cell, opened as a click would open it.
+template<typename Editor = DropDownCombo>
+Editor* openHeaderEditor(Tmain_Form& form, const GridColumn* column, const char* name)
+{
+    QTableView* grid = form.cxGrid1TableView1;
+    grid->closePersistentEditor(grid->currentIndex());
+    grid->setCurrentIndex(grid->model()->index(0, column->index()));
+    grid->edit(grid->model()->index(0, column->index()));
+    return grid->findChild<Editor*>(QLatin1String(name));
+}
+
+// Leaves the header cell with Return: the choice is written into it.
+inline void closeHeaderEditor(Tmain_Form& form)
+{
+    QTableView* grid = form.cxGrid1TableView1;
+    const QModelIndex index = grid->currentIndex();
+    if (QWidget* editor = grid->indexWidget(index)) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid->indexWidget(index));
+    }
+}
+
+// Chooses the broker's client of that row in the header's client cell.
+inline void chooseClient(Tmain_Form& form, int row)
+{
+    DropDownCombo* clients = openHeaderEditor(form, form.ClientColumn, "ClientComboBox");
+    QVERIFY(clients);
+    chooseRowInList(clients, row);
+    closeHeaderEditor(form);
+}
+
+// Rows of the broker's client list of firm 2, in the exchange's order.
+enum ClientRow { NivaAgro = 0, KolosFirst = 1, KolosVirtual = 2, Petrov = 3, Zernovoe = 4 };
+
 class MainFormExchange {
 public:
-    std::unique_ptr<fakeexchange::FakeExchange> fake;
-    std::unique_ptr<Tdata_Mod> dataMod;
-    std::unique_ptr<TMultySessionsForm> batchSend;
-    std::unique_ptr<SessionsForm> form;
+    std::unique_ptr<ExchangeProgram> program;
+    fakeexchange::FakeExchange* fake = nullptr;
+    SessionsForm* form = nullptr;
 
-    static fakeexchange::Scenario scenario()
+    // A fresh program signed in as trader 77 of firm 3 (not a broker), or as `account`, with the
+    // calls of the connect sequence forgotten. `prepare` may change the exchange's answers first.
+    void setUp(const ExchangeProgram::Account& account = ExchangeProgram::trader(),
+        const std::function<void(fakeexchange::FakeExchange&)>& prepare = {})
     {
-        return fakeexchange::Scenario::fromFile(
-            fakeexchange::scenarioPath(QStringLiteral("datamodule-test.json")));
-    }
-
-    void start()
-    {
-        fake = std::make_unique<fakeexchange::FakeExchange>(scenario());
-        fake->start();
-    }
-
-    // A fresh window for firm 3 (not a broker) of trader 77.
-    void setUp()
-    {
-        platform::Settings::resetToDefaults();
-        fake->scenario() = scenario();
+        program = std::make_unique<ExchangeProgram>();
+        fake = &program->exchange();
+        if (prepare)
+            prepare(*fake);
+        form = &program->startWith<SessionsForm>();
+        program->connect(account);
         fake->calls().clear();
-        dataMod = std::make_unique<Tdata_Mod>();
-        data_Mod = dataMod.get();
-        const QUrl address = fake->serviceUrl(QStringLiteral("Idorv_Loader"));
-        dataMod->HTTPRIO1.setUrl(address);
-        dataMod->SoapConnection1.channel().setUrl(address);
-        batchSend = std::make_unique<TMultySessionsForm>();
-        MultySessionsForm = batchSend.get();
-        form = std::make_unique<SessionsForm>();
-        form->id_trader = 77;
-        form->id_firm = 3;
-        form->name_session_LookCombo->setEnabled(true);
-        form->cxPageControl1->show();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
     void tearDown()
     {
-        form.reset();
-        MultySessionsForm = nullptr;
-        batchSend.reset();
-        data_Mod = nullptr;
-        dataMod.reset();
-        vTypeSession.clear();
+        form = nullptr;
+        fake = nullptr;
+        program.reset();
+    }
+
+    // The program signed in again, as `account`.
+    void signInAs(const ExchangeProgram::Account& account,
+        const std::function<void(fakeexchange::FakeExchange&)>& prepare = {})
+    {
+        tearDown();
+        setUp(account, prepare);
     }
 
     // The calls of that operation, or of the dataset provider of that name.
@@ -126,11 +150,12 @@ public:
         return found;
     }
 
-    // Chooses the session of that number in the session look-up, which lists the sessions the
-    // exchange offers when it opens.
-    void chooseSession(int idSession)
+    template<typename Editor = DropDownCombo>
+    Editor* openHeaderEditor(const GridColumn* column, const char* name)
     {
-        DropDownCombo* lookup = form->name_session_LookCombo;
-        chooseFromOpenList(lookup, [&] { return lookup->findData(idSession); });
+        return ::openHeaderEditor<Editor>(*form, column, name);
     }
+    void closeHeaderEditor() { ::closeHeaderEditor(*form); }
+    void chooseClient(int row) { ::chooseClient(*form, row); }
+    void chooseSession(int idSession) { ::chooseSession(*form, idSession); }
 };

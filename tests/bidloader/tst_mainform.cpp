@@ -1,13 +1,13 @@
 // The main window: its controls and commands, the page rules with their command states, help,
 // "about", exit and the window-size handling.
 #include "MainFormDouble.h"
+#include "MainFormExchange.h"
 
 #include "bidloader/GridColumn.h"
 #include "bidloader/MultySessionsUnit.h"
 #include "bidloader/SeekOverSess.h"
 #include "bidloader/UUniArchView.h"
 #include "bidloader/UUniForm.h"
-#include "bidloader/sumAndRound.h"
 #include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/SpecialFolders.h"
@@ -56,19 +56,33 @@ class TestMainForm : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainFormDouble> m_form;
-    std::unique_ptr<TMultySessionsForm> m_batchSend;
-    std::unique_ptr<TseekOverSess_Form> m_search;
+    std::unique_ptr<ExchangeProgram> m_program;
+    MainFormDouble* m_form = nullptr;
 
     MainFormDouble& form() { return *m_form; }
 
-    // The window after connecting and choosing a session: page control shown and enabled.
-    void connectAndChooseSession(const QString& sessionNumber = QStringLiteral("1042"))
+    // Sessions of the exchange: 1234 of type 1 in an ordinary stage, 1235 of type 4 in the
+    // address-deal stage.
+    enum class Session { None, Type1, Type4 };
+
+    // The window signed in with that session chosen (trader 77 of firm 3; the broker of firm 2 with
+    // the client of that row chosen when one is given) and its page control enabled. The views the
+    // session choice made give way to the doubles each test adds.
+    void connectAndChooseSession(Session session = Session::Type1, int clientRow = -1)
     {
-        form().Connect_DB->trigger();
+        m_program->connect(clientRow >= 0 ? ExchangeProgram::broker() : ExchangeProgram::trader());
+        if (session != Session::None)
+            chooseSession(form(), session == Session::Type4 ? 1235 : 1234);
+        if (clientRow >= 0) {
+            form().client_show_TB->trigger();
+            chooseClient(form(), clientRow);
+        }
         form().cxPageControl1->setEnabled(true);
-        form().number_ses_Label->setText(sessionNumber);
-        form().stage_session_Label->setVisible(!sessionNumber.isEmpty());
+        delete form().UniView;
+        form().UniView = nullptr;
+        delete form().UniArchView;
+        form().UniArchView = nullptr;
+        form().depositChecks = 0;
     }
 
     void clickPage(int page)
@@ -120,23 +134,14 @@ private:
 private slots:
     void init()
     {
-        m_form = std::make_unique<MainFormDouble>();
-        m_batchSend = std::make_unique<TMultySessionsForm>();
-        m_search = std::make_unique<TseekOverSess_Form>();
-        MultySessionsForm = m_batchSend.get();
-        seekOverSess_Form = m_search.get();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_program = std::make_unique<ExchangeProgram>();
+        m_form = &m_program->startWith<MainFormDouble>();
     }
 
     void cleanup()
     {
-        MultySessionsForm = nullptr;
-        seekOverSess_Form = nullptr;
-        vTypeSession.clear();
-        m_form.reset();
-        m_batchSend.reset();
-        m_search.reset();
+        m_form = nullptr;
+        m_program.reset();
         testsupport::installStrictHooks();
         QFile::remove(
             QDir(platform::SpecialFolders::programFolder()).filePath(QStringLiteral("HarvellaHelp.chm")));
@@ -257,7 +262,6 @@ private slots:
 
     void creationRestoresFormats()
     {
-        m_form.reset();
         platform::FormatSettings::global().decimalSeparator = QLatin1Char('.');
         platform::FormatSettings::global().shortDateFormat = QStringLiteral("yyyy-MM-dd");
         MainFormDouble fresh;
@@ -308,12 +312,12 @@ private slots:
         QFETCH(bool, seekOn);
         QFETCH(bool, consigneesShown);
 
-        connectAndChooseSession(sessionNumber);
-        vTypeSession = typeFour ? QVariant(4) : QVariant(2);
+        connectAndChooseSession(
+            sessionNumber.isEmpty() ? Session::None : (typeFour ? Session::Type4 : Session::Type1));
         form().iMyBidIsSelected = myBids;
         if (withView)
             addCurrentBidsView(bidRows, filterNodes);
-        m_batchSend->show();
+        MultySessionsForm->show();
         clickPage(Tmain_Form::PageEdit);
         form().packet_TB->setEnabled(true);
         clickPage(Tmain_Form::PageCurrentBids);
@@ -332,7 +336,7 @@ private slots:
         // The batch-send command and its window belong to the edit page; only a session's view
         // takes them away.
         QCOMPARE(form().packet_TB->isEnabled(), !withView);
-        QCOMPARE(m_batchSend->isVisible(), !withView);
+        QCOMPARE(MultySessionsForm->isVisible(), !withView);
         QCOMPARE(form().depositChecks, withView ? 1 : 0);
     }
 
@@ -400,16 +404,15 @@ private slots:
         QFETCH(bool, editOn);
         QFETCH(bool, consigneesShown);
 
-        connectAndChooseSession();
-        vTypeSession = typeFour ? QVariant(4) : QVariant(2);
+        connectAndChooseSession(typeFour ? Session::Type4 : Session::Type1);
         form().iMyBidIsSelected = 1;
         if (withArchive) {
             addCurrentBidsView(3); // would enable edit and delete on page 0
             addArchiveView(archiveRows);
         }
         form().packet_TB->setEnabled(true);
-        m_batchSend->show();
-        m_search->show();
+        MultySessionsForm->show();
+        seekOverSess_Form->show();
         clickPage(Tmain_Form::PageArchive);
 
         QCOMPARE(enabled(form().tool_edit_TB), editOn);
@@ -418,8 +421,8 @@ private slots:
         for (QAction* off : { form().tool_del_TB, form().deleteMenuItem, form().seek_in_session_TB,
                  form().set_start_price_TB, form().packet_TB, form().tool_add_TB, form().tool_send_TB })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(!m_search->isVisible());
-        QVERIFY(!m_batchSend->isVisible());
+        QVERIFY(!seekOverSess_Form->isVisible());
+        QVERIFY(!MultySessionsForm->isVisible());
     }
 
     // Page 2: the consignee button follows the focused row of the form on show.
@@ -450,9 +453,10 @@ private slots:
         QFETCH(int, virtualClient);
         QFETCH(bool, consigneesShown);
 
-        connectAndChooseSession();
-        vTypeSession = typeFour ? QVariant(4) : QVariant(2);
-        form().iIsVirtualClient = virtualClient;
+        // The broker's virtual client, or a real one.
+        connectAndChooseSession(
+            typeFour ? Session::Type4 : Session::Type1, virtualClient == 1 ? KolosVirtual : NivaAgro);
+        QCOMPARE(form().session().iIsVirtualClient, virtualClient);
         addBidEntryForm(7, rows, focused, financeSource);
         form().btnFirmsCargoTB->setVisible(true);
         clickPage(Tmain_Form::PageEdit);
@@ -465,7 +469,7 @@ private slots:
         ViewDouble* view = addCurrentBidsView(3);
         view->depositBtn->show();
         form().btnFirmsCargoTB->setVisible(true);
-        m_search->show();
+        seekOverSess_Form->show();
         clickPage(Tmain_Form::PageEdit);
 
         QVERIFY(form().btnFirmsCargoTB->isVisible());
@@ -475,22 +479,22 @@ private slots:
         for (QAction* off : { form().seek_in_session_TB, form().set_start_price_TB, form().tool_edit_TB,
                  form().editMenuItem, form().tool_seek_TB, form().seekMenuItem })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(!m_search->isVisible());
+        QVERIFY(!seekOverSess_Form->isVisible());
         QVERIFY(view->depositBtn->isHidden());
     }
 
     void editPageInAddressDealStage_data()
     {
         QTest::addColumn<int>("stage");
-        QTest::newRow("ordinary stage") << 1;
+        QTest::newRow("ordinary stage") << 10;
         QTest::newRow("address deals") << 32;
     }
 
     void editPageInAddressDealStage()
     {
         QFETCH(int, stage);
-        connectAndChooseSession();
-        form().id_session_stage = stage;
+        connectAndChooseSession(stage == 32 ? Session::Type4 : Session::Type1);
+        QCOMPARE(form().session().id_session_stage, stage == 32 ? 32 : 10);
         TUniForm* entry = addBidEntryForm(12, 1);
         clickPage(Tmain_Form::PageEdit);
         const bool addressDeals = stage == 32;

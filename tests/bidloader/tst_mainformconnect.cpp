@@ -16,6 +16,7 @@
 #include "components/update/Novex.h"
 #include "platform/IniFile.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/Settings.h"
 #include "support/HttpProxy.h"
 #include "support/TestMain.h"
 #include "support/TestPki.h"
@@ -192,6 +193,9 @@ private slots:
             (QStringList { noticeBoard.Proxy(), noticeBoard.ProxyUserName(), noticeBoard.ProxyPassword() }),
             triple);
         QCOMPARE(noticeBoard.URL(), base + QStringLiteral("/notices"));
+        QCOMPARE(
+            (QStringList { form.session().sProxy, form.session().sUserProxy, form.session().sPasswordProxy }),
+            triple);
         QCOMPARE(data_Mod->PathLoader1->AllowSetProxy(), proxyFrom == QLatin1String("user"));
         if (!proxyFrom.isEmpty()) {
             // Every exchange went through the proxy with its credentials.
@@ -205,11 +209,12 @@ private slots:
         QCOMPARE(headerCell(form, form.TrRegNumColumn), QStringLiteral("T-0077"));
         QCOMPARE(headerCell(form, form.FirmColumn), QStringLiteral("ЗАО «Брокерский дом»"));
         QCOMPARE(headerCell(form, form.FirmRegNumColumn), QStringLiteral("190000002"));
-        QCOMPARE(form.id_trader, 77);
-        QCOMPARE(form.id_firm, 2);
-        QCOMPARE(form.iRole, 1);
-        QVERIFY(form.firm_is_broker);
-        QCOMPARE(form.reg_number_broker, QStringLiteral("190000002"));
+        QCOMPARE(form.session().SessionKey, QStringLiteral("DEMO-SESSION-KEY"));
+        QCOMPARE(form.session().id_trader, 77);
+        QCOMPARE(form.session().id_firm, 2);
+        QCOMPARE(form.session().iRole, 1);
+        QVERIFY(form.session().firm_is_broker);
+        QCOMPARE(form.session().reg_number_broker, QStringLiteral("190000002"));
         QVERIFY(!form.Connect_DB->isEnabled());
         QVERIFY(!form.tool_connect_TB->isEnabled());
         QVERIFY(form.tbNotice->isEnabled());
@@ -420,18 +425,13 @@ private slots:
     {
         QFETCH(int, role);
         QFETCH(int, iRole);
-        program().exchange().scenario().prependReply(QStringLiteral("ILoginSRV"),
-            QStringLiteral("LoginByPassword"),
-            { { "out",
-                QJsonObject { { "AuthorizedUserData",
-                    QJsonObject { { "SessionKey", "TEST-KEY-88" }, { "IDTrader", 88 }, { "IDFirm", 3 },
-                        { "IDRole", role } } } } } });
+        ExchangeProgram::grantNextSignIn(program().exchange(), 88, 3, role);
         program().connect();
-        QCOMPARE(program().form().iRole, iRole);
-        QCOMPARE(program().form().id_trader, 88);
-        QCOMPARE(program().form().id_firm, 3);
-        QVERIFY(!program().form().firm_is_broker);
-        QCOMPARE(program().form().reg_number_broker, QStringLiteral("190000005"));
+        QCOMPARE(program().form().session().iRole, iRole);
+        QCOMPARE(program().form().session().id_trader, 88);
+        QCOMPARE(program().form().session().id_firm, 3);
+        QVERIFY(!program().form().session().firm_is_broker);
+        QCOMPARE(program().form().session().reg_number_broker, QStringLiteral("190000005"));
     }
 
     // "Доска объявлений" fetches and shows the notices again.

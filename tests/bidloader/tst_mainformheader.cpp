@@ -20,9 +20,6 @@ using platform::MsgResult;
 
 namespace {
 
-// Rows of the broker's client list of firm 2, in the exchange's order.
-enum ClientRow { NivaAgro = 0, KolosFirst = 1, KolosVirtual = 2, Petrov = 3, Zernovoe = 4 };
-
 constexpr int kNarrow = 510;
 constexpr int kWide = 945;
 constexpr int kWideWithBranch = 945 + 264;
@@ -55,40 +52,17 @@ private:
 
     int gridWidth() { return form().cxGrid1->minimumWidth(); }
 
-    // The editor of that column's cell, opened as a click would open it.
     template<typename Editor = DropDownCombo> Editor* openEditor(const GridColumn* column, const char* name)
     {
-        QTableView* grid = form().cxGrid1TableView1;
-        grid->closePersistentEditor(grid->currentIndex());
-        grid->setCurrentIndex(grid->model()->index(0, column->index()));
-        grid->edit(grid->model()->index(0, column->index()));
-        return grid->findChild<Editor*>(QLatin1String(name));
+        return m_exchange.openHeaderEditor<Editor>(column, name);
     }
-
-    // Leaves the cell with Return: the choice is written into it.
-    void closeEditor()
-    {
-        QTableView* grid = form().cxGrid1TableView1;
-        const QModelIndex index = grid->currentIndex();
-        if (QWidget* editor = grid->indexWidget(index)) {
-            QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_VERIFY(!grid->indexWidget(index));
-        }
-    }
-
-    void chooseClient(int row)
-    {
-        DropDownCombo* clients = openEditor(form().ClientColumn, "ClientComboBox");
-        QVERIFY(clients);
-        chooseRowInList(clients, row);
-        closeEditor();
-    }
+    void closeEditor() { m_exchange.closeHeaderEditor(); }
+    void chooseClient(int row) { m_exchange.chooseClient(row); }
 
     // A broker (firm 2) with its client columns shown after choosing a session.
     void brokerWithClientColumns()
     {
-        form().firm_is_broker = true;
-        form().id_firm = 2;
+        m_exchange.signInAs(ExchangeProgram::broker());
         m_exchange.chooseSession(1234);
         QVERIFY(form().client_show_TB->isVisible());
         form().client_show_TB->trigger();
@@ -97,14 +71,21 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_exchange.start(); }
     void init() { m_exchange.setUp(); }
     void cleanup() { m_exchange.tearDown(); }
-    void cleanupTestCase() { m_exchange.fake.reset(); }
 
     void firmWithoutClientsKeepsTheClientCommandHidden()
     {
-        form().firm_is_broker = true;
+        // Firm 3 is a broker firm without clients.
+        m_exchange.signInAs(ExchangeProgram::trader(), [](fakeexchange::FakeExchange& exchange) {
+            exchange.scenario().prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("firm_name_OP"),
+                { { "when", QJsonObject { { "id_firm", 3 } } },
+                    { "return",
+                        QJsonArray { QJsonObject { { "fio", "Сидоров Пётр Павлович" },
+                            { "trader_reg_num", "T-0088" }, { "name_sh", "ОАО «Агрокомбинат»" },
+                            { "reg_number", "190000005" }, { "id_firm_type", 2 } } } } });
+        });
+        QVERIFY(form().session().firm_is_broker);
         m_exchange.chooseSession(1234);
         QCOMPARE(m_exchange.callsOf(QStringLiteral("client_power_OP")).size(), 1);
         QVERIFY(!form().client_show_TB->isVisible());
@@ -150,9 +131,9 @@ private slots:
         chooseClient(row);
 
         QCOMPARE(cell(form().ClRegNumColumn), regNumber);
-        QCOMPARE(form().reg_number_client, regNumber);
-        QCOMPARE(form().iIsVirtualClient, virtualClient);
-        QCOMPARE(form().id_firm_client, clientId);
+        QCOMPARE(form().session().reg_number_client, regNumber);
+        QCOMPARE(form().session().iIsVirtualClient, virtualClient);
+        QCOMPARE(form().session().id_firm_client, clientId);
         QCOMPARE(cell(form().TypeAgreementColumn), agreement);
         QCOMPARE(form().iShowAgreementsComboBox, agreementList);
         QCOMPARE(form().FirmBranchColumn->isVisible(), branchShown);
@@ -259,13 +240,13 @@ private slots:
         QVERIFY(branches);
         chooseInList(branches, QStringLiteral("Филиал «Брестский»"));
         closeEditor();
-        QCOMPARE(form().vid_firm_branch.toInt(), 7102);
+        QCOMPARE(form().session().vid_firm_branch.toInt(), 7102);
         QCOMPARE(cell(form().FirmBranchColumn), QStringLiteral("Филиал «Брестский»"));
 
         branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
         chooseRowInList(branches, 0); // the empty item: no branch
         closeEditor();
-        QVERIFY(form().vid_firm_branch.isNull());
+        QVERIFY(form().session().vid_firm_branch.isNull());
     }
 
     void openingTheClientListForgetsTheBranch()
@@ -275,11 +256,11 @@ private slots:
         DropDownCombo* branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
         chooseInList(branches, QStringLiteral("Филиал «Гродненский»"));
         closeEditor();
-        QCOMPARE(form().vid_firm_branch.toInt(), 7101);
+        QCOMPARE(form().session().vid_firm_branch.toInt(), 7101);
         DropDownCombo* clients = openEditor(form().ClientColumn, "ClientComboBox");
         chooseRowInList(clients, -1);
         closeEditor();
-        QVERIFY(form().vid_firm_branch.isNull());
+        QVERIFY(form().session().vid_firm_branch.isNull());
         QVERIFY(cell(form().FirmBranchColumn).isEmpty());
     }
 
@@ -298,7 +279,7 @@ private slots:
                  form().FirmBranchColumn })
             QVERIFY(!column->isVisible());
         QVERIFY(cell(form().FirmBranchColumn).isEmpty());
-        QVERIFY(form().vid_firm_branch.isNull());
+        QVERIFY(form().session().vid_firm_branch.isNull());
         QCOMPARE(gridWidth(), kNarrow);
 
         // Shown again by the menu item: the branch list of the last client is still there.
@@ -317,12 +298,18 @@ private slots:
         QVERIFY(cell(form().ClientColumn).isEmpty());
         QVERIFY(cell(form().ClRegNumColumn).isEmpty());
         QVERIFY(cell(form().TypeAgreementColumn).isEmpty());
-        QVERIFY(form().reg_number_client.isEmpty());
+        QVERIFY(form().session().reg_number_client.isEmpty());
     }
 
     void firmWithoutClientCommandListsItsOwnBranches()
     {
-        form().id_firm = 501190;
+        // Signing in as a trader of the firm 501190 lists its branches.
+        m_exchange.signInAs(ExchangeProgram::trader(), [](fakeexchange::FakeExchange& exchange) {
+            ExchangeProgram::grantNextSignIn(exchange, 77, 501190, 2);
+        });
+        QCOMPARE(form().session().id_firm, 501190);
+        QVERIFY(form().FirmBranchColumn->isVisible());
+        QCOMPARE(gridWidth(), kNarrow + 264);
         runGuarded([&] { form().GetFirmBranchData(); });
         const QList<RecordedCall> calls = m_exchange.callsOf(QStringLiteral("firm_branch_OP"));
         QCOMPARE(calls.size(), 1);

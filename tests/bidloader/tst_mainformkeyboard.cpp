@@ -1,14 +1,19 @@
 // The connect commands and the keyboard layout: only the connect tool button switches to the
 // Russian layout, and closing the window restores the layout that was active before.
+#include "ExchangeProgram.h"
 #include "MainFormDouble.h"
 
+#include "bidloader/main_Form.h"
 #include "platform/KeyboardLayout.h"
 #include "support/TestMain.h"
 
+#include <QJsonObject>
 #include <QTabWidget>
 
+#include <memory>
+
 using platform::KeyboardLayout;
-using Outcome = MainFormDouble::ConnectOutcome;
+using testsupport::ModalDialogDriver;
 
 class TestMainFormKeyboard : public QObject {
     Q_OBJECT
@@ -23,43 +28,65 @@ private slots:
     void connectAndClose_data()
     {
         QTest::addColumn<QString>("trigger");
-        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("outcome"); // "connected", "ended early" or "failed"
         QTest::addColumn<bool>("switched");
         QTest::addColumn<bool>("connectedState");
         QTest::addColumn<QString>("errorText");
 
-        QTest::newRow("tool button connects and switches")
-            << "tool" << Outcome::Connected << true << true << "";
-        QTest::newRow("menu item connects without switching")
-            << "menu" << Outcome::Connected << false << true << "";
+        QTest::newRow("tool button connects and switches") << "tool"
+                                                           << "connected" << true << true << "";
+        QTest::newRow("menu item connects without switching") << "menu"
+                                                              << "connected" << false << true << "";
         QTest::newRow("connect ended early: no switch")
-            << "tool" << Outcome::EndedEarly << false << false << "";
+            << "tool"
+            << "ended early" << false << false
+            << QStringLiteral("Сервер подключения передал для подключения «ЗОКР» неполный список адресов "
+                              "сервисов: 3 из 4");
         QTest::newRow("connect failed: error box, no switch")
-            << "tool" << Outcome::Failed << false << false << QStringLiteral("Сервер не отвечает");
-        QTest::newRow("closed without connecting") << "none" << Outcome::Connected << false << false << "";
+            << "tool"
+            << "failed" << false << false << QStringLiteral("Сервер не отвечает");
+        QTest::newRow("closed without connecting") << "none"
+                                                   << "connected" << false << false << "";
     }
 
     void connectAndClose()
     {
         QFETCH(QString, trigger);
-        QFETCH(Outcome, outcome);
+        QFETCH(QString, outcome);
         QFETCH(bool, switched);
         QFETCH(bool, connectedState);
         QFETCH(QString, errorText);
 
-        MainFormDouble form;
-        form.connectOutcome = outcome;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ExchangeProgram program;
+        if (outcome == QLatin1String("ended early"))
+            program.exchange().scenario().prependReply(QStringLiteral("IPathLoaderSrv"),
+                QStringLiteral("GetDllPathAndMenu"),
+                { { "return", true },
+                    { "out",
+                        QJsonObject { { "Menu", "ЗОКР" }, { "Paths", "{base}\t{base}/update\t{base}/login" },
+                            { "Msg", "" } } } });
+        if (outcome == QLatin1String("failed"))
+            program.exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+                QStringLiteral("firm_name_OP"),
+                { { "fault", QJsonObject { { "kind", "soapFault" }, { "string", "Сервер не отвечает" } } } });
+        Tmain_Form& form = program.start();
         testsupport::MessageBoxScript boxes;
         if (!errorText.isEmpty())
             boxes.answer(platform::MsgResult::Ok);
+        std::unique_ptr<ModalDialogDriver> signIn;
+        std::unique_ptr<ModalDialogDriver> notices;
+        if (trigger != QLatin1String("none") && outcome != QLatin1String("ended early")) {
+            signIn = std::make_unique<ModalDialogDriver>(
+                ExchangeProgram::signInDriver(ExchangeProgram::broker()));
+            notices = std::make_unique<ModalDialogDriver>(ExchangeProgram::noticeDriver());
+        }
 
         if (trigger == QLatin1String("tool"))
             clickToolButton(form, form.tool_connect_TB);
         else if (trigger == QLatin1String("menu"))
             form.Connect_DB->trigger();
-        QCOMPARE(form.connectCalls, trigger == QLatin1String("none") ? 0 : 1);
+        QCOMPARE(program.callNames().isEmpty(), trigger == QLatin1String("none"));
+        QCOMPARE(program.terminateRequests(), 0);
 
         QCOMPARE(KeyboardLayout::activeName(), switched ? Tmain_Form::russianLayout() : m_userLayout);
         QCOMPARE(form.tool_connect_TB->isEnabled(), !connectedState);
@@ -71,7 +98,9 @@ private slots:
             QVERIFY(boxes.shown().isEmpty());
         } else {
             QCOMPARE(boxes.texts(), QStringList { errorText });
-            QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
+            QCOMPARE(boxes.shown().first().icon,
+                outcome == QLatin1String("failed") ? platform::MsgIcon::Error
+                                                   : platform::MsgIcon::Information);
         }
 
         // The user changes the layout while working; closing puts back what was active before the

@@ -12,7 +12,6 @@
 #include "bidloader/UUniView.h"
 #include "bidloader/data_Unit.h"
 #include "bidloader/main_Form.h"
-#include "bidloader/sumAndRound.h"
 #include "dataset/DataPacket.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
@@ -22,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
@@ -70,6 +70,31 @@ private:
     QList<RecordedCall> callsOf(const QString& name) const { return m_exchange.callsOf(name); }
     void chooseSession(int idSession) { m_exchange.chooseSession(idSession); }
 
+    // Chooses a session of that type: 1 and 4 are offered by the exchange; for any other type the
+    // exchange offers one more session, 1299, of that type.
+    void chooseSessionOfType(const QVariant& type)
+    {
+        if (type == QVariant(1)) {
+            chooseSession(1234);
+        } else if (type == QVariant(4)) {
+            chooseSession(1235);
+        } else {
+            m_exchange.fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+                QStringLiteral("sessions_OP"),
+                { { "return",
+                    QJsonArray { QJsonObject { { "id_session", 1299 }, { "id_type_market", 0 },
+                        { "id_session_stage", 10 }, { "time_begin", "24.12.2026 10:00" },
+                        { "name_session_stage", "Открыт прием заявок" },
+                        { "cur_date", "20261217T09:00:00000" }, { "IS_POSSIBILITY_ADDRESS_DEALS", 0 },
+                        { "name_session", "Сессия без типа" },
+                        { "id_session_type",
+                            type.isNull() ? QJsonValue() : QJsonValue::fromVariant(type) } } } } });
+            chooseSession(1299);
+        }
+        QCOMPARE(form().session().vTypeSession.isNull(), type.isNull());
+        QCOMPARE(form().session().vTypeSession.toInt(), type.toInt());
+    }
+
     void clickPage(int page)
     {
         QTabBar* tabs = form().cxPageControl1->tabBar();
@@ -78,10 +103,8 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_exchange.start(); }
     void init() { m_exchange.setUp(); }
     void cleanup() { m_exchange.tearDown(); }
-    void cleanupTestCase() { m_exchange.fake.reset(); }
 
     void sessionChoiceTakesTheSessionValues_data()
     {
@@ -118,18 +141,18 @@ private slots:
         QVERIFY(!form().cxPageControl1->isEnabled());
         chooseSession(session);
 
-        QCOMPARE(form().id_session, session);
+        QCOMPARE(form().session().id_session, session);
         QCOMPARE(form().number_ses_Label->text(), QString::number(session));
-        QCOMPARE(form().id_type_market, market);
-        QCOMPARE(form().id_session_stage, stage);
+        QCOMPARE(form().session().id_type_market, market);
+        QCOMPARE(form().session().id_session_stage, stage);
         QCOMPARE(form().time_session_Label->text(), date);
         QCOMPARE(form().stage_session_Label->text(), stageText);
         QCOMPARE(form().cur_date_Label->text(), QStringLiteral("17.12.2026 09:00:00"));
-        QCOMPARE(form().IS_POSSIBILITY_ADDRESS_DEALS, addressDeals);
-        QCOMPARE(form().vPriceStepPercent.isNull(), priceStep.isNull());
+        QCOMPARE(form().session().IS_POSSIBILITY_ADDRESS_DEALS, addressDeals);
+        QCOMPARE(form().session().vPriceStepPercent.isNull(), priceStep.isNull());
         if (!priceStep.isNull())
-            QCOMPARE(form().vPriceStepPercent.toDouble(), priceStep.toDouble());
-        QCOMPARE(vTypeSession.toInt(), sessionType);
+            QCOMPARE(form().session().vPriceStepPercent.toDouble(), priceStep.toDouble());
+        QCOMPARE(form().session().vTypeSession.toInt(), sessionType);
         for (QLabel* label : { form().number_ses_Label, form().time_session_Label, form().stage_session_Label,
                  form().cur_date_Label })
             QVERIFY(label->isVisible());
@@ -194,7 +217,7 @@ private slots:
         m_exchange.fake->calls().clear();
         chooseInList(form().name_session_LookCombo, QString());
         QCOMPARE(form().UniView, view.data());
-        QCOMPARE(form().id_session, 1234);
+        QCOMPARE(form().session().id_session, 1234);
         QVERIFY(callsOf(QStringLiteral("show_deposit_info_btn_OP")).isEmpty());
         // Choosing the same session again is no change either.
         chooseSession(1234);
@@ -227,8 +250,7 @@ private slots:
 
     void sessionChoiceOfABrokerLoadsItsClients()
     {
-        form().firm_is_broker = true;
-        form().id_firm = 2;
+        m_exchange.signInAs(ExchangeProgram::broker());
         QVERIFY(!form().client_show_TB->isVisible());
         chooseSession(1234);
         QCOMPARE(form().ClientComboBoxItems.size(), 5);
@@ -257,7 +279,7 @@ private slots:
 
         form().sessSelect(naprav, 1236, QStringLiteral("Яблоки"), QStringLiteral("не используется"));
 
-        QCOMPARE(form().id_session, 1236);
+        QCOMPARE(form().session().id_session, 1236);
         QCOMPARE(form().name_session_LookCombo->currentData().toInt(), 1236);
         QCOMPARE(form().UniView->cbxNaprav->currentText(), direction);
         QCOMPARE(form().UniView->cbxView->currentText(), QStringLiteral("Все заявки"));
@@ -292,7 +314,7 @@ private slots:
         runGuarded([&] { form().sessSelect(1, 999, QStringLiteral("Пшеница"), QString()); });
         QCOMPARE(
             boxes.texts(), QStringList { QStringLiteral("Сессия 999 не найдена в списке текущих сессий") });
-        QCOMPARE(form().id_session, 1234);
+        QCOMPARE(form().session().id_session, 1234);
         QCOMPARE(form().refreshes, 0);
     }
 
@@ -442,7 +464,8 @@ private slots:
         QFETCH(int, market);
         QFETCH(QString, groupText);
         QFETCH(int, shown);
-        form().id_type_market = market;
+        chooseSession(market == 0 ? 1234 : 1236);
+        QCOMPARE(form().session().id_type_market, market);
         form().CreateGoodsGroupForm(5);
         columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD", "PLACE_DESTINATION" });
         form().UniForm->cxTreeList1->setColumnHidden(1, shown == 1);
@@ -470,7 +493,7 @@ private slots:
         QFETCH(QVariant, analog);
         QFETCH(bool, shownBefore);
         QFETCH(int, shown);
-        vTypeSession = sessionType;
+        chooseSessionOfType(sessionType);
         // On the current-bids page: the rule acts on the form on show all the same.
         form().CreateGoodsGroupForm(5);
         form().UniForm->vAnalog = analog;
@@ -482,7 +505,7 @@ private slots:
 
     void analogColumnWaitsWhileAnOlderFormIsOnShow()
     {
-        vTypeSession = 1;
+        chooseSessionOfType(1);
         form().CreateGoodsGroupForm(5);
         TUniForm* first = form().UniForm;
         columnsModel(first->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
@@ -513,6 +536,8 @@ private slots:
         QFETCH(int, virtualClient);
         QFETCH(bool, focused);
         QFETCH(bool, visible);
+        m_exchange.signInAs(ExchangeProgram::broker());
+        chooseSession(1234);
         form().CreateGoodsGroupForm(5);
         QStringList names;
         for (int i = 0; i < 60; ++i)
@@ -521,7 +546,10 @@ private slots:
         model->setData(model->index(0, 59), finance);
         if (focused)
             form().UniForm->cxTreeList1->setCurrentIndex(model->index(0, 0));
-        form().iIsVirtualClient = virtualClient;
+        // The broker's virtual client, or a real one.
+        form().client_show_TB->trigger();
+        m_exchange.chooseClient(virtualClient == 1 ? KolosVirtual : NivaAgro);
+        QCOMPARE(form().session().iIsVirtualClient, virtualClient);
         form().btnFirmsCargoTB->setVisible(true);
         form().setBtnFirmCargoUniForm();
         QCOMPARE(form().btnFirmsCargoTB->isVisible(), visible);

@@ -307,14 +307,6 @@ private slots:
         QFETCH(QString, grouped);
         QCOMPARE(GroupThousands(text), grouped);
     }
-
-    void sessionTypeStartsNull()
-    {
-        QVERIFY(!vTypeSession.isValid());
-        vTypeSession = 4;
-        QCOMPARE(vTypeSession.toInt(), 4);
-        vTypeSession.clear();
-    }
 };
 
 HV_TEST_MAIN(TestSumAndRound)
