@@ -3,7 +3,6 @@
 #include "bidloader/GridColumn.h"
 #include "bidloader/data_Unit.h"
 #include "bidloader/main_Form.h"
-#include "bidloader/sumAndRound.h"
 #include "platform/FormatSettings.h"
 
 #include <QAction>
@@ -23,22 +22,22 @@ QString firmHeaderField(const char16_t* name)
 
 int MainWindowHost::idTypeMarket() const
 {
-    return main_Form ? main_Form->id_type_market : 0;
+    return main_Form ? main_Form->session().id_type_market : 0;
 }
 
 int MainWindowHost::sessionStage() const
 {
-    return main_Form ? main_Form->id_session_stage : 0;
+    return main_Form ? main_Form->session().id_session_stage : 0;
 }
 
 QVariant MainWindowHost::sessionType() const
 {
-    return vTypeSession;
+    return main_Form ? main_Form->session().vTypeSession : QVariant();
 }
 
 QVariant MainWindowHost::priceStepPercent() const
 {
-    return main_Form ? main_Form->vPriceStepPercent : QVariant();
+    return main_Form ? main_Form->session().vPriceStepPercent : QVariant();
 }
 
 int MainWindowHost::goodsGroupCode() const
@@ -57,7 +56,7 @@ QString MainWindowHost::sessionNumberText() const
 
 int MainWindowHost::isVirtualClient() const
 {
-    return main_Form ? main_Form->iIsVirtualClient : 0;
+    return main_Form ? main_Form->session().iIsVirtualClient : 0;
 }
 
 UniServiceValues MainWindowHost::serviceValues() const
@@ -66,12 +65,13 @@ UniServiceValues MainWindowHost::serviceValues() const
     if (!main_Form)
         return values;
     const Tmain_Form& window = *main_Form;
-    values.idTrader = QString::number(window.id_trader);
+    const SessionState& session = window.session();
+    values.idTrader = QString::number(session.id_trader);
     values.nameTrader = firmHeaderField(u"fio");
-    values.idSaler = QString::number(window.id_firm);
+    values.idSaler = QString::number(session.id_firm);
     values.nameSaler = firmHeaderField(u"name_sh");
-    const bool forClient = window.show_client_combo != 0 && !window.reg_number_client.isEmpty();
-    values.nameClient = forClient ? window.reg_number_client : window.reg_number_broker;
+    const bool forClient = window.show_client_combo != 0 && !session.reg_number_client.isEmpty();
+    values.nameClient = forClient ? session.reg_number_client : session.reg_number_broker;
     if (!forClient) {
         values.nameFClient = values.nameSaler;
     } else if (window.cxGrid1TableView1->model()) {
@@ -79,7 +79,7 @@ UniServiceValues MainWindowHost::serviceValues() const
         values.nameFClient = header->index(0, window.ClientColumn->index()).data().toString();
     }
     values.idSession = window.number_ses_Label->text().toInt();
-    values.idFirmBranch = window.vid_firm_branch;
+    values.idFirmBranch = session.vid_firm_branch;
     return values;
 }
 
