@@ -63,6 +63,28 @@ void UniTreeView::setModel(QAbstractItemModel* model)
         setColumnHidden(column, false);
 }
 
+QModelIndex UniTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action != MoveNext && action != MovePrevious)
+        return QTreeView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !model())
+        return QTreeView::moveCursor(action, modifiers);
+    const int step = action == MoveNext ? 1 : -1;
+    QModelIndex row = current;
+    int visual = header()->visualIndex(current.column()) + step;
+    while (row.isValid()) {
+        for (; visual >= 0 && visual < header()->count(); visual += step) {
+            const int column = header()->logicalIndex(visual);
+            if (!isColumnHidden(column))
+                return row.siblingAtColumn(column);
+        }
+        row = step > 0 ? indexBelow(row) : indexAbove(row);
+        visual = step > 0 ? 0 : header()->count() - 1;
+    }
+    return current;
+}
+
 void UniTreeView::updateGeometries()
 {
     QTreeView::updateGeometries();

@@ -39,6 +39,8 @@ public:
     void setModel(QAbstractItemModel* model) override;
 
 protected:
+    // Tab and Shift+Tab move to the next and previous shown cell, row after row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     // Rows with grid lines both ways.

@@ -1,5 +1,6 @@
 #include "UniFormFixture.h"
 
+#include "bidloader/CommandGuard.h"
 #include "bidloader/UniEditorsCombo.h"
 #include "bidloader/UniEditorsPopup.h"
 #include "bidloader/UniPriceRules.h"
@@ -138,6 +139,35 @@ private slots:
                 qPrintable(message));
             QVERIFY2(message.contains(reason), qPrintable(message));
         }
+    }
+
+    void refusalReachesTheUserAsAMessage()
+    {
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        runGuarded([&] { TUniForm f(91, 0, 1, nullptr, m_x.host); });
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Шаблон заявки не может быть использован")));
+        QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
+    }
+
+    void tabMovesToTheNextShownCell()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex first = f.addLot();
+        const QModelIndex second = f.addLot();
+        f.cxTreeList1->setCurrentIndex(at(first, "NAME_GOOD"));
+        f.cxTreeList1->setFocus();
+        QTest::keyClick(f.cxTreeList1, Qt::Key_Tab);
+        QCOMPARE(f.cxTreeList1->currentIndex(), at(first, "WOOD")); // its code column is hidden
+        QTest::keyClick(f.cxTreeList1, Qt::Key_Backtab);
+        QCOMPARE(f.cxTreeList1->currentIndex(), at(first, "NAME_GOOD"));
+        int lastShown = f.columnCount() - 1;
+        while (f.cxTreeList1->isColumnHidden(lastShown))
+            --lastShown;
+        f.cxTreeList1->setCurrentIndex(first.siblingAtColumn(lastShown));
+        QTest::keyClick(f.cxTreeList1, Qt::Key_Tab);
+        QCOMPARE(f.cxTreeList1->currentIndex(), second.siblingAtColumn(0));
     }
 
     void shortTemplateWorksWithoutItsFixedColumns()
