@@ -69,8 +69,12 @@ bool CheckComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const QModelIndex item = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (item.isValid() && !isReadOnly())
-            setChecked(item.row(), !isChecked(item.row()));
+        if (item.isValid() && !isReadOnly()) {
+            const bool checking = !isChecked(item.row());
+            setChecked(item.row(), checking);
+            if (checking && m_maxTextLength > 0 && checkedText().size() > m_maxTextLength)
+                setChecked(item.row(), false);
+        }
         return true; // the list stays open
     }
     return DropDownCombo::eventFilter(watched, event);
@@ -94,6 +98,7 @@ QWidget* UniComboDelegate::createEditor(
     if (spec && spec->kind == EditorKind::CheckCombo) {
         auto* combo = new CheckComboBox(parent);
         combo->setObjectName(QStringLiteral("CheckComboBox_Rep"));
+        combo->setMaxTextLength(spec->maxLength);
         connect(combo, &DropDownCombo::initPopup, this, [this, combo, cell] {
             if (cell.isValid())
                 m_form.CheckComboInitPopup(cell, *combo);

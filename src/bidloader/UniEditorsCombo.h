@@ -17,10 +17,15 @@ public:
     QString checkedText() const;
     // Checks, for each part of `text` split at ";", the first item of that text.
     void restoreChecks(const QString& text);
+    // The longest text the checked names may make; 0: no limit. A click that would pass it is ignored.
+    void setMaxTextLength(int length) { m_maxTextLength = length; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_maxTextLength = 0;
 };
 
 // Editors of the dictionary columns: a list that opens at once (kind 1) and a check list (kind 12).

@@ -591,10 +591,16 @@ private slots:
         QTRY_VERIFY(!f.cxTreeList1->indexWidget(cell));
         QCOMPARE(m_x.text(lot, "PLACE_DESTINATION"), QStringLiteral("Минск;Брест"));
         QCOMPARE(m_x.text(lot, "STAT_CODE_25"), QStringLiteral("1,3"));
-        // Opening it again checks the names of the cell.
+        // Opening it again checks the names of the cell; the column's length bounds the names.
         combo = qobject_cast<CheckComboBox*>(m_x.openEditor(cell));
         QTRY_VERIFY(combo->view()->isVisible());
         QCOMPARE(combo->checkedText(), QStringLiteral("Минск;Брест"));
+        if (combo->findText(QStringLiteral("Гомель")) >= 0) {
+            const QRect rect = combo->view()->visualRect(
+                combo->model()->index(combo->findText(QStringLiteral("Гомель")), 0));
+            QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, rect.center());
+            QCOMPARE(combo->checkedText(), QStringLiteral("Минск;Брест"));
+        }
         QTest::keyClick(combo->view(), Qt::Key_Escape);
     }
 

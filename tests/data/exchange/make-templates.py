@@ -62,7 +62,7 @@ def full_template():
     seq += dictionary("DELIVERY_CONDITION", "Условия поставки (базовое условие)", 41) + [code("STAT_CODE_18")]
     seq += dictionary("ADD_DELIVERY_COND", "Уточнение условий поставки", 40, deps=None,
                       length=200) + [code("STAT_CODE_40")]
-    seq += [col("PLACE_DESTINATION", "Место назначения", kind=12, width=160, length=500, dict_number=25,
+    seq += [col("PLACE_DESTINATION", "Место назначения", kind=12, width=160, length=12, dict_number=25,
                 deps=2, not_copy=1), code("STAT_CODE_25"),
             col("SET_PLACE_DEST", visible=0, width=None)]
     seq += [col("ADD_INFORMATION", "Дополнительная информация", kind=6, width=200, not_copy=1),
