@@ -1,6 +1,6 @@
 # harvella_library(<name> SOURCES ... [LIBS ...])
 # One static library per source folder; its folder is its include root, so callers write
-# #include "platform/MessageBox.h".
+# #include "platform/gui/MessageBox.h".
 function(harvella_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})

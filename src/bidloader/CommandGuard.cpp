@@ -1,8 +1,6 @@
 #include "bidloader/CommandGuard.h"
 
-#include "platform/MessageBox.h"
-
-#include <QString>
+#include "platform/gui/MessageBox.h"
 
 void runGuarded(const std::function<void()>& command)
 {
@@ -11,6 +9,6 @@ void runGuarded(const std::function<void()>& command)
     } catch (const CommandAborted&) {
         // The command has ended on purpose; the user has been told what there was to tell.
     } catch (const std::exception& error) {
-        platform::MessageBox::showError(QString::fromUtf8(error.what()));
+        platform::MessageBox::showError(platform::messageOf(error));
     }
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include <exception>
+#include "platform/Error.h"
+
 #include <functional>
 
 // Ends the running command without a message: what a step raises when it has already told the user
 // (or deliberately tells nothing) and nothing after it may run.
-class CommandAborted : public std::exception {
+class CommandAborted : public platform::Error {
 public:
-    const char* what() const noexcept override { return "command aborted"; }
+    CommandAborted()
+        : Error(QStringLiteral("command aborted"))
+    {
+    }
 };
 
 // Runs one user command at the boundary of the user interface: a CommandAborted ends it quietly,

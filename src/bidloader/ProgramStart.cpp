@@ -6,6 +6,7 @@
 #include "bidloader/data_Unit.h"
 #include "bidloader/firmsCargo_unit.h"
 #include "bidloader/main_Form.h"
+#include "components/common/WaitCursor.h"
 #include "platform/FormatSettings.h"
 #include "platform/Settings.h"
 #include "platform/SpecialFolders.h"
@@ -18,6 +19,7 @@ void prepareProcess()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     platform::FormatSettings::installDefaults();
     iNodeCounter = 1;
+    components::WaitCursor::install();
 }
 
 QString programIniFile()

@@ -14,7 +14,7 @@ class Tmain_Form;
 class TseekOverSess_Form;
 
 // The process-wide settings made before anything else: the Russian locale, the number and date
-// formats, and the local lot counter.
+// formats, the local lot counter, and the wait cursor around calls that block the window.
 void prepareProcess();
 
 // The program's ini file: "Harvella.ini" in the program's folder.

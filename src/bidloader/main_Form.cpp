@@ -11,12 +11,12 @@
 #include "bidloader/UUniForm.h"
 #include "bidloader/UUniView.h"
 #include "bidloader/sumAndRound.h"
-#include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/KeyboardLayout.h"
-#include "platform/MessageBox.h"
 #include "platform/ProgramVersion.h"
 #include "platform/SpecialFolders.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QAction>

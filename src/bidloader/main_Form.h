@@ -187,9 +187,6 @@ signals:
     void closed();
 
 protected:
-    // The connect sequence: true when signed in with both channels pointed at the exchange; false
-    // when the program was asked to end. Throws CommandAborted when it ends the connect command early.
-    virtual bool ConnectToExchange();
     // Whether the exchange offers the deposit button for the chosen session.
     virtual void CheckDepositButton();
     // The refresh command of the views.
@@ -203,7 +200,9 @@ private:
     Tmain_Form(std::unique_ptr<SessionState> ownSession, SessionState* session, const QString& programIniFile,
         QWidget* parent);
 
-    // Steps of the connect sequence.
+    // The connect sequence: true when signed in with both channels pointed at the exchange; false
+    // when the program was asked to end. Throws CommandAborted when it ends the connect command early.
+    bool ConnectToExchange();
     bool CheckVersionAndLogin();
     void LocateServices();
     void ReadConnectionSettings();

@@ -11,7 +11,7 @@
 #include "components/noticeboard/zkrMessageBoard.h"
 #include "components/pathloader/zkrPathLoader.h"
 #include "components/update/Novex.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 #include "soap/SoapError.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "bidloader/main_Form.h"
 #include "bidloader/main_FormRules.h"
 #include "platform/FormatSettings.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QAction>
 #include <QFrame>

@@ -40,7 +40,7 @@ constexpr qint64 CopyBlock = 1024 * 1024;
 
 [[noreturn]] void reject(const QString& why)
 {
-    throw CodeSigningError(why.toStdString());
+    throw CodeSigningError(why);
 }
 
 // The reason OpenSSL gives for its last failure, the queue cleared.

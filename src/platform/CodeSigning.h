@@ -1,18 +1,19 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <stdexcept>
 
 namespace platform {
 
-// A signed file that failed verification; what() says why.
-class CodeSigningError : public std::runtime_error {
+// A signed file that failed verification; the message says why.
+class CodeSigningError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The verified payload of a signed file, in a private folder (0700) of its own that is removed

@@ -44,19 +44,17 @@ IniFile::IniFile(const QString& path)
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw IniFileError(
-            "cannot read the ini file " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw IniFileError(QStringLiteral("cannot read the ini file %1: %2").arg(path, file.errorString()));
     if (file.size() > MaxFileSize)
-        throw IniFileError("the ini file " + path.toStdString() + " is larger than "
-            + std::to_string(MaxFileSize) + " bytes");
+        throw IniFileError(
+            QStringLiteral("the ini file %1 is larger than %2 bytes").arg(path).arg(MaxFileSize));
     // Read one byte past the bound so a file that grew after the size check is still caught.
     const QByteArray bytes = file.read(MaxFileSize + 1);
     if (bytes.size() > MaxFileSize)
-        throw IniFileError("the ini file " + path.toStdString() + " is larger than "
-            + std::to_string(MaxFileSize) + " bytes");
-    if (file.error() != QFileDevice::NoError)
         throw IniFileError(
-            "cannot read the ini file " + path.toStdString() + ": " + file.errorString().toStdString());
+            QStringLiteral("the ini file %1 is larger than %2 bytes").arg(path).arg(MaxFileSize));
+    if (file.error() != QFileDevice::NoError)
+        throw IniFileError(QStringLiteral("cannot read the ini file %1: %2").arg(path, file.errorString()));
     parse(bytes);
 }
 

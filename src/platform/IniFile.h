@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QHash>
 #include <QString>
-
-#include <stdexcept>
 
 namespace platform {
 
@@ -44,9 +44,9 @@ private:
     QHash<QString, QHash<QString, QString>> m_sections;
 };
 
-class IniFileError : public std::runtime_error {
+class IniFileError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 } // namespace platform

@@ -45,6 +45,7 @@ QList<SettingInfo> makeTable()
         {Setting::InflateBound, "InflateBound", qint64(256) * 1024 * 1024},
         {Setting::SoapResponseBound, "SoapResponseBound", qint64(256) * 1024 * 1024},
         {Setting::DownloadBound, "DownloadBound", qint64(2) * 1024 * 1024 * 1024},
+        {Setting::InstallerTimeoutMs, "InstallerTimeoutMs", 1800000},
         {Setting::PathLoaderCaption, "PathLoaderCaption", QStringLiteral("Кварис ")},
         {Setting::PathLoaderConnectionDelay, "PathLoaderConnectionDelay", 3},
         {Setting::PathLoaderAllowSetProxy, "PathLoaderAllowSetProxy", true},

@@ -31,6 +31,7 @@ enum class Setting {
     InflateBound,           // largest inflated SOAP response, bytes
     SoapResponseBound,      // largest SOAP response body received, bytes
     DownloadBound,          // largest installer download, bytes
+    InstallerTimeoutMs,     // longest an installer may run before it is stopped
     // Properties of the connect-sequence components that the data module sets at creation.
     PathLoaderCaption,         // caption of the service-location dialog
     PathLoaderConnectionDelay, // seconds before the service-location dialog shows its progress

@@ -12,10 +12,23 @@ QString writable(QStandardPaths::StandardLocation location)
     return QDir::cleanPath(QStandardPaths::writableLocation(location));
 }
 
+QString& programFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
+
+void SpecialFolders::setProgramFolderForTesting(const QString& folder)
+{
+    programFolderOverride() = folder;
+}
 
 QString SpecialFolders::programFolder()
 {
+    if (!programFolderOverride().isEmpty())
+        return QDir::cleanPath(programFolderOverride());
     return QDir::cleanPath(QCoreApplication::applicationDirPath());
 }
 

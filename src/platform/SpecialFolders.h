@@ -13,6 +13,10 @@ public:
     static QString applicationData();
     static QString documents();
     static QString cache();
+
+    // Tests: the program folder is this folder instead (empty: the executable's folder again), so a
+    // test that puts the program's own files there never writes beside the shared test programs.
+    static void setProgramFolderForTesting(const QString& folder);
 };
 
 } // namespace platform

@@ -11,7 +11,7 @@ namespace {
 
 [[noreturn]] void zlibFailed(const z_stream& stream, int code)
 {
-    throw InflateError(stream.msg ? stream.msg : zError(code));
+    throw InflateError(QString::fromUtf8(stream.msg ? stream.msg : zError(code)));
 }
 
 // Ends the inflater however the inflation leaves.
@@ -74,7 +74,7 @@ QByteArray InflateStream(QByteArrayView source, qint64 bound)
                     break;
                 if (stream.avail_out == 0)
                     throw InflateError(
-                        "The inflated response exceeds the limit of " + std::to_string(bound) + " bytes");
+                        QStringLiteral("The inflated response exceeds the limit of %1 bytes").arg(bound));
                 if (code != Z_OK)
                     zlibFailed(stream, code);
                 continue;

@@ -3,14 +3,14 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <stdexcept>
+#include "platform/Error.h"
 
 // Inflation of the compressed responses of the bid-loading and dataset channels.
 
-// A response that could not be inflated; what() is zlib's own text, or the bound that was hit.
-class InflateError : public std::runtime_error {
+// A response that could not be inflated; the message is zlib's own text, or the bound that was hit.
+class InflateError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Inflates a whole zlib stream (zlib header, not raw deflate, not gzip) in one piece. An empty source

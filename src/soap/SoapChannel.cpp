@@ -1,6 +1,8 @@
 #include "soap/SoapChannel.h"
 
+#include "platform/Error.h"
 #include "platform/Settings.h"
+#include "soap/BlockingCallHook.h"
 #include "soap/SoapError.h"
 #include "soap/SoapExchange.h"
 
@@ -45,6 +47,8 @@ QString tlsReason(const ExchangeResult& result)
         if (!result.requestSent)
             throw SoapError(Kind::Connect, QLatin1String(transportText::connect));
         throw SoapError(Kind::Timeout, QLatin1String(transportText::timeout));
+    case ExchangeResult::Stop::Cancelled:
+        throw SoapError(Kind::Cancelled, QLatin1String(transportText::cancelled));
     case ExchangeResult::Stop::Bound:
         throw SoapError(
             Kind::Response, QStringLiteral("The response exceeds the limit of %1 bytes").arg(responseBound));
@@ -91,7 +95,7 @@ QString statusMessage(const ExchangeResult& result, int status)
 
 SoapChannel::SoapChannel()
     : m_thread(std::make_unique<QThread>())
-    , m_runner(new ExchangeRunner)
+    , m_runner(new ExchangeRunner(&m_aborted))
 {
     m_thread->setObjectName(QStringLiteral("SoapChannel"));
     m_runner->moveToThread(m_thread.get());
@@ -107,8 +111,19 @@ SoapChannel::~SoapChannel()
     m_thread->wait();
 }
 
+void SoapChannel::abort()
+{
+    m_aborted.store(true);
+    // The runner checks the flag before it starts an exchange; this ends one already started.
+    QMetaObject::invokeMethod(
+        m_runner, [runner = m_runner] { runner->abortCurrent(); }, Qt::QueuedConnection);
+}
+
 SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPart>& parts)
 {
+    const BlockingCallScope blocking;
+    if (m_aborted.load())
+        throw SoapError(Kind::Cancelled, QLatin1String(transportText::cancelled));
     using platform::Setting;
     using platform::Settings;
     ExchangeRequest request;
@@ -135,7 +150,7 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
 SoapMessage SoapChannel::interpret(ExchangeResult& result, qint64 responseBound) const
 {
     const int status = statusOf(result);
-    if (status == 0 || isBelowHttp(result.error))
+    if (result.stop != ExchangeResult::Stop::None || status == 0 || isBelowHttp(result.error))
         raiseTransport(result, responseBound);
 
     const bool success = status >= 200 && status < 300;
@@ -144,7 +159,7 @@ SoapMessage SoapChannel::interpret(ExchangeResult& result, qint64 responseBound)
             m_afterReceive(result.body);
     } catch (const std::exception& e) {
         if (success)
-            throw SoapError(Kind::Response, QString::fromUtf8(e.what()), status);
+            throw SoapError(Kind::Response, platform::messageOf(e), status);
         throw SoapError(Kind::Http, statusMessage(result, status), status); // the status says more
     }
     if (success)

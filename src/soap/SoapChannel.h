@@ -8,6 +8,7 @@
 #include <QSslCertificate>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,12 @@ using AfterReceive = std::function<void(QByteArray& body)>;
 // certificate is checked by the platform's rules; errors are never ignored. Redirects are not
 // followed. The inactivity time-out and the total deadline come from the settings (SoapTimeoutMs,
 // SoapDeadlineMs), the largest body accepted from SoapResponseBound.
+//
+// abort() may be called from any thread: it ends the call in progress at once (whether it is
+// connecting, sending, waiting or reading) with SoapError kind Cancelled, and makes every later call
+// fail the same way at once, so a cancel that races with the start of a call is never lost. An
+// aborted channel stays aborted until resetAbort(). A call made on the main thread runs inside a
+// BlockingCallScope (see BlockingCallHook.h), so the GUI can show that the program waits.
 class SoapChannel {
 public:
     SoapChannel();
@@ -51,6 +58,13 @@ public:
     // Sends the operation with its parts and returns the response's parts.
     SoapMessage call(const SoapOperation& operation, const QList<SoapPart>& parts);
 
+    // Thread-safe. Ends the call in progress, and every later one, with SoapError kind Cancelled.
+    void abort();
+    // Thread-safe. Whether abort() was called since construction or the last resetAbort().
+    bool isAborted() const { return m_aborted.load(); }
+    // Lets calls run again after abort(); a call in progress that was aborted stays cancelled.
+    void resetAbort() { m_aborted.store(false); }
+
 private:
     SoapMessage interpret(ExchangeResult& result, qint64 responseBound) const;
 
@@ -60,6 +74,7 @@ private:
     QList<QSslCertificate> m_caCertificates;
     std::unique_ptr<QThread> m_thread;
     ExchangeRunner* m_runner = nullptr; // lives on m_thread
+    std::atomic<bool> m_aborted { false };
 };
 
 } // namespace soap

@@ -3,10 +3,9 @@
 namespace soap {
 
 SoapError::SoapError(Kind kind, QString message, int httpStatus)
-    : m_kind(kind)
+    : Error(std::move(message))
+    , m_kind(kind)
     , m_httpStatus(httpStatus)
-    , m_message(std::move(message))
-    , m_what(m_message.toUtf8())
 {
 }
 

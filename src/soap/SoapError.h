@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "platform/Error.h"
 
-#include <exception>
+#include <QString>
 
 namespace soap {
 
 // The one failure shape of the SOAP layer. Callers word it for the user: a fault shows its text,
 // an HTTP error is worded by its status, and the transport texts are fixed English phrases that the
 // callers' phrase rules look for (status 0).
-class SoapError : public std::exception {
+class SoapError : public platform::Error {
 public:
     enum class Kind {
         Fault, // the server answered with a SOAP fault
@@ -22,6 +21,7 @@ public:
         Transport, // any other network failure
         Response, // the answer could not be inflated or read
         Request, // the request could not be written (a value that XML cannot carry)
+        Cancelled, // the channel was aborted (SoapChannel::abort)
     };
 
     SoapError(Kind kind, QString message, int httpStatus = 0);
@@ -30,23 +30,18 @@ public:
 
     Kind kind() const { return m_kind; }
     int httpStatus() const { return m_httpStatus; }
-    const QString& message() const { return m_message; }
     // Fault only: the fault code, the remotable exception class named by the detail, and the
     // detail's own message when it carries one.
     const QString& faultCode() const { return m_faultCode; }
     const QString& detailClass() const { return m_detailClass; }
     const QString& detailMessage() const { return m_detailMessage; }
 
-    const char* what() const noexcept override { return m_what.constData(); }
-
 private:
     Kind m_kind;
     int m_httpStatus;
-    QString m_message;
     QString m_faultCode;
     QString m_detailClass;
     QString m_detailMessage;
-    QByteArray m_what;
 };
 
 // The transport texts (English, fixed: callers search them).
@@ -55,6 +50,7 @@ inline constexpr char connect[] = "A connection with the server could not be est
 inline constexpr char reset[] = "The connection with the server was reset";
 inline constexpr char timeout[] = "The operation timed out";
 inline constexpr char tlsPrefix[] = "The secure connection could not be established: ";
+inline constexpr char cancelled[] = "The operation was cancelled";
 } // namespace transportText
 
 } // namespace soap

@@ -1,5 +1,7 @@
 #include "soap/SoapExchange.h"
 
+#include "platform/ProgramVersion.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSemaphore>
@@ -11,15 +13,12 @@
 namespace soap {
 namespace {
 
-#ifndef HV_PROGRAM_VERSION
-#define HV_PROGRAM_VERSION "0"
-#endif
-
 QNetworkRequest makeRequest(const ExchangeRequest& in)
 {
     QNetworkRequest request(in.url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Harvella/" HV_PROGRAM_VERSION));
+    request.setHeader(
+        QNetworkRequest::UserAgentHeader, "Harvella/" + platform::ProgramVersion::fileVersion().toLatin1());
     request.setRawHeader("SOAPAction", '"' + in.soapAction + '"');
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -55,10 +54,27 @@ QNetworkAccessManager* ExchangeRunner::manager()
     return m_manager;
 }
 
+void ExchangeRunner::abortCurrent()
+{
+    if (!m_current)
+        return;
+    if (m_currentResult->stop == ExchangeResult::Stop::None)
+        m_currentResult->stop = ExchangeResult::Stop::Cancelled;
+    m_current->abort();
+}
+
 void ExchangeRunner::start(const ExchangeRequest& in, ExchangeResult* out, QSemaphore* done)
 {
+    // An abort that came before this point is seen here; one that comes later finds m_current.
+    if (m_aborted->load()) {
+        out->stop = ExchangeResult::Stop::Cancelled;
+        done->release();
+        return;
+    }
     manager()->setProxy(proxyFor(in));
     QNetworkReply* reply = manager()->post(makeRequest(in), in.body);
+    m_current = reply;
+    m_currentResult = out;
 
     // Both limits end the reply with "operation canceled"; the flag says which one fired.
     auto inactivity = new QTimer(reply);
@@ -89,7 +105,7 @@ void ExchangeRunner::start(const ExchangeRequest& in, ExchangeResult* out, QSema
     });
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
         [out](const QList<QSslError>& errors) { out->sslErrors = errors; });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, out, done, inactivity, deadline] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, out, done, inactivity, deadline] {
         // `out` belongs to the waiting caller and is gone once `done` is released: nothing of this
         // reply may touch it afterwards.
         inactivity->stop();
@@ -97,6 +113,8 @@ void ExchangeRunner::start(const ExchangeRequest& in, ExchangeResult* out, QSema
         inactivity->disconnect();
         deadline->disconnect();
         reply->disconnect();
+        m_current = nullptr;
+        m_currentResult = nullptr;
         if (out->stop == ExchangeResult::Stop::None)
             out->body.append(reply->readAll());
         out->error = reply->error();

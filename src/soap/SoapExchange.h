@@ -9,6 +9,8 @@
 #include <QSslError>
 #include <QUrl>
 
+#include <atomic>
+
 class QNetworkAccessManager;
 class QSemaphore;
 
@@ -29,7 +31,7 @@ struct ExchangeRequest {
 
 // What came back: the HTTP answer, or the network failure, and which of our limits stopped it.
 struct ExchangeResult {
-    enum class Stop { None, Inactivity, Deadline, Bound };
+    enum class Stop { None, Inactivity, Deadline, Bound, Cancelled };
 
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorString;
@@ -44,13 +46,24 @@ struct ExchangeResult {
 // Lives on a channel's own thread and owns that thread's network access manager.
 class ExchangeRunner : public QObject {
 public:
+    explicit ExchangeRunner(const std::atomic<bool>* aborted)
+        : m_aborted(aborted)
+    {
+    }
+
     // Runs the exchange on this object's thread; fills `result` and releases `done` when it ends.
+    // When the abort flag is already set, it ends at once as cancelled.
     void start(const ExchangeRequest& request, ExchangeResult* result, QSemaphore* done);
+    // Ends the exchange in progress, if any, as cancelled (on this object's thread).
+    void abortCurrent();
 
 private:
     QNetworkAccessManager* manager();
 
+    const std::atomic<bool>* m_aborted;
     QNetworkAccessManager* m_manager = nullptr;
+    QNetworkReply* m_current = nullptr;
+    ExchangeResult* m_currentResult = nullptr;
 };
 
 } // namespace soap

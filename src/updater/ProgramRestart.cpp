@@ -1,6 +1,6 @@
 #include "updater/ProgramRestart.h"
 
-#include "platform/Desktop.h"
+#include "platform/gui/Desktop.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,10 +1,12 @@
 #include "updater/unMain.h"
 
+#include "components/common/WorkerLink.h"
 #include "platform/Settings.h"
 #include "updater/InstallerRun.h"
 #include "updater/ProgramRestart.h"
 #include "updater/unThreadDownload.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -20,8 +22,6 @@
 #include <limits>
 
 namespace {
-
-constexpr int StopWaitMs = 5000;
 
 QFont tahoma(bool bold = false)
 {
@@ -40,6 +40,13 @@ QLabel* label(QWidget* parent, const char* name, int x, int y, bool value)
     if (value)
         l->setStyleSheet(QStringLiteral("color: blue"));
     return l;
+}
+
+// A label sized to its whole text.
+void showText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
 }
 
 QPushButton* button(QWidget* parent, const char* name, int x)
@@ -82,28 +89,23 @@ TfmMain::TfmMain(UpdaterCommandLine parameters, UpdaterFolders folders, QWidget*
     , m_parameters(std::move(parameters))
     , m_folders(std::move(folders))
     , m_texts(UpdaterTexts::forLanguage(m_parameters.Language))
+    , Downloader(new components::WorkerLink(this))
+    , m_installerRun(new components::WorkerLink(this))
 {
     setObjectName(QStringLiteral("fmMain"));
     buildControls();
     ApplyTexts();
     setWindowTitle(m_texts.sCaption + m_parameters.ModuleName);
-    lblCurVersionValue->setText(m_parameters.CurVersion);
-    lblActVersionValue->setText(m_parameters.ActVersion);
+    showText(lblCurVersionValue, m_parameters.CurVersion);
+    showText(lblActVersionValue, m_parameters.ActVersion);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
 TfmMain::~TfmMain()
 {
-    // A worker is never killed: ask every live one to stop and give it a moment to let go.
-    m_stoppedDownloads << Downloader;
-    for (const QPointer<TThreadDownload>& worker : std::as_const(m_stoppedDownloads)) {
-        if (worker) {
-            worker->disconnect(this);
-            worker->requestStop();
-            worker->wait(StopWaitMs);
-        }
-    }
+    // A download still running is asked to stop; quitting waits for it a bounded time.
+    Downloader->stop();
 }
 
 void TfmMain::setDownloadTimeouts(int connectTimeoutMs, int readTimeoutMs)
@@ -158,18 +160,25 @@ void TfmMain::buildControls()
 
 void TfmMain::ApplyTexts()
 {
-    lblCurVersion->setText(m_texts.sCurVersion);
-    lblActVersion->setText(m_texts.sActVersion);
+    showText(lblCurVersion, m_texts.sCurVersion);
+    showText(lblActVersion, m_texts.sActVersion);
     btExit->setText(m_texts.sExit);
     btUpdate->setText(m_texts.sUpdate);
-    for (QLabel* l : { lblCurVersion, lblActVersion, lblCurVersionValue, lblActVersionValue })
-        l->adjustSize();
 }
 
 void TfmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     btUpdate->setFocus();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    // The installer is running into the program folder: leaving now would not stop it.
+    if (m_installing)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void TfmMain::boxSystemModal(const QString& text, platform::MsgIcon icon)
@@ -212,13 +221,13 @@ void TfmMain::btUpdateClick()
     request.connectTimeoutMs = m_connectTimeoutMs;
     request.readTimeoutMs = m_readTimeoutMs;
     request.sizeBound = platform::Settings::int64(platform::Setting::DownloadBound);
-    Downloader = new TThreadDownload(request);
+    m_installerFile = request.targetFile;
     btExit->setText(m_texts.sAbort);
-    connect(Downloader, &TThreadDownload::workBegin, this, &TfmMain::downloadBegin);
-    connect(Downloader, &TThreadDownload::work, this, &TfmMain::downloadProgress);
-    connect(Downloader, &TThreadDownload::downloadFailed, this, &TfmMain::downloadFailed);
-    connect(Downloader, &TThreadDownload::downloadTerminated, this, &TfmMain::DownloadTerminated);
-    Downloader->start();
+    Downloader->start(
+        std::make_unique<TThreadDownload>(request),
+        [this](const bool& downloadOK) { DownloadTerminated(downloadOK); },
+        [this](const components::WorkerFailure& failure) { downloadFailed(failure); },
+        [this](const DownloadProgress& progress) { downloadProgress(progress); });
     LogFile.write(m_texts.sDownloadStarted);
 }
 
@@ -228,13 +237,8 @@ void TfmMain::btExitClick()
         close();
         return;
     }
-    if (Downloader) {
-        // From now on everything this worker still sends is ignored.
-        Downloader->disconnect(this);
-        Downloader->requestStop();
-        m_stoppedDownloads << Downloader;
-        Downloader = nullptr;
-    }
+    // From now on everything this download still sends is ignored.
+    Downloader->stop();
     prbDownload->hide();
     stbState->showMessage(m_texts.sInstallAborted);
     btExit->setText(m_texts.sExit);
@@ -242,61 +246,53 @@ void TfmMain::btExitClick()
     LogFile.close();
 }
 
-bool TfmMain::fromCurrentDownload() const
+void TfmMain::downloadProgress(const DownloadProgress& progress)
 {
-    return Downloader && sender() == Downloader.data();
-}
-
-void TfmMain::downloadBegin(qint64 expectedSize)
-{
-    if (!fromCurrentDownload())
-        return;
-    if (expectedSize < 0) {
-        prbDownload->setRange(0, 0); // size unknown: a busy bar
-        m_progressDivisor = 1;
+    if (progress.kind == DownloadProgress::Kind::Begin) {
+        if (progress.value < 0) {
+            prbDownload->setRange(0, 0); // size unknown: a busy bar
+            m_progressDivisor = 1;
+            return;
+        }
+        // The bar counts in int; very large downloads are shown in coarser steps.
+        m_progressDivisor = progress.value / std::numeric_limits<int>::max() + 1;
+        prbDownload->setRange(0, static_cast<int>(progress.value / m_progressDivisor));
+        prbDownload->setValue(0);
         return;
     }
-    // The bar counts in int; very large downloads are shown in coarser steps.
-    m_progressDivisor = expectedSize / std::numeric_limits<int>::max() + 1;
-    prbDownload->setRange(0, static_cast<int>(expectedSize / m_progressDivisor));
-    prbDownload->setValue(0);
-}
-
-void TfmMain::downloadProgress(qint64 received)
-{
-    if (!fromCurrentDownload() || prbDownload->maximum() == 0)
+    if (prbDownload->maximum() == 0)
         return;
     prbDownload->setValue(
-        static_cast<int>(qMin<qint64>(received / m_progressDivisor, prbDownload->maximum())));
+        static_cast<int>(qMin<qint64>(progress.value / m_progressDivisor, prbDownload->maximum())));
 }
 
-void TfmMain::downloadFailed()
+void TfmMain::downloadFailed(const components::WorkerFailure& failure)
 {
-    if (!fromCurrentDownload())
-        return;
+    Q_UNUSED(failure); // the worker logged its reason; the user gets the fixed text
     LogFile.write(m_texts.sDownloadErrorLog);
     LogFile.close();
     if (prbDownload->maximum() > 0)
         prbDownload->setValue(0);
     boxSystemModal(m_texts.sDownloadErrorBox, platform::MsgIcon::Error);
-    stbState->showMessage(QString());
-    btExit->setText(m_texts.sExit);
+    stopProgressAnimation();
+    finishAttempt();
     btUpdate->setEnabled(true);
     prbDownload->hide();
 }
 
 void TfmMain::DownloadTerminated(bool downloadOK)
 {
-    if (!fromCurrentDownload())
-        return;
-    const QString installerFile = Downloader->request().targetFile;
-    Downloader = nullptr;
-    if (prbDownload->maximum() == 0)
-        prbDownload->setRange(0, 1); // stops the busy animation
+    stopProgressAnimation();
     if (downloadOK)
-        install(installerFile);
+        install();
     else
         finishAttempt();
+}
+
+void TfmMain::stopProgressAnimation()
+{
+    if (prbDownload->maximum() == 0)
+        prbDownload->setRange(0, 1);
 }
 
 void TfmMain::finishAttempt()
@@ -305,31 +301,50 @@ void TfmMain::finishAttempt()
     btExit->setText(m_texts.sExit);
 }
 
-void TfmMain::install(const QString& installerFile)
+void TfmMain::install()
 {
     LogFile.write(m_texts.sDownloadCompleted);
     LogFile.write(m_texts.sInstallStarted);
     stbState->showMessage(m_texts.sInstalling);
-    stbState->repaint();
+    // The window stays drawn and movable while the installer runs, but offers nothing to press.
+    m_installing = true;
+    btExit->setEnabled(false);
+    InstallerJob job;
+    job.downloadedFile = m_installerFile;
+    job.installerName = m_parameters.ModuleName;
+    job.programFolder = m_parameters.InitialDir;
+    job.cacheFolder = m_folders.cache;
+    job.trustFolder = platform::Settings::string(platform::Setting::InstallerTrustFolder);
+    job.timeoutMs = platform::Settings::integer(platform::Setting::InstallerTimeoutMs);
+    m_installerRun->start(
+        std::make_unique<InstallerRun>(job), [this](const bool&) { installed(); },
+        [this](const components::WorkerFailure& failure) { notInstalled(failure); });
+}
 
-    QString reason;
-    const bool installed = runInstaller(
-        installerFile, m_parameters.ModuleName, m_parameters.InitialDir, m_folders.cache, &reason);
-    QFile::remove(installerFile);
-    if (!installed) {
-        qWarning("Novex: %s", qPrintable(reason));
-        LogFile.write(m_texts.sInstallError);
-        LogFile.close();
-        stbState->showMessage(m_texts.sInstallError + QStringLiteral("..."));
-        boxSystemModal(m_texts.sNotInstalled, platform::MsgIcon::Error);
-        finishAttempt(); // Update stays disabled: only Exit remains
-        return;
-    }
+void TfmMain::notInstalled(const components::WorkerFailure& failure)
+{
+    m_installing = false;
+    btExit->setEnabled(true);
+    QFile::remove(m_installerFile);
+    qWarning("Novex: %s", qPrintable(failure.message));
+    LogFile.write(m_texts.sInstallError);
+    LogFile.close();
+    stbState->showMessage(m_texts.sInstallError + QStringLiteral("..."));
+    boxSystemModal(m_texts.sNotInstalled, platform::MsgIcon::Error);
+    finishAttempt(); // Update stays disabled: only Exit remains
+}
+
+void TfmMain::installed()
+{
+    m_installing = false;
+    btExit->setEnabled(true);
+    QFile::remove(m_installerFile);
     LogFile.write(m_texts.sInstallCompleted);
     stbState->showMessage(m_texts.sInstallCompleted + QStringLiteral("..."));
     boxSystemModal(m_texts.sInstallCompleted, platform::MsgIcon::Information);
     LogFile.close();
     RemoveLeftovers();
+    QString reason;
     if (!restartProgram(programFolderFile(m_parameters.ModuleName), &reason))
         qWarning("Novex: %s", qPrintable(reason));
     close();

@@ -1,19 +1,23 @@
 #pragma once
 
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 #include "updater/UpdateLog.h"
 #include "updater/UpdaterFolders.h"
 #include "updater/commandline/UpdaterCommandLine.h"
 #include "updater/unConstants.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
-class TThreadDownload;
+struct DownloadProgress;
+
+namespace components {
+class WorkerLink;
+struct WorkerFailure;
+} // namespace components
 
 // Novex's window: the installed and the available version, "Update" and "Exit". Update checks that
 // the program folder is writable, downloads the installer, runs it silently into the program folder
@@ -30,22 +34,25 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void btUpdateClick();
     void btExitClick();
-    void downloadBegin(qint64 expectedSize);
-    void downloadProgress(qint64 received);
-    void downloadFailed();
-    void DownloadTerminated(bool downloadOK);
 
 private:
+    void downloadProgress(const DownloadProgress& progress);
+    void downloadFailed(const components::WorkerFailure& failure);
+    void DownloadTerminated(bool downloadOK);
+    void installed();
+    void notInstalled(const components::WorkerFailure& failure);
+
     void buildControls();
     void ApplyTexts();
     void RemoveLeftovers();
-    void install(const QString& installerFile);
+    void install();
+    void stopProgressAnimation();
     void finishAttempt();
-    bool fromCurrentDownload() const;
     QString programFolderFile(const QString& name) const;
     void boxSystemModal(const QString& text, platform::MsgIcon icon);
 
@@ -53,8 +60,10 @@ private:
     const UpdaterFolders m_folders;
     const UpdaterTexts m_texts;
     UpdateLog LogFile;
-    QPointer<TThreadDownload> Downloader;
-    QList<QPointer<TThreadDownload>> m_stoppedDownloads;
+    components::WorkerLink* Downloader; // the download of the current attempt
+    components::WorkerLink* m_installerRun; // then its installer run
+    QString m_installerFile; // what the current attempt downloads into
+    bool m_installing = false;
     int m_attempt = 0;
     qint64 m_progressDivisor = 1;
     int m_connectTimeoutMs = 10000;

@@ -1,7 +1,9 @@
 #include "updater/unThreadDownload.h"
 
+#include "components/common/NetworkExchange.h"
+#include "components/common/WorkerFailure.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -48,68 +50,34 @@ QNetworkProxy proxyFor(const DownloadRequest& request)
 
 } // namespace
 
-TThreadDownload::TThreadDownload(DownloadRequest request, QObject* parent)
-    : QThread(parent)
-    , m_request(std::move(request))
+TThreadDownload::TThreadDownload(DownloadRequest request)
+    : m_request(std::move(request))
 {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
-TThreadDownload::~TThreadDownload()
+bool TThreadDownload::call()
 {
-    // Only reached after finished(); a running worker is never destroyed.
-    wait();
-}
-
-void TThreadDownload::requestStop()
-{
-    m_stop = true;
-    QMutexLocker lock(&m_contextMutex);
-    if (m_context)
-        QMetaObject::invokeMethod(m_context, "abortTransfer", Qt::QueuedConnection);
-}
-
-void TThreadDownload::run()
-{
-    QString reason;
-    Outcome outcome = Outcome::Failed;
     QFile file(m_request.targetFile);
     if (!QDir().mkpath(QFileInfo(file).absolutePath())
         || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        // Nothing was transferred: no failure report, the end handler finds the download incomplete.
+        // Nothing was transferred: no failure report, the window finds the download incomplete.
         qWarning("Novex: cannot create the download file %s: %s", qPrintable(m_request.targetFile),
             qPrintable(file.errorString()));
-        emit downloadTerminated(false);
-        return;
+        return false;
     }
-    outcome = download(file, &reason);
+    QString reason;
+    const Outcome outcome = download(file, &reason);
     file.close();
     if (outcome != Outcome::Completed)
         file.remove();
+    if (outcome == Outcome::Stopped)
+        throw components::WorkerAbort();
     if (outcome == Outcome::Failed) {
         qWarning("Novex: download failed: %s", qPrintable(reason));
-        emit downloadFailed(reason);
+        throw components::WorkerError({ reason, 0 });
     }
-    emit downloadTerminated(outcome == Outcome::Completed);
+    return true;
 }
-
-namespace {
-
-// Lives on the worker's thread and lets another thread abort the running transfer.
-class TransferContext : public QObject {
-    Q_OBJECT
-public:
-    explicit TransferContext(std::function<void()> abort)
-        : m_abort(std::move(abort))
-    {
-    }
-    Q_INVOKABLE void abortTransfer() { m_abort(); }
-
-private:
-    std::function<void()> m_abort;
-};
-
-} // namespace
 
 TThreadDownload::Outcome TThreadDownload::download(QFile& file, QString* reason)
 {
@@ -120,8 +88,6 @@ TThreadDownload::Outcome TThreadDownload::download(QFile& file, QString* reason)
         return Outcome::Failed;
     }
 
-    QNetworkAccessManager manager;
-    manager.setProxy(proxyFor(m_request));
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -129,108 +95,104 @@ TThreadDownload::Outcome TThreadDownload::download(QFile& file, QString* reason)
     // The body is stored as sent, so received bytes and the declared length can be compared.
     request.setRawHeader("Accept-Encoding", "identity");
 
-    QEventLoop loop;
-    QTimer silence;
-    silence.setSingleShot(true);
+    // Filled on the network thread while this thread waits.
     QString failure;
     bool stopped = false;
     bool began = false;
     qint64 expected = -1;
     qint64 received = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
 
-    QNetworkReply* reply = manager.get(request);
-    // Breaks the transfer off once the current signal has been handled (Qt may be reporting an
-    // error of its own for the same reply).
-    const auto fail = [&](const QString& why) {
-        if (!failure.isEmpty() || stopped)
-            return;
-        failure = why;
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    const auto stop = [&] {
-        stopped = true;
-        reply->abort();
-    };
-    TransferContext context(stop);
-    {
-        QMutexLocker lock(&m_contextMutex);
-        m_context = &context;
-    }
-    if (m_stop)
-        stop();
+    components::NetworkExchange network;
+    const bool finished = network.run(
+        [&](QNetworkAccessManager& manager) -> QNetworkReply* {
+            manager.setProxy(proxyFor(m_request));
+            QNetworkReply* reply = manager.get(request);
+            auto* silence = new QTimer(reply);
+            silence->setSingleShot(true);
+            // Breaks the transfer off once the current signal has been handled (Qt may be reporting
+            // an error of its own for the same reply).
+            const auto fail = [&failure, &stopped, reply](const QString& why) {
+                if (!failure.isEmpty() || stopped)
+                    return;
+                failure = why;
+                QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+            };
+            // The transfer begins with the first headers of a final (non-redirect) response; its
+            // status is checked before a byte is written.
+            const auto begin = [&, reply, fail]() -> bool {
+                if (began)
+                    return true;
+                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (status >= 300 && status < 400)
+                    return false;
+                if (status < 200 || status >= 300) {
+                    fail(QStringLiteral("HTTP status %1").arg(status));
+                    return false;
+                }
+                began = true;
+                expected = declaredLength(*reply);
+                if (expected > m_request.sizeBound) {
+                    fail(QStringLiteral("the download of %1 bytes exceeds the bound").arg(expected));
+                    return false;
+                }
+                progress(DownloadProgress { DownloadProgress::Kind::Begin, expected });
+                return true;
+            };
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, silence, begin] {
+                silence->start(m_request.readTimeoutMs);
+                begin();
+            });
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply, silence, fail, begin] {
+                if (stopRequested()) {
+                    stopped = true;
+                    reply->abort();
+                    return;
+                }
+                if (!failure.isEmpty() || !begin())
+                    return;
+                silence->start(m_request.readTimeoutMs);
+                const QByteArray block = reply->readAll();
+                received += block.size();
+                if (received > m_request.sizeBound) {
+                    fail(QStringLiteral("the download exceeds the bound of %1 bytes")
+                             .arg(m_request.sizeBound));
+                    return;
+                }
+                if (file.write(block) != block.size()) {
+                    fail(QStringLiteral("cannot write the download: ") + file.errorString());
+                    return;
+                }
+                progress(DownloadProgress { DownloadProgress::Kind::Work, received });
+            });
+            QObject::connect(silence, &QTimer::timeout, reply, [&began, reply, fail] {
+                fail(began || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+                        ? QStringLiteral("no data within the read time-out")
+                        : QStringLiteral("no response within the connect time-out"));
+            });
+            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, begin] {
+                error = reply->error();
+                errorString = reply->errorString();
+                if (!stopped && failure.isEmpty() && error == QNetworkReply::NoError)
+                    begin();
+            });
+            silence->start(m_request.connectTimeoutMs);
+            return reply;
+        },
+        &cancellation());
 
-    // The transfer begins with the first headers of a final (non-redirect) response; its status
-    // is checked before a byte is written.
-    const auto begin = [&]() -> bool {
-        if (began)
-            return true;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300 && status < 400)
-            return false;
-        if (status < 200 || status >= 300) {
-            fail(QStringLiteral("HTTP status %1").arg(status));
-            return false;
-        }
-        began = true;
-        expected = declaredLength(*reply);
-        if (expected > m_request.sizeBound) {
-            fail(QStringLiteral("the download of %1 bytes exceeds the bound").arg(expected));
-            return false;
-        }
-        emit workBegin(expected);
-        return true;
-    };
-
-    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        silence.start(m_request.readTimeoutMs);
-        begin();
-    });
-    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (m_stop) {
-            stop();
-            return;
-        }
-        if (!failure.isEmpty() || !begin())
-            return;
-        silence.start(m_request.readTimeoutMs);
-        const QByteArray block = reply->readAll();
-        received += block.size();
-        if (received > m_request.sizeBound) {
-            fail(QStringLiteral("the download exceeds the bound of %1 bytes").arg(m_request.sizeBound));
-            return;
-        }
-        if (file.write(block) != block.size()) {
-            fail(QStringLiteral("cannot write the download: ") + file.errorString());
-            return;
-        }
-        emit work(received);
-    });
-    connect(&silence, &QTimer::timeout, &loop, [&] {
-        fail(began || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
-                ? QStringLiteral("no data within the read time-out")
-                : QStringLiteral("no response within the connect time-out"));
-    });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    silence.start(m_request.connectTimeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
-
-    {
-        QMutexLocker lock(&m_contextMutex);
-        m_context = nullptr;
-    }
-    if (!stopped && failure.isEmpty() && reply->error() == QNetworkReply::NoError) {
-        begin();
-        if (failure.isEmpty() && !began)
+    if (!finished || stopped || stopRequested())
+        return Outcome::Stopped;
+    if (failure.isEmpty() && error == QNetworkReply::NoError) {
+        if (!began)
             failure = QStringLiteral("the response is a redirect that was not followed");
-        else if (failure.isEmpty() && expected >= 0 && received != expected)
+        else if (expected >= 0 && received != expected)
             failure
                 = QStringLiteral("the connection closed after %1 of %2 bytes").arg(received).arg(expected);
     }
-    if (!stopped && failure.isEmpty() && reply->error() != QNetworkReply::NoError)
-        failure = reply->errorString();
-    if (stopped || m_stop)
-        return Outcome::Stopped;
+    if (failure.isEmpty() && error != QNetworkReply::NoError)
+        failure = errorString;
     if (!failure.isEmpty()) {
         *reason = failure;
         return Outcome::Failed;
@@ -241,5 +203,3 @@ TThreadDownload::Outcome TThreadDownload::download(QFile& file, QString* reason)
     }
     return Outcome::Completed;
 }
-
-#include "unThreadDownload.moc"

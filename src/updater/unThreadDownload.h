@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QMutex>
+#include "components/common/ComponentWorker.h"
+
 #include <QString>
-#include <QThread>
 
-#include <atomic>
-
-class QNetworkReply;
+class QFile;
 
 // What one download needs, copied into the worker before it starts.
 struct DownloadRequest {
@@ -21,39 +19,31 @@ struct DownloadRequest {
     qint64 sizeBound = 0; // largest body accepted, bytes
 };
 
-// One HTTP GET of the installer into a file, on a thread of its own with its own network manager.
-// It reports the begin of the transfer (expected size, -1 when unknown), progress after every block
-// and a failure; at its end it reports whether the whole file arrived, then deletes itself. A stop
-// request breaks the transfer off without a failure report. A download that did not complete
-// removes its file, so a later attempt never finds a partial one.
-class TThreadDownload : public QThread {
-    Q_OBJECT
+// How far a download is: the transfer began (value: the expected size, -1 when unknown), or the
+// bytes received so far after a block.
+struct DownloadProgress {
+    enum class Kind { Begin, Work };
+    Kind kind = Kind::Begin;
+    qint64 value = 0;
+};
+
+// One HTTP GET of the installer into a file, run as a worker. Its result is whether the whole file
+// arrived (false when the file could not even be created: nothing was transferred and nothing is
+// reported); a failed transfer is its failure, with the reason as its text. A stop request breaks
+// the transfer off and delivers nothing. A download that did not complete removes its file, so a
+// later attempt never finds a partial one.
+class TThreadDownload : public components::TypedWorker<bool, DownloadProgress> {
 public:
-    explicit TThreadDownload(DownloadRequest request, QObject* parent = nullptr);
-    ~TThreadDownload() override;
+    explicit TThreadDownload(DownloadRequest request);
 
     const DownloadRequest& request() const { return m_request; }
 
-    // Asks the worker to stop; callable from any thread, the worker answers within one block or
-    // at once when idle.
-    void requestStop();
-    bool stopRequested() const { return m_stop.load(); }
-
-signals:
-    void workBegin(qint64 expectedSize); // the transfer begins (kind 0)
-    void work(qint64 received); // bytes received so far (kind 1)
-    void downloadFailed(const QString& reason); // the download failed (kind 2)
-    void downloadTerminated(bool downloadOK); // the worker ends
-
 protected:
-    void run() override;
+    bool call() override;
 
 private:
     enum class Outcome { Completed, Failed, Stopped };
-    Outcome download(class QFile& file, QString* reason);
+    Outcome download(QFile& file, QString* reason);
 
     const DownloadRequest m_request;
-    std::atomic<bool> m_stop { false };
-    QMutex m_contextMutex;
-    QObject* m_context = nullptr; // lives on the worker's thread while the transfer runs
 };

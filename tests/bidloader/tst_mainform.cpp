@@ -8,9 +8,10 @@
 #include "bidloader/SeekOverSess.h"
 #include "bidloader/UUniArchView.h"
 #include "bidloader/UUniForm.h"
-#include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/SpecialFolders.h"
+#include "platform/gui/Desktop.h"
+#include "support/TempFolder.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -58,6 +59,8 @@ class TestMainForm : public QObject {
 private:
     std::unique_ptr<ExchangeProgram> m_program;
     MainFormDouble* m_form = nullptr;
+    // The program folder of these tests: the help file is put there, never beside the test programs.
+    testsupport::TempFolder m_programFolder;
 
     MainFormDouble& form() { return *m_form; }
 
@@ -132,6 +135,9 @@ private:
     }
 
 private slots:
+    void initTestCase() { platform::SpecialFolders::setProgramFolderForTesting(m_programFolder.path()); }
+    void cleanupTestCase() { platform::SpecialFolders::setProgramFolderForTesting({}); }
+
     void init()
     {
         m_program = std::make_unique<ExchangeProgram>();

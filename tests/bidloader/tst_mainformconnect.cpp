@@ -151,7 +151,8 @@ private slots:
                 program().writeProgramIni(program().locatorSection().replace(
                     QStringLiteral("AllowSetProxy=0"), QStringLiteral("AllowSetProxy=1")));
                 program().home().writeText(
-                    QStringLiteral("data/ZOKR/tst_mainformconnect/tst_mainformconnect.ini"), section);
+                    QStringLiteral(".qttest/share/ZOKR/tst_mainformconnect/tst_mainformconnect.ini"),
+                    section);
             }
         }
 

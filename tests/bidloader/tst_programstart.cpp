@@ -6,6 +6,7 @@
 #include "bidloader/data_Unit.h"
 #include "bidloader/firmsCargo_unit.h"
 #include "bidloader/main_Form.h"
+#include "components/common/WaitCursor.h"
 #include "platform/FormatSettings.h"
 #include "support/TestMain.h"
 
@@ -25,6 +26,7 @@ private slots:
         QCOMPARE(platform::FormatSettings::global().decimalSeparator, QLatin1Char(','));
         QCOMPARE(platform::FormatSettings::global().thousandSeparator, QLatin1Char(' '));
         QCOMPARE(QLocale().language(), QLocale::Russian);
+        QCOMPARE(soap::setBlockingCallHook(nullptr), &components::WaitCursor::install());
     }
 
     void longLivedWindows()
@@ -33,6 +35,8 @@ private slots:
             ProgramWindows windows;
             QVERIFY(data_Mod);
             QCOMPARE(main_Form, &windows.mainForm());
+            // The main window keeps the session state of the window set.
+            QCOMPARE(&windows.mainForm().session(), &windows.session());
             QVERIFY(MultySessionsForm);
             QVERIFY(seekOverSess_Form);
             QVERIFY(firmsCargo);

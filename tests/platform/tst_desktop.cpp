@@ -1,6 +1,6 @@
 // The desktop: files that exist, web and mail links only, programs started with their arguments
 // as given and never through a shell.
-#include "platform/Desktop.h"
+#include "platform/gui/Desktop.h"
 #include "support/TestMain.h"
 
 #include <QDir>

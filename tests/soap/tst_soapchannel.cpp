@@ -1,3 +1,4 @@
+#include "soap/BlockingCallHook.h"
 #include "soap/CompressHelper.h"
 #include "soap/SoapChannel.h"
 #include "soap/SoapError.h"
@@ -7,10 +8,12 @@
 #include "support/HttpProxy.h"
 #include "support/HttpServer.h"
 #include "support/RawTcpServer.h"
+#include "support/ServerConnection.h"
 #include "support/TestMain.h"
 #include "support/TestPki.h"
 #include "support/XmlCompare.h"
 
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -87,7 +90,26 @@ std::optional<SoapError> callFails(SoapChannel& channel)
         QCOMPARE(error_->message(), QString(expectedMessage));                                               \
     } while (false)
 
+// Where the exchange stands when another thread aborts it.
+enum class AbortPoint { Connecting, Sending, Receiving };
+
+// Counts the hook's calls and whether a call is still marked as blocking.
+struct CountingHook : BlockingCallHook {
+    void blockingCallStarted() override { ++started; }
+    void blockingCallEnded() override { ++ended; }
+    int started = 0;
+    int ended = 0;
+};
+
+struct InstalledHook {
+    InstalledHook() { setBlockingCallHook(&hook); }
+    ~InstalledHook() { setBlockingCallHook(nullptr); }
+    CountingHook hook;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(AbortPoint)
 
 class TestSoapChannel : public QObject {
     Q_OBJECT
@@ -378,6 +400,144 @@ private slots:
         QCOMPARE(visit.method, tls ? QByteArray("CONNECT") : QByteArray("POST"));
         QCOMPARE(visit.user, user);
         QCOMPARE(visit.authorised, accepted);
+    }
+
+    // Another thread aborts the call wherever it stands; it ends at once as cancelled, long before
+    // the time-outs (set far away) could end it.
+    void abortEndsTheCallInProgress_data()
+    {
+        QTest::addColumn<AbortPoint>("point");
+        QTest::newRow("while connecting (TLS handshake unanswered)") << AbortPoint::Connecting;
+        QTest::newRow("while sending (peer stopped reading)") << AbortPoint::Sending;
+        QTest::newRow("while receiving (request read, no answer)") << AbortPoint::Receiving;
+    }
+    void abortEndsTheCallInProgress()
+    {
+        QFETCH(AbortPoint, point);
+        Settings::set(Setting::SoapTimeoutMs, 60000);
+        Settings::set(Setting::SoapDeadlineMs, 120000);
+        RawTcpServer raw;
+        HttpServer http;
+        SoapChannel channel;
+        QList<SoapPart> parts = getNsiData2Parts();
+        std::function<bool()> reached;
+        if (point == AbortPoint::Receiving) {
+            http.setReply(path, HttpReply::neverAnswer());
+            http.start();
+            channel.setUrl(http.url(path));
+            reached = [&http] { return http.requests().waitForCount(1, 30000); };
+        } else {
+            const qsizetype requestSize = 16 * 1024 * 1024;
+            if (point == AbortPoint::Sending) {
+                // After the first bytes the peer reads no more, so the request cannot all go out.
+                raw.setHandler([](ServerConnection& connection) {
+                    QObject::disconnect(connection.socket(), nullptr, &connection, nullptr);
+                    connection.socket()->setReadBufferSize(1);
+                });
+                parts.last().value = SoapValue::fromString(QString(requestSize, u'x'));
+            }
+            raw.start();
+            const QString scheme
+                = point == AbortPoint::Connecting ? QStringLiteral("https") : QStringLiteral("http");
+            channel.setUrl(QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(raw.port()).arg(path)));
+            reached = [&raw, point, requestSize] {
+                return raw.exchanges().waitFor(
+                    [point, requestSize](const QList<RawExchange>& seen) {
+                        if (seen.isEmpty())
+                            return false;
+                        return point == AbortPoint::Connecting
+                            || (!seen.first().received.isEmpty()
+                                && seen.first().received.size() < requestSize);
+                    },
+                    30000);
+            };
+        }
+        bool wasReached = false;
+        std::unique_ptr<QThread> aborter(QThread::create([&] {
+            wasReached = reached();
+            channel.abort();
+        }));
+        aborter->start();
+        std::optional<SoapError> error;
+        try {
+            channel.call(getNsiData2, parts);
+        } catch (const SoapError& e) {
+            error = e;
+        }
+        QVERIFY(aborter->wait(10000));
+        QVERIFY(wasReached);
+        QVERIFY2(error.has_value(), "the call succeeded");
+        QCOMPARE(error->kind(), SoapError::Kind::Cancelled);
+        QCOMPARE(error->httpStatus(), 0);
+        QCOMPARE(error->message(), QLatin1String(transportText::cancelled));
+    }
+
+    // An abort that comes before the call (a cancel racing with its start) is not lost; the channel
+    // stays aborted until it is reset.
+    void abortBeforeTheCall()
+    {
+        ServedChannel served(xmlReply(200, answer()));
+        SoapChannel& channel = served.channel;
+        channel.abort();
+        QVERIFY(channel.isAborted());
+        EXPECT_SOAP_ERROR(channel, SoapError::Kind::Cancelled, 0, transportText::cancelled);
+        EXPECT_SOAP_ERROR(channel, SoapError::Kind::Cancelled, 0, transportText::cancelled);
+        QCOMPARE(served.server.requests().count(), 0);
+
+        channel.resetAbort();
+        QVERIFY(!channel.isAborted());
+        QCOMPARE(
+            channel.call(getNsiData2, getNsiData2Parts()).part(u"sRezult").toString(), QStringLiteral("OK"));
+    }
+
+    // The hook brackets each call made on the main thread, on every way out of it.
+    void blockingCallHookBracketsMainThreadCalls_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<bool>("throwingStep");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("success") << xmlReply(200, answer()) << false << true;
+        QTest::newRow("HTTP error") << HttpReply::withStatus(503) << false << false;
+        QTest::newRow("transport error") << HttpReply::resetWithoutAnswer() << false << false;
+        QTest::newRow("exception in the after-receive step") << xmlReply(200, answer()) << true << false;
+    }
+    void blockingCallHookBracketsMainThreadCalls()
+    {
+        QFETCH(HttpReply, reply);
+        QFETCH(bool, throwingStep);
+        QFETCH(bool, succeeds);
+        ServedChannel served(reply);
+        InstalledHook installed;
+        int startedDuringStep = -1;
+        served.channel.setAfterReceive([&](QByteArray&) {
+            startedDuringStep = installed.hook.started - installed.hook.ended;
+            if (throwingStep)
+                throw std::runtime_error("step failed");
+        });
+        QCOMPARE(!callFails(served.channel).has_value(), succeeds);
+        QCOMPARE(installed.hook.started, 1);
+        QCOMPARE(installed.hook.ended, 1);
+        if (reply.kind == HttpReply::Kind::Answer)
+            QCOMPARE(startedDuringStep, 1); // the hook was open while the call ran
+    }
+
+    // A worker's call blocks no user interface: the hook is not told.
+    void blockingCallHookIgnoresOtherThreads()
+    {
+        HttpServer server;
+        server.setReply(path, xmlReply(200, answer()));
+        server.start();
+        InstalledHook installed;
+        std::unique_ptr<QThread> worker(QThread::create([&server] {
+            SoapChannel channel;
+            channel.setUrl(server.url(path));
+            channel.call(getNsiData2, getNsiData2Parts());
+        }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QCOMPARE(server.requests().count(), 1);
+        QCOMPARE(installed.hook.started, 0);
+        QCOMPARE(installed.hook.ended, 0);
     }
 
     // The proxy credentials go to a proxy only, never to the server itself.

@@ -1,6 +1,6 @@
 #include "MessageBoxScript.h"
 
-#include "platform/Desktop.h"
+#include "platform/gui/Desktop.h"
 
 #include <QTest>
 
@@ -40,6 +40,16 @@ bool failOnDesktop(const platform::DesktopRequest& request)
     return false;
 }
 
+// A script whose answers were not all taken expected a box or dialog the code never showed: that
+// fails the running test (unless it has already failed for its own reason).
+void failOnUnused(qsizetype unused, const char* what)
+{
+    if (unused == 0 || !QTest::currentTestFunction() || QTest::currentTestFailed())
+        return;
+    const QByteArray message = QByteArray::number(unused) + " scripted " + what + " answer(s) never used";
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+}
+
 } // namespace
 
 MessageBoxScript::MessageBoxScript()
@@ -55,6 +65,7 @@ MessageBoxScript::MessageBoxScript()
 MessageBoxScript::~MessageBoxScript()
 {
     platform::MessageBox::setHook(failOnBox);
+    failOnUnused(m_answers.size(), "message-box");
 }
 
 MessageBoxScript& MessageBoxScript::answer(platform::MsgResult result, int times)
@@ -85,6 +96,7 @@ FileDialogScript::FileDialogScript()
 FileDialogScript::~FileDialogScript()
 {
     platform::FileDialog::setHook(failOnDialog);
+    failOnUnused(m_answers.size(), "file-dialog");
 }
 
 FileDialogScript& FileDialogScript::answer(const QString& path)

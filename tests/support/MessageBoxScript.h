@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QList>
 #include <QQueue>
@@ -12,7 +12,7 @@ namespace testsupport {
 // Scripted answers for message boxes. While a script lives, every box the code shows is recorded
 // and answered with the next queued answer; a box with no answer left fails the running test at
 // once and is answered with its escape button, so nothing ever blocks. Destroying the script
-// puts the strict hook back.
+// puts the strict hook back, and fails the running test when an answer was never used.
 class MessageBoxScript {
 public:
     MessageBoxScript();
@@ -31,7 +31,8 @@ private:
     QList<platform::MessageRequest> m_shown;
 };
 
-// Scripted paths for open and save dialogs, with the same rules (an empty path is a cancel).
+// Scripted paths for open and save dialogs, with the same rules (an empty path is a cancel; an
+// unused path fails the test).
 class FileDialogScript {
 public:
     FileDialogScript();

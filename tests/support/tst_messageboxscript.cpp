@@ -1,7 +1,7 @@
 #include "support/TestMain.h"
 
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/MessageBox.h"
 
 using platform::MessageBox;
 using platform::MsgButtons;
@@ -35,6 +35,26 @@ private slots:
             nullptr, QStringLiteral("Не выбрана сессия!"), {}, MsgIcon::Warning, MsgButtons::YesNo);
         // Answered with the escape button so the code under test can go on.
         QCOMPARE(answer, MsgResult::No);
+    }
+
+    void unusedAnswerFailsTheTest_data()
+    {
+        QTest::addColumn<bool>("fileDialog");
+        QTest::newRow("message box") << false;
+        QTest::newRow("file dialog") << true;
+    }
+
+    void unusedAnswerFailsTheTest()
+    {
+        QFETCH(bool, fileDialog);
+        QEXPECT_FAIL("", "a scripted answer the code never asked for fails the test", Continue);
+        if (fileDialog) {
+            testsupport::FileDialogScript script;
+            script.answer(QStringLiteral("/tmp/never.xlsx"));
+        } else {
+            testsupport::MessageBoxScript script;
+            script.answer(MsgResult::Yes);
+        }
     }
 
     void scriptedFileDialogs()

@@ -5,9 +5,9 @@
 #include "fakes/download/DownloadServer.h"
 #include "fakes/download/FakeInstallation.h"
 #include "fakes/download/SignedInstaller.h"
-#include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/Settings.h"
+#include "platform/gui/Desktop.h"
 #include "support/HttpProxy.h"
 #include "support/TempFolder.h"
 #include "support/TestPki.h"
@@ -163,8 +163,8 @@ private slots:
         m_server.reset();
         QSslConfiguration::setDefaultConfiguration(m_sslDefaults);
         testsupport::installStrictHooks();
-        platform::Settings::set(platform::Setting::DownloadBound,
-            platform::Settings::info(platform::Setting::DownloadBound).defaultValue);
+        for (const auto setting : { platform::Setting::DownloadBound, platform::Setting::InstallerTimeoutMs })
+            platform::Settings::set(setting, platform::Settings::info(setting).defaultValue);
     }
 
     void updatesEndToEnd_data()
@@ -346,6 +346,41 @@ private slots:
             QVERIFY(fakes::readRecord(installerRecord()).isEmpty());
         QVERIFY(fakes::readRecord(programRecord()).isEmpty());
         QVERIFY(QFile::exists(QDir(program()).filePath(QStringLiteral("Novex"))));
+        verifyNoDownloadLeft();
+        exit->click();
+        QVERIFY(!window->isVisible());
+    }
+
+    // The installer runs while the window goes on handling events, which cannot be closed meanwhile;
+    // one that does not end by the bound is stopped and reported as not installed.
+    void hungInstallerEndsAtTheBound()
+    {
+        platform::Settings::set(platform::Setting::InstallerTimeoutMs, 1000);
+        m_server->publish(QStringLiteral("/Harvella"),
+            fakes::signedInstaller(fakes::hangingInstaller(installerRecord()), m_signer));
+        m_server->start();
+        auto window = novex(m_server->url(QStringLiteral("/Harvella")));
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(MsgResult::Ok);
+        auto* update = child<QPushButton>(*window, "btUpdate");
+        auto* exit = child<QPushButton>(*window, "btExit");
+        update->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fakes::readRecord(installerRecord()), QStringList { "started" }, 20000);
+        QCOMPARE(child<QStatusBar>(*window, "stbState")->currentMessage(),
+            QStringLiteral("Идёт установка обновления..."));
+        QVERIFY(!exit->isEnabled());
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), 1, 20000);
+        QCOMPARE(boxes.shown()[0].text, QStringLiteral("Обновление не установлено"));
+        QCOMPARE(boxes.shown()[0].icon, MsgIcon::Error);
+        QCOMPARE(logTexts(logFile()),
+            (QStringList { TextStarted, TextDownloaded, TextInstallStarted, TextInstallError }));
+        QVERIFY(fakes::readRecord(programRecord()).isEmpty());
+        QCOMPARE(exit->text(), QStringLiteral("Выход"));
+        QVERIFY(exit->isEnabled());
+        QVERIFY(!update->isEnabled());
         verifyNoDownloadLeft();
         exit->click();
         QVERIFY(!window->isVisible());

@@ -92,6 +92,12 @@ private slots:
         QCOMPARE(window.windowTitle(), caption);
         QCOMPARE(child<QLabel>(window, "lblCurVersion")->text(), current);
         QCOMPARE(child<QLabel>(window, "lblActVersion")->text(), available);
+        // Each label is wide enough for its whole text.
+        for (const char* name :
+            { "lblCurVersion", "lblActVersion", "lblCurVersionValue", "lblActVersionValue" }) {
+            const QLabel* label = child<QLabel>(window, name);
+            QVERIFY2(label->width() >= label->sizeHint().width(), name);
+        }
         QCOMPARE(child<QLabel>(window, "lblCurVersionValue")->text(), QStringLiteral("1.0.28.0"));
         QCOMPARE(child<QLabel>(window, "lblActVersionValue")->text(), QStringLiteral("1.0.29.0"));
         QCOMPARE(child<QPushButton>(window, "btUpdate")->text(), update);

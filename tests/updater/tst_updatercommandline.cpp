@@ -2,6 +2,8 @@
 
 #include "updater/commandline/UpdaterCommandLine.h"
 
+#include <QProcess>
+
 namespace {
 
 UpdaterCommandLine sample()
@@ -183,6 +185,25 @@ private slots:
         QCOMPARE(UpdaterCommandLine::takePassword(), QStringLiteral("пароль"));
         QVERIFY(!qEnvironmentVariableIsSet(name.constData()));
         QVERIFY(UpdaterCommandLine::takePassword().isEmpty());
+    }
+
+    // The password is gone from what the kernel shows of the process's start-up environment as
+    // soon as it was taken, not only from the variable list.
+    void takenPasswordLeavesTheStartUpEnvironment()
+    {
+        const QString password = QStringLiteral("секрет-%1").arg(QCoreApplication::applicationPid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(UpdaterCommandLine::passwordVariable(), password);
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(HV_TEST_BIN_DIR "/novex_environ_probe"), {});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitCode(), 0);
+        const QList<QByteArray> report = probe.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(report.size(), 3);
+        QCOMPARE(report[0], QByteArray("seen"));
+        QCOMPARE(report[1], QByteArray("gone"));
+        QCOMPARE(QString::fromUtf8(QByteArray::fromHex(report[2])), password);
     }
 };
 

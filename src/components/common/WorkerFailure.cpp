@@ -24,14 +24,15 @@ WorkerFailure soapFailure(const soap::SoapError& error, StatusWording wording)
         return { HTTPStatusText(error.httpStatus(), error.message(), wording), error.httpStatus() };
     case Kind::Fault:
     case Kind::Response:
-    case Kind::Request: break;
+    case Kind::Request:
+    case Kind::Cancelled: break;
     }
     return { error.message(), 0 };
 }
 
 WorkerError::WorkerError(WorkerFailure failure)
-    : m_failure(std::move(failure))
-    , m_what(m_failure.message.toUtf8())
+    : Error(failure.message)
+    , m_failure(std::move(failure))
 {
 }
 

@@ -2,9 +2,9 @@
 
 #include "components/common/HttpStatusText.h"
 
-#include <QString>
+#include "platform/Error.h"
 
-#include <exception>
+#include <QString>
 
 namespace soap {
 class SoapError;
@@ -29,21 +29,22 @@ QString withStatusCode(const WorkerFailure& failure);
 WorkerFailure soapFailure(const soap::SoapError& error, StatusWording wording);
 
 // Raised inside a worker to report a failure with its code.
-class WorkerError : public std::exception {
+class WorkerError : public platform::Error {
 public:
     explicit WorkerError(WorkerFailure failure);
     const WorkerFailure& failure() const { return m_failure; }
-    const char* what() const noexcept override { return m_what.constData(); }
 
 private:
     WorkerFailure m_failure;
-    QByteArray m_what;
 };
 
 // The silent abort: a worker that raises it ends without reporting anything.
-class WorkerAbort : public std::exception {
+class WorkerAbort : public platform::Error {
 public:
-    const char* what() const noexcept override { return "worker aborted"; }
+    WorkerAbort()
+        : Error(QStringLiteral("worker aborted"))
+    {
+    }
 };
 
 } // namespace components

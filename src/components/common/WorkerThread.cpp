@@ -1,13 +1,12 @@
 #include "components/common/WorkerThread.h"
 
+#include "platform/Error.h"
 #include "soap/SoapError.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
-
-#include <optional>
 
 namespace components {
 namespace {
@@ -49,7 +48,7 @@ WorkerOutcome runGuarded(ComponentWorker& worker, bool& aborted)
     } catch (const soap::SoapError& e) {
         outcome.failure = soapFailure(e, worker.wording());
     } catch (const std::exception& e) {
-        outcome.failure = { QString::fromUtf8(e.what()), 0 };
+        outcome.failure = { platform::messageOf(e), 0 };
     } catch (...) {
         outcome.failure = { QStringLiteral("Unexpected failure of the worker thread"), 0 };
     }
@@ -62,7 +61,10 @@ WorkerThread::WorkerThread(std::unique_ptr<ComponentWorker> worker, quint64 atte
     : m_worker(std::move(worker))
     , m_attempt(attempt)
 {
-    m_worker->m_stopFlag = &m_stop;
+    m_worker->m_progressSink = [this](std::any value) {
+        if (!m_stop)
+            emit progressed(m_attempt, WorkerProgress { std::move(value) });
+    };
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -89,33 +91,22 @@ void WorkerThread::launch()
 void WorkerThread::requestStop()
 {
     m_stop = true;
-    QMutexLocker lock(&m_anchorMutex);
-    if (m_anchor) {
-        QMetaObject::invokeMethod(
-            m_anchor, [this] { m_worker->cancel(); }, Qt::QueuedConnection);
-    }
+    QMutexLocker lock(&m_workerMutex);
+    if (m_worker)
+        m_worker->cancel();
 }
 
 void WorkerThread::run()
 {
-    // Stop requests reach the worker through this object of its own thread; it is destroyed (and
-    // with it any request not yet run) before the worker is.
-    std::optional<QObject> anchor(std::in_place);
-    {
-        QMutexLocker lock(&m_anchorMutex);
-        m_anchor = &*anchor;
-    }
     bool aborted = m_stop;
     WorkerOutcome outcome;
     if (!aborted)
         outcome = runGuarded(*m_worker, aborted);
     {
-        QMutexLocker lock(&m_anchorMutex);
-        m_anchor = nullptr;
+        // The worker, and with it its SOAP channel, is freed on the thread that used it.
+        QMutexLocker lock(&m_workerMutex);
+        m_worker.reset();
     }
-    anchor.reset();
-    // The worker, and with it its SOAP channel, is freed on the thread that used it.
-    m_worker.reset();
     if (!aborted && !m_stop)
         emit delivered(m_attempt, outcome);
 }

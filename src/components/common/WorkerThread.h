@@ -21,6 +21,11 @@ struct WorkerOutcome {
     WorkerFailure failure;
 };
 
+// A progress value of a running attempt.
+struct WorkerProgress {
+    std::any value;
+};
+
 // The thread of one attempt. It runs its worker once, delivers the outcome by the queued signal
 // `delivered` and ends; the thread object then frees itself on the thread that started it. It is
 // never terminated: a stop request only asks the worker to end early.
@@ -35,22 +40,22 @@ public:
     // Starts the thread and keeps it in the list of live workers until its object is freed.
     void launch();
 
-    // Asks the worker to stop: sets its stop flag and runs its cancel() by a queued call into the
-    // worker's own thread. Nothing is delivered after a stop request. Any thread may call it.
+    // Asks the worker to stop: runs its cancel() on the calling thread, which ends what the worker
+    // blocks in. Nothing is delivered after a stop request. Any thread may call it.
     void requestStop();
 
 signals:
     void delivered(quint64 attempt, const components::WorkerOutcome& outcome);
+    void progressed(quint64 attempt, const components::WorkerProgress& progress);
 
 protected:
     void run() override;
 
 private:
+    QMutex m_workerMutex; // guards m_worker against a stop request while the worker goes away
     std::unique_ptr<ComponentWorker> m_worker;
     const quint64 m_attempt;
     std::atomic_bool m_stop { false };
-    QMutex m_anchorMutex;
-    QObject* m_anchor = nullptr; // lives in the worker's thread while the worker runs
 };
 
 // The longest quitting waits for live workers before the process ends without them.
@@ -67,3 +72,4 @@ int liveWorkerCount();
 } // namespace components
 
 Q_DECLARE_METATYPE(components::WorkerOutcome)
+Q_DECLARE_METATYPE(components::WorkerProgress)

@@ -7,7 +7,7 @@ namespace cryptoservice {
 QString errorTypeText(const std::exception& error)
 {
     QString typeName = QStringLiteral("Exception");
-    QString message = QString::fromUtf8(error.what());
+    QString message = platform::messageOf(error);
     if (const auto* own = dynamic_cast<const ServiceClientError*>(&error)) {
         typeName = QString::fromLatin1(own->typeName());
     } else if (dynamic_cast<const std::bad_alloc*>(&error)) {

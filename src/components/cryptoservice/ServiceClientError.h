@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/Error.h"
 
 namespace cryptoservice {
 
 // An internal failure of the crypto-service client with the name of its kind ("EConvertError",
 // "EReadError", ...), which some texts of the client show to the user.
-class ServiceClientError : public std::runtime_error {
+class ServiceClientError : public platform::Error {
 public:
     ServiceClientError(const char* typeName, const QString& message)
-        : std::runtime_error(message.toStdString())
+        : Error(message)
         , m_typeName(typeName)
     {
     }

@@ -1,10 +1,10 @@
 #include "components/idcard/IdCardPostRequestManager.h"
 
+#include "components/common/NetworkExchange.h"
 #include "components/idcard/IdCardError.h"
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -15,10 +15,6 @@
 
 namespace idcard {
 namespace {
-
-// The exchange under way on this thread, for cancelIdCardExchangeOnThisThread().
-thread_local QNetworkReply* pendingReply = nullptr;
-thread_local bool pendingCancelled = false;
 
 QNetworkRequest makeRequest(const QString& url)
 {
@@ -47,56 +43,54 @@ struct ExchangeResult {
     bool cancelled = false;
 };
 
-// Runs the POST to its end in a local event loop of the calling thread. The body is collected as it
-// arrives and the exchange ends as soon as it grows past `bound`, whether announced or not.
-ExchangeResult post(QNetworkAccessManager& http, const QString& url, const QByteArray& json, qint64 bound)
+// Runs the POST to its end on the exchange's network thread. The body is collected as it arrives
+// and the exchange ends as soon as it grows past `bound`, whether announced or not.
+ExchangeResult post(components::NetworkExchange& http, components::Cancellation* cancellation,
+    const QString& url, const QByteArray& json, qint64 bound)
 {
     ExchangeResult result;
-    std::unique_ptr<QNetworkReply> reply(http.post(makeRequest(url), json));
-    QNetworkReply* r = reply.get();
-    auto overBound = [&result, r] {
-        result.overBound = true;
-        r->abort();
-    };
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&result, r, bound, overBound] {
-        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        if (!result.overBound && length.isValid() && length.toLongLong() > bound)
-            overBound();
-    });
-    QObject::connect(r, &QNetworkReply::readyRead, r, [&result, r, bound, overBound] {
-        if (result.overBound)
-            return;
-        result.body.append(r->readAll());
-        if (result.body.size() > bound)
-            overBound();
-    });
-    QEventLoop loop;
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-
-    pendingReply = r;
-    pendingCancelled = false;
-    if (!r->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    pendingReply = nullptr;
-    result.cancelled = pendingCancelled;
-
-    r->disconnect();
-    if (!result.overBound && !result.cancelled)
-        result.body.append(r->readAll());
-    result.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.error = r->error();
-    result.errorString = r->errorString();
+    const bool finished = http.run(
+        [&](QNetworkAccessManager& manager) {
+            manager.setProxy(QNetworkProxy::NoProxy); // the reader service runs on this machine
+            QNetworkReply* r = manager.post(makeRequest(url), json);
+            auto overBound = [&result, r] {
+                result.overBound = true;
+                r->abort();
+            };
+            QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&result, r, bound, overBound] {
+                const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+                if (!result.overBound && length.isValid() && length.toLongLong() > bound)
+                    overBound();
+            });
+            QObject::connect(r, &QNetworkReply::readyRead, r, [&result, r, bound, overBound] {
+                if (result.overBound)
+                    return;
+                result.body.append(r->readAll());
+                if (result.body.size() > bound)
+                    overBound();
+            });
+            QObject::connect(r, &QNetworkReply::finished, r, [&result, r] {
+                if (!result.overBound)
+                    result.body.append(r->readAll());
+                result.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                result.error = r->error();
+                result.errorString = r->errorString();
+            });
+            return r;
+        },
+        cancellation);
+    result.cancelled = !finished;
     return result;
 }
 
 } // namespace
 
-TIdCardPostRequestManager::TIdCardPostRequestManager(const QString& aIdCardReaderUrl)
+TIdCardPostRequestManager::TIdCardPostRequestManager(
+    const QString& aIdCardReaderUrl, components::Cancellation* cancellation)
     : fIdCardReaderUrl(aIdCardReaderUrl)
-    , fHTTP(std::make_unique<QNetworkAccessManager>())
+    , m_cancellation(cancellation)
+    , fHTTP(std::make_unique<components::NetworkExchange>())
 {
-    // The reader service runs on this machine: never through a proxy.
-    fHTTP->setProxy(QNetworkProxy::NoProxy);
 }
 
 TIdCardPostRequestManager::~TIdCardPostRequestManager() = default;
@@ -116,9 +110,9 @@ void TIdCardPostRequestManager::SendRequestAndReceiveResponse(const QString& aRe
     fsJSON = QJsonDocument(fObjJSON).toJson(QJsonDocument::Compact);
 
     const qint64 bound = platform::Settings::int64(platform::Setting::IdCardReplyBound);
-    const ExchangeResult result = post(*fHTTP, fIdCardReaderUrl, fsJSON, bound);
+    const ExchangeResult result = post(*fHTTP, m_cancellation, fIdCardReaderUrl, fsJSON, bound);
     if (result.cancelled)
-        throw IdCardError(QStringLiteral("The identity-card reader request was cancelled"));
+        throw IdCardError(cancelledText());
     if (result.overBound)
         return; // no reply that could be read
     if (result.status == 0 || isBelowHttp(result.error))
@@ -128,12 +122,9 @@ void TIdCardPostRequestManager::SendRequestAndReceiveResponse(const QString& aRe
         aResponse = result.body;
 }
 
-void cancelIdCardExchangeOnThisThread()
+QString cancelledText()
 {
-    if (!pendingReply)
-        return;
-    pendingCancelled = true;
-    pendingReply->abort();
+    return QStringLiteral("The identity-card reader request was cancelled");
 }
 
 } // namespace idcard

@@ -6,18 +6,23 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
+namespace components {
+class Cancellation;
+class NetworkExchange;
+} // namespace components
 
 namespace idcard {
 
 // One HTTP exchange with the identity-card reader service: a JSON object POSTed as UTF-8, its reply
 // body read back. The call blocks its thread until the service answers, which includes the time
-// the user spends at the reader, so it runs on a worker thread only: the manager's network client
-// lives on that thread and is driven by a local event loop there. It has no time limit of its own
-// and always connects directly (the service runs on the user's machine).
+// the user spends at the reader, so it runs on a worker thread only, which waits while the
+// manager's network client does the exchange on a network thread of its own. A cancellation (the
+// worker's) ends the exchange from any thread. It has no time limit of its own and always connects
+// directly (the service runs on the user's machine).
 class TIdCardPostRequestManager {
 public:
-    explicit TIdCardPostRequestManager(const QString& aIdCardReaderUrl);
+    explicit TIdCardPostRequestManager(
+        const QString& aIdCardReaderUrl, components::Cancellation* cancellation = nullptr);
     ~TIdCardPostRequestManager();
     TIdCardPostRequestManager(const TIdCardPostRequestManager&) = delete;
     TIdCardPostRequestManager& operator=(const TIdCardPostRequestManager&) = delete;
@@ -26,7 +31,8 @@ public:
     // request object and POSTs the object. aResponse is the reply body for a success status and for
     // status 400, whose body carries the service's status; it stays empty for any other HTTP status
     // and for a body larger than the IdCardReplyBound setting. A failure below HTTP (no
-    // connection, a reset, a cut reply) raises IdCardError with the network client's text.
+    // connection, a reset, a cut reply) raises IdCardError with the network client's text, and so
+    // does a cancelled exchange (cancelledText()).
     void SendRequestAndReceiveResponse(const QString& aRequest, QByteArray& aResponse);
 
     // The JSON text last sent.
@@ -34,14 +40,13 @@ public:
 
 private:
     QString fIdCardReaderUrl;
-    std::unique_ptr<QNetworkAccessManager> fHTTP;
+    components::Cancellation* m_cancellation;
+    std::unique_ptr<components::NetworkExchange> fHTTP;
     QJsonObject fObjJSON;
     QByteArray fsJSON;
 };
 
-// Ends the reader exchange under way on the calling thread, if any; the exchange then raises
-// IdCardError. A worker's cancel() calls it when the program quits: the request queued into the
-// worker's thread runs in the exchange's local event loop.
-void cancelIdCardExchangeOnThisThread();
+// The failure of an exchange that its worker cancelled.
+QString cancelledText();
 
 } // namespace idcard

@@ -1,8 +1,8 @@
 #include "components/login/ClientLogin.h"
 
 #include "components/login/ClientLoginFm.h"
-#include "platform/MessageBox.h"
 #include "platform/ProgramVersion.h"
+#include "platform/gui/MessageBox.h"
 
 namespace login {
 

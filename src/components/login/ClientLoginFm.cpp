@@ -5,7 +5,7 @@
 #include "components/login/CardReaderPicture.h"
 #include "components/login/ClientLoginThread.h"
 #include "components/login/WrappedItemDelegate.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

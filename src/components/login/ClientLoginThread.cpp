@@ -20,7 +20,7 @@ TClienLoginThread::TClienLoginThread(PasswordLoginInputs inputs)
 
 LoginResult TClienLoginThread::call()
 {
-    soap::SoapChannel channel;
+    soap::SoapChannel& channel = this->channel();
     connectToLoginService(channel, m_inputs.connection);
     const TAuthorisationData credentials { m_inputs.login, passwordDigest(m_inputs.password),
         m_inputs.connection.softwareId, m_inputs.connection.version };

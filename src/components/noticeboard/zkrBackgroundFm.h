@@ -1,43 +1,19 @@
 #pragma once
 
-#include "components/common/WaitWindow.h"
-#include "soap/ProxySettings.h"
-
-namespace components {
-class WorkerLink;
-struct WorkerFailure;
-} // namespace components
+#include "components/common/WorkerWaitWindow.h"
+#include "components/noticeboard/zkrMessageBoardThread.h"
 
 namespace noticeboard {
 
-struct MessageBoardInputs;
-
-// The wait window of the notice board: fetches the notices in a worker while it shows. Ends with
-// Accepted and FResponse set, or with Rejected after the failure was shown in a box (or when it was
-// closed before the worker delivered).
-class TfmBackground : public components::WaitWindow {
+// The wait window of the notice board: fetches the notices in a worker while it shows. A failure is
+// shown in a box before the window closes; closing it before the worker delivered ends the wait.
+class TfmBackground : public components::WorkerWaitWindow<TMessageBoardThread> {
     Q_OBJECT
 public:
-    TfmBackground();
-
-    bool InProcess() const;
-
-    QString FCaption;
-    QString FSoftwareID;
-    QString FURL;
-    soap::TProxySettings FProxy;
-    QString FResponse;
-
-    MessageBoardInputs GetData() const;
-    void SendData(const QString& response);
-    void SendError(const components::WorkerFailure& failure);
+    explicit TfmBackground(MessageBoardInputs inputs);
 
 protected:
-    void startWaiting() override;
-    void stopWaiting() override;
-
-private:
-    components::WorkerLink* m_workers;
+    void failed(const components::WorkerFailure& failure) override;
 };
 
 } // namespace noticeboard

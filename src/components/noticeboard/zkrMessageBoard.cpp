@@ -31,16 +31,11 @@ bool TMessageBoard::Execute()
 void TMessageBoard::GetAndShowNotices(const QString& caption, const QString& softwareId, const QString& url,
     const QString& proxy, const QString& proxyUserName, const QString& proxyPassword)
 {
-    TfmBackground background;
-    background.FCaption = caption;
-    background.FSoftwareID = softwareId;
-    background.FURL = url;
-    background.FProxy = { proxy, proxyUserName, proxyPassword };
-    if (background.exec() != QDialog::Accepted)
+    TfmBackground background({ softwareId, url, { proxy, proxyUserName, proxyPassword } });
+    const auto fetched = background.ShowWaiting();
+    if (!fetched.result || fetched.result->trimmed().isEmpty())
         return;
-    if (background.FResponse.trimmed().isEmpty())
-        return;
-    ShowMessageBoard(caption, noticeWindowText(background.FResponse));
+    ShowMessageBoard(caption, noticeWindowText(*fetched.result));
 }
 
 QString TMessageBoard::noticeWindowText(const QString& response)

@@ -17,7 +17,7 @@ TMessageBoardThread::TMessageBoardThread(MessageBoardInputs inputs)
 
 QString TMessageBoardThread::call()
 {
-    soap::SoapChannel channel;
+    soap::SoapChannel& channel = this->channel();
     channel.setUrl(QUrl(m_inputs.url.trimmed() + QLatin1String(messageBoardServicePath)));
     channel.setProxy(m_inputs.proxy);
     // A SOAP failure leaves as it is: the worker thread words it by this worker's table.

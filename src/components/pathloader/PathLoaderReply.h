@@ -3,23 +3,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
+#include "platform/Error.h"
 
 namespace pathloader {
 
 // A locator reply that cannot give the chosen connection's four service addresses. Its text is the
 // one shown to the user.
-class PathLoaderReplyError : public std::runtime_error {
+class PathLoaderReplyError : public platform::UserError {
 public:
-    explicit PathLoaderReplyError(const QString& text)
-        : std::runtime_error(text.toStdString())
-        , m_text(text)
-    {
-    }
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
+    using UserError::UserError;
 };
 
 // The lines of a text split the way a string list takes its text: at CR LF, CR or LF, where a

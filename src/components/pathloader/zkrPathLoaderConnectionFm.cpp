@@ -8,8 +8,8 @@
 #include "components/pathloader/SupportMailLink.h"
 #include "components/pathloader/WorkArea.h"
 #include "components/pathloader/zkrRichEditURL.h"
-#include "platform/Desktop.h"
 #include "platform/Settings.h"
+#include "platform/gui/Desktop.h"
 
 #include <QCursor>
 #include <QGroupBox>

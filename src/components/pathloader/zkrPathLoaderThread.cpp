@@ -41,7 +41,7 @@ PathLoaderReplyTexts TPathLoaderThread::call()
     if (urls.isEmpty())
         throw WorkerError({ noLocatorUrlText(), 0 });
 
-    soap::SoapChannel channel;
+    soap::SoapChannel& channel = this->channel();
     channel.setProxy(m_inputs.proxy);
     WorkerFailure lastFailure;
     for (const QString& url : urls) {

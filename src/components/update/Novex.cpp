@@ -3,10 +3,12 @@
 #include "components/update/NovexSplashForm.h"
 #include "components/update/UpdateSrvIntf.h"
 #include "components/update/UserModuleFiles.h"
-#include "platform/Desktop.h"
-#include "platform/MessageBox.h"
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
 #include "platform/ProgramVersion.h"
 #include "platform/SpecialFolders.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/MessageBox.h"
 #include "soap/SoapChannel.h"
 #include "updater/commandline/UpdaterCommandLine.h"
 
@@ -86,15 +88,14 @@ void TUpdateComp::GetUpdateService()
 
 std::optional<TUpdateComp::CheckOutcome> TUpdateComp::RunVersionCheck() const
 {
-    TFormSplashNovex splash;
-    splash.FSoftwareID = m_softwareId;
-    splash.FVersion = FCurVersion;
-    splash.FURL = m_serverPath;
-    splash.FProxy = { m_proxyServer, m_proxyUser, m_proxyPass };
-    splash.exec();
-    if (!splash.FDelivered)
-        return std::nullopt;
-    return CheckOutcome { splash.FErrCode, splash.FErrMsg };
+    TFormSplashNovex splash(
+        { m_softwareId, FCurVersion, m_serverPath, { m_proxyServer, m_proxyUser, m_proxyPass } });
+    const auto check = splash.ShowWaiting();
+    if (check.result)
+        return CheckOutcome { check.result->iErrCode, check.result->strErrMsg };
+    if (check.failure) // shown without its status code
+        return CheckOutcome { 1, platform::keptByCp1251(check.failure->message) };
+    return std::nullopt;
 }
 
 int TUpdateComp::Execute()
@@ -111,7 +112,7 @@ int TUpdateComp::Execute()
         check = RunVersionCheck();
     } catch (const std::exception& e) {
         MessageBox::showSystemModal(
-            QStringLiteral("В процессе проверки версии произошла ошибка: ") + QString::fromUtf8(e.what()),
+            QStringLiteral("В процессе проверки версии произошла ошибка: ") + platform::messageOf(e),
             FModuleName, MsgIcon::None);
         DMUpdate.reset();
         return ucNotUpdated;

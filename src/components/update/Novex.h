@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace soap {
 class SoapChannel;
@@ -33,12 +34,9 @@ enum TVersionCheckCode : int {
 
 // A failure of the hand-over to the updater that leaves Execute for the caller to show: the
 // download-link service reported an error, or its answer cannot start the updater.
-class EUpdateError : public std::runtime_error {
+class EUpdateError : public platform::UserError {
 public:
-    explicit EUpdateError(const QString& text)
-        : std::runtime_error(text.toStdString())
-    {
-    }
+    using UserError::UserError;
 };
 
 // Keeps the installed program current: asks the version service whether this version is still

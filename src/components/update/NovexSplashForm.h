@@ -1,46 +1,17 @@
 #pragma once
 
-#include "components/common/WaitWindow.h"
-#include "components/update/UpdateSrvIntf.h"
-#include "soap/ProxySettings.h"
-
-namespace components {
-class WorkerLink;
-struct WorkerFailure;
-} // namespace components
+#include "components/common/WorkerWaitWindow.h"
+#include "components/update/NovexThread.h"
 
 namespace update {
 
-struct UpdateThreadInputs;
-
-// The wait window of the version check: runs the check in a worker while it shows. Ends with
-// Accepted and the service's message and code, or with Rejected and code 1 with the failure's
-// text. Closed before the worker delivered, it ends with Rejected and FDelivered false.
-class TFormSplashNovex : public components::WaitWindow {
+// The wait window of the version check: runs the check in a worker while it shows. ShowWaiting()
+// gives the service's message and code, or the failure; neither when the window was closed before
+// the worker delivered.
+class TFormSplashNovex : public components::WorkerWaitWindow<TUpdateThread> {
     Q_OBJECT
 public:
-    TFormSplashNovex();
-
-    bool InProcess() const;
-
-    QString FSoftwareID;
-    QString FVersion;
-    QString FURL;
-    soap::TProxySettings FProxy;
-    QString FErrMsg;
-    int FErrCode = 0;
-    bool FDelivered = false;
-
-    UpdateThreadInputs GetData() const;
-    void SendData(const VersionReplyParts& reply);
-    void SendError(const components::WorkerFailure& failure);
-
-protected:
-    void startWaiting() override;
-    void stopWaiting() override;
-
-private:
-    components::WorkerLink* m_workers;
+    explicit TFormSplashNovex(UpdateThreadInputs inputs);
 };
 
 } // namespace update

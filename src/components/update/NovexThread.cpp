@@ -13,7 +13,7 @@ TUpdateThread::TUpdateThread(UpdateThreadInputs inputs)
 
 VersionReplyParts TUpdateThread::call()
 {
-    soap::SoapChannel channel;
+    soap::SoapChannel& channel = this->channel();
     channel.setUrl(QUrl(m_inputs.url + QLatin1String(updateSrvServicePath)));
     channel.setProxy(m_inputs.proxy);
     // A SOAP failure leaves as it is: the worker thread words it by this worker's table.

@@ -10,10 +10,9 @@ thread_local quint32 t_lastError = 0;
 } // namespace
 
 ECryptoError::ECryptoError(quint32 code, const QString& text, const QString& name)
-    : std::runtime_error(text.toStdString())
+    : UserError(text)
     , ErrorCode(code)
     , ErrorMessage(name)
-    , m_text(text)
 {
 }
 

@@ -2,24 +2,19 @@
 
 #include <QString>
 
-#include <stdexcept>
+#include "platform/Error.h"
 
 namespace platform::crypto {
 
-// A failed call of the cryptography layer. what() is the Russian text for the user (UTF-8);
+// A failed call of the cryptography layer. The message is the Russian text for the user;
 // ErrorCode is the last error of the failed call and ErrorMessage its symbolic name, so callers
 // can tell cases apart (259 ends an enumeration, for instance).
-class ECryptoError : public std::runtime_error {
+class ECryptoError : public UserError {
 public:
     ECryptoError(quint32 code, const QString& text, const QString& name);
 
-    QString message() const { return m_text; }
-
     quint32 ErrorCode;
     QString ErrorMessage;
-
-private:
-    QString m_text;
 };
 
 // The last error of this thread's most recent failed call; each thread has its own, as the calls

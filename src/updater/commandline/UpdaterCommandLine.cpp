@@ -1,5 +1,9 @@
 #include "updater/commandline/UpdaterCommandLine.h"
 
+#include <cstring>
+
+#include <unistd.h>
+
 namespace {
 
 const QString QuotedBlank = QStringLiteral("\" \"");
@@ -108,7 +112,18 @@ QString UpdaterCommandLine::takePassword()
 {
     const QByteArray name = passwordVariable().toLatin1();
     const QString password = qEnvironmentVariable(name.constData());
+    // Unsetting only drops the variable from the environment list; the text stays in the block the
+    // process started with, which others may read in its /proc entry. Every entry of the variable is
+    // wiped there in place, after the list let go of it.
+    const QByteArray prefix = name + '=';
+    QList<char*> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        if (qstrncmp(*entry, prefix.constData(), uint(prefix.size())) == 0)
+            entries << *entry;
+    }
     qunsetenv(name.constData());
+    for (char* entry : std::as_const(entries))
+        explicit_bzero(entry + prefix.size(), std::strlen(entry + prefix.size()));
     return password;
 }
 

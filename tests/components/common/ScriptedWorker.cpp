@@ -1,5 +1,6 @@
 #include "ScriptedWorker.h"
 
+#include "soap/SoapChannel.h"
 #include "soap/SoapError.h"
 
 #include <stdexcept>
@@ -20,13 +21,6 @@ ScriptedWorker::~ScriptedWorker()
     m_probe->destroyed = true;
 }
 
-void ScriptedWorker::cancel()
-{
-    m_probe->cancelledOnOwnThread = (m_thread == QThread::currentThread());
-    if (m_loop)
-        m_loop->quit();
-}
-
 QString ScriptedWorker::call()
 {
     m_thread = QThread::currentThread();
@@ -40,18 +34,18 @@ QString ScriptedWorker::call()
         throw soap::SoapError(soap::SoapError::Kind::Http, QStringLiteral("Gone"), 404);
     case Action::FailPlain: throw std::runtime_error("Ответ не прочитан");
     case Action::Abort: throw components::WorkerAbort();
-    case Action::WaitForCancel: {
-        // Waits as a SOAP call does: in an event loop of the worker's own thread.
-        QEventLoop loop;
-        m_loop = &loop;
-        loop.exec();
-        m_loop = nullptr;
-        return QStringLiteral("cancelled");
-    }
     case Action::Hang:
         while (!m_probe->release)
             QThread::msleep(5);
         return QStringLiteral("late");
+    case Action::CallServer:
+        channel().setUrl(m_probe->url);
+        channel().call({ QStringLiteral("urn:test"), QStringLiteral("Wait") }, {});
+        return QStringLiteral("answered");
+    case Action::ReportProgress:
+        progress(1);
+        progress(2);
+        return QStringLiteral("paths");
     }
     return {};
 }
@@ -72,6 +66,10 @@ void Form::startAttempt(Action action, const std::shared_ptr<Probe>& probe, bool
         [this](const components::WorkerFailure& failure) {
             deliveredOffThread |= QThread::currentThread() != thread();
             errors.append(failure);
+        },
+        [this](const int& value) {
+            deliveredOffThread |= QThread::currentThread() != thread();
+            progress.append(value);
         });
 }
 

@@ -4,9 +4,9 @@
 #include "components/common/WorkerFailure.h"
 #include "components/common/WorkerLink.h"
 
-#include <QEventLoop>
 #include <QSemaphore>
 #include <QThread>
+#include <QUrl>
 
 #include <atomic>
 #include <memory>
@@ -14,7 +14,16 @@
 namespace testworker {
 
 // What a scripted worker does once its gate opens.
-enum class Action { Succeed, FailWithCode, FailSoapHttp, FailPlain, Abort, WaitForCancel, Hang };
+enum class Action {
+    Succeed,
+    FailWithCode,
+    FailSoapHttp,
+    FailPlain,
+    Abort,
+    Hang, // ignores stop requests until released
+    CallServer, // a real SOAP call to the probe's url, blocking as every component's call does
+    ReportProgress, // reports 1 and 2, then succeeds
+};
 
 // What the test sees of a worker from outside.
 struct Probe {
@@ -22,15 +31,16 @@ struct Probe {
     std::atomic_bool entered { false }; // the worker's call has begun
     std::atomic_bool destroyed { false };
     std::atomic_bool destroyedOnOwnThread { false };
-    std::atomic_bool cancelledOnOwnThread { false };
     std::atomic_bool release { false }; // ends a hanging worker
+    QUrl url; // the service a calling worker asks
 };
 
-class ScriptedWorker : public components::TypedWorker<QString> {
+// A worker that does what its test says. It keeps the contract's own cancel(), so a stop request
+// reaches it exactly as it reaches a component's worker.
+class ScriptedWorker : public components::TypedWorker<QString, int> {
 public:
     ScriptedWorker(Action action, std::shared_ptr<Probe> probe, bool gated = false);
     ~ScriptedWorker() override;
-    void cancel() override;
 
 protected:
     QString call() override;
@@ -40,7 +50,6 @@ private:
     std::shared_ptr<Probe> m_probe;
     bool m_gated;
     QThread* m_thread = nullptr;
-    QEventLoop* m_loop = nullptr;
 };
 
 // A waiting form with its worker link, recording what reaches it and on which thread.
@@ -51,6 +60,7 @@ public:
 
     components::WorkerLink* link;
     QStringList data;
+    QList<int> progress;
     QList<components::WorkerFailure> errors;
     bool deliveredOffThread = false;
 };

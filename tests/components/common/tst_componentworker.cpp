@@ -1,7 +1,8 @@
 #include "ScriptedWorker.h"
 
 #include "components/common/WorkerThread.h"
-
+#include "platform/Settings.h"
+#include "support/HttpServer.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -22,15 +23,19 @@ private slots:
     void detachedFormReceivesNothing();
     void formDestroyedWhileWorkerRuns();
     void newAttemptDropsThePrevious();
-    void quitStopsWorkerThroughItsOwnThread();
+    void progressReachesTheWaitingForm();
+    void stopEndsTheAttemptSilently();
+    void quitEndsWorkerBlockedInCall();
+    void stopBeforeTheCallMakesNone();
     void quitLeavesRunningWorkerAlone();
-    void processQuitsWithWorkerStillRunning();
+    void processQuitsAtOnceWithWorkerInCall();
 };
 
 // Every worker of a test has ended and been freed before the next test.
 void TestComponentWorker::cleanup()
 {
     QTRY_COMPARE(liveWorkerCount(), 0);
+    platform::Settings::resetToDefaults();
 }
 
 void TestComponentWorker::oneDeliveryPerAttempt_data()
@@ -125,20 +130,67 @@ void TestComponentWorker::newAttemptDropsThePrevious()
     QVERIFY(form.errors.isEmpty());
 }
 
-// A worker waiting in its own event loop gets the stop request there, ends at once and reports
-// nothing.
-void TestComponentWorker::quitStopsWorkerThroughItsOwnThread()
+// Progress comes in order on the form's thread, before the result.
+void TestComponentWorker::progressReachesTheWaitingForm()
 {
     auto probe = std::make_shared<Probe>();
     Form form;
-    form.startAttempt(Action::WaitForCancel, probe);
-    QTRY_VERIFY(probe->entered);
-    QCOMPARE(components::stopLiveWorkers(std::chrono::seconds(30)), 0);
-    QVERIFY(probe->cancelledOnOwnThread);
-    QVERIFY(probe->destroyedOnOwnThread);
+    form.startAttempt(Action::ReportProgress, probe);
+    QTRY_COMPARE(form.data, QStringList { "paths" });
+    QCOMPARE(form.progress, (QList<int> { 1, 2 }));
+    QVERIFY(!form.deliveredOffThread);
+}
+
+// A form that stops its attempt gets nothing more from it, progress included.
+void TestComponentWorker::stopEndsTheAttemptSilently()
+{
+    auto probe = std::make_shared<Probe>();
+    Form form;
+    form.startAttempt(Action::ReportProgress, probe, true);
+    form.link->stop();
+    QVERIFY(!form.link->inProcess());
+    probe->gate.release();
+    QTRY_COMPARE(liveWorkerCount(), 0);
+    QVERIFY(form.data.isEmpty());
+    QVERIFY(form.progress.isEmpty());
+}
+
+// A worker blocked in a SOAP call to a server that took the request and never answers: quitting
+// aborts the call, the worker's thread ends and is freed, and nothing reaches the form. The wait
+// allowed is far below the call's own time-out, so only the abort can have ended it.
+void TestComponentWorker::quitEndsWorkerBlockedInCall()
+{
+    platform::Settings::set(platform::Setting::SoapTimeoutMs, 600000);
+    testsupport::HttpServer server;
+    server.setHandler([](const testsupport::HttpRequest&) { return testsupport::HttpReply::neverAnswer(); });
+    server.start();
+    auto probe = std::make_shared<Probe>();
+    probe->url = server.url(QStringLiteral("/soap/IZOKRInfo"));
+    Form form;
+    form.startAttempt(Action::CallServer, probe);
+    QVERIFY(server.requests().waitForCount(1));
+    QCOMPARE(components::stopLiveWorkers(std::chrono::seconds(60)), 0);
     QCOMPARE(liveWorkerCount(), 0);
+    QVERIFY(probe->destroyedOnOwnThread);
     QCoreApplication::processEvents();
     QVERIFY(form.data.isEmpty());
+    QVERIFY(form.errors.isEmpty());
+}
+
+// A stop request that comes before the worker reaches its call: the call is never made.
+void TestComponentWorker::stopBeforeTheCallMakesNone()
+{
+    testsupport::HttpServer server;
+    server.start();
+    auto probe = std::make_shared<Probe>();
+    probe->url = server.url(QStringLiteral("/soap/IZOKRInfo"));
+    Form form;
+    form.startAttempt(Action::CallServer, probe, true);
+    QTRY_VERIFY(probe->entered);
+    form.link->stop();
+    probe->gate.release();
+    QTRY_COMPARE(liveWorkerCount(), 0);
+    QCOMPARE(server.requests().count(), 0);
     QVERIFY(form.errors.isEmpty());
 }
 
@@ -159,7 +211,9 @@ void TestComponentWorker::quitLeavesRunningWorkerAlone()
     QVERIFY(form.data.isEmpty());
 }
 
-void TestComponentWorker::processQuitsWithWorkerStillRunning()
+// The whole program quits while a worker waits in a call: the process ends by itself, having
+// freed the worker's thread (the probe checks), without the bounded wait for stragglers.
+void TestComponentWorker::processQuitsAtOnceWithWorkerInCall()
 {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,8 +1,11 @@
-// Quits the application while a worker that never looks at its stop request is still running;
-// the process must end by itself with exit code 0.
+// Quits the application while a worker waits in a SOAP call to a server that took the request and
+// never answers. Exit code 0 when the quit ended the call and freed the worker's thread, and the
+// form received nothing.
 #include "ScriptedWorker.h"
 
 #include "components/common/WorkerThread.h"
+#include "platform/Settings.h"
+#include "support/HttpServer.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -10,15 +13,24 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // Longer than the bounded wait of quitting: only an aborted call ends in time.
+    platform::Settings::set(platform::Setting::SoapTimeoutMs, 600000);
+    testsupport::HttpServer server;
+    server.setHandler([](const testsupport::HttpRequest&) { return testsupport::HttpReply::neverAnswer(); });
+    server.start();
     auto probe = std::make_shared<testworker::Probe>();
+    probe->url = server.url(QStringLiteral("/soap/IZOKRInfo"));
     testworker::Form form;
-    form.startAttempt(testworker::Action::Hang, probe);
+    form.startAttempt(testworker::Action::CallServer, probe);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (probe->entered)
+        if (server.requests().count() == 1)
             QCoreApplication::quit();
     });
     poll.start(1);
-    const int rc = app.exec();
-    return rc == 0 && components::liveWorkerCount() == 1 && form.data.isEmpty() ? 0 : 3;
+    const int rc = QCoreApplication::exec();
+    return rc == 0 && components::liveWorkerCount() == 0 && probe->destroyed && form.data.isEmpty()
+            && form.errors.isEmpty()
+        ? 0
+        : 3;
 }

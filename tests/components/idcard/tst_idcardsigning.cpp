@@ -1,3 +1,4 @@
+#include "components/common/Cancellation.h"
 #include "components/idcard/IdCardOperation.h"
 #include "components/idcard/IdCardPostRequestManager.h"
 #include "fakes/idcard/FakeCardReader.h"
@@ -8,7 +9,6 @@
 #include <QNetworkProxy>
 #include <QThread>
 
-#include <atomic>
 #include <memory>
 
 using fakes::FakeCardReader;
@@ -22,43 +22,37 @@ namespace {
 
 const QString noSignature = QStringLiteral("Не удалось получить выработанную подпись");
 
-// One signing call on a thread of its own, as the sign-in worker makes it. The thread's anchor
-// object takes queued calls into that thread while the call waits for the reader.
+// One signing call on a thread of its own, as the sign-in worker makes it, with the worker's
+// cancellation.
 class SigningThread {
 public:
-    SigningThread(const QString& data, const QString& url)
+    SigningThread(const QString& data, const QString& url, bool cancelFirst = false)
     {
+        if (cancelFirst)
+            m_cancellation.cancel();
         m_thread.reset(QThread::create([this, data, url] {
-            QObject anchor;
-            m_anchor = &anchor;
             m_signature = QStringLiteral("stale");
             try {
-                idcard::SignStringWithIDCard(data, m_signature, url);
+                idcard::SignStringWithIDCard(data, m_signature, url, &m_cancellation);
             } catch (const std::exception& e) {
                 m_failed = true;
                 m_error = QString::fromUtf8(e.what());
             }
-            m_anchor = nullptr;
         }));
         m_thread->start();
     }
     ~SigningThread() { m_thread->wait(); }
 
-    // Runs `work` on the signing thread, inside the call's wait.
-    void runInside(const std::function<void()>& work)
-    {
-        QTRY_VERIFY(m_anchor.load() != nullptr);
-        QMetaObject::invokeMethod(m_anchor.load(), work, Qt::QueuedConnection);
-    }
-
+    // What the worker's cancel() does, from the calling thread.
+    void cancel() { m_cancellation.cancel(); }
     void finish() { m_thread->wait(); }
     bool failed() const { return m_failed; }
     const QString& error() const { return m_error; }
     const QString& signature() const { return m_signature; }
 
 private:
+    components::Cancellation m_cancellation;
     std::unique_ptr<QThread> m_thread;
-    std::atomic<QObject*> m_anchor = nullptr;
     QString m_signature;
     QString m_error;
     bool m_failed = false;
@@ -292,17 +286,27 @@ private slots:
         QCOMPARE(proxy.requests().count(), 0);
     }
 
-    // A reader that never answers holds the call until the worker is stopped from its own thread.
+    // A reader that never answers holds the call until the worker is stopped, from another thread.
     void stoppingTheWorkerEndsTheWait()
     {
         m_reader->answerWith(HttpReply::neverAnswer());
         SigningThread call(QStringLiteral("ZGF0YQ=="), m_reader->readerUrl());
         QVERIFY(m_reader->requests().waitForCount(1));
-        call.runInside([] { idcard::cancelIdCardExchangeOnThisThread(); });
+        call.cancel();
         call.finish();
         QVERIFY(call.failed());
         QVERIFY(call.signature().isEmpty());
-        QCOMPARE(call.error(), QStringLiteral("The identity-card reader request was cancelled"));
+        QCOMPARE(call.error(), idcard::cancelledText());
+    }
+
+    // A worker stopped before it reaches the reader sends nothing.
+    void stoppedWorkerSendsNothing()
+    {
+        m_reader->answerSignature("x");
+        SigningThread call(QStringLiteral("ZGF0YQ=="), m_reader->readerUrl(), true);
+        call.finish();
+        QCOMPARE(call.error(), idcard::cancelledText());
+        QCOMPARE(m_reader->requests().count(), 0);
     }
 
     void refusedOnTheUserInterfaceThread()

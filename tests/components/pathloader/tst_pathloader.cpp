@@ -334,7 +334,7 @@ void TestPathLoader::incompleteReplyIsAWordedError()
         m_loader->Execute();
         QFAIL("an incomplete reply was accepted");
     } catch (const PathLoaderReplyError& e) {
-        QCOMPARE(e.text(), error);
+        QCOMPARE(e.message(), error);
     }
     QVERIFY(m_loader->Paths().isEmpty());
     QCOMPARE(m_loader->BasePath(), QString());

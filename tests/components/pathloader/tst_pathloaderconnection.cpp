@@ -9,8 +9,8 @@
 
 #include "components/common/WorkerThread.h"
 #include "components/pathloader/zkrRichEditURL.h"
-#include "platform/Desktop.h"
 #include "platform/Settings.h"
+#include "platform/gui/Desktop.h"
 
 #include <QAction>
 #include <QElapsedTimer>

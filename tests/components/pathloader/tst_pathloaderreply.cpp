@@ -154,7 +154,7 @@ void TestPathLoaderReply::incompleteReplies()
         connectionPaths(paths, index, QStringLiteral("B"));
         QFAIL("an incomplete reply was accepted");
     } catch (const PathLoaderReplyError& e) {
-        QCOMPARE(e.text(), error);
+        QCOMPARE(e.message(), error);
     }
 }
 

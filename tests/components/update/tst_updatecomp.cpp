@@ -14,8 +14,8 @@
 #include "components/common/WorkerThread.h"
 #include "components/update/Novex.h"
 #include "components/update/NovexSplashForm.h"
-#include "platform/Desktop.h"
 #include "platform/ProgramVersion.h"
+#include "platform/gui/Desktop.h"
 #include "soap/SoapError.h"
 #include "updater/commandline/UpdaterCommandLine.h"
 
@@ -97,7 +97,8 @@ class TestUpdateComp : public QObject {
         m_home->write(QStringLiteral("program/_Novex"), "#!/bin/sh\n");
         TUpdateComp comp;
         comp.PrepareFiles(m_home->filePath(QStringLiteral("program/")) + programName);
-        return m_home->filePath(QStringLiteral("data/ZOKR/") + programName + QStringLiteral("/Novex"));
+        return m_home->filePath(
+            QStringLiteral(".qttest/share/ZOKR/") + programName + QStringLiteral("/Novex"));
     }
 
     QList<fakeexchange::RecordedCall> callsOf(const QString& operation) const
@@ -122,9 +123,10 @@ private slots:
         m_exchange->scenario() = testScenario();
         m_exchange->requests().clear();
         m_exchange->calls().clear();
-        // The user's application-data folder lives in the test's own folder.
+        // The user's home, and with it the (test-mode) application-data folder ".qttest/share", lives in
+        // the test's own folder.
         m_home = std::make_unique<testsupport::TempFolder>();
-        qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toUtf8());
+        qputenv("HOME", m_home->path().toUtf8());
         m_started.clear();
         platform::Desktop::setHook([this](const platform::DesktopRequest& request) {
             m_started.append(request);
@@ -311,7 +313,7 @@ private slots:
         const platform::MessageRequest& box = boxes.shown().last();
         QCOMPARE(box.text,
             QStringLiteral("Невозможно найти файл: ")
-                + m_home->filePath(QStringLiteral("data/ZOKR/Harvella/Novex")));
+                + m_home->filePath(QStringLiteral(".qttest/share/ZOKR/Harvella/Novex")));
         QCOMPARE(box.icon, MsgIcon::Error);
         QCOMPARE(box.caption, QStringLiteral("Harvella"));
         QVERIFY(box.systemModal);
@@ -504,13 +506,14 @@ private slots:
         const QString program = m_home->filePath(QStringLiteral("program/Harvella"));
         m_home->write(QStringLiteral("program/Harvella"), "program");
         m_home->write(QStringLiteral("program/_Novex"), "new updater");
-        m_home->write(QStringLiteral("data/ZOKR/Harvella/Novex"), "old updater");
+        m_home->write(QStringLiteral(".qttest/share/ZOKR/Harvella/Novex"), "old updater");
 
         QCOMPARE(comp.IsZOKRTrader(program), false);
-        QCOMPARE(
-            comp.GetIniPath(program), m_home->filePath(QStringLiteral("data/ZOKR/Harvella/Harvella.ini")));
+        QCOMPARE(comp.GetIniPath(program),
+            m_home->filePath(QStringLiteral(".qttest/share/ZOKR/Harvella/Harvella.ini")));
         QCOMPARE(comp.PrepareFiles(program), 0);
-        QCOMPARE(m_home->read(QStringLiteral("data/ZOKR/Harvella/Novex")), QByteArray("new updater"));
+        QCOMPARE(
+            m_home->read(QStringLiteral(".qttest/share/ZOKR/Harvella/Novex")), QByteArray("new updater"));
 
         // Local mode: the settings beside the program, and nothing copied.
         m_home->write(QStringLiteral("program/Harvella.loc"), "");
@@ -518,11 +521,12 @@ private slots:
         QCOMPARE(comp.IsZOKRTrader(program), true);
         QCOMPARE(comp.GetIniPath(program), m_home->filePath(QStringLiteral("program/Harvella.ini")));
         QCOMPARE(comp.PrepareFiles(program), 0);
-        QCOMPARE(m_home->read(QStringLiteral("data/ZOKR/Harvella/Novex")), QByteArray("new updater"));
+        QCOMPARE(
+            m_home->read(QStringLiteral(".qttest/share/ZOKR/Harvella/Novex")), QByteArray("new updater"));
 
         // A program file with ".exe" keeps the module name without it.
         QCOMPARE(comp.GetIniPath(m_home->filePath(QStringLiteral("other/Harvella.exe"))),
-            m_home->filePath(QStringLiteral("data/ZOKR/Harvella/Harvella.ini")));
+            m_home->filePath(QStringLiteral(".qttest/share/ZOKR/Harvella/Harvella.ini")));
     }
 
     void prepareFilesIgnoresFailures()
@@ -530,13 +534,13 @@ private slots:
         TUpdateComp comp;
         m_home->write(QStringLiteral("program/_Novex"), "updater");
         // The application-data folder cannot be made: a file stands where it should be.
-        qputenv("XDG_DATA_HOME", m_home->uncreatablePath().toUtf8());
+        qputenv("HOME", m_home->uncreatablePath().toUtf8());
         QCOMPARE(comp.PrepareFiles(m_home->filePath(QStringLiteral("program/Harvella"))), 0);
         // Nothing shipped: an earlier copy stays.
-        qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toUtf8());
-        m_home->write(QStringLiteral("data/ZOKR/Other/Novex"), "earlier");
+        qputenv("HOME", m_home->path().toUtf8());
+        m_home->write(QStringLiteral(".qttest/share/ZOKR/Other/Novex"), "earlier");
         QCOMPARE(comp.PrepareFiles(m_home->filePath(QStringLiteral("elsewhere/Other"))), 0);
-        QCOMPARE(m_home->read(QStringLiteral("data/ZOKR/Other/Novex")), QByteArray("earlier"));
+        QCOMPARE(m_home->read(QStringLiteral(".qttest/share/ZOKR/Other/Novex")), QByteArray("earlier"));
     }
 };
 

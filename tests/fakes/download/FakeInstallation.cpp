@@ -27,6 +27,11 @@ QByteArray fakeInstaller(const QString& recordFile, int exitCode)
         + code + "\n} >> " + shellQuoted(recordFile) + "\nexit " + code + "\n";
 }
 
+QByteArray hangingInstaller(const QString& recordFile)
+{
+    return "#!/bin/sh\necho started >> " + shellQuoted(recordFile) + "\nexec sleep 86400\n";
+}
+
 void writeFakeProgram(const QString& path, const QString& recordFile)
 {
     QFile file(path);

@@ -11,6 +11,9 @@ namespace fakes {
 // "exit:<code>", then ends with exitCode.
 QByteArray fakeInstaller(const QString& recordFile, int exitCode = 0);
 
+// A fake installer that appends "started" to `recordFile` and then never ends by itself.
+QByteArray hangingInstaller(const QString& recordFile);
+
 // Writes an executable fake program to `path` that appends "started:<user id>:<argument count>"
 // to `recordFile` when it runs.
 void writeFakeProgram(const QString& path, const QString& recordFile);
