@@ -8,7 +8,7 @@
 #include "bidloader/UniTreeView.h"
 #include "bidloader/data_Unit.h"
 #include "platform/FormatSettings.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QSignalBlocker>
 

@@ -9,7 +9,7 @@
 #include "bidloader/data_Unit.h"
 #include "bidloader/sumAndRound.h"
 #include "platform/FormatSettings.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QTreeView>
 
