@@ -3,17 +3,16 @@ cmake_minimum_required(VERSION 3.25)
 # Fails when a source includes a header of one of our libraries that its target does not link.
 include(${MAP})
 
-# The folder of every library, and which library a folder is.
+# Which library a header is: the library that lists it among its sources, else the library whose
+# folder holds it.
 foreach(_lib IN LISTS HV_LIBRARIES)
   string(MAKE_C_IDENTIFIER "${HV_FOLDER_OF_${_lib}}" _key)
   set(_owner_${_key} ${_lib})
 endforeach()
-# A folder may hold more than one library: a header listed among a library's sources is that
-# library's, whatever its folder.
 foreach(_lib IN LISTS HV_LIBRARIES)
-  foreach(_f IN LISTS HV_FILES_OF_${_lib})
-    string(MAKE_C_IDENTIFIER "${_f}" _fkey)
-    set(_file_owner_${_fkey} ${_lib})
+  foreach(_file IN LISTS HV_FILES_OF_${_lib})
+    string(MAKE_C_IDENTIFIER "${_file}" _key)
+    set(_file_owner_${_key} ${_lib})
   endforeach()
 endforeach()
 
@@ -35,14 +34,14 @@ foreach(_t IN LISTS HV_TARGETS)
       if(NOT _found)
         continue()
       endif()
+      get_filename_component(_found ${_found} ABSOLUTE)
       get_filename_component(_folder ${_found} DIRECTORY)
       string(REPLACE "${HV_BINARY_DIR}/" "${HV_SOURCE_DIR}/" _folder "${_folder}")
-      string(MAKE_C_IDENTIFIER "${_folder}" _key)
-      set(_owner ${_owner_${_key}})
-      get_filename_component(_name_only ${_found} NAME)
-      string(MAKE_C_IDENTIFIER "${_folder}/${_name_only}" _fkey)
-      if(DEFINED _file_owner_${_fkey})
-        set(_owner ${_file_owner_${_fkey}})
+      string(MAKE_C_IDENTIFIER "${_found}" _key)
+      set(_owner ${_file_owner_${_key}})
+      if(NOT _owner)
+        string(MAKE_C_IDENTIFIER "${_folder}" _key)
+        set(_owner ${_owner_${_key}})
       endif()
       if(NOT _owner OR _owner IN_LIST _allowed OR _folder STREQUAL _here)
         continue()

@@ -23,3 +23,14 @@ TMultySessionsForm::TMultySessionsForm(QWidget* parent)
     layout->addWidget(cxRichEdit1);
     layout->addWidget(load_Btn);
 }
+
+void TMultySessionsForm::ReloadSessions()
+{
+    load_Btn->click();
+}
+
+void TMultySessionsForm::HideAndClearLog()
+{
+    hide();
+    cxRichEdit1->clear();
+}

@@ -6,13 +6,20 @@ class QPushButton;
 class QTextEdit;
 
 // The batch-send window: sends the lots chosen for batch sending to several sessions. Made once at
-// start-up, shown without modality and hidden, never destroyed, when closed.
+// start-up, shown without modality and hidden, never destroyed, when closed. Other windows reach it
+// only through the calls below.
 class TMultySessionsForm : public QWidget {
     Q_OBJECT
 public:
     explicit TMultySessionsForm(QWidget* parent = nullptr);
 
-    QPushButton* load_Btn = nullptr; // "Загрузить сессии", hidden: the main window presses it
+    // Reloads the sessions offered for the batch send (another session was chosen).
+    void ReloadSessions();
+    // Hides the window and empties its log of the batch send (no goods group to send for).
+    void HideAndClearLog();
+
+private:
+    QPushButton* load_Btn = nullptr; // "Загрузить сессии", hidden: pressed by ReloadSessions()
     QTextEdit* cxRichEdit1 = nullptr; // the log of the batch send
 };
 

@@ -12,10 +12,11 @@ Tdata_Mod* data_Mod = nullptr;
 
 namespace {
 
+using datamod::Provider;
+using datamod::providerSpec;
 using dataset::ClientDataSet;
 using dataset::DataSetError;
 using dataset::DataType;
-namespace providers = datamod::providers;
 
 // The ID of the finance source that the bid-entry form never offers.
 constexpr int hiddenFinanceId = 17;
@@ -49,31 +50,33 @@ Tdata_Mod::Tdata_Mod(QObject* parent)
     , UpdateComp1(datamod::createUpdateComp(this))
     , ClientLogin1(datamod::createClientLogin(this))
     , MessageBoard1(datamod::createMessageBoard(this))
-    , sessions_CDS(serverDataSet(u"sessions_CDS", providers::sessions()))
-    , arch_sess_CDS(serverDataSet(u"arch_sess_CDS", providers::sessions()))
-    , client_power_CDS(serverDataSet(u"client_power_CDS", providers::clientPower()))
-    , cdsUniTemplate(serverDataSet(u"cdsUniTemplate", providers::uniTemplate()))
-    , firm_branch_CDS(serverDataSet(u"firm_branch_CDS", providers::firmBranch()))
-    , usl_opl_moment_CDS(serverDataSet(u"usl_opl_moment_CDS", providers::uslOplMoment()))
-    , usl_opl_delay_moment_CDS(serverDataSet(u"usl_opl_delay_moment_CDS", providers::uslOplMoment()))
-    , get_usl_opl_db_CDS(serverDataSet(u"get_usl_opl_db_CDS", providers::uslOplFromDb()))
-    , term_CDS(serverDataSet(u"term_CDS", providers::term()))
-    , GetDelivMethod_CDS(serverDataSet(u"GetDelivMethod_CDS", providers::delivMethod()))
-    , cdsGetNameOkrb(serverDataSet(u"cdsGetNameOkrb", providers::nameOkrb()))
-    , cdsGetNsiSimple(serverDataSet(u"cdsGetNsiSimple", providers::nsiSimple()))
-    , get_deliv_str_CDS(serverDataSet(u"get_deliv_str_CDS", providers::delivStr()))
-    , getFirmsCargoData_CDS(serverDataSet(u"getFirmsCargoData_CDS", providers::firmsCargoData()))
-    , getFirmsCargo_CDS(serverDataSet(u"getFirmsCargo_CDS", providers::firmsCargo()))
-    , show_deposit_info_btn_CDS(serverDataSet(u"show_deposit_info_btn_CDS", providers::depositInfoBtnShow()))
-    , firm_name_CDS(serverDataSet(u"firm_name_CDS", providers::firmName()))
+    , sessions_CDS(serverDataSet(u"sessions_CDS", providerSpec(Provider::sessions)))
+    , arch_sess_CDS(serverDataSet(u"arch_sess_CDS", providerSpec(Provider::sessions)))
+    , client_power_CDS(serverDataSet(u"client_power_CDS", providerSpec(Provider::clientPower)))
+    , cdsUniTemplate(serverDataSet(u"cdsUniTemplate", providerSpec(Provider::uniTemplate)))
+    , firm_branch_CDS(serverDataSet(u"firm_branch_CDS", providerSpec(Provider::firmBranch)))
+    , usl_opl_moment_CDS(serverDataSet(u"usl_opl_moment_CDS", providerSpec(Provider::uslOplMoment)))
+    , usl_opl_delay_moment_CDS(
+          serverDataSet(u"usl_opl_delay_moment_CDS", providerSpec(Provider::uslOplMoment)))
+    , get_usl_opl_db_CDS(serverDataSet(u"get_usl_opl_db_CDS", providerSpec(Provider::uslOplFromDb)))
+    , term_CDS(serverDataSet(u"term_CDS", providerSpec(Provider::term)))
+    , GetDelivMethod_CDS(serverDataSet(u"GetDelivMethod_CDS", providerSpec(Provider::delivMethod)))
+    , cdsGetNameOkrb(serverDataSet(u"cdsGetNameOkrb", providerSpec(Provider::nameOkrb)))
+    , cdsGetNsiSimple(serverDataSet(u"cdsGetNsiSimple", providerSpec(Provider::nsiSimple)))
+    , get_deliv_str_CDS(serverDataSet(u"get_deliv_str_CDS", providerSpec(Provider::delivStr)))
+    , getFirmsCargoData_CDS(serverDataSet(u"getFirmsCargoData_CDS", providerSpec(Provider::firmsCargoData)))
+    , getFirmsCargo_CDS(serverDataSet(u"getFirmsCargo_CDS", providerSpec(Provider::firmsCargo)))
+    , show_deposit_info_btn_CDS(
+          serverDataSet(u"show_deposit_info_btn_CDS", providerSpec(Provider::depositInfoBtnShow)))
+    , firm_name_CDS(serverDataSet(u"firm_name_CDS", providerSpec(Provider::firmName)))
     , cdsGetClientToBrokerAgreements(
-          serverDataSet(u"cdsGetClientToBrokerAgreements", providers::clientToBrokerAgreements()))
-    , cdsUniViewTemplate(serverDataSet(u"cdsUniViewTemplate", providers::uniViewTemplate()))
-    , usl_opl_volms_CDS(serverDataSet(u"usl_opl_volms_CDS", providers::uslOplVolms()))
-    , cdsGetVgDataTemplate(serverDataSet(u"cdsGetVgDataTemplate", providers::vgDataTemplate()))
-    , cdsGetVgFirmData(serverDataSet(u"cdsGetVgFirmData", providers::vgFirmData()))
-    , cdsGetDBEditLot(serverDataSet(u"cdsGetDBEditLot", providers::dbEditLot()))
-    , cdsDelLot(serverDataSet(u"cdsDelLot", providers::delLot()))
+          serverDataSet(u"cdsGetClientToBrokerAgreements", providerSpec(Provider::clientToBrokerAgreements)))
+    , cdsUniViewTemplate(serverDataSet(u"cdsUniViewTemplate", providerSpec(Provider::uniViewTemplate)))
+    , usl_opl_volms_CDS(serverDataSet(u"usl_opl_volms_CDS", providerSpec(Provider::uslOplVolms)))
+    , cdsGetVgDataTemplate(serverDataSet(u"cdsGetVgDataTemplate", providerSpec(Provider::vgDataTemplate)))
+    , cdsGetVgFirmData(serverDataSet(u"cdsGetVgFirmData", providerSpec(Provider::vgFirmData)))
+    , cdsGetDBEditLot(serverDataSet(u"cdsGetDBEditLot", providerSpec(Provider::dbEditLot)))
+    , cdsDelLot(serverDataSet(u"cdsDelLot", providerSpec(Provider::delLot)))
     , cdsFinance(localDataSet(u"cdsFinance"))
     , usl_opl_db_CDS(localDataSet(u"usl_opl_db_CDS"))
 {
@@ -144,38 +147,38 @@ void Tdata_Mod::executeWith(
 
 void Tdata_Mod::GetSessionsData(const QString& sFromOff)
 {
-    openWith(
-        *sessions_CDS, providers::sessions(), { { u"vFromOff", sFromOff }, { u"vIdSession", QString() } });
+    openWith(*sessions_CDS, providerSpec(Provider::sessions),
+        { { u"vFromOff", sFromOff }, { u"vIdSession", QString() } });
 }
 
 void Tdata_Mod::GetArchSessionsData(const QString& sFromOff, const QVariant& vIdSession)
 {
-    openWith(
-        *arch_sess_CDS, providers::sessions(), { { u"vFromOff", sFromOff }, { u"vIdSession", vIdSession } });
+    openWith(*arch_sess_CDS, providerSpec(Provider::sessions),
+        { { u"vFromOff", sFromOff }, { u"vIdSession", vIdSession } });
 }
 
 void Tdata_Mod::GetGetClientPowerData(int iIdTrader, int iSession)
 {
-    openWith(*client_power_CDS, providers::clientPower(),
+    openWith(*client_power_CDS, providerSpec(Provider::clientPower),
         { { u"id_trader", iIdTrader }, { u"id_session", iSession } });
 }
 
 void Tdata_Mod::GetBidTemplateParams(int iIdBidType, int iIdTypeMarket)
 {
-    openWith(*cdsUniTemplate, providers::uniTemplate(),
+    openWith(*cdsUniTemplate, providerSpec(Provider::uniTemplate),
         { { u"id_bid_type", iIdBidType }, { u"id_type_market", iIdTypeMarket } });
 }
 
 void Tdata_Mod::GetFirmBranchData(int id_trader, int id_firm, int id_firm_client)
 {
-    openWith(*firm_branch_CDS, providers::firmBranch(),
+    openWith(*firm_branch_CDS, providerSpec(Provider::firmBranch),
         { { u"id_trader", id_trader }, { u"id_firm", id_firm }, { u"id_firm_client", id_firm_client } });
 }
 
 void Tdata_Mod::GetUslOplMoment(
     int viIdZajav, const QString& vsPercent, const QString& vsVolume, int viIdPrep)
 {
-    openWith(*usl_opl_moment_CDS, providers::uslOplMoment(),
+    openWith(*usl_opl_moment_CDS, providerSpec(Provider::uslOplMoment),
         { { u"viIdBidType", viIdZajav }, { u"vsPercent", vsPercent }, { u"vsVolume", vsVolume },
             { u"viIdPrep", viIdPrep } });
 }
@@ -183,50 +186,50 @@ void Tdata_Mod::GetUslOplMoment(
 void Tdata_Mod::GetUslOplDelayMoment(
     int viIdZajav, const QString& vsPercent, const QString& vsVolume, int viIdPrep)
 {
-    openWith(*usl_opl_delay_moment_CDS, providers::uslOplMoment(),
+    openWith(*usl_opl_delay_moment_CDS, providerSpec(Provider::uslOplMoment),
         { { u"viIdBidType", viIdZajav }, { u"vsPercent", vsPercent }, { u"vsVolume", vsVolume },
             { u"viIdPrep", viIdPrep } });
 }
 
 void Tdata_Mod::GetUslOplFromDB(int viIdGood, int vFromOFF)
 {
-    openWith(*get_usl_opl_db_CDS, providers::uslOplFromDb(),
+    openWith(*get_usl_opl_db_CDS, providerSpec(Provider::uslOplFromDb),
         { { u"viIdGood", viIdGood }, { u"vFromOFF", vFromOFF } });
 }
 
 void Tdata_Mod::GetTermData(int viIdDelivMethod)
 {
-    openWith(*term_CDS, providers::term(), { { u"viIdDelivMethod", viIdDelivMethod } });
+    openWith(*term_CDS, providerSpec(Provider::term), { { u"viIdDelivMethod", viIdDelivMethod } });
 }
 
 void Tdata_Mod::GetDelivMethodData()
 {
-    openWith(*GetDelivMethod_CDS, providers::delivMethod(), {});
+    openWith(*GetDelivMethod_CDS, providerSpec(Provider::delivMethod), {});
 }
 
 void Tdata_Mod::GetNameOkrb(int iIdGood, const QString& sFromOff)
 {
-    openWith(
-        *cdsGetNameOkrb, providers::nameOkrb(), { { u"viIdGood", iIdGood }, { u"vsFromOff", sFromOff } });
+    openWith(*cdsGetNameOkrb, providerSpec(Provider::nameOkrb),
+        { { u"viIdGood", iIdGood }, { u"vsFromOff", sFromOff } });
 }
 
 void Tdata_Mod::GetNsiSimple(const QString& vsIdNsiDict, const QString& vsMainParam,
     const QString& vsAddParam, const QString& vsIdTypeMarket)
 {
-    openWith(*cdsGetNsiSimple, providers::nsiSimple(),
+    openWith(*cdsGetNsiSimple, providerSpec(Provider::nsiSimple),
         { { u"vsIdNsiDict", vsIdNsiDict }, { u"vsMainParam", vsMainParam }, { u"vsAddParam", vsAddParam },
             { u"vsIdTypeMarket", vsIdTypeMarket } });
 }
 
 void Tdata_Mod::GetDelivStr(QString& vsRetStr)
 {
-    executeWith(*get_deliv_str_CDS, providers::delivStr(), {});
+    executeWith(*get_deliv_str_CDS, providerSpec(Provider::delivStr), {});
     vsRetStr = get_deliv_str_CDS->params().value(u"vsDeliv").toString();
 }
 
 void Tdata_Mod::getFirmsCargoData(int vIdGood, int Id_trader, const QString& sFromOff)
 {
-    openWith(*getFirmsCargoData_CDS, providers::firmsCargoData(),
+    openWith(*getFirmsCargoData_CDS, providerSpec(Provider::firmsCargoData),
         { { u"p_id_Good", vIdGood }, { u"p_ID_TRADER", Id_trader }, { u"sFromOff", sFromOff } });
 }
 
@@ -235,7 +238,7 @@ void Tdata_Mod::getFirmsCargo(int Id_Firm, int Id_trader, const QString& Session
     const QDateTime sessionDate = platform::FormatSettings::global().textToDateTime(Session_date);
     if (!sessionDate.isValid())
         throw DataSetError(QStringLiteral("'%1' is not a valid date and time").arg(Session_date));
-    openWith(*getFirmsCargo_CDS, providers::firmsCargo(),
+    openWith(*getFirmsCargo_CDS, providerSpec(Provider::firmsCargo),
         { { u"P_Id_FirmBroker", Id_Firm }, { u"p_ID_TRADER", Id_trader },
             { u"p_DATE_SESSION", sessionDate.date() } });
 }
@@ -243,7 +246,7 @@ void Tdata_Mod::getFirmsCargo(int Id_Firm, int Id_trader, const QString& Session
 void Tdata_Mod::GetDepositInfoBtnShow(
     int viIdSession, int viIdTrader, int viIdFirm, int& viDepositInfoBtnShow)
 {
-    executeWith(*show_deposit_info_btn_CDS, providers::depositInfoBtnShow(),
+    executeWith(*show_deposit_info_btn_CDS, providerSpec(Provider::depositInfoBtnShow),
         { { u"viIdSession", viIdSession }, { u"viIdTrader", viIdTrader }, { u"viIdFirm", viIdFirm } });
     viDepositInfoBtnShow = show_deposit_info_btn_CDS->params().value(u"viShow").toInt();
 }

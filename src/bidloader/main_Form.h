@@ -74,61 +74,6 @@ public:
     QStringList ClientComboBoxItems; // the broker's clients offered in the client cell
     QStringList FirmBranchComboBoxItems; // an empty item, then the branches of the client firm
 
-    // Commands: tool buttons (the action and its button share the name) and menu items.
-    QAction* tool_connect_TB = nullptr;
-    QAction* tool_add_TB = nullptr;
-    QAction* tool_edit_TB = nullptr;
-    QAction* tool_del_TB = nullptr;
-    QAction* tool_seek_TB = nullptr;
-    QAction* tbNotice = nullptr;
-    QAction* client_show_TB = nullptr;
-    QAction* tool_send_TB = nullptr;
-    QAction* seek_in_session_TB = nullptr;
-    QAction* packet_TB = nullptr;
-    QAction* set_start_price_TB = nullptr;
-    QAction* btnFirmsCargoTB = nullptr;
-    QAction* Connect_DB = nullptr;
-    QAction* exitMenuItem = nullptr;
-    QAction* addMenuItem = nullptr;
-    QAction* editMenuItem = nullptr;
-    QAction* deleteMenuItem = nullptr;
-    QAction* seekMenuItem = nullptr;
-    QAction* tool_send = nullptr;
-    QAction* client_show = nullptr;
-    QAction* aboutMenuItem = nullptr;
-    QAction* helpMenuItem = nullptr;
-
-    // Header grid.
-    QFrame* cxGrid1 = nullptr;
-    QTableView* cxGrid1TableView1 = nullptr;
-    GridColumn* FIOColumn = nullptr;
-    GridColumn* TrRegNumColumn = nullptr;
-    GridColumn* FirmColumn = nullptr;
-    GridColumn* FirmRegNumColumn = nullptr;
-    GridColumn* ClientColumn = nullptr;
-    GridColumn* ClRegNumColumn = nullptr;
-    GridColumn* TypeAgreementColumn = nullptr;
-    GridColumn* FirmBranchColumn = nullptr;
-
-    // Session panel.
-    DropDownCombo* name_session_LookCombo = nullptr;
-    QLabel* number_ses_Label = nullptr;
-    QLabel* time_session_Label = nullptr;
-    QLabel* stage_session_Label = nullptr;
-    QLabel* cur_date_Label = nullptr;
-
-    // Pages.
-    QTabWidget* cxPageControl1 = nullptr;
-    QWidget* First = nullptr;
-    QWidget* Second = nullptr;
-    QWidget* Third = nullptr;
-    DropDownCombo* cbGoodsGroup = nullptr;
-    QComboBox* cbGoodsGroupStatCode = nullptr;
-    QLabel* lblBidsCounter = nullptr;
-    QLabel* my_bid_Panel = nullptr;
-    QTabWidget* editPageControl = nullptr; // tabs hidden
-    QWidget* first_TS = nullptr; // hosts the bid-entry forms
-
     // The bid-entry form of current_form, or none.
     TUniForm* getUniFormObj() const;
     // Position in FormList of the form of that goods-group code, or -1.
@@ -197,6 +142,63 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class HeaderGridDelegate; // the editors of the header grid's columns
+
+    // Commands: tool buttons (the action and its button share the name) and menu items.
+    QAction* tool_connect_TB = nullptr;
+    QAction* tool_add_TB = nullptr;
+    QAction* tool_edit_TB = nullptr;
+    QAction* tool_del_TB = nullptr;
+    QAction* tool_seek_TB = nullptr;
+    QAction* tbNotice = nullptr;
+    QAction* client_show_TB = nullptr;
+    QAction* tool_send_TB = nullptr;
+    QAction* seek_in_session_TB = nullptr;
+    QAction* packet_TB = nullptr;
+    QAction* set_start_price_TB = nullptr;
+    QAction* btnFirmsCargoTB = nullptr;
+    QAction* Connect_DB = nullptr;
+    QAction* exitMenuItem = nullptr;
+    QAction* addMenuItem = nullptr;
+    QAction* editMenuItem = nullptr;
+    QAction* deleteMenuItem = nullptr;
+    QAction* seekMenuItem = nullptr;
+    QAction* tool_send = nullptr;
+    QAction* client_show = nullptr;
+    QAction* aboutMenuItem = nullptr;
+    QAction* helpMenuItem = nullptr;
+
+    // Header grid.
+    QFrame* cxGrid1 = nullptr;
+    QTableView* cxGrid1TableView1 = nullptr;
+    GridColumn* FIOColumn = nullptr;
+    GridColumn* TrRegNumColumn = nullptr;
+    GridColumn* FirmColumn = nullptr;
+    GridColumn* FirmRegNumColumn = nullptr;
+    GridColumn* ClientColumn = nullptr;
+    GridColumn* ClRegNumColumn = nullptr;
+    GridColumn* TypeAgreementColumn = nullptr;
+    GridColumn* FirmBranchColumn = nullptr;
+
+    // Session panel.
+    DropDownCombo* name_session_LookCombo = nullptr;
+    QLabel* number_ses_Label = nullptr;
+    QLabel* time_session_Label = nullptr;
+    QLabel* stage_session_Label = nullptr;
+    QLabel* cur_date_Label = nullptr;
+
+    // Pages.
+    QTabWidget* cxPageControl1 = nullptr;
+    QWidget* First = nullptr;
+    QWidget* Second = nullptr;
+    QWidget* Third = nullptr;
+    DropDownCombo* cbGoodsGroup = nullptr;
+    QComboBox* cbGoodsGroupStatCode = nullptr;
+    QLabel* lblBidsCounter = nullptr;
+    QLabel* my_bid_Panel = nullptr;
+    QTabWidget* editPageControl = nullptr; // tabs hidden
+    QWidget* first_TS = nullptr; // hosts the bid-entry forms
+
     Tmain_Form(std::unique_ptr<SessionState> ownSession, SessionState* session, const QString& programIniFile,
         QWidget* parent);
 

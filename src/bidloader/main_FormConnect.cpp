@@ -11,14 +11,13 @@
 #include "components/noticeboard/zkrMessageBoard.h"
 #include "components/pathloader/zkrPathLoader.h"
 #include "components/update/Novex.h"
+#include "platform/Error.h"
 #include "platform/gui/MessageBox.h"
 #include "soap/SoapError.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QTabWidget>
-
-#include <stdexcept>
 
 using namespace mainform;
 using pathloader::TPathLoader;
@@ -43,11 +42,10 @@ soap::TProxySettings proxyOf(const TPathLoader& loader)
 void requireFourPaths(const TPathLoader& loader)
 {
     if (loader.Paths().size() <= pathloader::piMessageBoard)
-        throw std::runtime_error(
+        throw platform::UserError(
             QStringLiteral("Сервер подключения передал неполный список адресов сервисов: "
                            "%1 из 4")
-                .arg(loader.Paths().size())
-                .toStdString());
+                .arg(loader.Paths().size()));
 }
 
 // Ends the connect command early: the program is asked to end and nothing after this runs.
@@ -91,7 +89,7 @@ void Tmain_Form::LocateServices()
     } catch (const soap::SoapError& error) {
         advise(error.httpStatus(), error.message());
     } catch (const std::exception& error) {
-        advise(0, QString::fromUtf8(error.what()));
+        advise(0, platform::messageOf(error));
     }
     if (!located)
         terminateProgram();

@@ -7,6 +7,7 @@
 #include "bidloader/data_Unit.h"
 #include "bidloader/main_Form.h"
 #include "bidloader/main_FormRules.h"
+#include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 
@@ -15,7 +16,6 @@
 #include <QTableView>
 
 #include <climits>
-#include <stdexcept>
 
 using namespace mainform;
 
@@ -117,8 +117,7 @@ void Tmain_Form::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
     // The chosen item is the client row of the same number: two clients may share a short name.
     dataset::ClientDataSet& clients = *data_Mod->client_power_CDS;
     if (row < 0 || row >= clients.recordCount())
-        throw std::runtime_error(
-            QStringLiteral("Клиент «%1» не найден в списке клиентов").arg(text).toStdString());
+        throw platform::UserError(QStringLiteral("Клиент «%1» не найден в списке клиентов").arg(text));
     clients.setCurrentRow(row);
     m_session.reg_number_client = asText(clients.value(u"CLIENT_REGNUM"));
     m_session.iIsVirtualClient = clients.value(u"is_virtual_client").toInt();
@@ -160,8 +159,7 @@ void Tmain_Form::GetFirmBranchData()
                 = m_session.reg_number_client.left(m_session.reg_number_client.size() - kRegNumberSuffix);
             const auto number = platform::FormatSettings::textToInt(firmPart);
             if (!number || *number < INT_MIN || *number > INT_MAX)
-                throw std::runtime_error(
-                    QStringLiteral("'%1' не является целым числом").arg(firmPart).toStdString());
+                throw platform::UserError(QStringLiteral("'%1' не является целым числом").arg(firmPart));
             clientFirm = int(*number);
         }
     }

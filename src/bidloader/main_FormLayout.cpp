@@ -1,6 +1,7 @@
 // Building the controls of the main window: tool bar, menu, header grid, session panel, pages.
 #include "bidloader/DropDownCombo.h"
 #include "bidloader/GridColumn.h"
+#include "bidloader/ToolBarIcons.h"
 #include "bidloader/main_Form.h"
 
 #include <QAction>
@@ -46,7 +47,7 @@ QWidget* namedPage(const char* name)
 QAction* Tmain_Form::addToolCommand(
     QToolBar* bar, const char* name, const QString& hint, int icon, bool checkStyle)
 {
-    auto* action = new QAction(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)), hint, this);
+    auto* action = new QAction(toolBarIcon(static_cast<QStyle::StandardPixmap>(icon), style()), hint, this);
     action->setObjectName(QLatin1String(name));
     action->setToolTip(hint);
     action->setCheckable(checkStyle);

@@ -10,6 +10,7 @@
 #include "bidloader/data_Unit.h"
 #include "bidloader/main_Form.h"
 #include "bidloader/main_FormRules.h"
+#include "platform/Error.h"
 #include "platform/FormatSettings.h"
 
 #include <QHeaderView>
@@ -20,8 +21,6 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
-
-#include <stdexcept>
 
 using namespace mainform;
 
@@ -123,7 +122,7 @@ void Tmain_Form::name_session_LookComboPropertiesEditValueChanged()
     if (!FormList.isEmpty()) {
         my_bid_Panel->clear();
         if (MultySessionsForm)
-            MultySessionsForm->load_Btn->click();
+            MultySessionsForm->ReloadSessions();
     }
 }
 
@@ -219,8 +218,8 @@ void Tmain_Form::sessSelect(
     fillSessionLookup();
     dataset::ClientDataSet& sessions = *data_Mod->sessions_CDS;
     if (!sessions.locate(u"id_session", iIdSession))
-        throw std::runtime_error(
-            QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(iIdSession).toStdString());
+        throw platform::UserError(
+            QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(iIdSession));
     name_session_LookCombo->setCurrentIndex(sessions.currentRow());
     cxLookupComboBox1PropertiesCloseUp();
 
@@ -274,15 +273,12 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
     bool isNumber = false;
     const int code = findItem().toInt(&isNumber);
     if (!isNumber)
-        throw std::runtime_error(QStringLiteral("Код товарной группы '%1' не является целым числом")
-                                     .arg(findItem())
-                                     .toStdString());
+        throw platform::UserError(
+            QStringLiteral("Код товарной группы '%1' не является целым числом").arg(findItem()));
     if (code == -1) {
         enableCommand({ packet_TB }, false);
-        if (MultySessionsForm) {
-            MultySessionsForm->hide();
-            MultySessionsForm->cxRichEdit1->clear();
-        }
+        if (MultySessionsForm)
+            MultySessionsForm->HideAndClearLog();
         return;
     }
     if (code == current_form)

@@ -1,11 +1,11 @@
 #include "platform/Cp1251.h"
 
+#include "platform/Error.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
-#include <stdexcept>
-#include <string>
 
 namespace platform {
 namespace {
@@ -17,8 +17,9 @@ public:
         : m_cd(iconv_open(to, from))
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(
-                std::string("iconv cannot convert from ") + from + " to " + to + ": " + std::strerror(errno));
+            throw Error(QStringLiteral("iconv cannot convert from %1 to %2: %3")
+                            .arg(QLatin1String(from), QLatin1String(to),
+                                QString::fromLocal8Bit(std::strerror(errno))));
     }
     ~Converter() { iconv_close(m_cd); }
     Converter(const Converter&) = delete;
@@ -44,7 +45,7 @@ public:
             if (errno == E2BIG)
                 continue;
             if (errno != EILSEQ && errno != EINVAL)
-                throw std::runtime_error(std::string("iconv failed: ") + std::strerror(errno));
+                throw Error(QStringLiteral("iconv failed: ") + QString::fromLocal8Bit(std::strerror(errno)));
             const size_t skip = std::min(inLeft, onInvalid(out, in, inLeft));
             in += skip;
             inLeft -= skip;

@@ -57,8 +57,12 @@ QByteArray InflateStream(QByteArrayView source, qint64 bound)
         }
     };
 
-    // Start near the usual ratio, grow by doubling, never past the bound.
-    qint64 capacity = std::min<qint64>(bound, std::max<qint64>(source.size() * 4, 64 * 1024));
+    // Answers compress 12 to 35 times, and each differently, so no fixed first guess fits them all
+    // (a guess too small copies what is out on every regrowth; one too large takes fresh memory
+    // whose first touches are dear). The first 256 KB of output tell this stream's ratio: the buffer
+    // then takes the size of the whole answer estimated from the share of the input read, an eighth
+    // more, and rarely grows again. Never past the bound.
+    qint64 capacity = std::min<qint64>(bound, 256 * 1024);
     target.resize(capacity);
     qint64 produced = 0;
     for (;;) {
@@ -79,7 +83,11 @@ QByteArray InflateStream(QByteArrayView source, qint64 bound)
                     zlibFailed(stream, code);
                 continue;
             }
-            capacity = std::min<qint64>(bound, capacity * 2);
+            const qint64 consumed = source.size() - remaining - qint64(stream.avail_in);
+            const double estimate
+                = double(produced) * double(source.size()) / double(std::max<qint64>(consumed, 1));
+            capacity = std::min<qint64>(
+                bound, std::max<qint64>(qint64(estimate * 1.125) + 64 * 1024, capacity + capacity / 4));
             target.resize(capacity);
         }
         const auto room = uInt(std::min<qint64>(capacity - produced, UINT_MAX));
@@ -98,6 +106,9 @@ QByteArray InflateStream(QByteArrayView source, qint64 bound)
             zlibFailed(stream, Z_BUF_ERROR); // all input used, no end of stream
     }
     target.resize(produced);
+    // The estimate's margin goes back (a shrink in place, not a copy).
+    if (capacity - produced > 64 * 1024)
+        target.squeeze();
     return target;
 }
 

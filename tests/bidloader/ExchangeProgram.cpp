@@ -1,4 +1,5 @@
 #include "ExchangeProgram.h"
+#include "support/NamedChild.h"
 
 #include "bidloader/ApplicationTerminate.h"
 #include "bidloader/main_Form.h"
@@ -15,6 +16,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+using testsupport::named;
 
 using testsupport::ModalDialogDriver;
 
@@ -156,8 +159,8 @@ void ExchangeProgram::connect(const Account& account)
         start();
     auto signIn = signInDriver(account);
     auto notices = noticeDriver();
-    form().Connect_DB->trigger();
-    if (!signIn.done() || !notices.done() || form().Connect_DB->isEnabled())
+    named<QAction>(form(), "Connect_DB")->trigger();
+    if (!signIn.done() || !notices.done() || named<QAction>(form(), "Connect_DB")->isEnabled())
         QTest::qFail("the program did not connect", __FILE__, __LINE__);
 }
 

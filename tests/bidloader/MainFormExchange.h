@@ -6,6 +6,7 @@
 #include "bidloader/GridColumn.h"
 #include "bidloader/main_Form.h"
 #include "fakes/exchange/FakeExchange.h"
+#include "support/NamedChild.h"
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
@@ -65,7 +66,7 @@ inline void chooseInList(DropDownCombo* combo, const QString& text)
 // offers when it opens.
 inline void chooseSession(Tmain_Form& form, int idSession)
 {
-    DropDownCombo* lookup = form.name_session_LookCombo;
+    DropDownCombo* lookup = testsupport::named<DropDownCombo>(form, "name_session_LookCombo");
     chooseFromOpenList(lookup, [&] { return lookup->findData(idSession); });
 }
 
@@ -73,7 +74,7 @@ inline void chooseSession(Tmain_Form& form, int idSession)
 template<typename Editor = DropDownCombo>
 Editor* openHeaderEditor(Tmain_Form& form, const GridColumn* column, const char* name)
 {
-    QTableView* grid = form.cxGrid1TableView1;
+    QTableView* grid = testsupport::named<QTableView>(form, "cxGrid1TableView1");
     grid->closePersistentEditor(grid->currentIndex());
     grid->setCurrentIndex(grid->model()->index(0, column->index()));
     grid->edit(grid->model()->index(0, column->index()));
@@ -83,7 +84,7 @@ Editor* openHeaderEditor(Tmain_Form& form, const GridColumn* column, const char*
 // Leaves the header cell with Return: the choice is written into it.
 inline void closeHeaderEditor(Tmain_Form& form)
 {
-    QTableView* grid = form.cxGrid1TableView1;
+    QTableView* grid = testsupport::named<QTableView>(form, "cxGrid1TableView1");
     const QModelIndex index = grid->currentIndex();
     if (QWidget* editor = grid->indexWidget(index)) {
         QTest::keyClick(editor, Qt::Key_Return);
@@ -94,7 +95,8 @@ inline void closeHeaderEditor(Tmain_Form& form)
 // Chooses the broker's client of that row in the header's client cell.
 inline void chooseClient(Tmain_Form& form, int row)
 {
-    DropDownCombo* clients = openHeaderEditor(form, form.ClientColumn, "ClientComboBox");
+    DropDownCombo* clients
+        = openHeaderEditor(form, testsupport::named<GridColumn>(form, "ClientColumn"), "ClientComboBox");
     QVERIFY(clients);
     chooseRowInList(clients, row);
     closeHeaderEditor(form);

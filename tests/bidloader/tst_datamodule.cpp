@@ -446,14 +446,14 @@ private slots:
     void everyProviderAnswers_data()
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < datamod::providers::all().size(); ++i)
-            QTest::addRow("%s", qPrintable(datamod::providers::all()[i]->provider)) << i;
+        for (int i = 0; i < datamod::providerTable().size(); ++i)
+            QTest::addRow("%s", qPrintable(datamod::providerTable()[i].provider)) << i;
     }
 
     void everyProviderAnswers()
     {
         QFETCH(int, index);
-        const datamod::ProviderSpec& provider = *datamod::providers::all()[index];
+        const datamod::ProviderSpec& provider = datamod::providerTable()[index];
         ClientDataSet data;
         data.setRemoteServer(&m_dataMod->SoapConnection1);
         datamod::recreateParams(data, provider);

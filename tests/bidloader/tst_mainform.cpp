@@ -2,6 +2,7 @@
 // "about", exit and the window-size handling.
 #include "MainFormDouble.h"
 #include "MainFormExchange.h"
+#include "support/NamedChild.h"
 
 #include "bidloader/GridColumn.h"
 #include "bidloader/MultySessionsUnit.h"
@@ -28,6 +29,8 @@
 #include <QTreeView>
 
 #include <memory>
+
+using testsupport::named;
 
 using platform::MsgIcon;
 using platform::MsgResult;
@@ -77,10 +80,10 @@ private:
         if (session != Session::None)
             chooseSession(form(), session == Session::Type4 ? 1235 : 1234);
         if (clientRow >= 0) {
-            form().client_show_TB->trigger();
+            named<QAction>(form(), "client_show_TB")->trigger();
             chooseClient(form(), clientRow);
         }
-        form().cxPageControl1->setEnabled(true);
+        named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
         delete form().UniView;
         form().UniView = nullptr;
         delete form().UniArchView;
@@ -90,15 +93,15 @@ private:
 
     void clickPage(int page)
     {
-        QTabBar* tabs = form().cxPageControl1->tabBar();
+        QTabBar* tabs = named<QTabWidget>(form(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-        QCOMPARE(form().cxPageControl1->currentIndex(), page);
+        QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), page);
     }
 
     ViewDouble* addCurrentBidsView(int rows, int filterNodes = 1)
     {
-        auto* view = new ViewDouble(form().First);
-        form().First->layout()->addWidget(view);
+        auto* view = new ViewDouble(named<QWidget>(form(), "First"));
+        named<QWidget>(form(), "First")->layout()->addWidget(view);
         giveRows(view->cxDBTreeList1, rows);
         giveRows(view->cxTreeList1, filterNodes);
         view->depositForm = new QWidget(view, Qt::Window);
@@ -108,8 +111,8 @@ private:
 
     TUniArchView* addArchiveView(int rows)
     {
-        auto* view = new TUniArchView(form().Second);
-        form().Second->layout()->addWidget(view);
+        auto* view = new TUniArchView(named<QWidget>(form(), "Second"));
+        named<QWidget>(form(), "Second")->layout()->addWidget(view);
         giveRows(view->cxDBTreeList1, rows);
         form().UniArchView = view;
         return view;
@@ -119,8 +122,8 @@ private:
     // financeSource in the focused row; no rows when rows is 0, no focus when focused is false.
     TUniForm* addBidEntryForm(int code, int rows, bool focused = false, const QString& financeSource = {})
     {
-        auto* entry = new TUniForm(form().first_TS);
-        form().first_TS->layout()->addWidget(entry);
+        auto* entry = new TUniForm(named<QWidget>(form(), "first_TS"));
+        named<QWidget>(form(), "first_TS")->layout()->addWidget(entry);
         auto* model = rowsModel(entry->cxTreeList1, rows, 60);
         entry->cxTreeList1->setModel(model);
         if (rows > 0) {
@@ -230,26 +233,28 @@ private slots:
 
         // Nothing is connected: the page control waits for the connect command, the session
         // look-up for a connection, the client command for a broker with clients.
-        QVERIFY(form().cxPageControl1->isHidden());
-        QVERIFY(!form().cxPageControl1->isEnabled());
-        QVERIFY(!form().name_session_LookCombo->isEnabled());
-        QVERIFY(!form().client_show_TB->isVisible());
-        QVERIFY(!form().client_show->isVisible());
-        QVERIFY(!form().btnFirmsCargoTB->isVisible());
-        for (QLabel* value : { form().number_ses_Label, form().time_session_Label, form().stage_session_Label,
-                 form().cur_date_Label })
+        QVERIFY(named<QTabWidget>(form(), "cxPageControl1")->isHidden());
+        QVERIFY(!named<QTabWidget>(form(), "cxPageControl1")->isEnabled());
+        QVERIFY(!named<DropDownCombo>(form(), "name_session_LookCombo")->isEnabled());
+        QVERIFY(!named<QAction>(form(), "client_show_TB")->isVisible());
+        QVERIFY(!named<QAction>(form(), "client_show")->isVisible());
+        QVERIFY(!named<QAction>(form(), "btnFirmsCargoTB")->isVisible());
+        for (QLabel* value :
+            { named<QLabel>(form(), "number_ses_Label"), named<QLabel>(form(), "time_session_Label"),
+                named<QLabel>(form(), "stage_session_Label"), named<QLabel>(form(), "cur_date_Label") })
             QVERIFY(value->isHidden());
 
         QStringList pages;
-        for (int i = 0; i < form().cxPageControl1->count(); ++i)
-            pages << form().cxPageControl1->widget(i)->objectName() + '=' + form().cxPageControl1->tabText(i);
+        for (int i = 0; i < named<QTabWidget>(form(), "cxPageControl1")->count(); ++i)
+            pages << named<QTabWidget>(form(), "cxPageControl1")->widget(i)->objectName() + '='
+                    + named<QTabWidget>(form(), "cxPageControl1")->tabText(i);
         QCOMPARE(pages, (QStringList { "First=Поданные заявки", "Second=Архив", "Third=Редактирование" }));
 
-        QCOMPARE(form().cxGrid1->width(), 510);
-        QCOMPARE(form().cxGrid1TableView1->model()->rowCount(), 1);
+        QCOMPARE(named<QFrame>(form(), "cxGrid1")->width(), 510);
+        QCOMPARE(named<QTableView>(form(), "cxGrid1TableView1")->model()->rowCount(), 1);
         QStringList shown;
         QStringList hidden;
-        for (GridColumn* column : form().cxGrid1TableView1->findChildren<GridColumn*>())
+        for (GridColumn* column : named<QTableView>(form(), "cxGrid1TableView1")->findChildren<GridColumn*>())
             (column->isVisible() ? shown : hidden) << column->objectName() + '=' + column->caption();
         QCOMPARE(shown,
             (QStringList { "FIOColumn=ФИО трейдера", "TrRegNumColumn=Рег. № трейдера",
@@ -261,7 +266,7 @@ private slots:
         for (const char* name :
             { "cbGoodsGroup", "lblBidsCounter", "my_bid_Panel", "first_TS", "time_session_Label" })
             QVERIFY2(form().findChild<QWidget*>(QLatin1String(name)), name);
-        QVERIFY(form().cbGoodsGroupStatCode->isHidden());
+        QVERIFY(named<QComboBox>(form(), "cbGoodsGroupStatCode")->isHidden());
         QCOMPARE(form().current_form, 0);
         QVERIFY(form().sSaveForSession.isEmpty());
     }
@@ -325,23 +330,24 @@ private slots:
             addCurrentBidsView(bidRows, filterNodes);
         MultySessionsForm->show();
         clickPage(Tmain_Form::PageEdit);
-        form().packet_TB->setEnabled(true);
+        named<QAction>(form(), "packet_TB")->setEnabled(true);
         clickPage(Tmain_Form::PageCurrentBids);
 
-        QCOMPARE(enabled(form().tool_edit_TB), editOn);
-        QCOMPARE(enabled(form().editMenuItem), editOn);
-        QCOMPARE(enabled(form().tool_del_TB), deleteOn);
-        QCOMPARE(enabled(form().deleteMenuItem), deleteOn);
-        QCOMPARE(enabled(form().tool_seek_TB), seekOn);
-        QCOMPARE(enabled(form().seekMenuItem), seekOn);
-        QCOMPARE(form().btnFirmsCargoTB->isVisible(), consigneesShown);
-        for (QAction* off : { form().tool_add_TB, form().addMenuItem, form().tool_send_TB, form().tool_send,
-                 form().set_start_price_TB })
+        QCOMPARE(enabled(named<QAction>(form(), "tool_edit_TB")), editOn);
+        QCOMPARE(enabled(named<QAction>(form(), "editMenuItem")), editOn);
+        QCOMPARE(enabled(named<QAction>(form(), "tool_del_TB")), deleteOn);
+        QCOMPARE(enabled(named<QAction>(form(), "deleteMenuItem")), deleteOn);
+        QCOMPARE(enabled(named<QAction>(form(), "tool_seek_TB")), seekOn);
+        QCOMPARE(enabled(named<QAction>(form(), "seekMenuItem")), seekOn);
+        QCOMPARE(named<QAction>(form(), "btnFirmsCargoTB")->isVisible(), consigneesShown);
+        for (QAction* off : { named<QAction>(form(), "tool_add_TB"), named<QAction>(form(), "addMenuItem"),
+                 named<QAction>(form(), "tool_send_TB"), named<QAction>(form(), "tool_send"),
+                 named<QAction>(form(), "set_start_price_TB") })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(form().seek_in_session_TB->isEnabled());
+        QVERIFY(named<QAction>(form(), "seek_in_session_TB")->isEnabled());
         // The batch-send command and its window belong to the edit page; only a session's view
         // takes them away.
-        QCOMPARE(form().packet_TB->isEnabled(), !withView);
+        QCOMPARE(named<QAction>(form(), "packet_TB")->isEnabled(), !withView);
         QCOMPARE(MultySessionsForm->isVisible(), !withView);
         QCOMPARE(form().depositChecks, withView ? 1 : 0);
     }
@@ -416,16 +422,18 @@ private slots:
             addCurrentBidsView(3); // would enable edit and delete on page 0
             addArchiveView(archiveRows);
         }
-        form().packet_TB->setEnabled(true);
+        named<QAction>(form(), "packet_TB")->setEnabled(true);
         MultySessionsForm->show();
         seekOverSess_Form->show();
         clickPage(Tmain_Form::PageArchive);
 
-        QCOMPARE(enabled(form().tool_edit_TB), editOn);
-        QCOMPARE(enabled(form().editMenuItem), editOn);
-        QCOMPARE(form().btnFirmsCargoTB->isVisible(), consigneesShown);
-        for (QAction* off : { form().tool_del_TB, form().deleteMenuItem, form().seek_in_session_TB,
-                 form().set_start_price_TB, form().packet_TB, form().tool_add_TB, form().tool_send_TB })
+        QCOMPARE(enabled(named<QAction>(form(), "tool_edit_TB")), editOn);
+        QCOMPARE(enabled(named<QAction>(form(), "editMenuItem")), editOn);
+        QCOMPARE(named<QAction>(form(), "btnFirmsCargoTB")->isVisible(), consigneesShown);
+        for (QAction* off : { named<QAction>(form(), "tool_del_TB"), named<QAction>(form(), "deleteMenuItem"),
+                 named<QAction>(form(), "seek_in_session_TB"), named<QAction>(form(), "set_start_price_TB"),
+                 named<QAction>(form(), "packet_TB"), named<QAction>(form(), "tool_add_TB"),
+                 named<QAction>(form(), "tool_send_TB") })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         QVERIFY(!seekOverSess_Form->isVisible());
         QVERIFY(!MultySessionsForm->isVisible());
@@ -464,9 +472,9 @@ private slots:
             typeFour ? Session::Type4 : Session::Type1, virtualClient == 1 ? KolosVirtual : NivaAgro);
         QCOMPARE(form().session().iIsVirtualClient, virtualClient);
         addBidEntryForm(7, rows, focused, financeSource);
-        form().btnFirmsCargoTB->setVisible(true);
+        named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         clickPage(Tmain_Form::PageEdit);
-        QCOMPARE(form().btnFirmsCargoTB->isVisible(), consigneesShown);
+        QCOMPARE(named<QAction>(form(), "btnFirmsCargoTB")->isVisible(), consigneesShown);
     }
 
     void editPageWithoutFormOnlySetsCommands()
@@ -474,16 +482,19 @@ private slots:
         connectAndChooseSession();
         ViewDouble* view = addCurrentBidsView(3);
         view->depositBtn->show();
-        form().btnFirmsCargoTB->setVisible(true);
+        named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         seekOverSess_Form->show();
         clickPage(Tmain_Form::PageEdit);
 
-        QVERIFY(form().btnFirmsCargoTB->isVisible());
-        for (QAction* on : { form().tool_send_TB, form().tool_send, form().tool_add_TB, form().addMenuItem,
-                 form().tool_del_TB, form().deleteMenuItem })
+        QVERIFY(named<QAction>(form(), "btnFirmsCargoTB")->isVisible());
+        for (QAction* on : { named<QAction>(form(), "tool_send_TB"), named<QAction>(form(), "tool_send"),
+                 named<QAction>(form(), "tool_add_TB"), named<QAction>(form(), "addMenuItem"),
+                 named<QAction>(form(), "tool_del_TB"), named<QAction>(form(), "deleteMenuItem") })
             QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
-        for (QAction* off : { form().seek_in_session_TB, form().set_start_price_TB, form().tool_edit_TB,
-                 form().editMenuItem, form().tool_seek_TB, form().seekMenuItem })
+        for (QAction* off :
+            { named<QAction>(form(), "seek_in_session_TB"), named<QAction>(form(), "set_start_price_TB"),
+                named<QAction>(form(), "tool_edit_TB"), named<QAction>(form(), "editMenuItem"),
+                named<QAction>(form(), "tool_seek_TB"), named<QAction>(form(), "seekMenuItem") })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         QVERIFY(!seekOverSess_Form->isVisible());
         QVERIFY(view->depositBtn->isHidden());
@@ -504,9 +515,9 @@ private slots:
         TUniForm* entry = addBidEntryForm(12, 1);
         clickPage(Tmain_Form::PageEdit);
         const bool addressDeals = stage == 32;
-        QCOMPARE(form().tool_add_TB->isEnabled(), !addressDeals);
-        QVERIFY(form().addMenuItem->isEnabled()); // only the button is taken away
-        QCOMPARE(form().set_start_price_TB->isEnabled(), addressDeals);
+        QCOMPARE(named<QAction>(form(), "tool_add_TB")->isEnabled(), !addressDeals);
+        QVERIFY(named<QAction>(form(), "addMenuItem")->isEnabled()); // only the button is taken away
+        QCOMPARE(named<QAction>(form(), "set_start_price_TB")->isEnabled(), addressDeals);
         // The form's one-shot timer brings its send commands up to date.
         QVERIFY(entry->sendStateUpdatePending());
     }
@@ -529,18 +540,18 @@ private slots:
         QFETCH(bool, batchSendOn);
         QFETCH(bool, addDeleteOn);
         QFETCH(bool, sendOn);
-        form().tool_edit_TB->setEnabled(true);
-        form().tool_seek_TB->setEnabled(true);
+        named<QAction>(form(), "tool_edit_TB")->setEnabled(true);
+        named<QAction>(form(), "tool_seek_TB")->setEnabled(true);
         if (!goodsGroup.isEmpty())
-            form().cbGoodsGroup->addItem(goodsGroup);
-        form().packet_TB->setEnabled(batchSendOn);
+            named<DropDownCombo>(form(), "cbGoodsGroup")->addItem(goodsGroup);
+        named<QAction>(form(), "packet_TB")->setEnabled(batchSendOn);
         form().setEditCommandState();
-        QVERIFY(!form().tool_edit_TB->isEnabled());
-        QVERIFY(!form().tool_seek_TB->isEnabled());
-        QCOMPARE(form().tool_add_TB->isEnabled(), addDeleteOn);
-        QCOMPARE(form().deleteMenuItem->isEnabled(), addDeleteOn);
-        QCOMPARE(form().tool_send_TB->isEnabled(), sendOn);
-        QCOMPARE(form().tool_send->isEnabled(), sendOn);
+        QVERIFY(!named<QAction>(form(), "tool_edit_TB")->isEnabled());
+        QVERIFY(!named<QAction>(form(), "tool_seek_TB")->isEnabled());
+        QCOMPARE(named<QAction>(form(), "tool_add_TB")->isEnabled(), addDeleteOn);
+        QCOMPARE(named<QAction>(form(), "deleteMenuItem")->isEnabled(), addDeleteOn);
+        QCOMPARE(named<QAction>(form(), "tool_send_TB")->isEnabled(), sendOn);
+        QCOMPARE(named<QAction>(form(), "tool_send")->isEnabled(), sendOn);
     }
 
     void formOfCurrentGoodsGroup()
@@ -563,7 +574,7 @@ private slots:
             TUniForm* entry = addBidEntryForm(code, 0);
             connect(entry, &QObject::destroyed, this, [&freed, code] { freed << QString::number(code); });
         }
-        form().exitMenuItem->trigger();
+        named<QAction>(form(), "exitMenuItem")->trigger();
         QVERIFY(!form().isVisible());
         QCOMPARE(freed, (QStringList { "7", "12", "3" }));
         QVERIFY(form().FormList.isEmpty());
@@ -584,7 +595,7 @@ private slots:
     {
         testsupport::MessageBoxScript boxes;
         boxes.answer(MsgResult::Ok);
-        form().aboutMenuItem->trigger();
+        named<QAction>(form(), "aboutMenuItem")->trigger();
         QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Версия программы: 1.0.28") });
         QCOMPARE(boxes.shown().first().icon, MsgIcon::Information);
         QCOMPARE(boxes.shown().first().buttons, platform::MsgButtons::Ok);
@@ -631,7 +642,7 @@ private slots:
         if (!message.isEmpty())
             boxes.answer(MsgResult::Ok);
 
-        form().helpMenuItem->trigger();
+        named<QAction>(form(), "helpMenuItem")->trigger();
 
         QCOMPARE(opened, fileThere ? QStringList { path } : QStringList {});
         QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList {} : QStringList { message });

@@ -3,6 +3,7 @@
 // the program, the errors that leave it open, the sign-in role and the notices command.
 #include "ExchangeProgram.h"
 #include "MainFormExchange.h"
+#include "support/NamedChild.h"
 
 #include "bidloader/GridColumn.h"
 #include "bidloader/data_Unit.h"
@@ -30,6 +31,8 @@
 
 #include <memory>
 
+using testsupport::named;
+
 using platform::MsgIcon;
 using platform::MsgResult;
 using testsupport::MessageBoxScript;
@@ -49,7 +52,7 @@ const QString proxyPassword = QStringLiteral("пароль Ё:1");
 
 QString headerCell(Tmain_Form& form, const GridColumn* column)
 {
-    return form.cxGrid1TableView1->model()->index(0, column->index()).data().toString();
+    return named<QTableView>(form, "cxGrid1TableView1")->model()->index(0, column->index()).data().toString();
 }
 
 QStringList tripleOf(const soap::TProxySettings& proxy)
@@ -90,12 +93,12 @@ class TestMainFormConnect : public QObject {
     // possible.
     void verifyNotConnected(Tmain_Form& form)
     {
-        QVERIFY(form.Connect_DB->isEnabled());
-        QVERIFY(form.tool_connect_TB->isEnabled());
-        QVERIFY(form.cxPageControl1->isHidden());
-        QVERIFY(!form.name_session_LookCombo->isEnabled());
-        QVERIFY(!form.tbNotice->isEnabled());
-        QVERIFY(!form.seek_in_session_TB->isEnabled());
+        QVERIFY(named<QAction>(form, "Connect_DB")->isEnabled());
+        QVERIFY(named<QAction>(form, "tool_connect_TB")->isEnabled());
+        QVERIFY(named<QTabWidget>(form, "cxPageControl1")->isHidden());
+        QVERIFY(!named<DropDownCombo>(form, "name_session_LookCombo")->isEnabled());
+        QVERIFY(!named<QAction>(form, "tbNotice")->isEnabled());
+        QVERIFY(!named<QAction>(form, "seek_in_session_TB")->isEnabled());
     }
 
 private slots:
@@ -160,7 +163,7 @@ private slots:
         QString notices;
         auto signIn = ExchangeProgram::signInDriver(ExchangeProgram::broker());
         auto board = ExchangeProgram::noticeDriver(&notices);
-        form.Connect_DB->trigger();
+        named<QAction>(form, "Connect_DB")->trigger();
         QVERIFY(signIn.done());
         QVERIFY(board.done());
         QCOMPARE(program().terminateRequests(), 0);
@@ -206,31 +209,33 @@ private slots:
         }
 
         // The header row, the broker's firm and the commands of a connected program.
-        QCOMPARE(headerCell(form, form.FIOColumn), QStringLiteral("Иванов Иван Иванович"));
-        QCOMPARE(headerCell(form, form.TrRegNumColumn), QStringLiteral("T-0077"));
-        QCOMPARE(headerCell(form, form.FirmColumn), QStringLiteral("ЗАО «Брокерский дом»"));
-        QCOMPARE(headerCell(form, form.FirmRegNumColumn), QStringLiteral("190000002"));
+        QCOMPARE(
+            headerCell(form, named<GridColumn>(form, "FIOColumn")), QStringLiteral("Иванов Иван Иванович"));
+        QCOMPARE(headerCell(form, named<GridColumn>(form, "TrRegNumColumn")), QStringLiteral("T-0077"));
+        QCOMPARE(
+            headerCell(form, named<GridColumn>(form, "FirmColumn")), QStringLiteral("ЗАО «Брокерский дом»"));
+        QCOMPARE(headerCell(form, named<GridColumn>(form, "FirmRegNumColumn")), QStringLiteral("190000002"));
         QCOMPARE(form.session().SessionKey, QStringLiteral("DEMO-SESSION-KEY"));
         QCOMPARE(form.session().id_trader, 77);
         QCOMPARE(form.session().id_firm, 2);
         QCOMPARE(form.session().iRole, 1);
         QVERIFY(form.session().firm_is_broker);
         QCOMPARE(form.session().reg_number_broker, QStringLiteral("190000002"));
-        QVERIFY(!form.Connect_DB->isEnabled());
-        QVERIFY(!form.tool_connect_TB->isEnabled());
-        QVERIFY(form.tbNotice->isEnabled());
-        QVERIFY(form.seek_in_session_TB->isEnabled());
-        QVERIFY(form.name_session_LookCombo->isEnabled());
-        QVERIFY(form.cxPageControl1->isVisible());
-        QCOMPARE(form.cxPageControl1->currentIndex(), int(Tmain_Form::PageCurrentBids));
-        QVERIFY(!form.cxPageControl1->isEnabled());
+        QVERIFY(!named<QAction>(form, "Connect_DB")->isEnabled());
+        QVERIFY(!named<QAction>(form, "tool_connect_TB")->isEnabled());
+        QVERIFY(named<QAction>(form, "tbNotice")->isEnabled());
+        QVERIFY(named<QAction>(form, "seek_in_session_TB")->isEnabled());
+        QVERIFY(named<DropDownCombo>(form, "name_session_LookCombo")->isEnabled());
+        QVERIFY(named<QTabWidget>(form, "cxPageControl1")->isVisible());
+        QCOMPARE(named<QTabWidget>(form, "cxPageControl1")->currentIndex(), int(Tmain_Form::PageCurrentBids));
+        QVERIFY(!named<QTabWidget>(form, "cxPageControl1")->isEnabled());
 
         // The session list opens with the exchange's sessions, and a chosen session enables the pages.
-        DropDownCombo* lookup = form.name_session_LookCombo;
+        DropDownCombo* lookup = named<DropDownCombo>(form, "name_session_LookCombo");
         chooseFromOpenList(lookup, [lookup] { return lookup->count() > 0 ? 0 : -1; });
         QVERIFY(lookup->count() > 0);
-        QVERIFY(!form.number_ses_Label->text().isEmpty());
-        QVERIFY(form.cxPageControl1->isEnabled());
+        QVERIFY(!named<QLabel>(form, "number_ses_Label")->text().isEmpty());
+        QVERIFY(named<QTabWidget>(form, "cxPageControl1")->isEnabled());
     }
 
     // The connect tool button switches the keyboard layout only after a connection.
@@ -241,7 +246,7 @@ private slots:
         Tmain_Form& form = program().start();
         {
             auto signIn = cancelSignIn();
-            form.tool_connect_TB->trigger();
+            named<QAction>(form, "tool_connect_TB")->trigger();
             QVERIFY(signIn.done());
         }
         QCOMPARE(program().terminateRequests(), 1);
@@ -249,10 +254,10 @@ private slots:
 
         auto signIn = ExchangeProgram::signInDriver(ExchangeProgram::broker());
         auto board = ExchangeProgram::noticeDriver();
-        form.tool_connect_TB->trigger();
+        named<QAction>(form, "tool_connect_TB")->trigger();
         QVERIFY(signIn.done());
         QCOMPARE(platform::KeyboardLayout::activeName(), Tmain_Form::russianLayout());
-        QVERIFY(!form.tool_connect_TB->isEnabled());
+        QVERIFY(!named<QAction>(form, "tool_connect_TB")->isEnabled());
         QVERIFY(form.close());
         QCOMPARE(platform::KeyboardLayout::activeName(), userLayout);
     }
@@ -325,7 +330,7 @@ private slots:
                 },
                 20000));
 
-        form.Connect_DB->trigger();
+        named<QAction>(form, "Connect_DB")->trigger();
         if (driver)
             QVERIFY(driver->done());
         QCOMPARE(program().terminateRequests(), 1);
@@ -367,7 +372,7 @@ private slots:
         {
             MessageBoxScript script;
             script.answer(MsgResult::Ok);
-            form.tool_connect_TB->trigger();
+            named<QAction>(form, "tool_connect_TB")->trigger();
             QCOMPARE(script.shown().size(), 1);
             if (!message.isEmpty())
                 QCOMPARE(script.texts().first(), message);
@@ -399,7 +404,7 @@ private slots:
         script.answer(MsgResult::Ok);
         auto signIn = ExchangeProgram::signInDriver(ExchangeProgram::broker());
         auto board = ExchangeProgram::noticeDriver();
-        form.Connect_DB->trigger();
+        named<QAction>(form, "Connect_DB")->trigger();
         QVERIFY(board.done());
         QCOMPARE(script.shown().size(), 1);
         QVERIFY2(script.texts().first().contains(QStringLiteral("ORA-01403: данные не найдены")),
@@ -408,8 +413,8 @@ private slots:
         QCOMPARE(program().terminateRequests(), 0);
         QCOMPARE(program().callNames(),
             (QStringList { locatorCall, versionCall, signInCall, noticesCall, firmHeaderCall }));
-        QVERIFY(form.Connect_DB->isEnabled());
-        QVERIFY(form.cxPageControl1->isHidden());
+        QVERIFY(named<QAction>(form, "Connect_DB")->isEnabled());
+        QVERIFY(named<QTabWidget>(form, "cxPageControl1")->isHidden());
     }
 
     void roleOfTheSignIn_data()
@@ -442,7 +447,7 @@ private slots:
         program().exchange().calls().clear();
         QString notices;
         auto board = ExchangeProgram::noticeDriver(&notices);
-        program().form().tbNotice->trigger();
+        named<QAction>(program().form(), "tbNotice")->trigger();
         QVERIFY(board.done());
         QVERIFY(notices.startsWith(QStringLiteral("Торги 15.01")));
         QCOMPARE(program().callNames(), QStringList { noticesCall });

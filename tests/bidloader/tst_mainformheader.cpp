@@ -2,6 +2,7 @@
 // client list loaded on session choice, the client choice with its agreement rule and branch list,
 // the branch choice, and showing and hiding the client columns with the grid's width.
 #include "MainFormExchange.h"
+#include "support/NamedChild.h"
 #include "support/TestMain.h"
 
 #include "bidloader/CommandGuard.h"
@@ -13,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTableView>
+
+using testsupport::named;
 
 using fakeexchange::RecordedCall;
 using platform::MsgIcon;
@@ -47,10 +50,14 @@ private:
 
     QString cell(const GridColumn* column)
     {
-        return form().cxGrid1TableView1->model()->index(0, column->index()).data().toString();
+        return named<QTableView>(form(), "cxGrid1TableView1")
+            ->model()
+            ->index(0, column->index())
+            .data()
+            .toString();
     }
 
-    int gridWidth() { return form().cxGrid1->minimumWidth(); }
+    int gridWidth() { return named<QFrame>(form(), "cxGrid1")->minimumWidth(); }
 
     template<typename Editor = DropDownCombo> Editor* openEditor(const GridColumn* column, const char* name)
     {
@@ -64,8 +71,8 @@ private:
     {
         m_exchange.signInAs(ExchangeProgram::broker());
         m_exchange.chooseSession(1234);
-        QVERIFY(form().client_show_TB->isVisible());
-        form().client_show_TB->trigger();
+        QVERIFY(named<QAction>(form(), "client_show_TB")->isVisible());
+        named<QAction>(form(), "client_show_TB")->trigger();
         QCOMPARE(form().show_client_combo, 1);
         QCOMPARE(gridWidth(), kWide);
     }
@@ -88,8 +95,8 @@ private slots:
         QVERIFY(form().session().firm_is_broker);
         m_exchange.chooseSession(1234);
         QCOMPARE(m_exchange.callsOf(QStringLiteral("client_power_OP")).size(), 1);
-        QVERIFY(!form().client_show_TB->isVisible());
-        QVERIFY(!form().client_show->isVisible());
+        QVERIFY(!named<QAction>(form(), "client_show_TB")->isVisible());
+        QVERIFY(!named<QAction>(form(), "client_show")->isVisible());
     }
 
     void clientChoice_data()
@@ -130,13 +137,13 @@ private slots:
 
         chooseClient(row);
 
-        QCOMPARE(cell(form().ClRegNumColumn), regNumber);
+        QCOMPARE(cell(named<GridColumn>(form(), "ClRegNumColumn")), regNumber);
         QCOMPARE(form().session().reg_number_client, regNumber);
         QCOMPARE(form().session().iIsVirtualClient, virtualClient);
         QCOMPARE(form().session().id_firm_client, clientId);
-        QCOMPARE(cell(form().TypeAgreementColumn), agreement);
+        QCOMPARE(cell(named<GridColumn>(form(), "TypeAgreementColumn")), agreement);
         QCOMPARE(form().iShowAgreementsComboBox, agreementList);
-        QCOMPARE(form().FirmBranchColumn->isVisible(), branchShown);
+        QCOMPARE(named<GridColumn>(form(), "FirmBranchColumn")->isVisible(), branchShown);
         QCOMPARE(gridWidth(), branchShown ? kWideWithBranch : kWide);
         QCOMPARE(form().FirmBranchComboBoxItems, branches);
 
@@ -158,35 +165,37 @@ private slots:
     void agreementCellOffersItsListOnlyWhileTwoAgreementsAreOpen()
     {
         brokerWithClientColumns();
-        QVERIFY(!openEditor(form().TypeAgreementColumn, "ClAgreementsComboBox"));
+        QVERIFY(!openEditor(named<GridColumn>(form(), "TypeAgreementColumn"), "ClAgreementsComboBox"));
         chooseClient(KolosVirtual);
-        DropDownCombo* agreements = openEditor(form().TypeAgreementColumn, "ClAgreementsComboBox");
+        DropDownCombo* agreements
+            = openEditor(named<GridColumn>(form(), "TypeAgreementColumn"), "ClAgreementsComboBox");
         QVERIFY(agreements);
         QCOMPARE(agreements->count(), 2);
         QCOMPARE(agreements->itemText(0), QStringLiteral("Поручения"));
         QCOMPARE(agreements->itemText(1), QStringLiteral("Комиссии"));
         chooseInList(agreements, QStringLiteral("Комиссии"));
         closeEditor();
-        QCOMPARE(cell(form().TypeAgreementColumn), QStringLiteral("Комиссии"));
+        QCOMPARE(cell(named<GridColumn>(form(), "TypeAgreementColumn")), QStringLiteral("Комиссии"));
 
         // Opening the branch list takes the agreement list away again.
-        DropDownCombo* branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        DropDownCombo* branches
+            = openEditor(named<GridColumn>(form(), "FirmBranchColumn"), "FirmBranchComboBox");
         QVERIFY(branches);
         chooseInList(branches, QString());
         closeEditor();
         QCOMPARE(form().iShowAgreementsComboBox, 0);
-        QVERIFY(!openEditor(form().TypeAgreementColumn, "ClAgreementsComboBox"));
+        QVERIFY(!openEditor(named<GridColumn>(form(), "TypeAgreementColumn"), "ClAgreementsComboBox"));
     }
 
     void clientWithThreeAgreementsKeepsThePreviousAgreement()
     {
         brokerWithClientColumns();
         chooseClient(NivaAgro);
-        QCOMPARE(cell(form().TypeAgreementColumn), QStringLiteral("Комиссии"));
+        QCOMPARE(cell(named<GridColumn>(form(), "TypeAgreementColumn")), QStringLiteral("Комиссии"));
         chooseClient(Petrov);
-        QCOMPARE(cell(form().TypeAgreementColumn), QStringLiteral("Комиссии"));
+        QCOMPARE(cell(named<GridColumn>(form(), "TypeAgreementColumn")), QStringLiteral("Комиссии"));
         // The six-character number gives no branch list: the column stays as it was.
-        QVERIFY(form().FirmBranchColumn->isVisible());
+        QVERIFY(named<GridColumn>(form(), "FirmBranchColumn")->isVisible());
         QCOMPARE(gridWidth(), kWideWithBranch);
     }
 
@@ -197,7 +206,7 @@ private slots:
         QCOMPARE(gridWidth(), kWideWithBranch);
         chooseClient(KolosFirst);
         QCOMPARE(gridWidth(), kWideWithBranch);
-        QVERIFY(form().FirmBranchColumn->isVisible());
+        QVERIFY(named<GridColumn>(form(), "FirmBranchColumn")->isVisible());
     }
 
     void clientWithoutAgreementsIsTold()
@@ -214,7 +223,7 @@ private slots:
         QCOMPARE(boxes.shown().first().icon, MsgIcon::None);
         QCOMPARE(boxes.shown().first().buttons, platform::MsgButtons::Ok);
         QVERIFY(m_exchange.callsOf(QStringLiteral("firm_branch_OP")).isEmpty());
-        QCOMPARE(cell(form().ClientColumn), QStringLiteral("ЧУП «Зерновое»"));
+        QCOMPARE(cell(named<GridColumn>(form(), "ClientColumn")), QStringLiteral("ЧУП «Зерновое»"));
     }
 
     void nonNumericRegistrationNumberReachesTheDefaultErrorBox()
@@ -229,21 +238,22 @@ private slots:
         chooseClient(Zernovoe);
         QCOMPARE(boxes.texts(), QStringList { QStringLiteral("'AB190' не является целым числом") });
         QCOMPARE(boxes.shown().first().icon, MsgIcon::Error);
-        QCOMPARE(cell(form().TypeAgreementColumn), QStringLiteral("Комиссии"));
+        QCOMPARE(cell(named<GridColumn>(form(), "TypeAgreementColumn")), QStringLiteral("Комиссии"));
     }
 
     void branchChoice()
     {
         brokerWithClientColumns();
         chooseClient(NivaAgro);
-        DropDownCombo* branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        DropDownCombo* branches
+            = openEditor(named<GridColumn>(form(), "FirmBranchColumn"), "FirmBranchComboBox");
         QVERIFY(branches);
         chooseInList(branches, QStringLiteral("Филиал «Брестский»"));
         closeEditor();
         QCOMPARE(form().session().vid_firm_branch.toInt(), 7102);
-        QCOMPARE(cell(form().FirmBranchColumn), QStringLiteral("Филиал «Брестский»"));
+        QCOMPARE(cell(named<GridColumn>(form(), "FirmBranchColumn")), QStringLiteral("Филиал «Брестский»"));
 
-        branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        branches = openEditor(named<GridColumn>(form(), "FirmBranchColumn"), "FirmBranchComboBox");
         chooseRowInList(branches, 0); // the empty item: no branch
         closeEditor();
         QVERIFY(form().session().vid_firm_branch.isNull());
@@ -253,40 +263,44 @@ private slots:
     {
         brokerWithClientColumns();
         chooseClient(NivaAgro);
-        DropDownCombo* branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        DropDownCombo* branches
+            = openEditor(named<GridColumn>(form(), "FirmBranchColumn"), "FirmBranchComboBox");
         chooseInList(branches, QStringLiteral("Филиал «Гродненский»"));
         closeEditor();
         QCOMPARE(form().session().vid_firm_branch.toInt(), 7101);
-        DropDownCombo* clients = openEditor(form().ClientColumn, "ClientComboBox");
+        DropDownCombo* clients = openEditor(named<GridColumn>(form(), "ClientColumn"), "ClientComboBox");
         chooseRowInList(clients, -1);
         closeEditor();
         QVERIFY(form().session().vid_firm_branch.isNull());
-        QVERIFY(cell(form().FirmBranchColumn).isEmpty());
+        QVERIFY(cell(named<GridColumn>(form(), "FirmBranchColumn")).isEmpty());
     }
 
     void hidingTheClientColumnsForgetsTheBranch()
     {
         brokerWithClientColumns();
         chooseClient(NivaAgro);
-        DropDownCombo* branches = openEditor(form().FirmBranchColumn, "FirmBranchComboBox");
+        DropDownCombo* branches
+            = openEditor(named<GridColumn>(form(), "FirmBranchColumn"), "FirmBranchComboBox");
         chooseInList(branches, QStringLiteral("Филиал «Гродненский»"));
         closeEditor();
 
-        form().client_show_TB->trigger();
+        named<QAction>(form(), "client_show_TB")->trigger();
         QCOMPARE(form().show_client_combo, 0);
-        QVERIFY(!form().client_show_TB->isChecked());
-        for (GridColumn* column : { form().ClientColumn, form().ClRegNumColumn, form().TypeAgreementColumn,
-                 form().FirmBranchColumn })
+        QVERIFY(!named<QAction>(form(), "client_show_TB")->isChecked());
+        for (GridColumn* column :
+            { named<GridColumn>(form(), "ClientColumn"), named<GridColumn>(form(), "ClRegNumColumn"),
+                named<GridColumn>(form(), "TypeAgreementColumn"),
+                named<GridColumn>(form(), "FirmBranchColumn") })
             QVERIFY(!column->isVisible());
-        QVERIFY(cell(form().FirmBranchColumn).isEmpty());
+        QVERIFY(cell(named<GridColumn>(form(), "FirmBranchColumn")).isEmpty());
         QVERIFY(form().session().vid_firm_branch.isNull());
         QCOMPARE(gridWidth(), kNarrow);
 
         // Shown again by the menu item: the branch list of the last client is still there.
-        form().client_show->trigger();
+        named<QAction>(form(), "client_show")->trigger();
         QCOMPARE(form().show_client_combo, 1);
-        QVERIFY(form().client_show_TB->isChecked());
-        QVERIFY(form().FirmBranchColumn->isVisible());
+        QVERIFY(named<QAction>(form(), "client_show_TB")->isChecked());
+        QVERIFY(named<GridColumn>(form(), "FirmBranchColumn")->isVisible());
         QCOMPARE(gridWidth(), kWideWithBranch);
     }
 
@@ -295,9 +309,9 @@ private slots:
         brokerWithClientColumns();
         chooseClient(NivaAgro);
         m_exchange.chooseSession(1236);
-        QVERIFY(cell(form().ClientColumn).isEmpty());
-        QVERIFY(cell(form().ClRegNumColumn).isEmpty());
-        QVERIFY(cell(form().TypeAgreementColumn).isEmpty());
+        QVERIFY(cell(named<GridColumn>(form(), "ClientColumn")).isEmpty());
+        QVERIFY(cell(named<GridColumn>(form(), "ClRegNumColumn")).isEmpty());
+        QVERIFY(cell(named<GridColumn>(form(), "TypeAgreementColumn")).isEmpty());
         QVERIFY(form().session().reg_number_client.isEmpty());
     }
 
@@ -308,13 +322,13 @@ private slots:
             ExchangeProgram::grantNextSignIn(exchange, 77, 501190, 2);
         });
         QCOMPARE(form().session().id_firm, 501190);
-        QVERIFY(form().FirmBranchColumn->isVisible());
+        QVERIFY(named<GridColumn>(form(), "FirmBranchColumn")->isVisible());
         QCOMPARE(gridWidth(), kNarrow + 264);
         runGuarded([&] { form().GetFirmBranchData(); });
         const QList<RecordedCall> calls = m_exchange.callsOf(QStringLiteral("firm_branch_OP"));
         QCOMPARE(calls.size(), 1);
         QCOMPARE(paramValue(calls.first(), QStringLiteral("id_firm_client")).toInt(), 501190);
-        QVERIFY(form().FirmBranchColumn->isVisible());
+        QVERIFY(named<GridColumn>(form(), "FirmBranchColumn")->isVisible());
         QCOMPARE(gridWidth(), kNarrow + 264);
     }
 };

@@ -2,6 +2,7 @@
 // Russian layout, and closing the window restores the layout that was active before.
 #include "ExchangeProgram.h"
 #include "MainFormDouble.h"
+#include "support/NamedChild.h"
 
 #include "bidloader/main_Form.h"
 #include "platform/KeyboardLayout.h"
@@ -11,6 +12,8 @@
 #include <QTabWidget>
 
 #include <memory>
+
+using testsupport::named;
 
 using platform::KeyboardLayout;
 using testsupport::ModalDialogDriver;
@@ -82,18 +85,19 @@ private slots:
         }
 
         if (trigger == QLatin1String("tool"))
-            clickToolButton(form, form.tool_connect_TB);
+            clickToolButton(form, named<QAction>(form, "tool_connect_TB"));
         else if (trigger == QLatin1String("menu"))
-            form.Connect_DB->trigger();
+            named<QAction>(form, "Connect_DB")->trigger();
         QCOMPARE(program.callNames().isEmpty(), trigger == QLatin1String("none"));
         QCOMPARE(program.terminateRequests(), 0);
 
         QCOMPARE(KeyboardLayout::activeName(), switched ? Tmain_Form::russianLayout() : m_userLayout);
-        QCOMPARE(form.tool_connect_TB->isEnabled(), !connectedState);
-        QCOMPARE(form.Connect_DB->isEnabled(), !connectedState);
-        QCOMPARE(form.cxPageControl1->isVisible(), connectedState);
+        QCOMPARE(named<QAction>(form, "tool_connect_TB")->isEnabled(), !connectedState);
+        QCOMPARE(named<QAction>(form, "Connect_DB")->isEnabled(), !connectedState);
+        QCOMPARE(named<QTabWidget>(form, "cxPageControl1")->isVisible(), connectedState);
         if (connectedState)
-            QCOMPARE(form.cxPageControl1->currentIndex(), int(Tmain_Form::PageCurrentBids));
+            QCOMPARE(
+                named<QTabWidget>(form, "cxPageControl1")->currentIndex(), int(Tmain_Form::PageCurrentBids));
         if (errorText.isEmpty()) {
             QVERIFY(boxes.shown().isEmpty());
         } else {

@@ -3,6 +3,7 @@
 // of the search window, the goods-group list and the bid-entry form of each goods group, and the
 // column rules of the form on show.
 #include "MainFormExchange.h"
+#include "support/NamedChild.h"
 #include "support/TestMain.h"
 
 #include "bidloader/CommandGuard.h"
@@ -34,6 +35,8 @@
 #include <QTreeView>
 
 #include <memory>
+
+using testsupport::named;
 
 using fakeexchange::RecordedCall;
 
@@ -97,9 +100,9 @@ private:
 
     void clickPage(int page)
     {
-        QTabBar* tabs = form().cxPageControl1->tabBar();
+        QTabBar* tabs = named<QTabWidget>(form(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-        QCOMPARE(form().cxPageControl1->currentIndex(), page);
+        QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), page);
     }
 
 private slots:
@@ -138,30 +141,32 @@ private slots:
         QFETCH(int, sessionType);
         QFETCH(bool, depositOffered);
 
-        QVERIFY(!form().cxPageControl1->isEnabled());
+        QVERIFY(!named<QTabWidget>(form(), "cxPageControl1")->isEnabled());
         chooseSession(session);
 
         QCOMPARE(form().session().id_session, session);
-        QCOMPARE(form().number_ses_Label->text(), QString::number(session));
+        QCOMPARE(named<QLabel>(form(), "number_ses_Label")->text(), QString::number(session));
         QCOMPARE(form().session().id_type_market, market);
         QCOMPARE(form().session().id_session_stage, stage);
-        QCOMPARE(form().time_session_Label->text(), date);
-        QCOMPARE(form().stage_session_Label->text(), stageText);
-        QCOMPARE(form().cur_date_Label->text(), QStringLiteral("17.12.2026 09:00:00"));
+        QCOMPARE(named<QLabel>(form(), "time_session_Label")->text(), date);
+        QCOMPARE(named<QLabel>(form(), "stage_session_Label")->text(), stageText);
+        QCOMPARE(named<QLabel>(form(), "cur_date_Label")->text(), QStringLiteral("17.12.2026 09:00:00"));
         QCOMPARE(form().session().IS_POSSIBILITY_ADDRESS_DEALS, addressDeals);
         QCOMPARE(form().session().vPriceStepPercent.isNull(), priceStep.isNull());
         if (!priceStep.isNull())
             QCOMPARE(form().session().vPriceStepPercent.toDouble(), priceStep.toDouble());
         QCOMPARE(form().session().vTypeSession.toInt(), sessionType);
-        for (QLabel* label : { form().number_ses_Label, form().time_session_Label, form().stage_session_Label,
-                 form().cur_date_Label })
+        for (QLabel* label :
+            { named<QLabel>(form(), "number_ses_Label"), named<QLabel>(form(), "time_session_Label"),
+                named<QLabel>(form(), "stage_session_Label"), named<QLabel>(form(), "cur_date_Label") })
             QVERIFY(label->isVisible());
-        QVERIFY(form().cxPageControl1->isEnabled());
-        QVERIFY(form().tool_seek_TB->isEnabled());
-        QVERIFY(form().seekMenuItem->isEnabled());
-        QVERIFY(!form().tool_edit_TB->isEnabled());
-        QVERIFY(form().name_session_LookCombo->isReadOnly());
-        QVERIFY(!form().set_start_price_TB->isEnabled()); // the edit page is not the active one
+        QVERIFY(named<QTabWidget>(form(), "cxPageControl1")->isEnabled());
+        QVERIFY(named<QAction>(form(), "tool_seek_TB")->isEnabled());
+        QVERIFY(named<QAction>(form(), "seekMenuItem")->isEnabled());
+        QVERIFY(!named<QAction>(form(), "tool_edit_TB")->isEnabled());
+        QVERIFY(named<DropDownCombo>(form(), "name_session_LookCombo")->isReadOnly());
+        QVERIFY(!named<QAction>(form(), "set_start_price_TB")
+                     ->isEnabled()); // the edit page is not the active one
 
         // The current sessions were asked for, and the deposit flag for this session and user.
         const QList<RecordedCall> sessions = callsOf(QStringLiteral("sessions_OP"));
@@ -172,8 +177,8 @@ private slots:
         // The views of the session, on their pages, and the deposit button as the exchange says.
         QVERIFY(form().UniView);
         QVERIFY(form().UniArchView);
-        QCOMPARE(form().UniView->parentWidget(), form().First);
-        QCOMPARE(form().UniArchView->parentWidget(), form().Second);
+        QCOMPARE(form().UniView->parentWidget(), named<QWidget>(form(), "First"));
+        QCOMPARE(form().UniArchView->parentWidget(), named<QWidget>(form(), "Second"));
         QCOMPARE(form().UniView->bid_type, 11);
         QCOMPARE(form().UniView->type_market, 1);
         QCOMPARE(form().UniView->client_grid, 0);
@@ -205,9 +210,9 @@ private slots:
         chooseSession(1234);
         clickPage(Tmain_Form::PageEdit);
         chooseSession(1235);
-        QVERIFY(form().set_start_price_TB->isEnabled());
+        QVERIFY(named<QAction>(form(), "set_start_price_TB")->isEnabled());
         chooseSession(1236);
-        QVERIFY(!form().set_start_price_TB->isEnabled());
+        QVERIFY(!named<QAction>(form(), "set_start_price_TB")->isEnabled());
     }
 
     void closingTheListWithoutAChangeChangesNothing()
@@ -215,7 +220,7 @@ private slots:
         chooseSession(1234);
         const QPointer<TUniView> view = form().UniView;
         m_exchange.fake->calls().clear();
-        chooseInList(form().name_session_LookCombo, QString());
+        chooseInList(named<DropDownCombo>(form(), "name_session_LookCombo"), QString());
         QCOMPARE(form().UniView, view.data());
         QCOMPARE(form().session().id_session, 1234);
         QVERIFY(callsOf(QStringLiteral("show_deposit_info_btn_OP")).isEmpty());
@@ -228,35 +233,36 @@ private slots:
     {
         chooseSession(1234);
         clickPage(Tmain_Form::PageEdit);
-        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
-        QCOMPARE(form().my_bid_Panel->text(), QStringLiteral("Масличные культуры"));
+        chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
+        QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Масличные культуры"));
         const QPointer<TUniView> oldView = form().UniView;
         const QPointer<TUniArchView> oldArchive = form().UniArchView;
         const QPointer<TUniForm> entry = form().UniForm;
-        QSignalSpy reloads(MultySessionsForm->load_Btn, &QPushButton::clicked);
+        QSignalSpy reloads(
+            MultySessionsForm->findChild<QPushButton*>(QStringLiteral("load_Btn")), &QPushButton::clicked);
 
         chooseSession(1236);
 
         QVERIFY(!oldView);
         QVERIFY(!oldArchive);
         QVERIFY(form().UniView);
-        QCOMPARE(form().UniView->parentWidget(), form().First);
+        QCOMPARE(form().UniView->parentWidget(), named<QWidget>(form(), "First"));
         QVERIFY(entry);
         QCOMPARE(form().FormList.size(), 1);
         QCOMPARE(entry->id_session, 1234); // a form keeps the session it was made in
-        QVERIFY(form().my_bid_Panel->text().isEmpty());
+        QVERIFY(named<QLabel>(form(), "my_bid_Panel")->text().isEmpty());
         QCOMPARE(reloads.count(), 1);
     }
 
     void sessionChoiceOfABrokerLoadsItsClients()
     {
         m_exchange.signInAs(ExchangeProgram::broker());
-        QVERIFY(!form().client_show_TB->isVisible());
+        QVERIFY(!named<QAction>(form(), "client_show_TB")->isVisible());
         chooseSession(1234);
         QCOMPARE(form().ClientComboBoxItems.size(), 5);
         QCOMPARE(form().ClientComboBoxItems.first(), QStringLiteral("ООО «Нива-Агро»"));
-        QVERIFY(form().client_show_TB->isEnabled());
-        QVERIFY(form().client_show->isVisible());
+        QVERIFY(named<QAction>(form(), "client_show_TB")->isEnabled());
+        QVERIFY(named<QAction>(form(), "client_show")->isVisible());
     }
 
     void sessSelect_data()
@@ -280,7 +286,7 @@ private slots:
         form().sessSelect(naprav, 1236, QStringLiteral("Яблоки"), QStringLiteral("не используется"));
 
         QCOMPARE(form().session().id_session, 1236);
-        QCOMPARE(form().name_session_LookCombo->currentData().toInt(), 1236);
+        QCOMPARE(named<DropDownCombo>(form(), "name_session_LookCombo")->currentData().toInt(), 1236);
         QCOMPARE(form().UniView->cbxNaprav->currentText(), direction);
         QCOMPARE(form().UniView->cbxView->currentText(), QStringLiteral("Все заявки"));
         QCOMPARE(form().refreshes, 1);
@@ -324,7 +330,7 @@ private slots:
         clickPage(Tmain_Form::PageEdit);
         m_exchange.fake->calls().clear();
 
-        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
 
         const QList<RecordedCall> nsi = callsOf(QStringLiteral("GetNsiData1"));
         QCOMPARE(nsi.size(), 1);
@@ -332,8 +338,8 @@ private slots:
         QCOMPARE(nsi.first().params.value(QStringLiteral("iIdTypeMarket")).toString(), QStringLiteral("0"));
         QCOMPARE(nsi.first().params.value(QStringLiteral("iStartId")).toString(), QStringLiteral("1234"));
         QCOMPARE(nsi.first().params.value(QStringLiteral("sParam")).toString(), QStringLiteral("70"));
-        QCOMPARE(form().cbGoodsGroup->count(), 5);
-        QCOMPARE(form().cbGoodsGroupStatCode->itemText(4), QStringLiteral("25"));
+        QCOMPARE(named<DropDownCombo>(form(), "cbGoodsGroup")->count(), 5);
+        QCOMPARE(named<QComboBox>(form(), "cbGoodsGroupStatCode")->itemText(4), QStringLiteral("25"));
         QCOMPARE(form().findItem(), QStringLiteral("2"));
 
         TUniForm* oilseeds = form().UniForm;
@@ -341,19 +347,19 @@ private slots:
         QCOMPARE(form().FormList.size(), 1);
         QCOMPARE(form().current_form, 2);
         QCOMPARE(form().UniFormUslOpl, oilseeds);
-        QCOMPARE(oilseeds->parentWidget(), form().first_TS);
+        QCOMPARE(oilseeds->parentWidget(), named<QWidget>(form(), "first_TS"));
         QCOMPARE(oilseeds->bid_type, 2);
         QCOMPARE(oilseeds->type_market, 0);
         QCOMPARE(oilseeds->id_session, 1234);
         QCOMPARE(oilseeds->editing, 1);
         QVERIFY(oilseeds->isVisible());
-        QVERIFY(form().tool_add_TB->isEnabled());
-        QVERIFY(form().addMenuItem->isEnabled());
-        QVERIFY(!form().tool_seek_TB->isEnabled());
-        QVERIFY(form().tool_send_TB->isEnabled());
-        QVERIFY(form().cbGoodsGroup->isReadOnly());
+        QVERIFY(named<QAction>(form(), "tool_add_TB")->isEnabled());
+        QVERIFY(named<QAction>(form(), "addMenuItem")->isEnabled());
+        QVERIFY(!named<QAction>(form(), "tool_seek_TB")->isEnabled());
+        QVERIFY(named<QAction>(form(), "tool_send_TB")->isEnabled());
+        QVERIFY(named<DropDownCombo>(form(), "cbGoodsGroup")->isReadOnly());
 
-        chooseInList(form().cbGoodsGroup, QStringLiteral("Живой скот"));
+        chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Живой скот"));
         TUniForm* livestock = form().UniForm;
         QVERIFY(livestock != oilseeds);
         QCOMPARE(form().FormList.size(), 2);
@@ -362,7 +368,7 @@ private slots:
         QVERIFY(livestock->isVisible());
 
         // Back to the first group: its form comes back, none is made.
-        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         QCOMPARE(form().FormList.size(), 2);
         QCOMPARE(form().current_form, 2);
         QCOMPARE(form().UniFormUslOpl, oilseeds);
@@ -372,7 +378,7 @@ private slots:
         QCOMPARE(form().getUniFormObj(), oilseeds);
 
         // The group on show again: nothing changes.
-        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         QCOMPARE(form().FormList.size(), 2);
         QCOMPARE(form().current_form, 2);
     }
@@ -381,21 +387,24 @@ private slots:
     {
         chooseSession(1234);
         clickPage(Tmain_Form::PageEdit);
-        chooseInList(form().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         MultySessionsForm->show();
-        MultySessionsForm->cxRichEdit1->setPlainText(QStringLiteral("Лот 1 отправлен"));
-        form().packet_TB->setEnabled(true);
+        MultySessionsForm->findChild<QTextEdit*>(QStringLiteral("cxRichEdit1"))
+            ->setPlainText(QStringLiteral("Лот 1 отправлен"));
+        named<QAction>(form(), "packet_TB")->setEnabled(true);
 
         // Market 1 has no oilseeds: the name stays shown, and closing the list finds no code.
         chooseSession(1236);
         clickPage(Tmain_Form::PageEdit);
-        chooseInList(form().cbGoodsGroup, QString());
+        chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QString());
 
-        QCOMPARE(form().cbGoodsGroup->currentText(), QStringLiteral("Масличные культуры"));
+        QCOMPARE(named<DropDownCombo>(form(), "cbGoodsGroup")->currentText(),
+            QStringLiteral("Масличные культуры"));
         QCOMPARE(form().findItem(), QStringLiteral("-1"));
         QVERIFY(!MultySessionsForm->isVisible());
-        QVERIFY(MultySessionsForm->cxRichEdit1->toPlainText().isEmpty());
-        QVERIFY(!form().packet_TB->isEnabled());
+        QVERIFY(
+            MultySessionsForm->findChild<QTextEdit*>(QStringLiteral("cxRichEdit1"))->toPlainText().isEmpty());
+        QVERIFY(!named<QAction>(form(), "packet_TB")->isEnabled());
         QCOMPARE(form().FormList.size(), 1);
         QCOMPARE(form().current_form, 2);
     }
@@ -426,7 +435,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, code);
         form().saArray = pairs;
-        form().cbGoodsGroup->setEditText(text);
+        named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(text);
         QCOMPARE(form().findItem(), code);
     }
 
@@ -441,7 +450,8 @@ private slots:
                     { "string", "Справочник недоступен" } } } });
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
-        form().cbGoodsGroup->showPopup(); // the list stays shut: there is nothing to offer
+        named<DropDownCombo>(form(), "cbGoodsGroup")
+            ->showPopup(); // the list stays shut: there is nothing to offer
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
         QVERIFY2(boxes.texts().first().contains(QStringLiteral("Справочник недоступен")),
@@ -469,7 +479,7 @@ private slots:
         form().CreateGoodsGroupForm(5);
         columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD", "PLACE_DESTINATION" });
         form().UniForm->cxTreeList1->setColumnHidden(1, shown == 1);
-        form().cbGoodsGroup->setEditText(groupText);
+        named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(groupText);
         form().setFieldPlaceDestination();
         QCOMPARE(isColumnShown(form().UniForm, "PLACE_DESTINATION"), shown);
     }
@@ -547,12 +557,12 @@ private slots:
         if (focused)
             form().UniForm->cxTreeList1->setCurrentIndex(model->index(0, 0));
         // The broker's virtual client, or a real one.
-        form().client_show_TB->trigger();
+        named<QAction>(form(), "client_show_TB")->trigger();
         m_exchange.chooseClient(virtualClient == 1 ? KolosVirtual : NivaAgro);
         QCOMPARE(form().session().iIsVirtualClient, virtualClient);
-        form().btnFirmsCargoTB->setVisible(true);
+        named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         form().setBtnFirmCargoUniForm();
-        QCOMPARE(form().btnFirmsCargoTB->isVisible(), visible);
+        QCOMPARE(named<QAction>(form(), "btnFirmsCargoTB")->isVisible(), visible);
     }
 };
 

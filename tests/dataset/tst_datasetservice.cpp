@@ -8,6 +8,7 @@
 #include "dataset/ClientDataSet.h"
 #include "dataset/DataSetError.h"
 #include "dataset/SoapConnection.h"
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
@@ -23,11 +24,6 @@ using fakeexchange::Scenario;
 using soap::SoapError;
 
 namespace {
-
-Scenario testScenario()
-{
-    return Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("datasets-test.json")));
-}
 
 void createSessionsParams(Params& params, const QString& fromOff)
 {
@@ -58,7 +54,7 @@ const QString awkwardText = QStringLiteral("ООО \"Нива\" & 'Колос' <
 class TestDataSetService : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeExchange> m_fake;
+    fakeexchange::ExchangeFixture m_fake { QStringLiteral("datasets-test.json") };
     std::unique_ptr<SoapConnection> m_connection;
 
     // A dataset on the connection, as the data module has them.
@@ -82,19 +78,12 @@ class TestDataSetService : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_fake = std::make_unique<FakeExchange>(testScenario());
-        m_fake->start();
-    }
+    void initTestCase() { m_fake.start(); }
 
     // The connection as the data module sets it up: the bid-loading address and response inflation.
     void init()
     {
-        m_fake->scenario() = testScenario();
-        m_fake->requests().clear();
-        m_fake->calls().clear();
-        m_fake->clearReplies();
+        m_fake.reset();
         platform::Settings::resetToDefaults();
         m_connection = std::make_unique<SoapConnection>();
         m_connection->channel().setUrl(m_fake->serviceUrl(QStringLiteral("Idorv_Loader")));

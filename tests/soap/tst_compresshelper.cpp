@@ -108,6 +108,20 @@ private slots:
         QCOMPARE(InflateStream(deflated(envelope) + "trailing", 1024), envelope);
     }
 
+    // The buffer is sized from the ratio of the stream's start; a stream whose ratio changes on the
+    // way (from none to a thousand) outgrows that guess, regrows, and still comes out whole.
+    void answerWhoseRatioChangesComesOutWhole()
+    {
+        QByteArray plain;
+        quint32 x = 1;
+        while (plain.size() < 400 * 1024) {
+            x = x * 1103515245u + 12345u;
+            plain += char(x >> 24);
+        }
+        plain += QByteArray(8 * 1024 * 1024, 'a');
+        QCOMPARE(InflateStream(deflated(plain), 64 * 1024 * 1024), plain);
+    }
+
     // A stream of exactly the bound passes; one byte more, or a zlib bomb, stops at the bound.
     void outputIsBounded()
     {

@@ -12,6 +12,12 @@ function(add_qt_test name)
     HV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     HV_TEST_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   harvella_warnings(${name})
+  if(NOT HARVELLA_BUILD_TESTS)
+    # A build for the benchmarks (release): the test target exists for others to refer to, but is
+    # neither built by default nor registered.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}

@@ -14,8 +14,8 @@ TClientLogin::TClientLogin(QObject* owner)
 bool TClientLogin::Execute()
 {
     FSessionKey.clear();
-    return ShowClientLoginDialog(FCaption, FSoftwareID, FLoginURL, FProxy, FProxyUserName, FProxyPassword,
-        FSessionKey, FTraderID, FFirmID, FRole);
+    return ShowClientLoginDialog(FCaption, FSoftwareID, FLoginURL, FProxy.proxy, FProxy.userName,
+        FProxy.password, FSessionKey, FTraderID, FFirmID, FRole);
 }
 
 bool ShowClientLoginDialog(const QString& Caption, const QString& SoftwareID, const QString& LoginURL,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "soap/ProxySettings.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,9 +12,9 @@ namespace login {
 // TraderID, FirmID and Role.
 class TClientLogin : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(QString SoftwareID READ SoftwareID WRITE setSoftwareID)
-    Q_PROPERTY(QString LoginURL READ LoginURL WRITE setLoginURL)
+    Q_PROPERTY(QString Caption MEMBER FCaption)
+    Q_PROPERTY(QString SoftwareID MEMBER FSoftwareID)
+    Q_PROPERTY(QString LoginURL MEMBER FLoginURL)
     Q_PROPERTY(QString Proxy READ Proxy WRITE setProxy)
     Q_PROPERTY(QString ProxyUserName READ ProxyUserName WRITE setProxyUserName)
     Q_PROPERTY(QString ProxyPassword READ ProxyPassword WRITE setProxyPassword)
@@ -28,12 +30,12 @@ public:
     void setSoftwareID(const QString& value) { FSoftwareID = value; }
     QString LoginURL() const { return FLoginURL; }
     void setLoginURL(const QString& value) { FLoginURL = value; }
-    QString Proxy() const { return FProxy; }
-    void setProxy(const QString& value) { FProxy = value; }
-    QString ProxyUserName() const { return FProxyUserName; }
-    void setProxyUserName(const QString& value) { FProxyUserName = value; }
-    QString ProxyPassword() const { return FProxyPassword; }
-    void setProxyPassword(const QString& value) { FProxyPassword = value; }
+    QString Proxy() const { return FProxy.proxy; }
+    void setProxy(const QString& value) { FProxy.proxy = value; }
+    QString ProxyUserName() const { return FProxy.userName; }
+    void setProxyUserName(const QString& value) { FProxy.userName = value; }
+    QString ProxyPassword() const { return FProxy.password; }
+    void setProxyPassword(const QString& value) { FProxy.password = value; }
 
     QString SessionKey() const { return FSessionKey; }
     int TraderID() const { return FTraderID; }
@@ -44,9 +46,7 @@ private:
     QString FCaption;
     QString FSoftwareID;
     QString FLoginURL;
-    QString FProxy;
-    QString FProxyUserName;
-    QString FProxyPassword;
+    soap::TProxySettings FProxy;
     QString FSessionKey;
     int FTraderID = 0;
     int FFirmID = 0;

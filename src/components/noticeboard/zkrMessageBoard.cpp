@@ -24,7 +24,7 @@ bool TMessageBoard::Execute()
     else if (m_softwareId.isEmpty())
         m_errorMessage = QStringLiteral("Не задан идентификатор приложения");
     else
-        GetAndShowNotices(m_caption, m_softwareId, m_url, m_proxy, m_proxyUserName, m_proxyPassword);
+        GetAndShowNotices(m_caption, m_softwareId, m_url, m_proxy.proxy, m_proxy.userName, m_proxy.password);
     return false;
 }
 

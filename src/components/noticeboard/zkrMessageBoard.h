@@ -1,5 +1,7 @@
 #pragma once
 
+#include "soap/ProxySettings.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,9 +12,9 @@ namespace noticeboard {
 class TMessageBoard : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString About READ About WRITE setAbout STORED false)
-    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(QString SoftwareID READ SoftwareID WRITE setSoftwareID)
-    Q_PROPERTY(QString URL READ URL WRITE setURL)
+    Q_PROPERTY(QString Caption MEMBER m_caption)
+    Q_PROPERTY(QString SoftwareID MEMBER m_softwareId)
+    Q_PROPERTY(QString URL MEMBER m_url)
     Q_PROPERTY(QString Proxy READ Proxy WRITE setProxy)
     Q_PROPERTY(QString ProxyUserName READ ProxyUserName WRITE setProxyUserName)
     Q_PROPERTY(QString ProxyPassword READ ProxyPassword WRITE setProxyPassword)
@@ -36,12 +38,12 @@ public:
     void setSoftwareID(const QString& id) { m_softwareId = id; }
     QString URL() const { return m_url; }
     void setURL(const QString& url) { m_url = url; }
-    QString Proxy() const { return m_proxy; }
-    void setProxy(const QString& proxy) { m_proxy = proxy; }
-    QString ProxyUserName() const { return m_proxyUserName; }
-    void setProxyUserName(const QString& user) { m_proxyUserName = user; }
-    QString ProxyPassword() const { return m_proxyPassword; }
-    void setProxyPassword(const QString& password) { m_proxyPassword = password; }
+    QString Proxy() const { return m_proxy.proxy; }
+    void setProxy(const QString& proxy) { m_proxy.proxy = proxy; }
+    QString ProxyUserName() const { return m_proxy.userName; }
+    void setProxyUserName(const QString& user) { m_proxy.userName = user; }
+    QString ProxyPassword() const { return m_proxy.password; }
+    void setProxyPassword(const QString& password) { m_proxy.password = password; }
 
     QString ErrorMessage() const { return m_errorMessage; }
 
@@ -53,9 +55,7 @@ private:
     QString m_caption;
     QString m_softwareId;
     QString m_url;
-    QString m_proxy;
-    QString m_proxyUserName;
-    QString m_proxyPassword;
+    soap::TProxySettings m_proxy;
     QString m_errorMessage;
 };
 

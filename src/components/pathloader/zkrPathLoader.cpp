@@ -52,14 +52,12 @@ QString TPathLoader::urlText() const
 
 soap::TProxySettings TPathLoader::proxySettings() const
 {
-    return { m_proxy, m_proxyUserName, m_proxyPassword };
+    return m_proxy;
 }
 
 void TPathLoader::setProxySettings(const soap::TProxySettings& proxy)
 {
-    m_proxy = proxy.proxy;
-    m_proxyUserName = proxy.userName;
-    m_proxyPassword = proxy.password;
+    m_proxy = proxy;
 }
 
 bool TPathLoader::Execute()

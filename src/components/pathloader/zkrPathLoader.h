@@ -23,17 +23,17 @@ enum ServicePathIndex : int {
 class TPathLoader : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString About READ About WRITE setAbout STORED false)
-    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(int ConnectionDelay READ ConnectionDelay WRITE setConnectionDelay)
-    Q_PROPERTY(bool AllowSetProxy READ AllowSetProxy WRITE setAllowSetProxy)
-    Q_PROPERTY(QString SoftwareID READ SoftwareID WRITE setSoftwareID)
-    Q_PROPERTY(QString MenuID READ MenuID WRITE setMenuID)
-    Q_PROPERTY(TPathLoaderURLType PathLoaderURLType READ PathLoaderURLType WRITE setPathLoaderURLType)
-    Q_PROPERTY(QStringList PathLoaderURL READ PathLoaderURL WRITE setPathLoaderURL)
+    Q_PROPERTY(QString Caption MEMBER m_caption)
+    Q_PROPERTY(int ConnectionDelay MEMBER m_connectionDelay)
+    Q_PROPERTY(bool AllowSetProxy MEMBER m_allowSetProxy)
+    Q_PROPERTY(QString SoftwareID MEMBER m_softwareId)
+    Q_PROPERTY(QString MenuID MEMBER m_menuId)
+    Q_PROPERTY(TPathLoaderURLType PathLoaderURLType MEMBER m_urlType)
+    Q_PROPERTY(QStringList PathLoaderURL MEMBER m_pathLoaderUrl)
     Q_PROPERTY(QString Proxy READ Proxy WRITE setProxy)
     Q_PROPERTY(QString ProxyUserName READ ProxyUserName WRITE setProxyUserName)
     Q_PROPERTY(QString ProxyPassword READ ProxyPassword WRITE setProxyPassword)
-    Q_PROPERTY(TPathLoaderLanguage Language READ Language WRITE setLanguage)
+    Q_PROPERTY(TPathLoaderLanguage Language MEMBER m_language)
 
 public:
     enum TPathLoaderURLType {
@@ -71,12 +71,12 @@ public:
     void setPathLoaderURLType(TPathLoaderURLType type) { m_urlType = type; }
     QStringList PathLoaderURL() const { return m_pathLoaderUrl; }
     void setPathLoaderURL(const QStringList& urls) { m_pathLoaderUrl = urls; }
-    QString Proxy() const { return m_proxy; }
-    void setProxy(const QString& proxy) { m_proxy = proxy; }
-    QString ProxyUserName() const { return m_proxyUserName; }
-    void setProxyUserName(const QString& user) { m_proxyUserName = user; }
-    QString ProxyPassword() const { return m_proxyPassword; }
-    void setProxyPassword(const QString& password) { m_proxyPassword = password; }
+    QString Proxy() const { return m_proxy.proxy; }
+    void setProxy(const QString& proxy) { m_proxy.proxy = proxy; }
+    QString ProxyUserName() const { return m_proxy.userName; }
+    void setProxyUserName(const QString& user) { m_proxy.userName = user; }
+    QString ProxyPassword() const { return m_proxy.password; }
+    void setProxyPassword(const QString& password) { m_proxy.password = password; }
     TPathLoaderLanguage Language() const { return m_language; }
     void setLanguage(TPathLoaderLanguage language) { m_language = language; }
 
@@ -105,9 +105,7 @@ private:
     QString m_menuId;
     TPathLoaderURLType m_urlType = plDefault;
     QStringList m_pathLoaderUrl;
-    QString m_proxy;
-    QString m_proxyUserName;
-    QString m_proxyPassword;
+    soap::TProxySettings m_proxy;
     TPathLoaderLanguage m_language = plRussian;
 
     QString m_menuCaption;

@@ -62,9 +62,9 @@ QString TUpdateComp::CheckParameters() const
     const std::pair<const QString*, const char*> parameters[] = {
         { &FModuleName, "InternalName" },
         { &FCurVersion, "CurVersion" },
-        { &m_softwareId, "SoftwareID" },
+        { &FSoftwareID, "SoftwareID" },
         { &FInitialDir, "InitialDir" },
-        { &m_serverPath, "ServerPath" },
+        { &FServerPath, "ServerPath" },
     };
     for (const auto& [value, name] : parameters) {
         if (value->isEmpty())
@@ -75,21 +75,20 @@ QString TUpdateComp::CheckParameters() const
 
 QString TUpdateComp::GetLanguageCode() const
 {
-    return m_language == ru ? QStringLiteral("ru") : QStringLiteral("en");
+    return FLanguage == ru ? QStringLiteral("ru") : QStringLiteral("en");
 }
 
 void TUpdateComp::GetUpdateService()
 {
     if (!DMUpdate)
         DMUpdate = std::make_unique<soap::SoapChannel>();
-    DMUpdate->setProxy({ m_proxyServer, m_proxyUser, m_proxyPass });
-    DMUpdate->setUrl(QUrl(m_serverPath + QLatin1String(updateSrvServicePath)));
+    DMUpdate->setProxy(FProxy);
+    DMUpdate->setUrl(QUrl(FServerPath + QLatin1String(updateSrvServicePath)));
 }
 
 std::optional<TUpdateComp::CheckOutcome> TUpdateComp::RunVersionCheck() const
 {
-    TFormSplashNovex splash(
-        { m_softwareId, FCurVersion, m_serverPath, { m_proxyServer, m_proxyUser, m_proxyPass } });
+    TFormSplashNovex splash({ FSoftwareID, FCurVersion, FServerPath, FProxy });
     const auto check = splash.ShowWaiting();
     if (check.result)
         return CheckOutcome { check.result->iErrCode, check.result->strErrMsg };
@@ -137,7 +136,7 @@ int TUpdateComp::Execute()
 void TUpdateComp::CallGetDownloadLink(const CheckOutcome& check)
 {
     // Outside the guarded check: its failures leave Execute for the caller.
-    const DownloadLinkReply reply = GetDownloadLinkNew(*DMUpdate, m_softwareId, { check.text, check.code });
+    const DownloadLinkReply reply = GetDownloadLinkNew(*DMUpdate, FSoftwareID, { check.text, check.code });
     if (reply.parts.iErrCode != 0)
         throw EUpdateError(reply.parts.strErrMsg);
     FDownloadURL = reply.link;
@@ -149,10 +148,10 @@ UpdaterCommandLine TUpdateComp::updaterCommandLine() const
     line.ModuleName = FModuleName;
     line.CurVersion = FCurVersion;
     line.ActVersion = FActVersion;
-    line.ProxyServer = m_proxyServer;
+    line.ProxyServer = FProxy.proxy;
     line.ProxyPort = FProxyPort;
-    line.ProxyUser = m_proxyUser;
-    line.ProxyPass = m_proxyPass;
+    line.ProxyUser = FProxy.userName;
+    line.ProxyPass = FProxy.password;
     line.InitialDir = FInitialDir;
     line.DownloadURL = FDownloadURL;
     line.Language = GetLanguageCode();
@@ -168,8 +167,8 @@ int TUpdateComp::HandOver(const CheckOutcome& check)
 {
     CallGetDownloadLink(check);
 
-    const UpdaterCommandLine::ProxyAddress proxy = UpdaterCommandLine::splitProxy(m_proxyServer);
-    m_proxyServer = proxy.host;
+    const UpdaterCommandLine::ProxyAddress proxy = UpdaterCommandLine::splitProxy(FProxy.proxy);
+    FProxy.proxy = proxy.host;
     FProxyPort = proxy.port;
 
     const UpdaterCommandLine line = updaterCommandLine();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "soap/ProxySettings.h"
 
 #include <QObject>
 #include <QString>
@@ -45,12 +46,12 @@ public:
 // settings file lives.
 class TUpdateComp : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString SoftwareID READ SoftwareID WRITE setSoftwareID)
+    Q_PROPERTY(QString SoftwareID MEMBER FSoftwareID)
     Q_PROPERTY(QString ProxyServer READ ProxyServer WRITE setProxyServer)
     Q_PROPERTY(QString ProxyUser READ ProxyUser WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPass READ ProxyPass WRITE setProxyPass)
-    Q_PROPERTY(QString ServerPath READ ServerPath WRITE setServerPath)
-    Q_PROPERTY(TLanguage Language READ Language WRITE setLanguage)
+    Q_PROPERTY(QString ServerPath MEMBER FServerPath)
+    Q_PROPERTY(TLanguage Language MEMBER FLanguage)
 
 public:
     enum TLanguage { en, ru };
@@ -73,18 +74,18 @@ public:
     static QString GetUserAppDir();
     static QString GetUserDocDir();
 
-    QString SoftwareID() const { return m_softwareId; }
-    void setSoftwareID(const QString& id) { m_softwareId = id; }
-    QString ProxyServer() const { return m_proxyServer; }
-    void setProxyServer(const QString& proxy) { m_proxyServer = proxy; }
-    QString ProxyUser() const { return m_proxyUser; }
-    void setProxyUser(const QString& user) { m_proxyUser = user; }
-    QString ProxyPass() const { return m_proxyPass; }
-    void setProxyPass(const QString& password) { m_proxyPass = password; }
-    QString ServerPath() const { return m_serverPath; }
-    void setServerPath(const QString& path) { m_serverPath = path; }
-    TLanguage Language() const { return m_language; }
-    void setLanguage(TLanguage language) { m_language = language; }
+    QString SoftwareID() const { return FSoftwareID; }
+    void setSoftwareID(const QString& id) { FSoftwareID = id; }
+    QString ProxyServer() const { return FProxy.proxy; }
+    void setProxyServer(const QString& proxy) { FProxy.proxy = proxy; }
+    QString ProxyUser() const { return FProxy.userName; }
+    void setProxyUser(const QString& user) { FProxy.userName = user; }
+    QString ProxyPass() const { return FProxy.password; }
+    void setProxyPass(const QString& password) { FProxy.password = password; }
+    QString ServerPath() const { return FServerPath; }
+    void setServerPath(const QString& path) { FServerPath = path; }
+    TLanguage Language() const { return FLanguage; }
+    void setLanguage(TLanguage language) { FLanguage = language; }
 
 protected:
     // Reads InternalName and FileVersion of the running program's version block.
@@ -110,12 +111,10 @@ private:
     UpdaterCommandLine updaterCommandLine() const;
     QString updaterPath() const;
 
-    QString m_softwareId;
-    QString m_proxyServer;
-    QString m_proxyUser;
-    QString m_proxyPass;
-    QString m_serverPath;
-    TLanguage m_language = ru;
+    QString FSoftwareID;
+    soap::TProxySettings FProxy;
+    QString FServerPath;
+    TLanguage FLanguage = ru;
 
     QString FActVersion;
     int FProxyPort = 0;

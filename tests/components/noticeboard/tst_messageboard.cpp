@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 #include "support/XmlCompare.h"
 
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
 
@@ -34,11 +35,6 @@ namespace {
 
 const QString noticeService = QStringLiteral("IZOKRInfo");
 const QString softwareId = QStringLiteral("{6A1C2F40-7D3B-4E55-9C1A-2B8F0E4D7A91}");
-
-Scenario testScenario()
-{
-    return Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("notices.json")));
-}
 
 // Closes any notice window that comes up and counts it, for the cases that must show none (an
 // undriven modal window would otherwise wait for ever).
@@ -73,9 +69,9 @@ QString deadAddress()
 class TestMessageBoard : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeExchange> m_exchange;
+    fakeexchange::ExchangeFixture m_exchange { QStringLiteral("notices.json") };
 
-    QString baseUrl() const { return m_exchange->url(QString()).toString(QUrl::StripTrailingSlash); }
+    QString baseUrl() const { return m_exchange.baseUrl(); }
 
     void setUp(TMessageBoard& board, const QString& id = softwareId)
     {
@@ -89,18 +85,9 @@ class TestMessageBoard : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_exchange = std::make_unique<FakeExchange>(testScenario());
-        m_exchange->start();
-    }
+    void initTestCase() { m_exchange.start(); }
 
-    void init()
-    {
-        m_exchange->scenario() = testScenario();
-        m_exchange->requests().clear();
-        m_exchange->calls().clear();
-    }
+    void init() { m_exchange.reset(); }
 
     void cleanup()
     {

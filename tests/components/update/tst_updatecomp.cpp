@@ -8,6 +8,7 @@
 #include "support/TestMain.h"
 #include "support/XmlCompare.h"
 
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
 
@@ -37,11 +38,6 @@ namespace {
 
 const QString updateService = QStringLiteral("IUpdateSrv");
 const QString passwordVariable = UpdaterCommandLine::passwordVariable();
-
-Scenario testScenario()
-{
-    return Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("update.json")));
-}
 
 QJsonObject json(const char* text)
 {
@@ -79,11 +75,11 @@ QString deadAddress()
 class TestUpdateComp : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeExchange> m_exchange;
+    fakeexchange::ExchangeFixture m_exchange { QStringLiteral("update.json") };
     std::unique_ptr<testsupport::TempFolder> m_home;
     QList<platform::DesktopRequest> m_started;
 
-    QString baseUrl() const { return m_exchange->url(QString()).toString(QUrl::StripTrailingSlash); }
+    QString baseUrl() const { return m_exchange.baseUrl(); }
 
     void setUp(TUpdateComp& comp, const QString& softwareId)
     {
@@ -112,17 +108,11 @@ class TestUpdateComp : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_exchange = std::make_unique<FakeExchange>(testScenario());
-        m_exchange->start();
-    }
+    void initTestCase() { m_exchange.start(); }
 
     void init()
     {
-        m_exchange->scenario() = testScenario();
-        m_exchange->requests().clear();
-        m_exchange->calls().clear();
+        m_exchange.reset();
         // The user's home, and with it the (test-mode) application-data folder ".qttest/share", lives in
         // the test's own folder.
         m_home = std::make_unique<testsupport::TempFolder>();

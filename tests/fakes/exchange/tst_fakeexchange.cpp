@@ -8,6 +8,7 @@
 #include "Fixtures.h"
 #include "LoaderService.h"
 #include "ServiceContract.h"
+#include "SoapPost.h"
 
 #include "support/TempFolder.h"
 #include "support/TestPki.h"
@@ -17,11 +18,7 @@
 #include "soap/SoapError.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QSignalSpy>
-#include <QSslConfiguration>
 
 using fakeexchange::FakeExchange;
 using fakeexchange::Scenario;
@@ -42,32 +39,8 @@ QByteArray loaderResponse(const QString& operation)
         QStringLiteral("Idorv_Loader"), operation, QStringLiteral("response"));
 }
 
-struct Answer {
-    int status = 0;
-    QByteArray body;
-};
-
-// One POST as any SOAP client sends it; over HTTPS the server must chain to `ca`.
-Answer post(const QUrl& url, const QByteArray& body, const QByteArray& soapAction,
-    const QList<QSslCertificate>& ca = {})
-{
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    if (!ca.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(ca);
-        request.setSslConfiguration(tls);
-    }
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader("SOAPAction", '"' + soapAction + '"');
-    QNetworkReply* reply = manager.post(request, body);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished() && !finished.wait(10000))
-        qFatal("the fake exchange did not answer");
-    Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() };
-    reply->deleteLater();
-    return answer;
-}
+using Answer = fakeexchange::PostAnswer;
+using fakeexchange::postSoap;
 
 QByteArray action(const QString& operation)
 {
@@ -105,7 +78,7 @@ private slots:
         exchange.scenario().setCompress(compress);
         exchange.start();
 
-        const Answer answer = post(
+        const Answer answer = postSoap(
             exchange.serviceUrl(QStringLiteral("Idorv_Loader")), loaderRequest(operation), action(operation));
         QCOMPARE(answer.status, 200);
         QByteArray body = answer.body;
@@ -134,7 +107,7 @@ private slots:
             Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("datasets-test.json"))));
         exchange.start();
         const QString service = QStringLiteral("IAppServerSOAP");
-        const Answer answer = post(exchange.serviceUrl(QStringLiteral("Idorv_Loader")),
+        const Answer answer = postSoap(exchange.serviceUrl(QStringLiteral("Idorv_Loader")),
             fakeexchange::envelopeFixture(service, operation, QStringLiteral("request")),
             "urn:AppServerIntf-IAppServerSOAP#" + operation.toUtf8());
         QCOMPARE(answer.status, 200);
@@ -147,8 +120,8 @@ private slots:
     {
         FakeExchange exchange(loaderScenario());
         exchange.start();
-        post(exchange.serviceUrl(QStringLiteral("Idorv_Loader")), loaderRequest(QStringLiteral("WriteLot")),
-            action(QStringLiteral("WriteLot")));
+        postSoap(exchange.serviceUrl(QStringLiteral("Idorv_Loader")),
+            loaderRequest(QStringLiteral("WriteLot")), action(QStringLiteral("WriteLot")));
         const QVariantMap params = exchange.calls().last().params;
         QCOMPARE(params.value(QStringLiteral("iGoodsNumber")).toString(), QStringLiteral("1"));
         QCOMPARE(params.value(QStringLiteral("DataArr")).toStringList(),
@@ -166,7 +139,7 @@ private slots:
         exchange.start();
         QByteArray request = loaderRequest(QStringLiteral("WriteLot"));
         request.replace("TEST-KEY-77", "FORGED-KEY");
-        const Answer answer = post(
+        const Answer answer = postSoap(
             exchange.serviceUrl(QStringLiteral("Idorv_Loader")), request, action(QStringLiteral("WriteLot")));
         QCOMPARE(answer.status, 200);
         const soap::SoapMessage message = soap::readEnvelope(answer.body);
@@ -197,7 +170,8 @@ private slots:
         QFETCH(QString, faultText);
         FakeExchange exchange(loaderScenario());
         exchange.start();
-        const Answer answer = post(exchange.url(path), loaderRequest(QStringLiteral("WriteLot")), soapAction);
+        const Answer answer
+            = postSoap(exchange.url(path), loaderRequest(QStringLiteral("WriteLot")), soapAction);
         QCOMPARE(answer.status, status);
         if (!faultText.isEmpty()) {
             try {
@@ -315,8 +289,9 @@ private slots:
         const fakeexchange::ServiceSpec* spec
             = datasets ? &fakeexchange::dataSetService() : fakeexchange::findService(service);
         QVERIFY(spec);
-        const Answer answer = post(exchange.serviceUrl(datasets ? QStringLiteral("Idorv_Loader") : service),
-            request, (spec->nameSpace + u'#' + operation).toUtf8());
+        const Answer answer
+            = postSoap(exchange.serviceUrl(datasets ? QStringLiteral("Idorv_Loader") : service), request,
+                (spec->nameSpace + u'#' + operation).toUtf8());
         QCOMPARE(answer.status, 500);
         try {
             soap::readEnvelope(answer.body, answer.status);
@@ -349,9 +324,10 @@ private slots:
         const int port = program.readLine().trimmed().toInt(&ok);
         QVERIFY2(ok && port > 0, program.readAllStandardError().constData());
 
-        const Answer answer = post(QUrl(QStringLiteral("https://127.0.0.1:%1/soap/Idorv_Loader").arg(port)),
-            loaderRequest(QStringLiteral("WriteLot")), action(QStringLiteral("WriteLot")),
-            { ca.certificate().toQSslCertificate() });
+        const Answer answer
+            = postSoap(QUrl(QStringLiteral("https://127.0.0.1:%1/soap/Idorv_Loader").arg(port)),
+                loaderRequest(QStringLiteral("WriteLot")), action(QStringLiteral("WriteLot")),
+                { ca.certificate().toQSslCertificate() });
         program.terminate();
         program.waitForFinished();
         QCOMPARE(answer.status, 200);
@@ -393,12 +369,12 @@ private slots:
         const QUrl url = exchange.serviceUrl(QStringLiteral("Idorv_Loader"));
         const QByteArray request = loaderRequest(QStringLiteral("GetNsiData"));
 
-        const Answer first = post(url, request, action(QStringLiteral("GetNsiData")));
+        const Answer first = postSoap(url, request, action(QStringLiteral("GetNsiData")));
         QVERIFY(first.body.startsWith("\xEF\xBB\xBF<?xml"));
         QCOMPARE(
             soap::readEnvelope(first.body.mid(3)).returnValue().toStringList(), QStringList({ "Один", "1" }));
 
-        const Answer second = post(url, request, action(QStringLiteral("GetNsiData")));
+        const Answer second = postSoap(url, request, action(QStringLiteral("GetNsiData")));
         QCOMPARE(second.body, loaderResponse(QStringLiteral("GetNsiData")));
 
         QVERIFY(Scenario::matches(QJsonDocument::fromJson(R"({"DataArr": ["59", ""]})").object(),

@@ -7,6 +7,7 @@
 #include "DataSetService.h"
 #include "FakeExchange.h"
 #include "Fixtures.h"
+#include "SoapPost.h"
 
 #include "bidloader/dorv_LoaderIntf.h"
 #include "components/login/LoginIntf.h"
@@ -16,10 +17,6 @@
 #include "dataset/SoapConnection.h"
 #include "soap/SoapChannel.h"
 #include "soap/SoapEnvelopeReader.h"
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSignalSpy>
 
 #include <functional>
 
@@ -59,25 +56,8 @@ QVariantList plainParts(const soap::SoapMessage& message)
     return parts;
 }
 
-struct Answer {
-    int status = 0;
-    QByteArray body;
-};
-
-Answer post(const QUrl& url, const QByteArray& body, const QByteArray& soapAction)
-{
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader("SOAPAction", '"' + soapAction + '"');
-    QNetworkReply* reply = manager.post(request, body);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished() && !finished.wait(10000))
-        qFatal("the fake exchange did not answer");
-    Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() };
-    reply->deleteLater();
-    return answer;
-}
+using Answer = fakeexchange::PostAnswer;
+using fakeexchange::postSoap;
 
 // A response fixture read by the client of its service: what the client made of it, as one line.
 struct ClientRead {
@@ -211,8 +191,8 @@ private slots:
         const bool datasets = service == fakeexchange::dataSetService().name;
         const QUrl url = exchange.serviceUrl(datasets ? QStringLiteral("Idorv_Loader") : service);
         const QByteArray action = (oursRead.ns + u'#' + operation).toUtf8();
-        const Answer oursAnswer = post(url, ours, action);
-        const Answer peerAnswer = post(url, peer, action);
+        const Answer oursAnswer = postSoap(url, ours, action);
+        const Answer peerAnswer = postSoap(url, peer, action);
         QCOMPARE(oursAnswer.status, 200);
         QCOMPARE(peerAnswer.status, 200);
         QCOMPARE(peerAnswer.body, oursAnswer.body);
