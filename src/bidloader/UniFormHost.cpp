@@ -51,7 +51,7 @@ int MainWindowHost::goodsGroupCode() const
 
 QString MainWindowHost::sessionNumberText() const
 {
-    return main_Form ? main_Form->number_ses_Label->text() : QString();
+    return main_Form ? QString::number(main_Form->session().id_session) : QString();
 }
 
 int MainWindowHost::isVirtualClient() const
@@ -74,11 +74,8 @@ UniServiceValues MainWindowHost::serviceValues() const
     values.nameClient = forClient ? session.reg_number_client : session.reg_number_broker;
     if (!forClient) {
         values.nameFClient = values.nameSaler;
-    } else if (window.cxGrid1TableView1->model()) {
-        const QAbstractItemModel* header = window.cxGrid1TableView1->model();
-        values.nameFClient = header->index(0, window.ClientColumn->index()).data().toString();
     }
-    values.idSession = window.number_ses_Label->text().toInt();
+    values.idSession = session.id_session;
     values.idFirmBranch = session.vid_firm_branch;
     return values;
 }
