@@ -83,11 +83,11 @@ UniServiceValues MainWindowHost::serviceValues() const
 void MainWindowHost::showBidsCount(int count)
 {
     if (main_Form)
-        main_Form->lblBidsCounter->setText(QString::number(count));
+        main_Form->showBidsCount(count);
 }
 
 void MainWindowHost::showConsigneesButton(bool shown)
 {
     if (main_Form)
-        main_Form->btnFirmsCargoTB->setVisible(shown);
+        main_Form->showConsigneesButton(shown);
 }

@@ -380,3 +380,13 @@ void Tmain_Form::resizeEvent(QResizeEvent* event)
     for (TUniView* view : existingViews())
         view->realignPanels();
 }
+
+void Tmain_Form::showBidsCount(int count)
+{
+    lblBidsCounter->setText(QString::number(count));
+}
+
+void Tmain_Form::showConsigneesButton(bool shown)
+{
+    btnFirmsCargoTB->setVisible(shown);
+}
