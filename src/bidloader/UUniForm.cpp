@@ -1,32 +1,170 @@
 #include "bidloader/UUniForm.h"
 
-#include <QAbstractItemModel>
+#include "bidloader/UniBidModel.h"
+#include "bidloader/UniEditorsCombo.h"
+#include "bidloader/UniEditorsCurrency.h"
+#include "bidloader/UniEditorsDate.h"
+#include "bidloader/UniEditorsPopup.h"
+#include "bidloader/UniEditorsText.h"
+#include "bidloader/UniFormHost.h"
+#include "bidloader/UniTemplateReader.h"
+#include "bidloader/UniTreeView.h"
+#include "bidloader/data_Unit.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QTimer>
-#include <QTreeView>
-#include <QVBoxLayout>
+
+#include <stdexcept>
 
 int iNodeCounter = 1;
 
 TUniForm::TUniForm(QWidget* parent)
-    : TUniForm(0, 0, 0, parent)
+    : QWidget(parent)
+    , m_host(std::make_shared<MainWindowHost>())
 {
+    buildView();
 }
 
-TUniForm::TUniForm(int bidType, int typeMarket, int editingRows, QWidget* parent)
+TUniForm::TUniForm(
+    int bidType, int typeMarket, int editingRows, QWidget* parent, std::shared_ptr<UniFormHost> host)
     : QWidget(parent)
-    , cxTreeList1(new QTreeView(this))
-    , Timer1(new QTimer(this))
     , bid_type(bidType)
     , type_market(typeMarket)
     , editing(editingRows)
+    , m_host(host ? std::move(host) : std::make_shared<MainWindowHost>())
 {
-    cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
+    if (!data_Mod)
+        throw std::logic_error("the bid-entry form needs the data module");
+    buildView();
+    readAnalog();
+    BuildColumnsFromTemplate();
+    data_Mod->GetDelivStr(sDelivery);
+}
+
+TUniForm::~TUniForm() = default;
+
+void TUniForm::buildView()
+{
+    m_view = new UniTreeView(this);
+    cxTreeList1 = m_view;
+    m_view->setObjectName(QStringLiteral("cxTreeList1"));
+    m_view->setFocusPolicy(Qt::StrongFocus);
+    m_view->setUniformRowHeights(false);
+    m_view->setWordWrap(true);
+    m_view->setTextElideMode(Qt::ElideRight);
+    m_view->setExpandsOnDoubleClick(false);
+    m_view->setAllColumnsShowFocus(false);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_view->setIndicatorSource([this](int lot) {
+        const Indicator shown = lotIndicator(lot);
+        return UniTreeView::IndicatorCell { shown.text, shown.numbered };
+    });
+    Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(250);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(cxTreeList1);
+    layout->setSpacing(0);
+    layout->addWidget(m_view->indicator());
+    layout->addWidget(m_view);
+}
+
+void TUniForm::readAnalog()
+{
+    data_Mod->GetNsiSimple(
+        QStringLiteral("93"), QString::number(bid_type), QString(), QString::number(type_market));
+    dataset::ClientDataSet& analog = *data_Mod->cdsGetNsiSimple;
+    vAnalog = QVariant();
+    if (!analog.isEmpty()) {
+        analog.first();
+        vAnalog = analog.value(u"name");
+    }
+}
+
+void TUniForm::BuildColumnsFromTemplate()
+{
+    data_Mod->GetBidTemplateParams(bid_type, type_market);
+    QList<UniColumnSpec> columns = readUniTemplate(*data_Mod->cdsUniTemplate);
+    lRecord.clear();
+    for (const UniColumnSpec& column : columns)
+        lRecord.append(column.record);
+    m_typedTextAllowed.clear();
+    for (const UniColumnSpec& column : columns)
+        m_typedTextAllowed.append(column.readOnly);
+    m_model = new UniBidModel(std::move(columns), this);
+    connect(m_model, &UniBidModel::lotCountChanged, this, [this](int count) {
+        emit lotCountChanged(count);
+        reportLotCount();
+    });
+    m_view->setModel(m_model);
+    applyColumns();
+}
+
+void TUniForm::applyColumns()
+{
+    auto* combos = new UniComboDelegate(*this, m_view);
+    auto* texts = new UniTextDelegate(*this, m_view);
+    auto* currencies = new UniCurrencyDelegate(*this, m_view);
+    auto* dates = new UniDateDelegate(*this, m_view);
+    auto* popups = new UniPopupDelegate(*this, m_view);
+    const bool sessionType4 = m_host->sessionType().isValid() && m_host->sessionType().toInt() == 4;
+    QHeaderView* header = m_view->header();
+    header->setMinimumSectionSize(0);
+    for (const UniColumnSpec& column : m_model->columns()) {
+        bool visible = column.visible;
+        if (exactName(column.index) == QLatin1String("IS_TRADE_ANALOGUES") && vAnalog.isValid())
+            visible = sessionType4;
+        m_view->setColumnHidden(column.index, !visible);
+        if (column.width)
+            header->resizeSection(column.index, std::max(0, *column.width));
+        QAbstractItemDelegate* delegate = nullptr;
+        switch (column.kind) {
+        case EditorKind::Combo:
+        case EditorKind::CheckCombo: delegate = combos; break;
+        case EditorKind::Text:
+        case EditorKind::Mask:
+        case EditorKind::Label:
+        case EditorKind::Check:
+        case EditorKind::Memo: delegate = texts; break;
+        case EditorKind::Currency2:
+        case EditorKind::Currency4:
+        case EditorKind::Volume: delegate = currencies; break;
+        case EditorKind::Date: delegate = dates; break;
+        case EditorKind::DeliveryPeriod:
+        case EditorKind::PaymentTerms: delegate = popups; break;
+        case EditorKind::Default: break;
+        }
+        if (delegate)
+            m_view->setItemDelegateForColumn(column.index, delegate);
+    }
+    const int check = columnIndex(u"CHECK");
+    const bool multiSelect = check >= 0 && !m_view->isColumnHidden(check);
+    m_view->setSelectionMode(
+        multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QString TUniForm::exactName(int column) const
+{
+    const UniColumnSpec* spec = columnSpec(column);
+    return spec ? spec->name : QString();
+}
+
+void TUniForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reportLotCount();
+}
+
+void TUniForm::reportLotCount()
+{
+    // Only the form on show speaks for the counter.
+    if (m_model && isVisible())
+        m_host->showBidsCount(m_model->lotCount());
 }
 
 bool TUniForm::hasRows() const
@@ -45,6 +183,10 @@ QVariant TUniForm::focusedCell(int column) const
     const QModelIndex current = cxTreeList1->currentIndex();
     if (!current.isValid())
         return {};
+    if (current.model() == m_model) {
+        const UniCell value = m_model->cell(current, column);
+        return value.hasValue() ? value.value() : QVariant();
+    }
     return current.siblingAtColumn(column).data();
 }
 
@@ -65,7 +207,6 @@ void TUniForm::setColumnShown(const QString& name, bool shown)
     const QAbstractItemModel* model = cxTreeList1->model();
     if (!model)
         return;
-    // The template name of a column travels as the user data of its header.
     for (int column = 0; column < model->columnCount(); ++column) {
         if (model->headerData(column, Qt::Horizontal, Qt::UserRole)
                 .toString()
@@ -75,4 +216,93 @@ void TUniForm::setColumnShown(const QString& name, bool shown)
     }
 }
 
-void TUniForm::SetFirmsBuyerColumn() { }
+void TUniForm::SetFirmsBuyerColumn()
+{
+    // The buyer columns belong to the address-deal stage of goods group 5; the form on show is this one.
+    const bool shown = m_host->sessionStage() == 32 && bid_type == 5;
+    for (const char* name : { "FIRM_BUYER", "CLIENT_BUYER", "FIRM_BRANCH_BUYER" })
+        setColumnShown(QString::fromLatin1(name), shown);
+}
+
+void TUniForm::scheduleSendStateUpdate()
+{
+    Timer1->start();
+}
+
+bool TUniForm::sendStateUpdatePending() const
+{
+    return Timer1->isActive();
+}
+
+int TUniForm::columnIndex(QStringView name) const
+{
+    return m_model ? m_model->columnIndex(name) : -1;
+}
+
+int TUniForm::columnCount() const
+{
+    return m_model ? m_model->columnCount() : 0;
+}
+
+const UniColumnSpec* TUniForm::columnSpec(int column) const
+{
+    return m_model ? m_model->column(column) : nullptr;
+}
+
+QModelIndex TUniForm::focusedRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() && current.model() == m_model ? current.siblingAtColumn(0) : QModelIndex();
+}
+
+void TUniForm::focusRow(const QModelIndex& row)
+{
+    const QModelIndex current = m_view->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    m_view->setCurrentIndex(row.siblingAtColumn(column));
+}
+
+int TUniForm::addNodeCount()
+{
+    return iNodeCounter++;
+}
+
+QModelIndex TUniForm::addLot()
+{
+    if (!m_model)
+        return {};
+    const QModelIndex lot = m_model->addLot();
+    setCell(lot, u"id_good", UniCell::of(addNodeCount()));
+    focusRow(lot);
+    return lot;
+}
+
+QModelIndex TUniForm::addPosition(const QModelIndex& lot)
+{
+    if (!m_model)
+        return {};
+    const QModelIndex position = m_model->addPosition(m_model->lotOf(lot));
+    m_view->expand(m_model->lotOf(lot));
+    return position;
+}
+
+UniCell TUniForm::cell(const QModelIndex& row, int column) const
+{
+    if (!m_model || !row.isValid() || !m_model->column(column))
+        return {};
+    return m_model->cell(row, column);
+}
+
+void TUniForm::setCell(const QModelIndex& row, int column, const UniCell& value)
+{
+    if (m_model && row.isValid())
+        m_model->setCell(row, column, value);
+}
+
+TUniForm::Indicator TUniForm::lotIndicator(int lot) const
+{
+    if (!m_model || lot < 0 || lot >= m_model->lotCount())
+        return {};
+    const QModelIndex row = m_model->index(lot, 0);
+    return { QString::number(lot + 1), !cell(row, u"num_lot").isEmpty() };
+}

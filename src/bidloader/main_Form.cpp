@@ -337,7 +337,7 @@ void Tmain_Form::showingEditPage()
     }
     if (current_form != 0) {
         if (TUniForm* form = getUniFormObj())
-            form->Timer1->start();
+            form->scheduleSendStateUpdate();
     }
 }
 
@@ -379,4 +379,14 @@ void Tmain_Form::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     for (TUniView* view : existingViews())
         view->realignPanels();
+}
+
+void Tmain_Form::showBidsCount(int count)
+{
+    lblBidsCounter->setText(QString::number(count));
+}
+
+void Tmain_Form::showConsigneesButton(bool shown)
+{
+    btnFirmsCargoTB->setVisible(shown);
 }

@@ -99,6 +99,9 @@ public:
     void sessSelect(int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& sNameSession);
     // Code of the goods group whose name the goods-group combo shows, "-1" when none.
     QString findItem() const;
+    // The count of lots of the bid-entry form on show, and the consignees command, as the form asks.
+    void showBidsCount(int count);
+    void showConsigneesButton(bool shown);
     void ShowGoodsGroupForm(int code);
     void CreateGoodsGroupForm(int code);
     // Columns of the bid-entry form on show that follow the session and the goods group.

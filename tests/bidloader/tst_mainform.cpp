@@ -519,7 +519,7 @@ private slots:
         QVERIFY(named<QAction>(form(), "addMenuItem")->isEnabled()); // only the button is taken away
         QCOMPARE(named<QAction>(form(), "set_start_price_TB")->isEnabled(), addressDeals);
         // The form's one-shot timer brings its send commands up to date.
-        QVERIFY(entry->Timer1->isActive());
+        QVERIFY(entry->sendStateUpdatePending());
     }
 
     void editCommandState_data()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "bidloader/UniColumn.h"
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace dataset {
+class ClientDataSet;
+}
+
+// A template the bid-entry form cannot be built from; the message is meant for the user.
+class UniTemplateError : public std::runtime_error {
+public:
+    explicit UniTemplateError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+// Reads the bid template (the rows of "odpUniTemplate") into one column per row, at index
+// field_number - 1. The template comes from the server, so it is checked before any column is
+// made: the field numbers run 1..n without gaps or repeats, every name is given once (without
+// regard to case), "CHECK" is there, and every column number a row refers to (its master, its
+// collapse weight) lies inside the template. Anything else throws UniTemplateError.
+QList<UniColumnSpec> readUniTemplate(dataset::ClientDataSet& rows);
+
+// The number of the column that an "n*" collapse rule weights by (1-based), or nothing for a rule
+// of another form.
+std::optional<int> collapseWeightColumn(const QString& countWhenCollapsing);

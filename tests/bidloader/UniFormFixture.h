@@ -1,0 +1,179 @@
+#pragma once
+
+// The bid-entry form against the fake exchange: the data module pointed at it and a host that
+// stands in for the main window. Cells are edited through the form's real editors.
+#include "bidloader/DropDownCombo.h"
+#include "bidloader/UUniForm.h"
+#include "bidloader/UniBidModel.h"
+#include "bidloader/UniFormHost.h"
+#include "bidloader/data_Unit.h"
+#include "fakes/exchange/FakeExchange.h"
+#include "fakes/exchange/Fixtures.h"
+#include "platform/Settings.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+class TestHost : public UniFormHost {
+public:
+    int market = 0;
+    int stage = 0;
+    QVariant type;
+    QVariant stepPercent;
+    int group = 1;
+    QString sessionNumber = QStringLiteral("1234");
+    int virtualClient = 0;
+    int shownCount = -1;
+    int consigneesShown = -1; // -1: never asked
+
+    int idTypeMarket() const override { return market; }
+    int sessionStage() const override { return stage; }
+    QVariant sessionType() const override { return type; }
+    QVariant priceStepPercent() const override { return stepPercent; }
+    int goodsGroupCode() const override { return group; }
+    QString sessionNumberText() const override { return sessionNumber; }
+    int isVirtualClient() const override { return virtualClient; }
+    UniServiceValues serviceValues() const override
+    {
+        UniServiceValues values;
+        values.idTrader = QStringLiteral("77");
+        values.idSaler = QStringLiteral("2");
+        values.idSession = sessionNumber.toInt();
+        return values;
+    }
+    void showBidsCount(int count) override { shownCount = count; }
+    void showConsigneesButton(bool shown) override { consigneesShown = shown ? 1 : 0; }
+};
+
+class UniFormExchange {
+public:
+    std::unique_ptr<fakeexchange::FakeExchange> fake;
+    std::unique_ptr<Tdata_Mod> dataMod;
+    std::shared_ptr<TestHost> host;
+    std::unique_ptr<TUniForm> form;
+
+    void start()
+    {
+        fake = std::make_unique<fakeexchange::FakeExchange>(scenario());
+        fake->start();
+    }
+
+    static fakeexchange::Scenario scenario()
+    {
+        return fakeexchange::Scenario::fromFile(
+            fakeexchange::scenarioPath(QStringLiteral("datamodule-test.json")));
+    }
+
+    void setUp()
+    {
+        platform::Settings::resetToDefaults();
+        fake->scenario() = scenario();
+        fake->calls().clear();
+        dataMod = std::make_unique<Tdata_Mod>();
+        data_Mod = dataMod.get();
+        const QUrl address = fake->serviceUrl(QStringLiteral("Idorv_Loader"));
+        dataMod->HTTPRIO1.setUrl(address);
+        dataMod->SoapConnection1.channel().setUrl(address);
+        host = std::make_shared<TestHost>();
+    }
+
+    void tearDown()
+    {
+        form.reset();
+        data_Mod = nullptr;
+        dataMod.reset();
+    }
+
+    // The form of that bid type, on show.
+    TUniForm& make(int bidType = 1, int market = 0)
+    {
+        form = std::make_unique<TUniForm>(bidType, market, 1, nullptr, host);
+        form->resize(1200, 600);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("the form was not exposed");
+        return *form;
+    }
+
+    QList<fakeexchange::RecordedCall> callsOf(const QString& operation) const
+    {
+        QList<fakeexchange::RecordedCall> found;
+        for (const fakeexchange::RecordedCall& call : fake->calls().entries()) {
+            if (call.operation == operation)
+                found.append(call);
+        }
+        return found;
+    }
+
+    // The list requests sent for column `column`.
+    QList<fakeexchange::RecordedCall> listRequests(int column) const
+    {
+        QList<fakeexchange::RecordedCall> found;
+        for (const fakeexchange::RecordedCall& call : callsOf(QStringLiteral("GetNsiData2"))) {
+            if (call.params.value(QStringLiteral("iFuncType")).toInt() == column)
+                found.append(call);
+        }
+        return found;
+    }
+
+    QModelIndex at(const QModelIndex& row, const QString& column) const
+    {
+        return row.siblingAtColumn(form->columnIndex(column));
+    }
+
+    // Opens the cell's editor as a double click would.
+    QWidget* openEditor(const QModelIndex& index) const
+    {
+        form->cxTreeList1->setCurrentIndex(index);
+        form->cxTreeList1->edit(index);
+        return form->cxTreeList1->indexWidget(index);
+    }
+
+    // Opens a dictionary cell, waits for its list and clicks the item of that text (an empty text
+    // closes the list with Escape), then waits until the editor is gone.
+    void choose(const QModelIndex& index, const QString& text) const
+    {
+        auto* combo = qobject_cast<QComboBox*>(openEditor(index));
+        QVERIFY(combo);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QAbstractItemView* list = combo->view();
+        if (text.isEmpty()) {
+            QTest::keyClick(list, Qt::Key_Escape);
+        } else {
+            const int row = combo->findText(text);
+            QVERIFY2(row >= 0, qPrintable(text));
+            const QRect rect = list->visualRect(combo->model()->index(row, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        }
+        QTRY_VERIFY(!form->cxTreeList1->indexWidget(index));
+    }
+
+    // The items a dictionary cell offers when it opens; the list is closed again without a choice.
+    QStringList offered(const QModelIndex& index) const
+    {
+        QStringList items;
+        auto* combo = qobject_cast<DropDownCombo*>(openEditor(index));
+        if (!combo)
+            return { QStringLiteral("<no combo>") };
+        QSignalSpy filled(combo, &DropDownCombo::initPopup);
+        if (!QTest::qWaitFor([&] { return filled.count() > 0; }, 2000))
+            qWarning("the list did not open");
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        if (combo->view()->isVisible())
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+        (void)QTest::qWaitFor([&] { return !form->cxTreeList1->indexWidget(index); }, 200);
+        form->cxTreeList1->setCurrentIndex(index.siblingAtColumn(form->columnIndex(u"CHECK")));
+        return items;
+    }
+
+    QString text(const QModelIndex& row, const QString& column) const
+    {
+        return form->cell(row, column).text();
+    }
+};

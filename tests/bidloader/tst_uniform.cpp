@@ -1,0 +1,829 @@
+#include "UniFormFixture.h"
+
+#include "bidloader/CommandGuard.h"
+#include "bidloader/UniEditorsCombo.h"
+#include "bidloader/UniEditorsPopup.h"
+#include "bidloader/UniPriceRules.h"
+#include "bidloader/UniTemplateReader.h"
+#include "support/MessageBoxScript.h"
+#include "support/TestMain.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using fakeexchange::RecordedCall;
+
+class TestUniForm : public QObject {
+    Q_OBJECT
+
+private:
+    UniFormExchange m_x;
+
+    TUniForm& form() { return *m_x.form; }
+    QModelIndex at(const QModelIndex& row, const QString& column) const { return m_x.at(row, column); }
+
+    // A lot whose goods name is chosen, so every other list may load.
+    QModelIndex lotWithGoods()
+    {
+        const QModelIndex lot = form().addLot();
+        m_x.choose(at(lot, "NAME_GOOD"), QStringLiteral("Пшеница продовольственная 3 класса"));
+        return lot;
+    }
+
+    QStringList dataArrOf(const RecordedCall& call) const
+    {
+        return call.params.value(QStringLiteral("DataArr")).toStringList();
+    }
+
+private slots:
+    void initTestCase() { m_x.start(); }
+    void init() { m_x.setUp(); }
+    void cleanup() { m_x.tearDown(); }
+
+    void buildsOneColumnPerTemplateRow()
+    {
+        TUniForm& f = m_x.make();
+        QCOMPARE(f.columnCount(), 150);
+        QCOMPARE(f.lRecord.size(), 150);
+        const QAbstractItemModel* model = f.cxTreeList1->model();
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Наименование товара"));
+        QCOMPARE(
+            model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("STAT_CODE_1")); // empty caption
+        QVERIFY(f.cxTreeList1->isColumnHidden(1));
+        QCOMPARE(f.cxTreeList1->header()->height(), 60);
+        QCOMPARE(f.cxTreeList1->header()->sectionSize(f.columnIndex(u"NOTE_LABEL")), 0);
+        QCOMPARE(f.cxTreeList1->header()->sectionSize(f.columnIndex(u"OTHER_EDITOR")),
+            f.cxTreeList1->header()->defaultSectionSize());
+        QVERIFY(!f.cxTreeList1->itemDelegateForColumn(f.columnIndex(u"OTHER_EDITOR"))); // kind 14
+        QCOMPARE(f.columnIndex(u"check"), f.columnIndex(u"CHECK"));
+        QCOMPARE(f.columnIndex(u"no such column"), -1);
+        const TMyRecord& start = f.lRecord.at(f.columnIndex(u"START_PRICE"));
+        QCOMPARE(start.GetPrecision, QStringLiteral("2"));
+        QCOMPARE(start.ColumnIndx, 1001 + f.columnIndex(u"START_PRICE"));
+        QCOMPARE(start.CountWhenCollapsing, QStringLiteral("%1*").arg(f.columnIndex(u"LOT_VALUE") + 1));
+        QCOMPARE(f.lRecord.at(f.columnIndex(u"MARKA")).FieldDeps, f.columnIndex(u"WOOD") + 2);
+        QCOMPARE(f.cxTreeList1->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(f.sDelivery, QStringLiteral("Самовывоз со склада продавца"));
+        QVERIFY(!f.vAnalog.isValid()); // no analog row for bid type 1
+    }
+
+    void analogColumnFollowsSessionType_data()
+    {
+        QTest::addColumn<int>("bidType");
+        QTest::addColumn<QVariant>("sessionType");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("analog, type 4") << 5 << QVariant(4) << true;
+        QTest::newRow("analog, type 1") << 5 << QVariant(1) << false;
+        QTest::newRow("no analog: the template decides") << 1 << QVariant(1) << true;
+    }
+
+    void analogColumnFollowsSessionType()
+    {
+        QFETCH(int, bidType);
+        QFETCH(QVariant, sessionType);
+        QFETCH(bool, shown);
+        m_x.host->type = sessionType;
+        TUniForm& f = m_x.make(bidType);
+        QCOMPARE(!f.cxTreeList1->isColumnHidden(f.columnIndex(u"IS_TRADE_ANALOGUES")), shown);
+    }
+
+    void buyerColumnsBelongToAddressDealsOfGroup5_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("bidType");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("stage 32, group 5") << 32 << 5 << true;
+        QTest::newRow("stage 32, group 1") << 32 << 1 << false;
+        QTest::newRow("stage 10, group 5") << 10 << 5 << false;
+    }
+
+    void buyerColumnsBelongToAddressDealsOfGroup5()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, bidType);
+        QFETCH(bool, shown);
+        m_x.host->stage = stage;
+        TUniForm& f = m_x.make(bidType);
+        f.SetFirmsBuyerColumn();
+        for (const char16_t* name : { u"FIRM_BUYER", u"CLIENT_BUYER", u"FIRM_BRANCH_BUYER" })
+            QCOMPARE(!f.cxTreeList1->isColumnHidden(f.columnIndex(QStringView(name))), shown);
+    }
+
+    void refusesTemplatesItCannotUse_data()
+    {
+        QTest::addColumn<int>("bidType");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no CHECK") << 91 << "нет столбца \"CHECK\"";
+        QTest::newRow("gap") << 92 << "с пропуском";
+        QTest::newRow("duplicate number") << 93 << "номер поля 4 повторяется";
+        QTest::newRow("master outside") << 96 << "несуществующего столбца 40";
+        QTest::newRow("name twice") << 97 << "имя \"Start_Price\" повторяется";
+        QTest::newRow("empty") << 98 << "нет столбца \"CHECK\"";
+    }
+
+    void refusesTemplatesItCannotUse()
+    {
+        QFETCH(int, bidType);
+        QFETCH(QString, reason);
+        try {
+            TUniForm f(bidType, 0, 1, nullptr, m_x.host);
+            QFAIL("the template was accepted");
+        } catch (const UniTemplateError& error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.startsWith(QStringLiteral("Шаблон заявки не может быть использован: ")),
+                qPrintable(message));
+            QVERIFY2(message.contains(reason), qPrintable(message));
+        }
+    }
+
+    void refusalReachesTheUserAsAMessage()
+    {
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        runGuarded([&] { TUniForm f(91, 0, 1, nullptr, m_x.host); });
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Шаблон заявки не может быть использован")));
+        QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
+    }
+
+    void tabMovesToTheNextShownCell()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex first = f.addLot();
+        const QModelIndex second = f.addLot();
+        f.cxTreeList1->setCurrentIndex(at(first, "NAME_GOOD"));
+        f.cxTreeList1->setFocus();
+        QTest::keyClick(f.cxTreeList1, Qt::Key_Tab);
+        QCOMPARE(f.cxTreeList1->currentIndex(), at(first, "WOOD")); // its code column is hidden
+        QTest::keyClick(f.cxTreeList1, Qt::Key_Backtab);
+        QCOMPARE(f.cxTreeList1->currentIndex(), at(first, "NAME_GOOD"));
+        int lastShown = f.columnCount() - 1;
+        while (f.cxTreeList1->isColumnHidden(lastShown))
+            --lastShown;
+        f.cxTreeList1->setCurrentIndex(first.siblingAtColumn(lastShown));
+        QTest::keyClick(f.cxTreeList1, Qt::Key_Tab);
+        QCOMPARE(f.cxTreeList1->currentIndex(), second.siblingAtColumn(0));
+    }
+
+    void shortTemplateWorksWithoutItsFixedColumns()
+    {
+        TUniForm& f = m_x.make(94);
+        QCOMPARE(f.columnCount(), 7);
+        const QModelIndex lot = f.addLot();
+        f.LoadComboFinanceFirmCargo(); // no finance column: no request
+        QVERIFY(m_x.listRequests(58).isEmpty());
+        f.ClearDependants(f.columnCount() - 1, lot); // the column after the last is absent
+        f.setCell(lot, 200, UniCell::of(QStringLiteral("x")));
+        QVERIFY(f.cell(lot, 200).isUnset());
+    }
+
+    void hiddenCheckColumnAllowsOneRowAtATime()
+    {
+        TUniForm& f = m_x.make(99);
+        QCOMPARE(f.cxTreeList1->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    void invalidMaskGivesPlainEditor()
+    {
+        TUniForm& f = m_x.make(95);
+        const QModelIndex lot = f.addLot();
+        auto* edit = qobject_cast<QLineEdit*>(m_x.openEditor(lot.siblingAtColumn(6)));
+        QVERIFY(edit);
+        QVERIFY(!edit->validator());
+    }
+
+    void cellsKeepNeverSetNullAndValueApart()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        QVERIFY(f.cell(lot, u"ID_FINANCE").isUnset());
+        f.setCell(lot, u"ID_FINANCE", UniCell::null());
+        QVERIFY(f.cell(lot, u"ID_FINANCE").isNull());
+        QVERIFY(!f.focusedCell(f.columnIndex(u"ID_FINANCE")).isValid());
+        f.setCell(lot, u"ID_FINANCE", UniCell::of(QStringLiteral("17")));
+        QCOMPARE(f.focusedCell(f.columnIndex(u"ID_FINANCE")).toString(), QStringLiteral("17"));
+        QCOMPARE(f.cell(lot, u"id_good").text(), QString::number(iNodeCounter - 1));
+    }
+
+    void editorsEditTheirCells_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("text") << "FIELD_005"
+                              << "Lot 7"
+                              << "Lot 7";
+        QTest::newRow("mask accepts") << "CONTRACT_NUMBER"
+                                      << "1234/26"
+                                      << "1234/26";
+        QTest::newRow("mask refuses letters") << "CONTRACT_NUMBER"
+                                              << "12ab"
+                                              << "12";
+        QTest::newRow("memo") << "ADD_INFORMATION"
+                              << "Line"
+                              << "Line";
+        QTest::newRow("currency 2 takes two decimals") << "START_PRICE"
+                                                       << "1234,567"
+                                                       << "1234,56";
+        QTest::newRow("currency 4 keeps four") << "CURRENCY_RATE"
+                                               << "2,123456"
+                                               << "2,1234";
+        QTest::newRow("volume") << "LOT_VALUE"
+                                << "15,5"
+                                << "15,5";
+        QTest::newRow("currency refuses letters") << "START_PRICE"
+                                                  << "1x2"
+                                                  << "12";
+    }
+
+    void editorsEditTheirCells()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        QWidget* editor = m_x.openEditor(at(lot, column));
+        QVERIFY(editor);
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+            QTest::keyClicks(memo, typed);
+            f.cxTreeList1->setCurrentIndex(at(lot, "CHECK")); // leaving the cell posts it
+        } else {
+            QTest::keyClicks(editor, typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QTRY_VERIFY(!f.cxTreeList1->indexWidget(at(lot, column)));
+        QCOMPARE(m_x.text(lot, column), kept);
+    }
+
+    void memoTakesAtMost3900Characters()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        auto* memo = qobject_cast<QPlainTextEdit*>(m_x.openEditor(at(lot, "ADD_INFORMATION")));
+        QVERIFY(memo);
+        memo->insertPlainText(QString(4000, QChar(0x044F)));
+        QCOMPARE(memo->toPlainText().size(), 3900);
+    }
+
+    void dateEditorClearsAndSetsToday()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        const QModelIndex cell = at(lot, "DATE_DELIVERY_END");
+        QWidget* editor = m_x.openEditor(cell);
+        QVERIFY(editor);
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("TodayButton")), Qt::LeftButton);
+        f.cxTreeList1->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_COMPARE(f.cell(lot, u"DATE_DELIVERY_END").value().toDate(), QDate::currentDate());
+        QCOMPARE(
+            m_x.text(lot, "DATE_DELIVERY_END"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        editor = m_x.openEditor(cell);
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("ClearButton")), Qt::LeftButton);
+        f.cxTreeList1->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_VERIFY(f.cell(lot, u"DATE_DELIVERY_END").isNull());
+    }
+
+    void checkBoxTogglesInPlace()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        const QModelIndex cell = at(lot, "BASE_GOOD");
+        QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked)); // empty shows unchecked
+        f.cxTreeList1->scrollTo(cell);
+        const QRect rect = f.cxTreeList1->visualRect(cell);
+        QStyleOptionViewItem option;
+        option.initFrom(f.cxTreeList1);
+        option.rect = rect;
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box
+            = f.cxTreeList1->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option);
+        QTest::mouseClick(f.cxTreeList1->viewport(), Qt::LeftButton, {}, box.center());
+        QTRY_VERIFY(f.cell(lot, u"BASE_GOOD").hasValue());
+        QCOMPARE(f.cell(lot, u"BASE_GOOD").value().toBool(), true);
+        QVERIFY(!m_x.openEditor(at(lot, "NOTE_LABEL"))); // a label has no editor
+    }
+
+    void popupKindsOpenTheirFrames_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("payment terms") << "usl_opl"
+                                       << "TUslOplIntrnlNew";
+        QTest::newRow("delivery period") << "delivery_period"
+                                         << "TdeliveryPeriod";
+    }
+
+    void popupKindsOpenTheirFrames()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, frame);
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        auto* editor = qobject_cast<FramePopupEditor*>(m_x.openEditor(at(lot, column)));
+        QVERIFY(editor);
+        QVERIFY(editor->isReadOnly());
+        QTRY_VERIFY(editor->popup()->isVisible());
+        QCOMPARE(editor->popup()->findChild<QLabel*>(QStringLiteral("FrameName"))->text(), frame);
+        editor->popup()->hide();
+    }
+
+    void volumeGoesThroughTheFrameForABaseGoodInStage32()
+    {
+        m_x.host->stage = 32;
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        QVERIFY(qobject_cast<QLineEdit*>(m_x.openEditor(at(lot, "LOT_VALUE"))));
+        QVERIFY(!qobject_cast<FramePopupEditor*>(f.cxTreeList1->indexWidget(at(lot, "LOT_VALUE"))));
+        f.cxTreeList1->setCurrentIndex(at(lot, "CHECK"));
+        f.setCell(lot, u"BASE_GOOD", UniCell::of(true));
+        auto* frame = qobject_cast<FramePopupEditor*>(m_x.openEditor(at(lot, "LOT_VALUE")));
+        QVERIFY(frame);
+        QTRY_VERIFY(frame->popup()->isVisible());
+        QCOMPARE(frame->popup()->findChild<QLabel*>()->text(), QStringLiteral("TAddrVolumeUnit"));
+        frame->popup()->hide();
+    }
+
+    void rowIndicatorAndCounterFollowTheLots()
+    {
+        TUniForm& f = m_x.make();
+        QCOMPARE(m_x.host->shownCount, 0);
+        const QModelIndex first = f.addLot();
+        f.addLot();
+        QCOMPARE(m_x.host->shownCount, 2);
+        f.setCell(first, u"num_lot", UniCell::of(QStringLiteral("100501")));
+        QCOMPARE(f.lotIndicator(0).text, QStringLiteral("1"));
+        QVERIFY(f.lotIndicator(0).numbered);
+        QVERIFY(!f.lotIndicator(1).numbered);
+        f.model()->removeRows(0, 1);
+        QCOMPARE(m_x.host->shownCount, 1);
+    }
+
+    void goodsListIsAskedWithTheRowAsContext()
+    {
+        TUniForm& f = m_x.make(1);
+        const QModelIndex lot = lotWithGoods();
+        const QList<RecordedCall> goods = m_x.listRequests(0);
+        QCOMPARE(goods.size(), 1);
+        const QVariantMap& p = goods.first().params;
+        QCOMPARE(p.value("iBidType").toInt(), 1);
+        QCOMPARE(p.value("iStartId").toInt(), 1);
+        QCOMPARE(p.value("sParam").toString(), QStringLiteral("71"));
+        QCOMPARE(p.value("iGoodSize").toInt(), 300);
+        const QStringList context = dataArrOf(goods.first());
+        QCOMPARE(context.size(), 300);
+        QCOMPARE(
+            context.at(2 * f.columnIndex(u"id_trader")), QString::number(1001 + f.columnIndex(u"id_trader")));
+        QCOMPARE(context.at(2 * f.columnIndex(u"id_trader") + 1), QStringLiteral("77"));
+        QCOMPARE(m_x.text(lot, "NAME_GOOD"), QStringLiteral("Пшеница продовольственная 3 класса"));
+        QCOMPARE(m_x.text(lot, "STAT_CODE_1"), QStringLiteral("101"));
+        // The single-entry unit list fills name and code without being opened.
+        QCOMPARE(m_x.text(lot, "NAME_ED_IZM"), QStringLiteral("тонна"));
+        QCOMPARE(m_x.text(lot, "STAT_CODE_12"), QStringLiteral("168"));
+        QCOMPARE(m_x.text(lot, "PRECISION"), QStringLiteral("2"));
+        // The classification code with a single entry: the part before "-" and its code.
+        QCOMPARE(m_x.text(lot, "ID_OKRB"), QString());
+    }
+
+    void noListBeforeTheGoodsName()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        QCOMPARE(m_x.offered(at(lot, "WOOD")), QStringList());
+        QVERIFY(m_x.listRequests(f.columnIndex(u"WOOD")).isEmpty());
+        m_x.host->group = -1;
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        f.GetNsiData1(0);
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Ошибка при выборе товарной группы!") });
+        QVERIFY(m_x.listRequests(0).isEmpty());
+    }
+
+    void choiceClearsDependantsDeepestFirstWithTheirCodes()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = lotWithGoods();
+        m_x.choose(at(lot, "WOOD"), QStringLiteral("Круглый лес"));
+        QCOMPARE(m_x.text(lot, "STAT_CODE_3"), QStringLiteral("302"));
+        m_x.choose(at(lot, "MARKA"), QStringLiteral("Марка Б"));
+        m_x.choose(at(lot, "THICKNESS"), QStringLiteral("50 мм"));
+        QCOMPARE(m_x.text(lot, "STAT_CODE_10"), QStringLiteral("322"));
+        m_x.fake->calls().clear();
+
+        m_x.choose(at(lot, "WOOD"), QStringLiteral("Пиломатериалы"));
+
+        QVERIFY(f.cell(lot, u"THICKNESS").isNull());
+        QVERIFY(f.cell(lot, u"STAT_CODE_10").isNull());
+        // The reload of the dependent list saw the new choice and a list of one fills it.
+        const QList<RecordedCall> marka = m_x.listRequests(f.columnIndex(u"MARKA"));
+        QCOMPARE(marka.size(), 1);
+        const QStringList context = dataArrOf(marka.first());
+        QCOMPARE(context.at(2 * f.columnIndex(u"WOOD") + 1), QStringLiteral("Пиломатериалы"));
+        QCOMPARE(context.at(2 * f.columnIndex(u"MARKA") + 1), QString()); // cleared before the reload
+        QCOMPARE(context.at(2 * f.columnIndex(u"STAT_CODE_4") + 1), QString());
+        QCOMPARE(m_x.text(lot, "MARKA"), QStringLiteral("Доска обрезная"));
+        QCOMPARE(m_x.text(lot, "STAT_CODE_4"), QStringLiteral("311"));
+        QVERIFY(m_x.listRequests(f.columnIndex(u"SIZE_GOOD")).isEmpty()); // only visible position 3
+    }
+
+    void sizeReloadsVisiblePositionsSixAndSeven()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = lotWithGoods();
+        m_x.fake->calls().clear();
+        m_x.choose(at(lot, "SIZE_GOOD"), QStringLiteral("Крупный"));
+        QCOMPARE(m_x.listRequests(f.columnIndex(u"SORT")).size(), 1);
+        QCOMPARE(m_x.listRequests(f.columnIndex(u"CODE_TNVED")).size(), 1);
+        QVERIFY(m_x.listRequests(f.columnIndex(u"MARKA")).isEmpty());
+        QCOMPARE(m_x.text(lot, "SORT"), QStringLiteral("Высший"));
+        QCOMPARE(m_x.text(lot, "STAT_CODE_7"), QStringLiteral("341"));
+        QCOMPARE(m_x.text(lot, "CODE_TNVED"), QString()); // two entries: nothing filled
+    }
+
+    void additionalConditionTakesTypedTextOnlyOutsideTheList_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<bool>("typedText");
+        QTest::addColumn<QStringList>("offered");
+        const QStringList both { "Самовывоз со склада продавца", "Доставка транспортом продавца" };
+        QTest::newRow("listed condition") << 0 << "Самовывоз со склада продавца" << false << both;
+        QTest::newRow("other condition")
+            << 0 << "Доставка транспортом продавца" << true << QStringList { "До склада покупателя" };
+        QTest::newRow("stage 32") << 32 << "Доставка транспортом продавца" << false
+                                  << QStringList { "До склада покупателя" };
+    }
+
+    void additionalConditionTakesTypedTextOnlyOutsideTheList()
+    {
+        QFETCH(int, stage);
+        QFETCH(QString, condition);
+        QFETCH(bool, typedText);
+        QFETCH(QStringList, offered);
+        m_x.host->stage = stage;
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = lotWithGoods();
+        m_x.choose(at(lot, "DELIVERY_CONDITION"), condition);
+        const int column = f.columnIndex(u"ADD_DELIVERY_COND");
+        QCOMPARE(m_x.offered(at(lot, "ADD_DELIVERY_COND")), offered);
+        QCOMPARE(f.acceptsTypedText(column), typedText);
+        QCOMPARE(dataArrOf(m_x.listRequests(column).last()).at(2 * f.columnIndex(u"DELIVERY_CONDITION") + 1),
+            condition);
+    }
+
+    void countriesFollowTheDirection_data()
+    {
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QStringList>("countries");
+        QTest::newRow("sale") << "продажа" << QStringList { "Беларусь", "Российская Федерация", "112" };
+        QTest::newRow("purchase") << "покупка" << QStringList { "Страна не указана", "Беларусь" };
+        QTest::newRow("none") << "" << QStringList {};
+    }
+
+    void countriesFollowTheDirection()
+    {
+        QFETCH(QString, direction);
+        QFETCH(QStringList, countries);
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = lotWithGoods();
+        f.setCell(lot, u"ID_NAPRAV", direction.isEmpty() ? UniCell::null() : UniCell::of(direction));
+        QCOMPARE(m_x.offered(at(lot, "ID_COUNTRY")), countries);
+    }
+
+    void countryWritesTheCodeOfTheChosenName()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = lotWithGoods();
+        f.setCell(lot, u"ID_NAPRAV", UniCell::of(QStringLiteral("продажа")));
+        // The name "112" equals a code of another entry; its own code is written.
+        m_x.choose(at(lot, "ID_COUNTRY"), QStringLiteral("112"));
+        QCOMPARE(m_x.text(lot, "ID_COUNTRY"), QStringLiteral("112"));
+        QCOMPARE(m_x.text(lot, "STAT_CODE_22"), QStringLiteral("931"));
+    }
+
+    void precisionFollowsTheCurrency_data()
+    {
+        QTest::addColumn<int>("bidType");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("precision");
+        QTest::newRow("BYR") << 1 << "BYR"
+                             << "0";
+        QTest::newRow("USD") << 1 << "USD"
+                             << "2";
+        QTest::newRow("empty list") << 9 << "USD"
+                                    << "2";
+    }
+
+    void precisionFollowsTheCurrency()
+    {
+        QFETCH(int, bidType);
+        QFETCH(QString, currency);
+        QFETCH(QString, precision);
+        TUniForm& f = m_x.make(bidType);
+        const QModelIndex lot = lotWithGoods();
+        m_x.choose(at(lot, "VAL_NAME_ENG"), currency);
+        QCOMPARE(m_x.text(lot, "PRECISION"), precision);
+        QCOMPARE(m_x.text(lot, "PRECISION_CODE"), precision);
+        QCOMPARE(f.iRecordIndx, -1);
+    }
+
+    void financeSourceDecidesTheConsigneesButton_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("virtualClient");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("17, virtual client") << "Целевое" << 1 << 1;
+        QTest::newRow("17, real client") << "Целевое" << 0 << 0;
+        QTest::newRow("8") << "Государственная закупка" << 1 << 0;
+    }
+
+    void financeSourceDecidesTheConsigneesButton()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, virtualClient);
+        QFETCH(int, shown);
+        m_x.host->virtualClient = virtualClient;
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = lotWithGoods();
+        m_x.choose(lot.siblingAtColumn(58), source);
+        QCOMPARE(m_x.host->consigneesShown, shown);
+        QCOMPARE(f.saArrayFinace.size(), 6);
+        QCOMPARE(m_x.dataMod->cdsFinance->recordCount(), 2); // 17 is never offered
+    }
+
+    void checkComboJoinsNamesAndCodes_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("setPlaces");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("any stage") << 0 << "2" << QStringList { "Минск", "Гомель", "Брест" };
+        QTest::newRow("stage 32 narrows") << 32 << "3, 1" << QStringList { "Минск", "Брест" };
+        QTest::newRow("stage 32, none set") << 32 << "" << QStringList { "Минск", "Гомель", "Брест" };
+    }
+
+    void checkComboJoinsNamesAndCodes()
+    {
+        QFETCH(int, stage);
+        QFETCH(QString, setPlaces);
+        QFETCH(QStringList, offered);
+        m_x.host->stage = stage;
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = lotWithGoods();
+        f.setCell(lot, u"SET_PLACE_DEST", UniCell::of(setPlaces));
+        const QModelIndex cell = at(lot, "PLACE_DESTINATION");
+        auto* combo = qobject_cast<CheckComboBox*>(m_x.openEditor(cell));
+        QVERIFY(combo);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        QCOMPARE(items, offered); // the entry with a code that is no number is left out
+        for (const QString& name : { QStringLiteral("Минск"), QStringLiteral("Брест") }) {
+            const QRect rect = combo->view()->visualRect(combo->model()->index(combo->findText(name), 0));
+            QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, rect.center());
+        }
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.cxTreeList1->indexWidget(cell));
+        QCOMPARE(m_x.text(lot, "PLACE_DESTINATION"), QStringLiteral("Минск;Брест"));
+        QCOMPARE(m_x.text(lot, "STAT_CODE_25"), QStringLiteral("1,3"));
+        // Opening it again checks the names of the cell; the column's length bounds the names.
+        combo = qobject_cast<CheckComboBox*>(m_x.openEditor(cell));
+        QTRY_VERIFY(combo->view()->isVisible());
+        QCOMPARE(combo->checkedText(), QStringLiteral("Минск;Брест"));
+        if (combo->findText(QStringLiteral("Гомель")) >= 0) {
+            const QRect rect = combo->view()->visualRect(
+                combo->model()->index(combo->findText(QStringLiteral("Гомель")), 0));
+            QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, rect.center());
+            QCOMPARE(combo->checkedText(), QStringLiteral("Минск;Брест"));
+        }
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+    }
+
+    void classificationCodeKeepsThePartBeforeTheDash_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("with dash") << "01.11 - Пшеница"
+                                   << "01.11";
+        QTest::newRow("without dash") << "Прочие зерновые культуры"
+                                      << "";
+    }
+
+    void classificationCodeKeepsThePartBeforeTheDash()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, code);
+        QCOMPARE(TUniForm::setPureOkrb(entry), code);
+    }
+
+    void pricesFollowTheirInputs_data()
+    {
+        QTest::addColumn<QVariant>("precision");
+        QTest::addColumn<QVariant>("start");
+        QTest::addColumn<QVariant>("volume");
+        QTest::addColumn<QVariant>("vat");
+        QTest::addColumn<QVariant>("percent");
+        QTest::addColumn<bool>("type12");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("without");
+        QTest::addColumn<QString>("sumNds");
+        QTest::addColumn<QString>("with");
+        const QVariant null;
+        QTest::newRow("vat 20") << QVariant("2") << QVariant("1234,567") << QVariant("3") << QVariant("20")
+                                << QVariant(0.5) << false << "6,17"
+                                << "3703,7"
+                                << "740,74"
+                                << "4444,44";
+        QTest::newRow("precision null counts 2")
+            << null << QVariant("10") << QVariant("1") << null << QVariant(0.01) << false << "0,01"
+            << "10"
+            << ""
+            << "10";
+        QTest::newRow("precision 0, tiny step")
+            << QVariant("0") << QVariant("10,4") << QVariant("2") << null << QVariant(0.5) << false << "1"
+            << "21"
+            << ""
+            << "21";
+        QTest::newRow("type 12: no step")
+            << QVariant("2") << QVariant("100") << null << null << QVariant(0.5) << true << ""
+            << ""
+            << ""
+            << "";
+        QTest::newRow("no start price")
+            << QVariant("2") << null << QVariant("3") << null << QVariant(0.5) << false << ""
+            << ""
+            << ""
+            << "";
+    }
+
+    void pricesFollowTheirInputs()
+    {
+        QFETCH(QVariant, precision);
+        QFETCH(QVariant, start);
+        QFETCH(QVariant, volume);
+        QFETCH(QVariant, vat);
+        QFETCH(QVariant, percent);
+        QFETCH(bool, type12);
+        QFETCH(QString, step);
+        QFETCH(QString, without);
+        QFETCH(QString, sumNds);
+        QFETCH(QString, with);
+        m_x.host->stepPercent = percent;
+        m_x.host->type = type12 ? QVariant(12) : QVariant(1);
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        f.setCell(lot, u"PRECISION", UniCell::of(precision));
+        f.setCell(lot, u"START_PRICE", UniCell::of(start));
+        f.setCell(lot, u"LOT_VALUE", UniCell::of(volume));
+        f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYN")));
+        f.setCell(lot, u"STAT_CODE_16", UniCell::of(vat));
+        f.setPrices(lot);
+        QCOMPARE(m_x.text(lot, "price_step"), step);
+        QCOMPARE(m_x.text(lot, "price_without_nds"), without);
+        QCOMPARE(m_x.text(lot, "SUM_NDS"), sumNds);
+        QCOMPARE(m_x.text(lot, "price_with_nds"), with);
+        if (!without.isEmpty() && sumNds.isEmpty())
+            QCOMPARE(f.currencyGetDisplayText(at(lot, "SUM_NDS")), QStringLiteral("-"));
+    }
+
+    void currencyRulesOfTheRow()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        const QModelIndex position = f.addPosition(lot);
+        // Precision 0: whole numbers in the editor.
+        f.setCell(lot, u"PRECISION", UniCell::of(QStringLiteral("0")));
+        QCOMPARE(f.currencyDecimals(at(lot, "price_step")), 0);
+        QCOMPARE(f.currencyDecimals(at(lot, "CURRENCY_RATE")), 4);
+        // START_PRICE of a position is rounded to its lot's precision.
+        QCOMPARE(f.CurrencyEditValidate(at(position, "START_PRICE"), 12.5), 13.0);
+        f.setCell(lot, u"PRECISION", UniCell::null());
+        QCOMPARE(f.CurrencyEditValidate(at(position, "START_PRICE"), 12.345), 12.35);
+        // A BYR lot cuts typed decimals where a precision follows the cell.
+        f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYR")));
+        QVERIFY(f.cutsCurrencyDecimals(at(lot, "START_PRICE")));
+        QVERIFY(!f.cutsCurrencyDecimals(at(lot, "LOT_VALUE")));
+        QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
+        QTest::keyClicks(editor, QStringLiteral("99,75"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(m_x.text(lot, "START_PRICE"), QStringLiteral("9975"));
+    }
+
+    void minimumPriceRequest_data()
+    {
+        QTest::addColumn<QString>("goods");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("destinationCodes");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("above") << "Пшеница продовольственная 3 класса"
+                               << "400"
+                               << "1"
+                               << "Стартовая цена была заменена на минимально допустимую."
+                               << "412,50";
+        QTest::newRow("equal") << "Пшеница продовольственная 3 класса"
+                               << "412,5"
+                               << "1"
+                               << ""
+                               << "412,5";
+        QTest::newRow("below") << "Пшеница продовольственная 3 класса"
+                               << "500"
+                               << "1"
+                               << ""
+                               << "500";
+        QTest::newRow("too small") << "Ячмень пивоваренный"
+                                   << "0"
+                                   << "1"
+                                   << ""
+                                   << "0";
+        QTest::newRow("error") << "Рожь"
+                               << "1"
+                               << "1"
+                               << "Товар Рожь (позиция №1). Для товара не задана минимально допустимая цена."
+                               << "1";
+        QTest::newRow("several places")
+            << "Рожь"
+            << "1"
+            << "1,3"
+            << "Запрос минимально допустимой цены не может быть выполнен! В данных поля "
+               "\"Место назначения\" недопустимы множественные значения."
+            << "1";
+    }
+
+    void minimumPriceRequest()
+    {
+        QFETCH(QString, goods);
+        QFETCH(QString, start);
+        QFETCH(QString, destinationCodes);
+        QFETCH(QString, message);
+        QFETCH(QString, price);
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        const char16_t* const filled[] = { u"STAT_CODE_1", u"CODE_TNVED", u"STAT_CODE_2", u"WOOD",
+            u"STAT_CODE_3", u"MARKA", u"STAT_CODE_4", u"SIZE_GOOD", u"STAT_CODE_8", u"SORT", u"STAT_CODE_7",
+            u"NAME_ED_IZM", u"STAT_CODE_12", u"VAL_NAME_ENG", u"STAT_CODE_13", u"usl_opl", u"STAT_CODE_19",
+            u"DELIVERY_CONDITION", u"STAT_CODE_18", u"ADD_DELIVERY_COND", u"STAT_CODE_40",
+            u"PLACE_DESTINATION", u"THICKNESS" };
+        for (const char16_t* column : filled)
+            f.setCell(lot, QStringView(column), UniCell::of(QStringLiteral("x")));
+        f.setCell(lot, u"NAME_GOOD", UniCell::of(goods));
+        f.setCell(lot, u"STAT_CODE_25", UniCell::of(destinationCodes));
+        f.setCell(lot, u"START_PRICE", UniCell::of(start));
+        testsupport::MessageBoxScript boxes;
+        if (!message.isEmpty())
+            boxes.answer(platform::MsgResult::Ok);
+        f.SetAddrQuotaPrice();
+        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList { message });
+        QCOMPARE(m_x.text(lot, "START_PRICE"), price);
+        QCOMPARE(f.iPriceWasChanged, 0);
+        QCOMPARE(m_x.callsOf("getPriceQuota").size(), destinationCodes.contains(',') ? 0 : 1);
+    }
+
+    void minimumPriceRequestNamesTheMissingField_data()
+    {
+        QTest::addColumn<bool>("additionalCondition");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no additional condition")
+            << false
+            << "Запрос минимально допустимой цены не может быть выполнен! Не заполнено   поле "
+               "\"Наименование товара\".";
+        QTest::newRow("additional condition") << true
+                                              << "Запрос минимально допустимой цены не может быть выполнен! "
+                                                 "Поле \"Наименование товара\" заполнено "
+                                                 "данными, отсутствующими в справочнике.";
+    }
+
+    void minimumPriceRequestNamesTheMissingField()
+    {
+        QFETCH(bool, additionalCondition);
+        QFETCH(QString, message);
+        const QuotaRequest request
+            = fillQuotaRequest(QStringLiteral("1234"), 1, [&](const QString& column) -> QString {
+                  if (column == QLatin1String("NAME_GOOD"))
+                      return {};
+                  if (column == QLatin1String("ADD_DELIVERY_COND"))
+                      return additionalCondition ? QStringLiteral("y") : QString();
+                  return QStringLiteral("x");
+              });
+        QCOMPARE(request.warning, message);
+        QCOMPARE(request.strings.size(), 32);
+    }
+
+    void noLotNoMinimumPriceRequest()
+    {
+        TUniForm& f = m_x.make();
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        f.SetAddrQuotaPrice();
+        QCOMPARE(boxes.texts(),
+            QStringList { QStringLiteral("Не выбран лот для запроса минимально допустимой цены!") });
+    }
+};
+
+HV_TEST_MAIN(TestUniForm)
+#include "tst_uniform.moc"

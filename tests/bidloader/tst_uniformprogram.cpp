@@ -1,0 +1,68 @@
+// The bid-entry form inside the signed-in program: the main window creates it for the chosen goods
+// group, and the form reads the program's state through the main window.
+#include "MainFormExchange.h"
+
+#include "bidloader/UUniForm.h"
+#include "bidloader/UniBidModel.h"
+#include "support/TestMain.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTreeView>
+
+using fakeexchange::RecordedCall;
+
+class TestUniFormProgram : public QObject {
+    Q_OBJECT
+
+private:
+    MainFormExchange m_exchange;
+
+    SessionsForm& window() { return *m_exchange.form; }
+
+private slots:
+    void init() { m_exchange.setUp(); }
+    void cleanup() { m_exchange.tearDown(); }
+
+    void goodsGroupShowsItsFullBidTable()
+    {
+        chooseSession(window(), 1234);
+        QTabBar* tabs = window().cxPageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
+        chooseInList(window().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        TUniForm* form = window().UniForm;
+        QVERIFY(form);
+        QCOMPARE(form->bid_type, 2);
+        QCOMPARE(form->columnCount(), 150);
+        QVERIFY(form->isVisible());
+        QCOMPARE(window().lblBidsCounter->text(), QStringLiteral("0"));
+
+        const QModelIndex lot = form->addLot();
+        QCOMPARE(window().lblBidsCounter->text(), QStringLiteral("1"));
+
+        // The goods list is that of the chosen group, asked with the signed-in trader in the row.
+        const QModelIndex goods = lot.siblingAtColumn(form->columnIndex(u"NAME_GOOD"));
+        form->cxTreeList1->setCurrentIndex(goods);
+        form->cxTreeList1->edit(goods);
+        auto* combo = qobject_cast<QComboBox*>(form->cxTreeList1->indexWidget(goods));
+        QVERIFY(combo);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QCOMPARE(combo->itemText(0), QStringLiteral("Рапс"));
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!form->cxTreeList1->indexWidget(goods));
+        QList<RecordedCall> lists;
+        for (const RecordedCall& call : m_exchange.fake->calls().entries()) {
+            if (call.operation == QLatin1String("GetNsiData2"))
+                lists.append(call);
+        }
+        QVERIFY(!lists.isEmpty());
+        QCOMPARE(lists.first().params.value(QStringLiteral("iStartId")).toInt(), 2);
+        const QStringList context = lists.first().params.value(QStringLiteral("DataArr")).toStringList();
+        QCOMPARE(context.at(2 * form->columnIndex(u"id_trader") + 1), QStringLiteral("77"));
+        QCOMPARE(context.at(2 * form->columnIndex(u"id_session") + 1), QStringLiteral("1234"));
+    }
+};
+
+HV_TEST_MAIN(TestUniFormProgram)
+#include "tst_uniformprogram.moc"
