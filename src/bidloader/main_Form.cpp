@@ -180,7 +180,6 @@ void Tmain_Form::repaintUniView()
         UniView->repaintBids();
 }
 
-
 void Tmain_Form::tool_connect_TBClick()
 {
     if (!connectAndShowPages())

@@ -4,14 +4,17 @@
 
 #include "bidloader/UUniForm.h"
 #include "bidloader/UniBidModel.h"
+#include "support/NamedChild.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTreeView>
 
 using fakeexchange::RecordedCall;
+using testsupport::named;
 
 class TestUniFormProgram : public QObject {
     Q_OBJECT
@@ -28,18 +31,18 @@ private slots:
     void goodsGroupShowsItsFullBidTable()
     {
         chooseSession(window(), 1234);
-        QTabBar* tabs = window().cxPageControl1->tabBar();
+        QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
-        chooseInList(window().cbGoodsGroup, QStringLiteral("Масличные культуры"));
+        chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         TUniForm* form = window().UniForm;
         QVERIFY(form);
         QCOMPARE(form->bid_type, 2);
         QCOMPARE(form->columnCount(), 150);
         QVERIFY(form->isVisible());
-        QCOMPARE(window().lblBidsCounter->text(), QStringLiteral("0"));
+        QCOMPARE(named<QLabel>(window(), "lblBidsCounter")->text(), QStringLiteral("0"));
 
         const QModelIndex lot = form->addLot();
-        QCOMPARE(window().lblBidsCounter->text(), QStringLiteral("1"));
+        QCOMPARE(named<QLabel>(window(), "lblBidsCounter")->text(), QStringLiteral("1"));
 
         // The goods list is that of the chosen group, asked with the signed-in trader in the row.
         const QModelIndex goods = lot.siblingAtColumn(form->columnIndex(u"NAME_GOOD"));
