@@ -72,9 +72,7 @@ UniServiceValues MainWindowHost::serviceValues() const
     values.nameSaler = firmHeaderField(u"name_sh");
     const bool forClient = window.show_client_combo != 0 && !session.reg_number_client.isEmpty();
     values.nameClient = forClient ? session.reg_number_client : session.reg_number_broker;
-    if (!forClient) {
-        values.nameFClient = values.nameSaler;
-    }
+    values.nameFClient = forClient ? window.clientCellText() : values.nameSaler;
     values.idSession = session.id_session;
     values.idFirmBranch = session.vid_firm_branch;
     return values;

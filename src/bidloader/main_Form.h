@@ -83,6 +83,8 @@ public:
     void repaintUniView();
     // The chosen session's number as the session panel shows it; empty before a choice.
     QString sessionNumberText() const;
+    // The client cell of the header grid: the client a broker acts for, empty when none.
+    QString clientCellText() const;
     // The consignees command shown or hidden.
     void showConsigneesCommand(bool shown);
 

@@ -43,6 +43,11 @@ QString Tmain_Form::headerCell(const GridColumn* column) const
     return cxGrid1TableView1->model()->index(0, column->index()).data().toString();
 }
 
+QString Tmain_Form::clientCellText() const
+{
+    return headerCell(ClientColumn);
+}
+
 void Tmain_Form::setHeaderCell(const GridColumn* column, const QString& text)
 {
     QAbstractItemModel* model = cxGrid1TableView1->model();

@@ -7,6 +7,7 @@
 #include "support/NamedChild.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
@@ -64,6 +65,25 @@ private slots:
         const QStringList context = lists.first().params.value(QStringLiteral("DataArr")).toStringList();
         QCOMPARE(context.at(2 * form->columnIndex(u"id_trader") + 1), QStringLiteral("77"));
         QCOMPARE(context.at(2 * form->columnIndex(u"id_session") + 1), QStringLiteral("1234"));
+    }
+
+    void serviceColumnsNameTheClientABrokerActsFor()
+    {
+        m_exchange.signInAs(ExchangeProgram::broker());
+        chooseSession(window(), 1234);
+        named<QAction>(window(), "client_show_TB")->trigger();
+        m_exchange.chooseClient(NivaAgro);
+        const QString client = window().clientCellText();
+        QVERIFY(!client.isEmpty());
+        QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
+        chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
+        TUniForm* form = window().UniForm;
+        QVERIFY(form);
+        const QModelIndex lot = form->addLot();
+        form->AppendRowData(lot);
+        QCOMPARE(form->cell(lot, u"name_fclient").text(), client);
+        QCOMPARE(form->cell(lot, u"name_client").text(), window().session().reg_number_client);
     }
 };
 
