@@ -150,8 +150,8 @@ void TUniForm::applyColumns()
 
 QString TUniForm::exactName(int column) const
 {
-    const UniColumnSpec* spec = columnSpec(column);
-    return spec ? spec->name : QString();
+    const UniColumnSpec* described = columnSpec(column);
+    return described ? described->name : QString();
 }
 
 void TUniForm::showEvent(QShowEvent* event)

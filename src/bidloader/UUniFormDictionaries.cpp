@@ -79,11 +79,11 @@ QStringList TUniForm::AppendRowData(const QModelIndex& row)
 
 QStringList TUniForm::requestDictionary(int column, const QModelIndex& row)
 {
-    const UniColumnSpec* spec = columnSpec(column);
-    if (!spec)
+    const UniColumnSpec* described = columnSpec(column);
+    if (!described)
         return {};
     int startId = 0;
-    QString param = QString::number(spec->record.DictNumber);
+    QString param = QString::number(described->record.DictNumber);
     if (column == 0) {
         startId = m_host->goodsGroupCode();
         param = QStringLiteral("71");
@@ -98,8 +98,8 @@ QStringList TUniForm::requestDictionary(int column, const QModelIndex& row)
 void TUniForm::GetNsiData1(int indx)
 {
     const QModelIndex row = focusedRow();
-    const UniColumnSpec* spec = columnSpec(indx);
-    if (!spec) {
+    const UniColumnSpec* described = columnSpec(indx);
+    if (!described) {
         saArray.clear();
         return;
     }
@@ -110,7 +110,7 @@ void TUniForm::GetNsiData1(int indx)
         }
     } else {
         // No list may be loaded before the goods name.
-        const bool masterFilled = cell(row, spec->record.FieldDeps - 1).hasValue();
+        const bool masterFilled = cell(row, described->record.FieldDeps - 1).hasValue();
         if (masterFilled && cell(row, u"NAME_GOOD").isMissing()) {
             saArray.clear();
             return;
@@ -294,12 +294,12 @@ void TUniForm::ComboEditValueChanged(const QModelIndex& at, const QString& text)
 
 void TUniForm::ClearCell(const QModelIndex& row, int column)
 {
-    const UniColumnSpec* spec = columnSpec(column);
-    if (!spec || (!m_model->isLot(row) && spec->record.DoNotCopy <= 0))
+    const UniColumnSpec* described = columnSpec(column);
+    if (!described || (!m_model->isLot(row) && described->record.DoNotCopy <= 0))
         return;
     setCell(row, column, UniCell::null());
     // A cleared name takes its code along, so no stale code reaches the exchange.
-    if (spec->isDictionary())
+    if (described->isDictionary())
         setCell(row, column + 1, UniCell::null());
 }
 
@@ -332,8 +332,8 @@ void TUniForm::ReloadDependentLists(int firstVisible, int lastVisible)
     }
     for (int v = std::max(firstVisible, 0); v <= lastVisible && v < visible.size(); ++v) {
         const int c = visible.at(v);
-        const UniColumnSpec* spec = columnSpec(c);
-        if (spec->kind == EditorKind::Combo && cell(row, spec->record.FieldDeps - 1).hasValue()) {
+        const UniColumnSpec* described = columnSpec(c);
+        if (described->kind == EditorKind::Combo && cell(row, described->record.FieldDeps - 1).hasValue()) {
             LoadCombo(c);
             AutoFillSingleEntry(row, c);
         }

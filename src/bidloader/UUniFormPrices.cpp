@@ -49,12 +49,12 @@ void TUniForm::setPrices(const QModelIndex& at)
 
 int TUniForm::currencyDecimals(const QModelIndex& at) const
 {
-    const UniColumnSpec* spec = columnSpec(at.column());
-    if (!spec)
+    const UniColumnSpec* described = columnSpec(at.column());
+    if (!described)
         return 2;
-    if (spec->kind != EditorKind::Currency2)
+    if (described->kind != EditorKind::Currency2)
         return 4;
-    if (spec->name.compare(QLatin1String("LOT_VALUE"), Qt::CaseInsensitive) == 0)
+    if (described->name.compare(QLatin1String("LOT_VALUE"), Qt::CaseInsensitive) == 0)
         return 2;
     return cell(at.siblingAtColumn(0), u"PRECISION").text().trimmed() == QLatin1String("0") ? 0 : 2;
 }
@@ -68,11 +68,11 @@ bool TUniForm::cutsCurrencyDecimals(const QModelIndex& at) const
 
 double TUniForm::CurrencyEditValidate(const QModelIndex& at, double value) const
 {
-    const UniColumnSpec* spec = columnSpec(at.column());
-    if (!spec || spec->record.GetPrecision != QLatin1String("2"))
+    const UniColumnSpec* described = columnSpec(at.column());
+    if (!described || described->record.GetPrecision != QLatin1String("2"))
         return value;
     int decimals = 2;
-    if (spec->name == QLatin1String("START_PRICE")) {
+    if (described->name == QLatin1String("START_PRICE")) {
         const auto precision
             = platform::FormatSettings::global().valueToFloat(cell(m_model->lotOf(at), u"PRECISION").value());
         decimals = precision ? int(*precision) : 2;
@@ -88,26 +88,26 @@ void TUniForm::CurrencyValChanged(const QModelIndex& at)
 
 QString TUniForm::currencyGetDisplayText(const QModelIndex& at) const
 {
-    const UniColumnSpec* spec = columnSpec(at.column());
+    const UniColumnSpec* described = columnSpec(at.column());
     const QModelIndex row = at.siblingAtColumn(0);
     const UniCell value = cell(row, at.column());
-    if (!spec)
+    if (!described)
         return {};
-    if (spec->kind != EditorKind::Currency2) {
+    if (described->kind != EditorKind::Currency2) {
         const auto number = platform::FormatSettings::global().valueToFloat(value.value());
         if (!number)
             return value.text();
         return StripTrailingZeros(platform::FormatSettings::global().formatNumber(*number, 4));
     }
-    if (spec->name == QLatin1String("SUM_NDS") && cell(row, u"STAT_CODE_16").isEmpty())
+    if (described->name == QLatin1String("SUM_NDS") && cell(row, u"STAT_CODE_16").isEmpty())
         return QStringLiteral("-");
-    return FormatAmount(ColumnDisplayText(value.value(), spec->name), cell(row, u"PRECISION").value());
+    return FormatAmount(ColumnDisplayText(value.value(), described->name), cell(row, u"PRECISION").value());
 }
 
 bool TUniForm::editsVolumeInFrame(const QModelIndex& at) const
 {
-    const UniColumnSpec* spec = columnSpec(at.column());
-    if (!spec || spec->kind != EditorKind::Volume || !inAddressDealStage())
+    const UniColumnSpec* described = columnSpec(at.column());
+    if (!described || described->kind != EditorKind::Volume || !inAddressDealStage())
         return false;
     const UniCell base = cell(at.siblingAtColumn(0), u"BASE_GOOD");
     return base.hasValue() && base.value().toBool();

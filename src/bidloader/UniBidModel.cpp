@@ -175,11 +175,11 @@ int UniBidModel::columnCount(const QModelIndex&) const
 
 QVariant UniBidModel::data(const QModelIndex& index, int role) const
 {
-    const UniColumnSpec* spec = index.isValid() ? column(index.column()) : nullptr;
-    if (!spec)
+    const UniColumnSpec* described = index.isValid() ? column(index.column()) : nullptr;
+    if (!described)
         return {};
     const UniCell& value = nodeOf(index)->cells[size_t(index.column())];
-    const bool check = spec->kind == EditorKind::Check;
+    const bool check = described->kind == EditorKind::Check;
     switch (role) {
     case Qt::DisplayRole: return check ? QVariant() : QVariant(value.text());
     case Qt::EditRole: return value.value();
@@ -188,7 +188,7 @@ QVariant UniBidModel::data(const QModelIndex& index, int role) const
             return {};
         return value.hasValue() && value.value().toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-        if (spec->kind == EditorKind::Memo)
+        if (described->kind == EditorKind::Memo)
             return int(Qt::AlignLeft | Qt::AlignTop);
         return int(Qt::AlignHCenter | Qt::AlignVCenter);
     default: return {};
@@ -207,31 +207,31 @@ bool UniBidModel::setData(const QModelIndex& index, const QVariant& value, int r
 
 Qt::ItemFlags UniBidModel::flags(const QModelIndex& index) const
 {
-    const UniColumnSpec* spec = index.isValid() ? column(index.column()) : nullptr;
-    if (!spec)
+    const UniColumnSpec* described = index.isValid() ? column(index.column()) : nullptr;
+    if (!described)
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (spec->kind == EditorKind::Check) {
-        if (!spec->readOnly)
+    if (described->kind == EditorKind::Check) {
+        if (!described->readOnly)
             flags |= Qt::ItemIsUserCheckable;
         return flags;
     }
     // Read-only cells still open their editor: a read-only dictionary takes typed text, a read-only
     // text shows its value for copying.
-    if (spec->kind != EditorKind::Label)
+    if (described->kind != EditorKind::Label)
         flags |= Qt::ItemIsEditable;
     return flags;
 }
 
 QVariant UniBidModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    const UniColumnSpec* spec = orientation == Qt::Horizontal ? column(section) : nullptr;
-    if (!spec)
+    const UniColumnSpec* described = orientation == Qt::Horizontal ? column(section) : nullptr;
+    if (!described)
         return {};
     if (role == Qt::DisplayRole)
-        return spec->caption;
+        return described->caption;
     if (role == Qt::UserRole)
-        return spec->name;
+        return described->name;
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     return {};

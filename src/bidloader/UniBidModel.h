@@ -25,7 +25,7 @@ public:
     const QList<UniColumnSpec>& columns() const { return m_columns; }
     // The column of that template name, without regard to case; -1 when the template has none.
     int columnIndex(QStringView name) const;
-    // The spec of column `column`; nullptr when out of range.
+    // The description of column `column`; nullptr when out of range.
     const UniColumnSpec* column(int column) const;
 
     // A new lot at the end, or a new position at the end of lot `lot`. Returns its first cell.

@@ -93,12 +93,12 @@ void CheckComboBox::paintEvent(QPaintEvent*)
 QWidget* UniComboDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const UniColumnSpec* spec = m_form.columnSpec(index.column());
+    const UniColumnSpec* described = m_form.columnSpec(index.column());
     const QPersistentModelIndex cell(index);
-    if (spec && spec->kind == EditorKind::CheckCombo) {
+    if (described && described->kind == EditorKind::CheckCombo) {
         auto* combo = new CheckComboBox(parent);
         combo->setObjectName(QStringLiteral("CheckComboBox_Rep"));
-        combo->setMaxTextLength(spec->maxLength);
+        combo->setMaxTextLength(described->maxLength);
         connect(combo, &DropDownCombo::initPopup, this, [this, combo, cell] {
             if (cell.isValid())
                 m_form.CheckComboInitPopup(cell, *combo);
@@ -116,8 +116,8 @@ QWidget* UniComboDelegate::createEditor(
     const bool typed = m_form.acceptsTypedText(index.column());
     combo->setEditable(typed);
     combo->setReadOnly(!typed);
-    if (typed && spec && spec->maxLength > 0)
-        combo->lineEdit()->setMaxLength(spec->maxLength);
+    if (typed && described && described->maxLength > 0)
+        combo->lineEdit()->setMaxLength(described->maxLength);
     connect(combo, &DropDownCombo::initPopup, this, [this, combo, cell] {
         if (cell.isValid())
             m_form.ComboInitPopup(cell, *combo);

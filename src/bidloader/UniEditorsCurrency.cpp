@@ -25,16 +25,16 @@ QRegularExpression currencyPattern(int decimals)
 QWidget* UniCurrencyDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const UniColumnSpec* spec = m_form.columnSpec(index.column());
-    if (!spec)
+    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    if (!described)
         return nullptr;
     if (m_form.editsVolumeInFrame(index))
         return UniPopupDelegate::openFrameEditor(
-            UniPopupDelegate::frameName(spec->kind), spec->maxLength, parent);
+            UniPopupDelegate::frameName(described->kind), described->maxLength, parent);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("CurrencyEditor"));
     edit->setAlignment(Qt::AlignCenter);
-    edit->setReadOnly(spec->readOnly);
+    edit->setReadOnly(described->readOnly);
     const int decimals = m_form.cutsCurrencyDecimals(index) ? 0 : m_form.currencyDecimals(index);
     edit->setValidator(new QRegularExpressionValidator(currencyPattern(decimals), edit));
     edit->setProperty("decimals", decimals);

@@ -57,8 +57,8 @@ QWidget* UniDateDelegate::createEditor(
 {
     auto* editor = new DateCellEditor(parent);
     editor->setObjectName(QStringLiteral("DateCellEditor"));
-    const UniColumnSpec* spec = m_form.columnSpec(index.column());
-    editor->setReadOnly(spec && spec->readOnly);
+    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    editor->setReadOnly(described && described->readOnly);
     return editor;
 }
 
@@ -69,8 +69,8 @@ void UniDateDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 
 void UniDateDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
-    const UniColumnSpec* spec = m_form.columnSpec(index.column());
-    if (spec && spec->readOnly)
+    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    if (described && described->readOnly)
         return;
     const QDate date = static_cast<DateCellEditor*>(editor)->date();
     const UniCell value = date.isValid() ? UniCell::of(date) : UniCell::null();

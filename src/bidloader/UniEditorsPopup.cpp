@@ -50,10 +50,10 @@ FramePopupEditor* UniPopupDelegate::openFrameEditor(const QString& frameName, in
 QWidget* UniPopupDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const UniColumnSpec* spec = m_form.columnSpec(index.column());
-    if (!spec)
+    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    if (!described)
         return nullptr;
-    return openFrameEditor(frameName(spec->kind), spec->maxLength, parent);
+    return openFrameEditor(frameName(described->kind), described->maxLength, parent);
 }
 
 void UniPopupDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

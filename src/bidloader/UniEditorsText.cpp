@@ -31,24 +31,24 @@ public:
 QWidget* UniTextDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const UniColumnSpec* spec = m_form.columnSpec(index.column());
-    if (!spec || spec->kind == EditorKind::Label || spec->kind == EditorKind::Check)
+    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    if (!described || described->kind == EditorKind::Label || described->kind == EditorKind::Check)
         return nullptr;
-    if (spec->kind == EditorKind::Memo) {
+    if (described->kind == EditorKind::Memo) {
         auto* memo = new MemoEditor(memoLength, parent);
         memo->setObjectName(QStringLiteral("MemoEditor"));
-        memo->setReadOnly(spec->readOnly);
+        memo->setReadOnly(described->readOnly);
         return memo;
     }
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("TextEditor"));
     edit->setAlignment(Qt::AlignCenter);
-    edit->setReadOnly(spec->readOnly);
-    if (spec->maxLength > 0)
-        edit->setMaxLength(spec->maxLength);
-    if (spec->kind == EditorKind::Mask && !spec->editMask.isEmpty()) {
+    edit->setReadOnly(described->readOnly);
+    if (described->maxLength > 0)
+        edit->setMaxLength(described->maxLength);
+    if (described->kind == EditorKind::Mask && !described->editMask.isEmpty()) {
         // The whole text must match the server's pattern; a pattern that is not valid masks nothing.
-        const QRegularExpression pattern(QRegularExpression::anchoredPattern(spec->editMask));
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(described->editMask));
         if (pattern.isValid())
             edit->setValidator(new QRegularExpressionValidator(pattern, edit));
     }
@@ -93,9 +93,9 @@ bool UniTextDelegate::editorEvent(
 void UniTextDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const UniColumnSpec* spec = m_form.columnSpec(index.column());
-    if (spec && spec->kind == EditorKind::Check)
+    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    if (described && described->kind == EditorKind::Check)
         option->displayAlignment = Qt::AlignCenter;
-    if (spec && (spec->kind == EditorKind::Label || spec->kind == EditorKind::Memo))
+    if (described && (described->kind == EditorKind::Label || described->kind == EditorKind::Memo))
         option->features |= QStyleOptionViewItem::WrapText;
 }

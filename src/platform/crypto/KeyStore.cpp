@@ -207,8 +207,8 @@ ContainerContents KeyStore::openContainer(const QString& fullName, quint32 provi
     const QDir folder(found.path);
     if (const std::optional<QByteArray> key = readBounded(folder.filePath(kKeyFile));
         key && looksLikePrivateKey(*key)) {
-        const std::optional<QByteArray> spec = readBounded(folder.filePath(kKeySpecFile));
-        contents.keySpec = spec && spec->trimmed() == "1" ? kKeyExchange : kSignatureKey;
+        const std::optional<QByteArray> keySpecText = readBounded(folder.filePath(kKeySpecFile));
+        contents.keySpec = keySpecText && keySpecText->trimmed() == "1" ? kKeyExchange : kSignatureKey;
         if (const std::optional<QByteArray> certificate = readBounded(folder.filePath(kCertificateFile)))
             contents.certificate = *certificate;
     }

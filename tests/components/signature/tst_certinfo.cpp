@@ -72,15 +72,15 @@ private slots:
     // The record's fields against what openssl reads from the same certificate.
     void fieldsAsOpenSslShowsThem()
     {
-        CertificateSpec spec;
-        spec.field("CN", QStringLiteral("Иванов Иван"))
+        CertificateSpec wanted;
+        wanted.field("CN", QStringLiteral("Иванов Иван"))
             .field("O", QStringLiteral("ООО \"Брокер\", филиал"))
             .field("SN", QStringLiteral("Иванов"))
             .field("2.5.4.41", QStringLiteral("Иван"))
             .field("emailAddress", QStringLiteral("broker@example.test"));
-        spec.serial = 0x030201;
-        spec.keyUsage = testsupport::KeyUsage::DigitalSignature;
-        const TestCertificate certificate = m_ca.issue(spec, testsupport::KeyType::Rsa2048);
+        wanted.serial = 0x030201;
+        wanted.keyUsage = testsupport::KeyUsage::DigitalSignature;
+        const TestCertificate certificate = m_ca.issue(wanted, testsupport::KeyType::Rsa2048);
         const TCertInfo record = filled(certificate);
 
         QCOMPARE(QStringLiteral("serial=") + record.SerialNumber() + QLatin1Char('\n'),
@@ -131,23 +131,23 @@ private slots:
     {
         QFETCH(quint64, serial);
         QFETCH(QString, text);
-        CertificateSpec spec = CertificateSpec::named(QStringLiteral("x"));
-        spec.serial = serial;
-        QCOMPARE(filled(m_ca.issue(spec)).SerialNumber(), text);
+        CertificateSpec wanted = CertificateSpec::named(QStringLiteral("x"));
+        wanted.serial = serial;
+        QCOMPARE(filled(m_ca.issue(wanted)).SerialNumber(), text);
     }
 
     // The holder's particulars carried in private extensions join the subject lines under the
     // mapped OIDs; other extensions stay in the extension lines.
     void privateExtensions()
     {
-        CertificateSpec spec = CertificateSpec::named(QStringLiteral("Иванов"));
-        spec.stringExtension("1.3.6.1.4.1.12656.104.3", QStringLiteral("190000001"))
+        CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Иванов"));
+        wanted.stringExtension("1.3.6.1.4.1.12656.104.3", QStringLiteral("190000001"))
             .stringExtension("1.2.112.1.2.1.1.1.1.2", QStringLiteral("Паспорт МР1234567"), true)
             .stringExtension("1.3.6.1.4.1.12656.113.4.1", QStringLiteral("07.05.2013"))
             .stringExtension("1.3.6.1.4.1.12656.113.1", QStringLiteral("Доверенность"))
             .extension("1.3.6.1.4.1.12656.200", QByteArray::fromHex("020105"))
             .stringExtension("1.2.3.4", QStringLiteral("прочее"));
-        const TCertInfo record = filled(m_ca.issue(spec));
+        const TCertInfo record = filled(m_ca.issue(wanted));
 
         QCOMPARE(record.GetSubjectFieldByOIDName(QStringLiteral("1.3.6.1.4.1.12656.104.3")),
             QStringLiteral("190000001"));
@@ -167,10 +167,10 @@ private slots:
     // A private extension that should hold a string but holds something else fails the record.
     void undecodableUnicodeExtension()
     {
-        CertificateSpec spec = CertificateSpec::named(QStringLiteral("x"));
-        spec.extension("1.3.6.1.4.1.12656.5.1", QByteArray::fromHex("020105"));
+        CertificateSpec wanted = CertificateSpec::named(QStringLiteral("x"));
+        wanted.extension("1.3.6.1.4.1.12656.5.1", QByteArray::fromHex("020105"));
         try {
-            filled(m_ca.issue(spec));
+            filled(m_ca.issue(wanted));
             QFAIL("an integer was read as text");
         } catch (const platform::crypto::ECryptoError& error) {
             QCOMPARE(error.ErrorCode, platform::crypto::kAsn1BadTag);
@@ -207,16 +207,16 @@ private slots:
         QFETCH(QString, surname);
         QFETCH(QString, given);
         QFETCH(QString, start);
-        CertificateSpec spec;
-        spec.field("CN", QStringLiteral(" Общее Имя "));
+        CertificateSpec wanted;
+        wanted.field("CN", QStringLiteral(" Общее Имя "));
         if (!organisation.isEmpty())
-            spec.field("O", organisation);
+            wanted.field("O", organisation);
         if (!surname.isEmpty())
-            spec.field("SN", surname);
-        spec.field("2.5.4.41", given);
-        spec.notBefore = QDateTime(QDate(2024, 1, 15), QTime(8, 0), Qt::UTC);
-        spec.notAfter = QDateTime(QDate(2025, 1, 14), QTime(23, 59), Qt::UTC);
-        const TCertInfo record = filled(m_ca.issue(spec));
+            wanted.field("SN", surname);
+        wanted.field("2.5.4.41", given);
+        wanted.notBefore = QDateTime(QDate(2024, 1, 15), QTime(8, 0), Qt::UTC);
+        wanted.notAfter = QDateTime(QDate(2025, 1, 14), QTime(23, 59), Qt::UTC);
+        const TCertInfo record = filled(m_ca.issue(wanted));
         QCOMPARE(record.CertName(), start + QStringLiteral("15.01.2024 по 14.01.2025 выдан УЦ Биржи"));
     }
 

@@ -111,10 +111,10 @@ class TestSignedLogin : public QObject {
         TestKeyStore store(m_temp->filePath(QStringLiteral("keys")));
         store.addProvider(QStringLiteral("Software Signing Provider"), 75, QStringLiteral("p75"));
         const TestKey key = TestKey::generate();
-        CertificateSpec spec = CertificateSpec::named(QStringLiteral("Брокер"));
-        spec.notBefore = notAfter.addDays(-30);
-        spec.notAfter = notAfter;
-        const auto certificate = m_ca.issue(spec, key);
+        CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Брокер"));
+        wanted.notBefore = notAfter.addDays(-30);
+        wanted.notAfter = notAfter;
+        const auto certificate = m_ca.issue(wanted, key);
         store.addContainer(QStringLiteral("p75"), QStringLiteral("broker"), &key, &certificate, pin);
         Settings::set(Setting::KeyStoreFolder, store.folder());
     }

@@ -103,10 +103,10 @@ class TestVerify : public QObject {
     TestCertificate leaf(const QDateTime& notBefore = QDateTime::currentDateTimeUtc().addDays(-1),
         const QDateTime& notAfter = QDateTime::currentDateTimeUtc().addDays(30)) const
     {
-        CertificateSpec spec = CertificateSpec::named(QStringLiteral("Брокер Иванов"));
-        spec.notBefore = notBefore;
-        spec.notAfter = notAfter;
-        return m_root.issue(spec);
+        CertificateSpec wanted = CertificateSpec::named(QStringLiteral("Брокер Иванов"));
+        wanted.notBefore = notBefore;
+        wanted.notAfter = notAfter;
+        return m_root.issue(wanted);
     }
 
     // The signing core with the key store's provider of type 75, checking revocation as asked.

@@ -97,11 +97,11 @@ void makeDemoKeyStore(const QString& folder, fakeexchange::Scenario& scenario)
 {
     const testsupport::TestCa authority(QStringLiteral("Демо УЦ биржи"));
     const testsupport::TestKey key = testsupport::TestKey::generate();
-    testsupport::CertificateSpec spec;
-    spec.field("CN", QStringLiteral("Демо Брокер")).field("O", QStringLiteral("ООО \"Демо-Брокер\""));
-    spec.keyUsage = testsupport::KeyUsage::DigitalSignature;
-    spec.notAfter = QDateTime::currentDateTimeUtc().addDays(365);
-    const testsupport::TestCertificate certificate = authority.issue(spec, key);
+    testsupport::CertificateSpec wanted;
+    wanted.field("CN", QStringLiteral("Демо Брокер")).field("O", QStringLiteral("ООО \"Демо-Брокер\""));
+    wanted.keyUsage = testsupport::KeyUsage::DigitalSignature;
+    wanted.notAfter = QDateTime::currentDateTimeUtc().addDays(365);
+    const testsupport::TestCertificate certificate = authority.issue(wanted, key);
     testsupport::TestKeyStore store(folder);
     store.addProvider(QStringLiteral("Software Signing Provider"), 75, QStringLiteral("p75"));
     store.addContainer(QStringLiteral("p75"), QStringLiteral("demo-broker"), &key, &certificate);

@@ -286,12 +286,12 @@ private slots:
             Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("wire-test.json"))));
         exchange.start();
         const bool datasets = service == fakeexchange::dataSetService().name;
-        const fakeexchange::ServiceSpec* spec
+        const fakeexchange::ServiceSpec* contract
             = datasets ? &fakeexchange::dataSetService() : fakeexchange::findService(service);
-        QVERIFY(spec);
+        QVERIFY(contract);
         const Answer answer
             = postSoap(exchange.serviceUrl(datasets ? QStringLiteral("Idorv_Loader") : service), request,
-                (spec->nameSpace + u'#' + operation).toUtf8());
+                (contract->nameSpace + u'#' + operation).toUtf8());
         QCOMPARE(answer.status, 500);
         try {
             soap::readEnvelope(answer.body, answer.status);
