@@ -9,7 +9,6 @@
 #include "bidloader/data_Unit.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
-#include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
 
 #include <QAbstractItemView>

@@ -15,7 +15,6 @@
 #include "dataset/DataSetError.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
-#include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
 #include "soap/SoapError.h"
 

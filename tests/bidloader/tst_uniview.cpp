@@ -14,7 +14,6 @@
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
-#include "fakes/exchange/Fixtures.h"
 #include "platform/FormatSettings.h"
 #include "platform/Settings.h"
 #include "support/MessageBoxScript.h"

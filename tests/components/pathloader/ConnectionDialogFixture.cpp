@@ -1,6 +1,5 @@
 #include "ConnectionDialogFixture.h"
 
-#include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
 #include "support/LoopbackServer.h"
 
