@@ -3,7 +3,6 @@
 #include "components/login/ClientLogin.h"
 #include "components/login/ClientLoginFm.h"
 #include "components/login/SignedLoginBackend.h"
-#include "components/signature/SignatureLoginBackend.h"
 #include "components/signature/zkrSSVCore.h"
 #include "fakes/cryptoservice/FakeCryptoService.h"
 #include "fakes/exchange/FakeExchange.h"
@@ -147,7 +146,6 @@ private slots:
         Settings::set(Setting::CryptoServicePort, testsupport::closedPort());
         Settings::set(Setting::OutsideCryptoLibrary, QString());
         m_temp = new testsupport::TempFolder;
-        signature::installSignedLoginBackend();
     }
 
     void cleanup()
