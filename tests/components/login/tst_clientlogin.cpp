@@ -28,11 +28,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using fakeexchange::FakeExchange;
 using fakeexchange::Scenario;
 using namespace login;
@@ -76,33 +71,6 @@ QString baseOf(const FakeExchange& exchange)
 {
     return exchange.url(QString()).toString(QUrl::StripTrailingSlash);
 }
-
-// A loopback port that refuses connections for as long as this lives: bound, never listening, so no
-// other test running at the same time can take it and answer in its place.
-class RefusingPort {
-public:
-    RefusingPort()
-        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            qFatal("cannot reserve a loopback port");
-        m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(m_fd); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
-private:
-    int m_fd;
-    quint16 m_port = 0;
-};
 
 template<class Widget> Widget* child(QWidget* dialog, const char* name)
 {
@@ -400,8 +368,9 @@ private slots:
         exchange.scenario().prependReply(service, QStringLiteral("LoginByPassword"),
             { { "fault", QJsonObject { { "kind", "http" }, { "status", status } } } });
         TClientLogin login;
-        const RefusingPort refusing;
-        configure(login, status == 0 ? refusing.url() : baseOf(exchange));
+        configure(login,
+            status == 0 ? QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedPort())
+                        : baseOf(exchange));
         MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
 
