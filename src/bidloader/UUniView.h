@@ -37,14 +37,10 @@ public:
     TUniView(int bidType, int typeMarket, int clientGrid, QWidget* parent = nullptr);
     ~TUniView() override;
 
-    int bid_type = 0;
-    int type_market = 0;
-    int client_grid = 0;
-
-    // Session and trader of the latest GetFirstPage.
-    int id_session_view = 0;
-    int id_trader_view = 0;
-    int iBtnInfoPressed = 0;
+    // What the view was made for.
+    int bidType() const { return bid_type; }
+    int typeMarket() const { return type_market; }
+    int clientGrid() const { return client_grid; }
 
     // Loads page 1 for the chosen direction, view kind and filters.
     virtual void GetFirstPage(int id_session, int id_trader);
@@ -82,22 +78,6 @@ public:
     // The window was restored: the trees compute their sizes afresh.
     virtual void resetTreeSizes();
 
-    // Controls that the Parts name.
-    DropDownCombo* cbxNaprav = nullptr; // trading direction
-    DropDownCombo* cbxView = nullptr; // view kind
-    DropDownCombo* cbxPageSize = nullptr;
-    QToolButton* btnInfo = nullptr;
-    QAbstractButton* depositBtn = nullptr;
-    QWidget* depositForm = nullptr; // made on first use of the deposit button
-    QTreeView* cxTreeList1 = nullptr; // the one-row filter line
-    QAbstractButton* btnFilter = nullptr;
-    QTreeView* cxDBTreeList1 = nullptr; // the bid tree
-    QScrollBar* cxScrollBar1 = nullptr;
-    QLabel* lblCurList = nullptr;
-    QLabel* pnlViewAct = nullptr;
-    QLabel* pnlAllLot = nullptr;
-    LotInfoPanel* Panel4 = nullptr;
-
 protected:
     // The head of the view-parameter string; the archive view writes its own.
     virtual QString BuildParamsHead() const;
@@ -116,6 +96,10 @@ protected:
     dataset::ClientDataSet* cdsView = nullptr;
     QList<ViewColumnInfo> lsumList;
     QWidget* headerBox = nullptr; // the archive view adds its session choice above it
+    // Controls the archive view changes: its own view kinds, no deposit button.
+    DropDownCombo* cbxView = nullptr; // view kind
+    QAbstractButton* depositBtn = nullptr;
+    QWidget* depositForm = nullptr; // made on first use of the deposit button
 
 private:
     void buildForm();
@@ -163,6 +147,25 @@ private:
     void focusedNodeChanged(const QModelIndex& current);
     void showClassifierHint(const QModelIndex& current);
 
+    DropDownCombo* cbxNaprav = nullptr; // trading direction
+    DropDownCombo* cbxPageSize = nullptr;
+    QToolButton* btnInfo = nullptr;
+    QTreeView* cxTreeList1 = nullptr; // the one-row filter line
+    QAbstractButton* btnFilter = nullptr;
+    QTreeView* cxDBTreeList1 = nullptr; // the bid tree
+    QScrollBar* cxScrollBar1 = nullptr;
+    QLabel* lblCurList = nullptr;
+    QLabel* pnlViewAct = nullptr;
+    QLabel* pnlAllLot = nullptr;
+    LotInfoPanel* Panel4 = nullptr;
+
+    int bid_type = 0; // kept, not used
+    int type_market = 0; // kept, not used
+    int client_grid = 0;
+    // Session and trader of the latest GetFirstPage.
+    int id_session_view = 0;
+    int id_trader_view = 0;
+    int iBtnInfoPressed = 0;
     int iDepositBtnVFirst = 0;
     int idClientGridNumber = 0;
     int iCurrentPage = 1; // 0: no page, no page requests
