@@ -145,7 +145,6 @@ private:
     void FillParticipantInfo();
     void hideLotInfo();
     void focusedNodeChanged(const QModelIndex& current);
-    void showClassifierHint(const QModelIndex& current);
 
     DropDownCombo* cbxNaprav = nullptr; // trading direction
     DropDownCombo* cbxPageSize = nullptr;
