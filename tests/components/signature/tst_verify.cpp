@@ -12,9 +12,6 @@
 #include "support/TempFolder.h"
 #include "support/TestKeyStore.h"
 
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/err.h>
 #include <openssl/evp.h>
 
 using namespace signature;
@@ -54,22 +51,6 @@ QByteArray signedBy(const TestCertificate& signer, const QDateTime& at, const QB
 {
     return platform::crypto::signDetached(
         platform::crypto::Certificate::decode(signer.der()), privateKeyOf(signer), content, at);
-}
-
-// A detached signature without any signed attribute, so without a signing time.
-QByteArray signedWithoutAttributes(const TestCertificate& signer)
-{
-    const std::unique_ptr<BIO, decltype(&BIO_free)> data(
-        BIO_new_mem_buf(kContent.constData(), static_cast<int>(kContent.size())), &BIO_free);
-    const std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
-        CMS_sign(
-            signer.get(), signer.key().get(), nullptr, data.get(), CMS_DETACHED | CMS_BINARY | CMS_NOATTR),
-        &CMS_ContentInfo_free);
-    unsigned char* der = nullptr;
-    const int length = i2d_CMS_ContentInfo(cms.get(), &der);
-    const QByteArray bytes(reinterpret_cast<const char*>(der), length);
-    OPENSSL_free(der);
-    return bytes;
 }
 
 // The list with one byte of its signature value changed.
@@ -285,10 +266,12 @@ private slots:
         QVERIFY2(info.Valid, qPrintable(info.CertTrustStatusErrorDescription));
         QCOMPARE(record.SigningTime(), now.addSecs(-7200));
 
-        core->Verify(kContent, signedWithoutAttributes(leaf()), info, &record, 75, QDateTime());
+        core->Verify(kContent, leaf().detachedSignature(kContent, testsupport::CmsForm::WithoutAttributes),
+            info, &record, 75, QDateTime());
         QVERIFY(info.Valid);
         QVERIFY(record.SigningTime().isNull());
-        core->Verify(kContent, signedWithoutAttributes(lapsed), info, &record, 75, QDateTime());
+        core->Verify(kContent, lapsed.detachedSignature(kContent, testsupport::CmsForm::WithoutAttributes),
+            info, &record, 75, QDateTime());
         QVERIFY(!info.CertValid);
     }
 
