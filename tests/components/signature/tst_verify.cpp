@@ -143,12 +143,15 @@ private slots:
             row("not yet valid") << site << "not yet valid" << -1 << false << 0x1u;
             row("unknown issuer") << site << "unknown issuer" << -1 << false << 0x10000u;
         }
-        QTest::newRow("store: revoked") << int(scStore) << "revoked" << 1 << false << 0x4u;
-        // In the folder every reason code gives its text; an entry without a reason is unspecified.
-        for (const int reason : { 0, 1, 2, 3, 4, 5, 6, 8, 9, 10 })
+        // In the folder every listed entry revokes with its reason's text, and an entry without a
+        // reason is unspecified. The store's chain check follows the revocation-list rules: an entry
+        // with reason 8 (removeFromCRL) takes the certificate off the list, so it does not revoke.
+        for (const int reason : { -1, 0, 1, 2, 3, 4, 5, 6, 8, 9, 10 }) {
+            QTest::addRow("store: revoked, reason %d", reason)
+                << int(scStore) << "revoked" << reason << (reason == 8) << (reason == 8 ? 0u : 0x4u);
             QTest::addRow("file: revoked, reason %d", reason)
                 << int(scFile) << "revoked" << reason << false << 0u;
-        QTest::newRow("file: revoked, no reason") << int(scFile) << "revoked" << -1 << false << 0u;
+        }
         // A list that does not speak for the certificate's issuer is never evidence: with the store
         // the status stays open (offline), in the folder it is passed over.
         QTest::newRow("store: CRL of another issuer")
@@ -233,18 +236,33 @@ private slots:
     void tamperedContent_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("one byte more") << kContent + "x";
-        QTest::newRow("one byte changed") << QByteArray(kContent).replace('7', '8');
-        QTest::newRow("line ends rewritten") << QByteArray(kContent).replace("\n", "\r\n");
+        QTest::addColumn<QString>("signatureChange");
+        QTest::newRow("one byte more") << kContent + "x"
+                                       << "";
+        QTest::newRow("one byte changed") << QByteArray(kContent).replace('7', '8') << "";
+        QTest::newRow("line ends rewritten") << QByteArray(kContent).replace("\n", "\r\n") << "";
+        QTest::newRow("signature value changed") << kContent << "value";
+        QTest::newRow("signing time moved back a year") << kContent << "time";
     }
 
     void tamperedContent()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, signatureChange);
+        const QDateTime now = nowInSeconds();
+        QByteArray signature = signedBy(leaf(), now);
+        if (signatureChange == QLatin1String("value")) {
+            signature[signature.size() - 1] = static_cast<char>(signature[signature.size() - 1] ^ 0x01);
+        } else if (signatureChange == QLatin1String("time")) {
+            const QByteArray signedTime = now.toString(QStringLiteral("yyMMddHHmmss")).toLatin1() + 'Z';
+            QVERIFY(signature.contains(signedTime));
+            signature.replace(
+                signedTime, now.addYears(-1).toString(QStringLiteral("yyMMddHHmmss")).toLatin1() + 'Z');
+        }
         const auto core = component(scStore);
         TEDInfo info;
         try {
-            core->Verify(content, signedBy(leaf(), nowInSeconds()), info, nullptr, 75, QDateTime());
+            core->Verify(content, signature, info, nullptr, 75, QDateTime());
             QFAIL("a mismatching signature was accepted");
         } catch (const ECryptoError& error) {
             QCOMPARE(error.ErrorCode, 0x80090006u);
