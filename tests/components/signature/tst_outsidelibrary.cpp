@@ -338,6 +338,7 @@ private slots:
         QVERIFY(signature.isEmpty());
         QCOMPARE(m_fake.calls().mid(m_fake.calls().size() - 2),
             (QStringList { "AvCmCloseHandle(0x21,0x0)", "AvCmLogout(0x11,0x0)" }));
+        QCOMPARE(m_fake.handleFaults(), QString());
     }
 
     // A batch opens one session; attribute certificates go with the first item only.
@@ -363,6 +364,7 @@ private slots:
         QCOMPARE(m_fake.count(QStringLiteral("AvCmOpenCertEnum(0x11,0x1,0x323,0x0,0x0,0x8000)")), 1);
         QCOMPARE(m_fake.count(QStringLiteral("AvCmCloseHandle(0x21,0x0)")), 3);
         QCOMPARE(m_fake.calls().last(), QStringLiteral("AvCmLogout(0x11,0x0)"));
+        QCOMPARE(m_fake.handleFaults(), QString());
     }
 
     // The library checks the signature and the signer's chain (the test library really does, against

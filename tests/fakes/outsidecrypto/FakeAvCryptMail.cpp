@@ -377,7 +377,9 @@ EXPORT uint32_t AvCmOpenMsg(
         s.signer = nullptr;
         s.carried.reset();
         s.signedMessage.reset(d2i_CMS_ContentInfo(nullptr, &at, size));
-        if (!s.signedMessage || OBJ_obj2nid(CMS_get0_type(s.signedMessage.get())) != NID_pkcs7_signed)
+        if (s.signedMessage && OBJ_obj2nid(CMS_get0_type(s.signedMessage.get())) != NID_pkcs7_signed)
+            s.signedMessage.reset();
+        if (!s.signedMessage)
             return kNotASignedMessage;
         s.content.clear();
     } else {
