@@ -1,7 +1,6 @@
 #include "TestPki.h"
 
 #include <openssl/bio.h>
-#include <openssl/cms.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
@@ -165,21 +164,6 @@ TlsIdentity TestCertificate::tlsIdentity(const QList<TestCertificate>& chain) co
     for (const TestCertificate& link : chain)
         identity.chain.append(link.toQSslCertificate());
     return identity;
-}
-
-QByteArray TestCertificate::detachedSignature(const QByteArray& content, CmsForm form) const
-{
-    const Bio data(BIO_new_mem_buf(content.constData(), static_cast<int>(content.size())), &BIO_free);
-    unsigned int flags = CMS_DETACHED | CMS_BINARY;
-    if (form == CmsForm::WithoutAttributes)
-        flags |= CMS_NOATTR;
-    if (form == CmsForm::WithoutCertificate)
-        flags |= CMS_NOCERTS;
-    const std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> message(
-        CMS_sign(get(), m_key.get(), nullptr, data.get(), flags), &CMS_ContentInfo_free);
-    if (!message)
-        fail("cannot sign");
-    return written([&message](BIO* bio) { return i2d_CMS_bio(bio, message.get()); }, "a signature");
 }
 
 TestCa::TestCa(const QString& commonName, KeyType keyType)

@@ -61,13 +61,6 @@ struct CertificateSpec {
     CertificateSpec& extension(const QByteArray& oid, const QByteArray& der);
 };
 
-// How TestCertificate::detachedSignature builds its message.
-enum class CmsForm {
-    Standard, // the signer's certificate and the usual signed attributes (signing time: now)
-    WithoutAttributes, // no signed attribute at all, so no signing time
-    WithoutCertificate, // the signer's certificate left out of the message
-};
-
 // A certificate (with its private key when it was made here), shared by copies.
 class TestCertificate {
 public:
@@ -78,8 +71,6 @@ public:
     quint64 serial() const;
     // The certificate as the identity of a TLS loopback server, sending `chain` after it.
     TlsIdentity tlsIdentity(const QList<TestCertificate>& chain = {}) const;
-    // A detached CMS signed-data message (DER) over `content`, signed with this certificate's key.
-    QByteArray detachedSignature(const QByteArray& content, CmsForm form = CmsForm::Standard) const;
 
     X509* get() const { return m_certificate.get(); }
 

@@ -6,6 +6,7 @@
 #include "platform/crypto/OutsideCryptoLibrary.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
+#include "support/TestCms.h"
 #include "support/TestKeyStore.h"
 
 #include <QLibrary>
@@ -17,7 +18,6 @@ using platform::Setting;
 using platform::Settings;
 using platform::crypto::OutsideCryptoLibrary;
 using testsupport::CertificateSpec;
-using testsupport::CmsForm;
 using testsupport::TestCa;
 using testsupport::TestCertificate;
 
@@ -120,6 +120,15 @@ class TestOutsideLibrary : public QObject {
     std::unique_ptr<TSimpleSignVerify> component()
     {
         return std::make_unique<TSimpleSignVerify>(platform::crypto::KeyStore(storeFolder()));
+    }
+
+    // The content signed by a broker of the root CA, who lives in Minsk.
+    QByteArray signedByBroker() const
+    {
+        return testsupport::signDetachedCms(
+            m_root.issue(
+                CertificateSpec::named(QStringLiteral("Брокер Иванов")).field("L", QStringLiteral("Минск"))),
+            kContent, QDateTime::currentDateTimeUtc());
     }
 
     std::unique_ptr<TSimpleSignVerify> boundComponent(bool withProProvider = false)
@@ -408,9 +417,9 @@ private slots:
         m_fake.addRevocationList(m_root.crl(revoked).der);
         const QByteArray signature = scenario == QLatin1String("garbage")
             ? QByteArray("not a signed message")
-            : signer.detachedSignature(kContent,
-                scenario == QLatin1String("no certificate") ? CmsForm::WithoutCertificate
-                                                            : CmsForm::Standard);
+            : testsupport::signDetachedCms(signer, kContent, QDateTime::currentDateTimeUtc(),
+                // the message carries only the root's certificate
+                scenario == QLatin1String("no certificate") ? &m_root.certificate() : nullptr);
         const QByteArray content = scenario == QLatin1String("tampered") ? kContent + "x" : kContent;
         const QDateTime revocationTime
             = withRevocationTime ? QDateTime(QDate(2026, 3, 2), QTime(9, 15), Qt::UTC) : QDateTime();
@@ -475,8 +484,7 @@ private slots:
         QFETCH(QString, step);
         auto bound = boundComponent();
         m_fake.trustRoot(m_root.certificate().der());
-        const QByteArray signature = m_root.issue(CertificateSpec::named(QStringLiteral("Брокер Иванов")))
-                                         .detachedSignature(kContent);
+        const QByteArray signature = signedByBroker();
         m_fake.setErrorText("Ошибка библиотеки");
         m_fake.setResult(failing.constData(), 0xE82A0107);
         TEDInfo info;
@@ -517,10 +525,7 @@ private slots:
         QFETCH(QString, locality);
         auto bound = boundComponent(true);
         m_fake.trustRoot(m_root.certificate().der());
-        const QByteArray signature = m_root
-                                         .issue(CertificateSpec::named(QStringLiteral("Брокер Иванов"))
-                                                    .field("L", QStringLiteral("Минск")))
-                                         .detachedSignature(kContent);
+        const QByteArray signature = signedByBroker();
         if (withAttributeCertificate)
             m_fake.addAttributeCertificate("1.3.6.1.4.1.40346.1=11\n2.5.4.7=Гомель");
         m_fake.setResult("AvCmVerifyCertStatus", statusResult);

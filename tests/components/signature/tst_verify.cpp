@@ -10,6 +10,7 @@
 #include "platform/crypto/ECryptoError.h"
 #include "platform/crypto/TrustStatusTexts.h"
 #include "support/TempFolder.h"
+#include "support/TestCms.h"
 #include "support/TestKeyStore.h"
 
 #include <openssl/evp.h>
@@ -284,12 +285,12 @@ private slots:
         QVERIFY2(info.Valid, qPrintable(info.CertTrustStatusErrorDescription));
         QCOMPARE(record.SigningTime(), now.addSecs(-7200));
 
-        core->Verify(kContent, leaf().detachedSignature(kContent, testsupport::CmsForm::WithoutAttributes),
-            info, &record, 75, QDateTime());
+        core->Verify(kContent, testsupport::signDetachedCms(leaf(), kContent, QDateTime()), info, &record, 75,
+            QDateTime());
         QVERIFY(info.Valid);
         QVERIFY(record.SigningTime().isNull());
-        core->Verify(kContent, lapsed.detachedSignature(kContent, testsupport::CmsForm::WithoutAttributes),
-            info, &record, 75, QDateTime());
+        core->Verify(kContent, testsupport::signDetachedCms(lapsed, kContent, QDateTime()), info, &record, 75,
+            QDateTime());
         QVERIFY(!info.CertValid);
     }
 
