@@ -27,7 +27,8 @@ extern int iNodeCounter;
 // the editor, width, visibility and rules the row gives. Lots are top rows, positions their
 // children. Dictionary columns ask the exchange for their lists with the focused row as context.
 //
-// The form reads the program's state through a UniFormHost (the main window by default).
+// The form reads the program's state through a UniFormHost (the main window by default) and asks
+// the exchange through the data module.
 class TUniForm : public QWidget {
     Q_OBJECT
 public:

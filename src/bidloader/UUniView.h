@@ -27,6 +27,10 @@ class ClientDataSet;
 // The bids of one trading session, one page at a time: a two-level tree of lots and sub-lots whose
 // columns come from the exchange's view template, a filter line above it, the choice of direction,
 // view kind and page size, a paging scroll bar with counters, and the lot information panel.
+//
+// The view reads the program's state and reaches the main window only through `viewhost`
+// (ViewHost.h), and asks the exchange through the data module. The main window drives it through
+// the calls below.
 class TUniView : public QWidget {
     Q_OBJECT
 public:
