@@ -109,7 +109,7 @@ ModalDialogDriver chooseConnection(const QString& caption, int* formHeight = nul
         QStringLiteral("fmPathLoaderMenu"), [caption, formHeight](TfmPathLoaderMenu* menu) {
             if (formHeight)
                 *formHeight = menu->height();
-            for (QPushButton* button : menu->gbChoice->findChildren<QPushButton*>()) {
+            for (QPushButton* button : named<QGroupBox>(*menu, "gbChoice")->findChildren<QPushButton*>()) {
                 if (button->isVisible() && button->text() == caption) {
                     button->click();
                     return;
