@@ -68,13 +68,14 @@ Tmain_Form::Tmain_Form(std::unique_ptr<SessionState> ownSession, SessionState* s
 
     buildCommands();
     buildMenus();
+    // The panels are made inside the window, so that they are measured in its font alone.
     auto* central = new QWidget(this);
+    setCentralWidget(central);
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(buildHeaderGrid());
     layout->addWidget(buildSessionPanel());
     layout->addWidget(buildPageControl(), 1);
     layout->addStretch(0); // keeps the panels at the top while the page control is hidden
-    setCentralWidget(central);
 
     connectCommand(tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
     connectCommand(Connect_DB, &Tmain_Form::Connect_DBClick);
