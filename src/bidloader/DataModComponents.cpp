@@ -3,7 +3,6 @@
 #include "components/login/ClientLogin.h"
 #include "components/noticeboard/zkrMessageBoard.h"
 #include "components/pathloader/zkrPathLoader.h"
-#include "components/signature/SignatureLoginBackend.h"
 #include "components/update/Novex.h"
 #include "platform/Settings.h"
 
@@ -60,8 +59,6 @@ update::TUpdateComp* createUpdateComp(QObject* owner)
 
 login::TClientLogin* createClientLogin(QObject* owner)
 {
-    // The certificate and identity-card methods sign with the signing component.
-    signature::installSignedLoginBackend();
     auto* signIn = component<login::TClientLogin>(owner, "ClientLogin1");
     signIn->setCaption(Settings::string(Setting::ClientLoginCaption));
     signIn->setSoftwareID(Settings::string(Setting::SoftwareID));

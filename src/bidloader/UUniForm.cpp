@@ -34,6 +34,7 @@ TUniForm::TUniForm(
     , editing(editingRows)
     , m_host(host ? std::move(host) : std::make_shared<MainWindowHost>())
 {
+    id_session = m_host->serviceValues().idSession;
     if (!data_Mod)
         throw std::logic_error("the bid-entry form needs the data module");
     buildView();

@@ -45,7 +45,7 @@ public:
 
     int bid_type = 0;
     int type_market = 0;
-    int id_session = 0;
+    int id_session = 0; // the session chosen when the form was made
     int editing = 0;
     QVariant vAnalog; // the "name" of dictionary "93" for the bid type; invalid (Null) when it has none
 

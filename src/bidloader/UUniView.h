@@ -45,7 +45,6 @@ public:
     int id_session_view = 0;
     int id_trader_view = 0;
     int iBtnInfoPressed = 0;
-    int iDepositBtnVFirst = 0;
 
     // Loads page 1 for the chosen direction, view kind and filters.
     virtual void GetFirstPage(int id_session, int id_trader);
@@ -74,6 +73,9 @@ public:
     void setDepositButtonDown(bool down);
     bool isDepositButtonDown() const;
     void setDepositWindowShown(bool shown);
+    // The main window's first check of the deposit button for a new view is running.
+    void setFirstDepositCheck(bool running) { iDepositBtnVFirst = running ? 1 : 0; }
+    bool firstDepositCheckRunning() const { return iDepositBtnVFirst == 1; }
 
     // The window was maximised or resized: lay the filter, bid-tree and detail panels out again.
     virtual void realignPanels();
@@ -161,6 +163,7 @@ private:
     void focusedNodeChanged(const QModelIndex& current);
     void showClassifierHint(const QModelIndex& current);
 
+    int iDepositBtnVFirst = 0;
     int idClientGridNumber = 0;
     int iCurrentPage = 1; // 0: no page, no page requests
     int iFirst = 0;

@@ -70,7 +70,7 @@ UniServiceValues MainWindowHost::serviceValues() const
     values.nameTrader = firmHeaderField(u"fio");
     values.idSaler = QString::number(session.id_firm);
     values.nameSaler = firmHeaderField(u"name_sh");
-    const bool forClient = window.show_client_combo != 0 && !session.reg_number_client.isEmpty();
+    const bool forClient = window.clientColumnsShown() && !session.reg_number_client.isEmpty();
     values.nameClient = forClient ? session.reg_number_client : session.reg_number_broker;
     values.nameFClient = forClient ? window.clientCellText() : values.nameSaler;
     values.idSession = session.id_session;

@@ -53,26 +53,13 @@ public:
     // What the other windows read of the signed-in user, the chosen session and the chosen client.
     const SessionState& session() const { return m_session; }
 
-    // The window's own state.
-    int current_form = 0; // goods-group code of the bid-entry form on show; 0 before the first one
-    TUniForm* UniFormUslOpl = nullptr;
-    int iMyBidIsSelected = 0;
-    int iMyBidIsSelectedArch = 0;
-    int show_client_combo = 0;
-    TUniForm* UniForm = nullptr; // the bid-entry form made last
-
-    // State of the window's own rules, written by the session and goods-group choice and the
-    // commands.
-    TUniView* UniView = nullptr;
-    TUniArchView* UniArchView = nullptr;
-    QList<TMyRec> FormList; // in creation order; the forms are freed when the window closes
-    int NameSessionLookComboChanged = 0;
-    int iShowAgreementsComboBox = 0;
-    QString sSaveForSession; // session number after a send, until the next refresh of the view
-    QStringList saArray; // goods groups: name, code, name, code…
-    QString sNameStatGroup; // goods-group name when its list was opened
-    QStringList ClientComboBoxItems; // the broker's clients offered in the client cell
-    QStringList FirmBranchComboBoxItems; // an empty item, then the branches of the client firm
+    // What the window shows, as the other windows read it.
+    // Goods-group code of the bid-entry form on show; 0 before the first one.
+    int goodsGroupOnShow() const { return current_form; }
+    // How many bid-entry forms the goods-group choice has made: one per goods group chosen.
+    int bidEntryFormCount() const { return int(FormList.size()); }
+    // Whether the header shows the client columns: a broker acting for the client chosen there.
+    bool clientColumnsShown() const { return show_client_combo == 1; }
 
     // The bid-entry form of current_form, or none.
     TUniForm* getUniFormObj() const;
@@ -145,6 +132,13 @@ protected:
     virtual void CheckDepositButton();
     // The refresh command of the views.
     virtual void tool_seek_TBClick();
+    // The views a newly chosen session gets and the bid-entry form of a goods group chosen for the
+    // first time; the window places them on their pages.
+    virtual TUniView* makeCurrentBidsView();
+    virtual TUniArchView* makeArchiveView();
+    virtual TUniForm* makeGoodsGroupForm(int code);
+    // A bid was sent in the session of that number: the current-bids page lists it when shown next.
+    void noteSentBid(const QString& sessionNumber) { sSaveForSession = sessionNumber; }
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -254,6 +248,27 @@ private:
     QString headerCell(const GridColumn* column) const;
     void setHeaderCell(const GridColumn* column, const QString& text);
     QList<TUniView*> existingViews() const;
+
+    // The window's own state.
+    int current_form = 0; // goods-group code of the bid-entry form on show; 0 before the first one
+    TUniForm* UniFormUslOpl = nullptr;
+    int iMyBidIsSelected = 0;
+    int iMyBidIsSelectedArch = 0;
+    int show_client_combo = 0;
+    TUniForm* UniForm = nullptr; // the bid-entry form made last
+
+    // State of the window's own rules, written by the session and goods-group choice and the
+    // commands.
+    TUniView* UniView = nullptr;
+    TUniArchView* UniArchView = nullptr;
+    QList<TMyRec> FormList; // in creation order; the forms are freed when the window closes
+    int NameSessionLookComboChanged = 0;
+    int iShowAgreementsComboBox = 0;
+    QString sSaveForSession; // session number after a send, until the next refresh of the view
+    QStringList saArray; // goods groups: name, code, name, code…
+    QString sNameStatGroup; // goods-group name when its list was opened
+    QStringList ClientComboBoxItems; // the broker's clients offered in the client cell
+    QStringList FirmBranchComboBoxItems; // an empty item, then the branches of the client firm
 
     int m_activePage = PageCurrentBids;
     std::unique_ptr<SessionState> m_ownSession; // only for a window on its own

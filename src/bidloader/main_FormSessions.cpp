@@ -154,18 +154,28 @@ void Tmain_Form::replaceViews()
 {
     delete UniView;
     delete UniArchView;
-    UniView = new TUniView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid);
+    UniView = makeCurrentBidsView();
     First->layout()->addWidget(UniView);
     UniView->setDepositButtonEnabled(true);
     UniView->setDepositButtonShown(false);
     UniView->setDepositWindowShown(false);
     UniView->setDepositButtonDown(true);
-    UniView->iDepositBtnVFirst = 1;
+    UniView->setFirstDepositCheck(true);
     CheckDepositButton();
     UniView->setDepositButtonDown(false);
 
-    UniArchView = new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid);
+    UniArchView = makeArchiveView();
     Second->layout()->addWidget(UniArchView);
+}
+
+TUniView* Tmain_Form::makeCurrentBidsView()
+{
+    return new TUniView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid);
+}
+
+TUniArchView* Tmain_Form::makeArchiveView()
+{
+    return new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid);
 }
 
 void Tmain_Form::CheckDepositButton()
@@ -183,7 +193,7 @@ void Tmain_Form::CheckDepositButton()
         UniView->setDepositButtonShown(true);
         UniView->setDepositWindowShown(false);
     }
-    UniView->iDepositBtnVFirst = 0;
+    UniView->setFirstDepositCheck(false);
 }
 
 void Tmain_Form::sessSelect(
@@ -300,15 +310,17 @@ void Tmain_Form::ShowGoodsGroupForm(int code)
 
 void Tmain_Form::CreateGoodsGroupForm(int code)
 {
-    auto* form = new TUniForm(code, m_session.id_type_market, 1, first_TS);
+    TUniForm* form = makeGoodsGroupForm(code);
     first_TS->layout()->addWidget(form);
-    form->bid_type = code;
-    form->type_market = m_session.id_type_market;
-    form->id_session = m_session.id_session;
     form->show();
     UniForm = form;
     current_form = code;
     FormList.append(TMyRec { form, code });
+}
+
+TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
+{
+    return new TUniForm(code, m_session.id_type_market, 1, first_TS);
 }
 
 void Tmain_Form::setFieldAnalogForUniForm()

@@ -5,7 +5,6 @@
 #include "bidloader/main_Form.h"
 #include "components/login/ClientLoginFm.h"
 #include "components/noticeboard/zkrMessageBoardFm.h"
-#include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
 
 #include <QAction>
@@ -44,6 +43,7 @@ ExchangeProgram::Account ExchangeProgram::trader()
 }
 
 ExchangeProgram::ExchangeProgram(const QString& scenarioName)
+    : m_exchange(scenarioName)
 {
     // No real home, desktop, proxy or per-user folder is read or written.
     qputenv("HOME", m_home.path().toUtf8());
@@ -56,9 +56,7 @@ ExchangeProgram::ExchangeProgram(const QString& scenarioName)
     platform::Settings::set(platform::Setting::PathLoaderConnectionDelay, 0);
     platform::Settings::set(platform::Setting::KeyStoreFolder, m_home.filePath(QStringLiteral("keystore")));
 
-    m_exchange = std::make_unique<fakeexchange::FakeExchange>(
-        fakeexchange::Scenario::fromFile(fakeexchange::scenarioPath(scenarioName)));
-    m_exchange->start();
+    m_exchange.start();
     writeProgramIni(locatorSection());
     program::setTerminateHook([this] { ++m_terminateRequests; });
 }
@@ -67,7 +65,6 @@ ExchangeProgram::~ExchangeProgram()
 {
     m_windows.reset();
     program::setTerminateHook(nullptr);
-    m_exchange.reset();
     platform::Settings::resetToDefaults();
 }
 
@@ -83,7 +80,7 @@ void ExchangeProgram::writeProgramIni(const QString& text)
 
 QString ExchangeProgram::baseAddress() const
 {
-    return m_exchange->url(QString()).toString(QUrl::StripTrailingSlash);
+    return m_exchange.baseUrl();
 }
 
 QString ExchangeProgram::locatorAddress() const

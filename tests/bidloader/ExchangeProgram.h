@@ -5,6 +5,7 @@
 // its dialogs driven the way a user drives them. Tests of later steps start from connect() —
 // "signed in as trader T of firm F with session key K" through the real sign-in.
 #include "bidloader/ProgramStart.h"
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TempFolder.h"
@@ -82,7 +83,7 @@ public:
 
 private:
     testsupport::TempFolder m_home;
-    std::unique_ptr<fakeexchange::FakeExchange> m_exchange;
+    fakeexchange::ExchangeFixture m_exchange;
     std::unique_ptr<ProgramWindows> m_windows;
     int m_terminateRequests = 0;
 };

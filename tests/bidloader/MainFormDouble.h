@@ -1,38 +1,34 @@
 #pragma once
 
+#include "bidloader/UUniArchView.h"
+#include "bidloader/UUniForm.h"
 #include "bidloader/UUniView.h"
 #include "bidloader/main_Form.h"
 
 #include <QAction>
+#include <QPointer>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 
-// The main window with the steps that later windows provide replaced by ones that count their calls.
-class MainFormDouble : public Tmain_Form {
-public:
-    using Tmain_Form::Tmain_Form;
+// A model of `rows` top-level rows with `columns` columns of empty cells.
+inline void giveRows(QTreeView* tree, int rows, int columns = 1)
+{
+    tree->setModel(new QStandardItemModel(rows, columns, tree));
+}
 
-    int depositChecks = 0;
-    int refreshes = 0;
-
-protected:
-    void CheckDepositButton() override { ++depositChecks; }
-    // The refresh lists the sent bid and forgets the send, as the seek command does.
-    void tool_seek_TBClick() override
-    {
-        ++refreshes;
-        sSaveForSession.clear();
-    }
-};
-
-// A view that counts how often the window asks it to follow a size change.
+// A current-bids view without a template: its lots and filter line are what the test gives it, its
+// page requests are only counted, and it counts how often the window asks it to follow a size change.
 class ViewDouble : public TUniView {
 public:
     using TUniView::TUniView;
+    int firstPages = 0;
     int realigned = 0;
     int resized = 0;
+    void GetFirstPage(int /*id_session*/, int /*id_trader*/) override { ++firstPages; }
     void realignPanels() override
     {
         ++realigned;
@@ -42,6 +38,71 @@ public:
     {
         ++resized;
         TUniView::resetTreeSizes();
+    }
+};
+
+// The main window with the steps that later windows provide replaced by ones that count their calls,
+// and the views and bid-entry forms it makes replaced by ones that hold the rows a test describes.
+class MainFormDouble : public Tmain_Form {
+public:
+    using Tmain_Form::noteSentBid;
+    using Tmain_Form::Tmain_Form;
+
+    int depositChecks = 0;
+    int refreshes = 0;
+
+    // What the views of the next session choice hold: lots of the current-bids view, nodes of its
+    // filter line, lots of the archive view.
+    int viewLots = 0;
+    int filterNodes = 1;
+    int archiveLots = 0;
+    // The views made last.
+    QPointer<ViewDouble> currentBidsView;
+    QPointer<TUniArchView> archiveView;
+
+    // What the next bid-entry form holds: rows of 60 empty cells, the first one focused or not, and
+    // its finance-source cell (index 59).
+    int formRows = 0;
+    bool formRowFocused = false;
+    QString financeSource;
+
+protected:
+    void CheckDepositButton() override { ++depositChecks; }
+    void tool_seek_TBClick() override
+    {
+        ++refreshes;
+        Tmain_Form::tool_seek_TBClick();
+    }
+
+    TUniView* makeCurrentBidsView() override
+    {
+        auto* view = new ViewDouble;
+        giveRows(view->cxDBTreeList1, viewLots);
+        giveRows(view->cxTreeList1, filterNodes);
+        view->depositForm = new QWidget(view, Qt::Window);
+        currentBidsView = view;
+        return view;
+    }
+
+    TUniArchView* makeArchiveView() override
+    {
+        auto* view = new TUniArchView;
+        giveRows(view->cxDBTreeList1, archiveLots);
+        archiveView = view;
+        return view;
+    }
+
+    TUniForm* makeGoodsGroupForm(int /*code*/) override
+    {
+        auto* entry = new TUniForm;
+        auto* model = new QStandardItemModel(formRows, 60, entry->cxTreeList1);
+        entry->cxTreeList1->setModel(model);
+        if (formRows > 0) {
+            model->setData(model->index(0, 59), financeSource);
+            if (formRowFocused)
+                entry->cxTreeList1->setCurrentIndex(model->index(0, 0));
+        }
+        return entry;
     }
 };
 

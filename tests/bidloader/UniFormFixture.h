@@ -7,8 +7,8 @@
 #include "bidloader/UniBidModel.h"
 #include "bidloader/UniFormHost.h"
 #include "bidloader/data_Unit.h"
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
-#include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
 
 #include <QAbstractItemView>
@@ -52,28 +52,17 @@ public:
 
 class UniFormExchange {
 public:
-    std::unique_ptr<fakeexchange::FakeExchange> fake;
+    fakeexchange::ExchangeFixture fake { QStringLiteral("datamodule-test.json") };
     std::unique_ptr<Tdata_Mod> dataMod;
     std::shared_ptr<TestHost> host;
     std::unique_ptr<TUniForm> form;
 
-    void start()
-    {
-        fake = std::make_unique<fakeexchange::FakeExchange>(scenario());
-        fake->start();
-    }
-
-    static fakeexchange::Scenario scenario()
-    {
-        return fakeexchange::Scenario::fromFile(
-            fakeexchange::scenarioPath(QStringLiteral("datamodule-test.json")));
-    }
+    void start() { fake.start(); }
 
     void setUp()
     {
         platform::Settings::resetToDefaults();
-        fake->scenario() = scenario();
-        fake->calls().clear();
+        fake.reset();
         dataMod = std::make_unique<Tdata_Mod>();
         data_Mod = dataMod.get();
         const QUrl address = fake->serviceUrl(QStringLiteral("Idorv_Loader"));

@@ -13,8 +13,8 @@
 #include "dataset/DataPacket.h"
 #include "dataset/DataPacketValues.h"
 #include "dataset/DataSetError.h"
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
-#include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
 #include "soap/SoapError.h"
 
@@ -27,16 +27,9 @@
 using dataset::ClientDataSet;
 using dataset::DataType;
 using dataset::ParamDirection;
-using fakeexchange::FakeExchange;
-using fakeexchange::Scenario;
 using soap::SoapError;
 
 namespace {
-
-Scenario testScenario()
-{
-    return Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("datamodule-test.json")));
-}
 
 // Parameters as "name type direction[=value]" joined by "; ", values in their wire form.
 QString paramsText(const QList<dataset::Param>& params)
@@ -258,7 +251,7 @@ QStringList financeRows(ClientDataSet& finance)
 class TestDataModule : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeExchange> m_fake;
+    fakeexchange::ExchangeFixture m_fake { QStringLiteral("datamodule-test.json") };
     std::unique_ptr<Tdata_Mod> m_dataMod;
 
     // The last call the exchange received: its parameters in the order they came.
@@ -288,17 +281,12 @@ class TestDataModule : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_fake = std::make_unique<FakeExchange>(testScenario());
-        m_fake->start();
-    }
+    void initTestCase() { m_fake.start(); }
 
     void init()
     {
         platform::Settings::resetToDefaults();
-        m_fake->scenario() = testScenario();
-        m_fake->calls().clear();
+        m_fake.reset();
         m_dataMod = std::make_unique<Tdata_Mod>();
         // What the connect sequence does: both channels at the bid-loading address.
         const QUrl address = m_fake->serviceUrl(QStringLiteral("Idorv_Loader"));

@@ -8,6 +8,7 @@
 #include "LoaderCalls.h"
 
 #include "bidloader/dorv_LoaderIntf.h"
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
 #include "fakes/exchange/LoaderService.h"
@@ -21,15 +22,9 @@
 #include <memory>
 
 using fakeexchange::FakeExchange;
-using fakeexchange::Scenario;
 using soap::SoapError;
 
 namespace {
-
-Scenario testScenario()
-{
-    return Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("loader-test.json")));
-}
 
 QJsonObject json(const char* text)
 {
@@ -42,8 +37,8 @@ class TestDorvLoader : public QObject {
     Q_OBJECT
 
     testsupport::TestCa m_ca { QStringLiteral("Harvella test CA") };
-    std::unique_ptr<FakeExchange> m_http;
-    std::unique_ptr<FakeExchange> m_https;
+    fakeexchange::ExchangeFixture m_http { QStringLiteral("loader-test.json") };
+    fakeexchange::ExchangeFixture m_https { QStringLiteral("loader-test.json") };
 
     // The channel as the data module sets it up: the service address and response inflation.
     std::unique_ptr<soap::SoapChannel> channelTo(const FakeExchange& exchange)
@@ -60,20 +55,14 @@ class TestDorvLoader : public QObject {
 private slots:
     void initTestCase()
     {
-        m_http = std::make_unique<FakeExchange>(testScenario());
-        m_http->start();
-        m_https = std::make_unique<FakeExchange>(testScenario());
-        m_https->setTls(m_ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
-        m_https->start();
+        m_http.start();
+        m_https.startWithTls(m_ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
     }
 
     void init()
     {
-        for (FakeExchange* fake : { m_http.get(), m_https.get() }) {
-            fake->scenario() = testScenario();
-            fake->requests().clear();
-            fake->calls().clear();
-        }
+        m_http.reset();
+        m_https.reset();
         platform::Settings::resetToDefaults();
     }
 

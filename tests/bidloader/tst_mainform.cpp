@@ -37,17 +37,6 @@ using platform::MsgResult;
 
 namespace {
 
-// A model of `rows` top-level rows with `columns` columns of empty cells.
-QStandardItemModel* rowsModel(QObject* owner, int rows, int columns = 1)
-{
-    return new QStandardItemModel(rows, columns, owner);
-}
-
-void giveRows(QTreeView* tree, int rows, int columns = 1)
-{
-    tree->setModel(rowsModel(tree, rows, columns));
-}
-
 // The state of a command: its tool button or menu item, read from the action.
 bool enabled(QAction* action)
 {
@@ -72,10 +61,15 @@ private:
     enum class Session { None, Type1, Type4 };
 
     // The window signed in with that session chosen (trader 77 of firm 3; the broker of firm 2 with
-    // the client of that row chosen when one is given) and its page control enabled. The views the
-    // session choice made give way to the doubles each test adds.
-    void connectAndChooseSession(Session session = Session::Type1, int clientRow = -1)
+    // the client of that row chosen when one is given) and its page control enabled. The session
+    // choice makes view doubles with these lots: of the current-bids view, of its filter line and of
+    // the archive view.
+    void connectAndChooseSession(Session session = Session::Type1, int clientRow = -1, int viewLots = 0,
+        int filterNodes = 1, int archiveLots = 0)
     {
+        form().viewLots = viewLots;
+        form().filterNodes = filterNodes;
+        form().archiveLots = archiveLots;
         m_program->connect(clientRow >= 0 ? ExchangeProgram::broker() : ExchangeProgram::trader());
         if (session != Session::None)
             chooseSession(form(), session == Session::Type4 ? 1235 : 1234);
@@ -84,11 +78,15 @@ private:
             chooseClient(form(), clientRow);
         }
         named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
-        delete form().UniView;
-        form().UniView = nullptr;
-        delete form().UniArchView;
-        form().UniArchView = nullptr;
         form().depositChecks = 0;
+    }
+
+    // The refresh command with that view kind chosen in the current-bids view.
+    void refreshWithViewKind(const QString& kind)
+    {
+        form().currentBidsView->cbxView->setCurrentText(kind);
+        QCOMPARE(form().currentBidsView->viewKindText(), kind);
+        named<QAction>(form(), "tool_seek_TB")->trigger();
     }
 
     void clickPage(int page)
@@ -98,42 +96,18 @@ private:
         QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), page);
     }
 
-    ViewDouble* addCurrentBidsView(int rows, int filterNodes = 1)
+    // The goods group of that code shown the way its choice shows it: its bid-entry form is made with
+    // rows whose finance-source cell (index 59) holds financeSource in the focused row; no rows when
+    // rows is 0, no focus when focused is false.
+    TUniForm* showGoodsGroup(int code, int rows, bool focused = false, const QString& financeSource = {})
     {
-        auto* view = new ViewDouble(named<QWidget>(form(), "First"));
-        named<QWidget>(form(), "First")->layout()->addWidget(view);
-        giveRows(view->cxDBTreeList1, rows);
-        giveRows(view->cxTreeList1, filterNodes);
-        view->depositForm = new QWidget(view, Qt::Window);
-        form().UniView = view;
-        return view;
-    }
-
-    TUniArchView* addArchiveView(int rows)
-    {
-        auto* view = new TUniArchView(named<QWidget>(form(), "Second"));
-        named<QWidget>(form(), "Second")->layout()->addWidget(view);
-        giveRows(view->cxDBTreeList1, rows);
-        form().UniArchView = view;
-        return view;
-    }
-
-    // A bid-entry form of that goods group with rows whose finance-source cell (index 59) holds
-    // financeSource in the focused row; no rows when rows is 0, no focus when focused is false.
-    TUniForm* addBidEntryForm(int code, int rows, bool focused = false, const QString& financeSource = {})
-    {
-        auto* entry = new TUniForm(named<QWidget>(form(), "first_TS"));
-        named<QWidget>(form(), "first_TS")->layout()->addWidget(entry);
-        auto* model = rowsModel(entry->cxTreeList1, rows, 60);
-        entry->cxTreeList1->setModel(model);
-        if (rows > 0) {
-            model->setData(model->index(0, 59), financeSource);
-            if (focused)
-                entry->cxTreeList1->setCurrentIndex(model->index(0, 0));
-        }
-        form().FormList.append(TMyRec { entry, code });
-        form().UniForm = entry;
-        form().current_form = code;
+        form().formRows = rows;
+        form().formRowFocused = focused;
+        form().financeSource = financeSource;
+        form().ShowGoodsGroupForm(code);
+        TUniForm* entry = form().getUniFormObj();
+        if (!entry)
+            qFatal("no bid-entry form of goods group %d on show", code);
         return entry;
     }
 
@@ -267,8 +241,9 @@ private slots:
             { "cbGoodsGroup", "lblBidsCounter", "my_bid_Panel", "first_TS", "time_session_Label" })
             QVERIFY2(form().findChild<QWidget*>(QLatin1String(name)), name);
         QVERIFY(named<QComboBox>(form(), "cbGoodsGroupStatCode")->isHidden());
-        QCOMPARE(form().current_form, 0);
-        QVERIFY(form().sSaveForSession.isEmpty());
+        QCOMPARE(form().goodsGroupOnShow(), 0);
+        QCOMPARE(form().bidEntryFormCount(), 0);
+        QCOMPARE(form().getUniFormObj(), nullptr);
     }
 
     void creationRestoresFormats()
@@ -288,26 +263,24 @@ private slots:
         QTest::addColumn<int>("filterNodes");
         QTest::addColumn<bool>("typeFour");
         QTest::addColumn<int>("myBids");
-        QTest::addColumn<QString>("sessionNumber");
         QTest::addColumn<bool>("editOn");
         QTest::addColumn<bool>("deleteOn");
         QTest::addColumn<bool>("seekOn");
         QTest::addColumn<bool>("consigneesShown");
 
-        QTest::newRow("no view, type 4: consignees hidden")
-            << false << 0 << 0 << true << 0 << "1042" << false << false << true << false;
-        QTest::newRow("no session number: seek off")
-            << false << 0 << 0 << false << 0 << "" << false << false << false << false;
+        // Views come with a session: before the choice there is neither.
+        QTest::newRow("no session, no view: seek off, consignees hidden")
+            << false << 0 << 0 << false << 0 << false << false << false << false;
         QTest::newRow("my bids listed, type 4")
-            << true << 3 << 1 << true << 1 << "1042" << true << true << true << true;
+            << true << 3 << 1 << true << 1 << true << true << true << true;
         QTest::newRow("all bids listed: no delete")
-            << true << 3 << 1 << true << 0 << "1042" << true << false << true << true;
+            << true << 3 << 1 << true << 0 << true << false << true << true;
         QTest::newRow("bids of another type")
-            << true << 3 << 1 << false << 1 << "1042" << true << true << true << false;
+            << true << 3 << 1 << false << 1 << true << true << true << false;
         QTest::newRow("empty view hides consignees")
-            << true << 0 << 1 << true << 1 << "1042" << false << false << true << false;
+            << true << 0 << 1 << true << 1 << false << false << true << false;
         QTest::newRow("filter row without node: no edit")
-            << true << 3 << 0 << false << 1 << "1042" << false << true << true << false;
+            << true << 3 << 0 << false << 1 << false << true << true << false;
     }
 
     void currentBidsPage()
@@ -317,17 +290,19 @@ private slots:
         QFETCH(int, filterNodes);
         QFETCH(bool, typeFour);
         QFETCH(int, myBids);
-        QFETCH(QString, sessionNumber);
         QFETCH(bool, editOn);
         QFETCH(bool, deleteOn);
         QFETCH(bool, seekOn);
         QFETCH(bool, consigneesShown);
 
-        connectAndChooseSession(
-            sessionNumber.isEmpty() ? Session::None : (typeFour ? Session::Type4 : Session::Type1));
-        form().iMyBidIsSelected = myBids;
-        if (withView)
-            addCurrentBidsView(bidRows, filterNodes);
+        connectAndChooseSession(withView ? (typeFour ? Session::Type4 : Session::Type1) : Session::None, -1,
+            bidRows, filterNodes);
+        if (withView) {
+            // The refresh tells the window whether the user's own bids are listed.
+            refreshWithViewKind(myBids == 1 ? QStringLiteral("Мои заявки") : QStringLiteral("Все заявки"));
+            form().depositChecks = 0;
+        }
+        named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         MultySessionsForm->show();
         clickPage(Tmain_Form::PageEdit);
         named<QAction>(form(), "packet_TB")->setEnabled(true);
@@ -354,8 +329,8 @@ private slots:
 
     void currentBidsPageShowsDepositWindowWhenButtonDown()
     {
-        connectAndChooseSession();
-        ViewDouble* view = addCurrentBidsView(2);
+        connectAndChooseSession(Session::Type1, -1, 2);
+        ViewDouble* view = form().currentBidsView;
         view->depositBtn->setChecked(true);
         view->depositBtn->hide();
         clickPage(Tmain_Form::PageEdit);
@@ -378,20 +353,26 @@ private slots:
 
     void sentBidIsListedOnce()
     {
-        connectAndChooseSession();
-        addCurrentBidsView(1);
+        connectAndChooseSession(Session::Type1, -1, 1);
+        // Nothing sent yet: showing the page lists nothing again.
         clickPage(Tmain_Form::PageEdit);
-        form().sSaveForSession = QStringLiteral("1042"); // what a send leaves behind
+        clickPage(Tmain_Form::PageCurrentBids);
+        QCOMPARE(form().refreshes, 0);
+
+        clickPage(Tmain_Form::PageEdit);
+        form().noteSentBid(QStringLiteral("1234"));
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().refreshes, 1);
+        QCOMPARE(form().currentBidsView->firstPages, 1);
         clickPage(Tmain_Form::PageArchive);
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().refreshes, 1);
 
         clickPage(Tmain_Form::PageEdit);
-        form().sSaveForSession = QStringLiteral("1042");
+        form().noteSentBid(QStringLiteral("1234"));
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().refreshes, 2);
+        QCOMPARE(form().currentBidsView->firstPages, 2);
     }
 
     void archivePage_data()
@@ -402,7 +383,8 @@ private slots:
         QTest::addColumn<bool>("editOn");
         QTest::addColumn<bool>("consigneesShown");
 
-        QTest::newRow("no views yet") << false << 0 << true << false << false;
+        // Views come with a session: before the choice there is neither.
+        QTest::newRow("no session, no views") << false << 0 << false << false << false;
         QTest::newRow("archive with bids, type 4") << true << 2 << true << true << true;
         QTest::newRow("archive with bids, other type") << true << 2 << false << true << false;
         QTest::newRow("empty archive") << true << 0 << true << false << false;
@@ -416,12 +398,11 @@ private slots:
         QFETCH(bool, editOn);
         QFETCH(bool, consigneesShown);
 
-        connectAndChooseSession(typeFour ? Session::Type4 : Session::Type1);
-        form().iMyBidIsSelected = 1;
-        if (withArchive) {
-            addCurrentBidsView(3); // would enable edit and delete on page 0
-            addArchiveView(archiveRows);
-        }
+        connectAndChooseSession(withArchive ? (typeFour ? Session::Type4 : Session::Type1) : Session::None,
+            -1, 3, 1, archiveRows);
+        if (withArchive)
+            refreshWithViewKind(QStringLiteral("Мои заявки")); // would enable edit and delete on page 0
+        named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         named<QAction>(form(), "packet_TB")->setEnabled(true);
         MultySessionsForm->show();
         seekOverSess_Form->show();
@@ -471,7 +452,7 @@ private slots:
         connectAndChooseSession(
             typeFour ? Session::Type4 : Session::Type1, virtualClient == 1 ? KolosVirtual : NivaAgro);
         QCOMPARE(form().session().iIsVirtualClient, virtualClient);
-        addBidEntryForm(7, rows, focused, financeSource);
+        showGoodsGroup(7, rows, focused, financeSource);
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         clickPage(Tmain_Form::PageEdit);
         QCOMPARE(named<QAction>(form(), "btnFirmsCargoTB")->isVisible(), consigneesShown);
@@ -479,8 +460,8 @@ private slots:
 
     void editPageWithoutFormOnlySetsCommands()
     {
-        connectAndChooseSession();
-        ViewDouble* view = addCurrentBidsView(3);
+        connectAndChooseSession(Session::Type1, -1, 3);
+        ViewDouble* view = form().currentBidsView;
         view->depositBtn->show();
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         seekOverSess_Form->show();
@@ -512,7 +493,7 @@ private slots:
         QFETCH(int, stage);
         connectAndChooseSession(stage == 32 ? Session::Type4 : Session::Type1);
         QCOMPARE(form().session().id_session_stage, stage == 32 ? 32 : 10);
-        TUniForm* entry = addBidEntryForm(12, 1);
+        TUniForm* entry = showGoodsGroup(12, 1);
         clickPage(Tmain_Form::PageEdit);
         const bool addressDeals = stage == 32;
         QCOMPARE(named<QAction>(form(), "tool_add_TB")->isEnabled(), !addressDeals);
@@ -556,33 +537,40 @@ private slots:
 
     void formOfCurrentGoodsGroup()
     {
-        TUniForm* grain = addBidEntryForm(7, 1);
-        TUniForm* oil = addBidEntryForm(12, 1);
+        QCOMPARE(form().getUniFormObj(), nullptr); // none before the first goods group
+        TUniForm* grain = showGoodsGroup(7, 1);
+        TUniForm* oil = showGoodsGroup(12, 1);
         QCOMPARE(form().FindFormIndex(12), 1);
         QCOMPARE(form().FindFormIndex(99), -1);
+        QCOMPARE(form().goodsGroupOnShow(), 12);
         QCOMPARE(form().getUniFormObj(), oil);
-        form().current_form = 7;
+        QVERIFY(grain->isHidden());
+        form().ShowGoodsGroupForm(7);
+        QCOMPARE(form().goodsGroupOnShow(), 7);
         QCOMPARE(form().getUniFormObj(), grain);
-        form().current_form = 0;
-        QCOMPARE(form().getUniFormObj(), nullptr);
+        QVERIFY(oil->isHidden());
+        QCOMPARE(form().bidEntryFormCount(), 2);
     }
 
     void closingFreesBidEntryFormsInOrder()
     {
         QStringList freed;
         for (int code : { 7, 12, 3 }) {
-            TUniForm* entry = addBidEntryForm(code, 0);
+            TUniForm* entry = showGoodsGroup(code, 0);
             connect(entry, &QObject::destroyed, this, [&freed, code] { freed << QString::number(code); });
         }
         named<QAction>(form(), "exitMenuItem")->trigger();
         QVERIFY(!form().isVisible());
         QCOMPARE(freed, (QStringList { "7", "12", "3" }));
-        QVERIFY(form().FormList.isEmpty());
+        QCOMPARE(form().bidEntryFormCount(), 0);
     }
 
     void windowSizeReachesViews()
     {
-        ViewDouble* view = addCurrentBidsView(1);
+        connectAndChooseSession(Session::Type1, -1, 1);
+        ViewDouble* view = form().currentBidsView;
+        view->realigned = 0;
+        view->resized = 0;
         form().showMaximized();
         QTRY_VERIFY(form().isMaximized());
         QVERIFY(view->realigned > 0);

@@ -66,6 +66,29 @@ private:
     void closeEditor() { m_exchange.closeHeaderEditor(); }
     void chooseClient(int row) { m_exchange.chooseClient(row); }
 
+    // Whether the agreement cell offers its list of two agreements.
+    bool agreementCellOffersList()
+    {
+        const bool offered
+            = openEditor(named<GridColumn>(form(), "TypeAgreementColumn"), "ClAgreementsComboBox") != nullptr;
+        closeEditor();
+        return offered;
+    }
+
+    // The items the branch cell offers.
+    QStringList branchCellItems()
+    {
+        DropDownCombo* branches
+            = openEditor(named<GridColumn>(form(), "FirmBranchColumn"), "FirmBranchComboBox");
+        if (!branches)
+            qFatal("the branch cell has no list");
+        QStringList items;
+        for (int i = 0; i < branches->count(); ++i)
+            items.append(branches->itemText(i));
+        closeEditor();
+        return items;
+    }
+
     // A broker (firm 2) with its client columns shown after choosing a session.
     void brokerWithClientColumns()
     {
@@ -73,7 +96,7 @@ private:
         m_exchange.chooseSession(1234);
         QVERIFY(named<QAction>(form(), "client_show_TB")->isVisible());
         named<QAction>(form(), "client_show_TB")->trigger();
-        QCOMPARE(form().show_client_combo, 1);
+        QCOMPARE(form().clientColumnsShown(), true);
         QCOMPARE(gridWidth(), kWide);
     }
 
@@ -142,10 +165,8 @@ private slots:
         QCOMPARE(form().session().iIsVirtualClient, virtualClient);
         QCOMPARE(form().session().id_firm_client, clientId);
         QCOMPARE(cell(named<GridColumn>(form(), "TypeAgreementColumn")), agreement);
-        QCOMPARE(form().iShowAgreementsComboBox, agreementList);
         QCOMPARE(named<GridColumn>(form(), "FirmBranchColumn")->isVisible(), branchShown);
         QCOMPARE(gridWidth(), branchShown ? kWideWithBranch : kWide);
-        QCOMPARE(form().FirmBranchComboBoxItems, branches);
 
         const QList<RecordedCall> agreements
             = m_exchange.callsOf(QStringLiteral("opGetClientToBrokerAgreements"));
@@ -160,6 +181,13 @@ private slots:
             QCOMPARE(paramValue(branchCalls.first(), QStringLiteral("id_firm_client")).toInt(),
                 regNumber.left(6).toInt());
         }
+
+        // What the agreement and branch cells offer; opening them asks the exchange nothing.
+        m_exchange.fake->calls().clear();
+        QCOMPARE(agreementCellOffersList(), agreementList == 1);
+        if (branchShown)
+            QCOMPARE(branchCellItems(), branches);
+        QVERIFY(m_exchange.fake->calls().entries().isEmpty());
     }
 
     void agreementCellOffersItsListOnlyWhileTwoAgreementsAreOpen()
@@ -183,7 +211,6 @@ private slots:
         QVERIFY(branches);
         chooseInList(branches, QString());
         closeEditor();
-        QCOMPARE(form().iShowAgreementsComboBox, 0);
         QVERIFY(!openEditor(named<GridColumn>(form(), "TypeAgreementColumn"), "ClAgreementsComboBox"));
     }
 
@@ -285,7 +312,7 @@ private slots:
         closeEditor();
 
         named<QAction>(form(), "client_show_TB")->trigger();
-        QCOMPARE(form().show_client_combo, 0);
+        QCOMPARE(form().clientColumnsShown(), false);
         QVERIFY(!named<QAction>(form(), "client_show_TB")->isChecked());
         for (GridColumn* column :
             { named<GridColumn>(form(), "ClientColumn"), named<GridColumn>(form(), "ClRegNumColumn"),
@@ -298,7 +325,7 @@ private slots:
 
         // Shown again by the menu item: the branch list of the last client is still there.
         named<QAction>(form(), "client_show")->trigger();
-        QCOMPARE(form().show_client_combo, 1);
+        QCOMPARE(form().clientColumnsShown(), true);
         QVERIFY(named<QAction>(form(), "client_show_TB")->isChecked());
         QVERIFY(named<GridColumn>(form(), "FirmBranchColumn")->isVisible());
         QCOMPARE(gridWidth(), kWideWithBranch);

@@ -98,6 +98,16 @@ private:
         QCOMPARE(form().session().vTypeSession.toInt(), type.toInt());
     }
 
+    // The current-bids view of the chosen session, and the archive view.
+    TUniView* currentBidsView() { return form().findChild<TUniView*>(QStringLiteral("UniView")); }
+    TUniArchView* archiveView() { return form().findChild<TUniArchView*>(QStringLiteral("UniArchView")); }
+
+    // The bid-entry forms the goods-group choice made, in the order it made them.
+    QList<TUniForm*> bidEntryForms()
+    {
+        return named<QWidget>(form(), "first_TS")->findChildren<TUniForm*>(Qt::FindDirectChildrenOnly);
+    }
+
     void clickPage(int page)
     {
         QTabBar* tabs = named<QTabWidget>(form(), "cxPageControl1")->tabBar();
@@ -175,18 +185,20 @@ private slots:
         QCOMPARE(deposit.size(), 1);
 
         // The views of the session, on their pages, and the deposit button as the exchange says.
-        QVERIFY(form().UniView);
-        QVERIFY(form().UniArchView);
-        QCOMPARE(form().UniView->parentWidget(), named<QWidget>(form(), "First"));
-        QCOMPARE(form().UniArchView->parentWidget(), named<QWidget>(form(), "Second"));
-        QCOMPARE(form().UniView->bid_type, 11);
-        QCOMPARE(form().UniView->type_market, 1);
-        QCOMPARE(form().UniView->client_grid, 0);
-        QCOMPARE(form().UniArchView->bid_type, 11);
-        QVERIFY(form().UniView->depositBtn->isEnabled());
-        QVERIFY(!form().UniView->depositBtn->isChecked());
-        QCOMPARE(form().UniView->depositBtn->isVisibleTo(form().UniView), depositOffered);
-        QCOMPARE(form().UniView->iDepositBtnVFirst, 0);
+        TUniView* view = currentBidsView();
+        TUniArchView* archive = archiveView();
+        QVERIFY(view);
+        QVERIFY(archive);
+        QCOMPARE(view->parentWidget(), named<QWidget>(form(), "First"));
+        QCOMPARE(archive->parentWidget(), named<QWidget>(form(), "Second"));
+        QCOMPARE(view->bid_type, 11);
+        QCOMPARE(view->type_market, 1);
+        QCOMPARE(view->client_grid, 0);
+        QCOMPARE(archive->bid_type, 11);
+        QVERIFY(view->depositBtn->isEnabled());
+        QVERIFY(!view->depositBtn->isChecked());
+        QCOMPARE(view->depositBtn->isVisibleTo(view), depositOffered);
+        QVERIFY(!view->firstDepositCheckRunning());
     }
 
     void depositCheckSendsSessionTraderAndFirm()
@@ -218,15 +230,15 @@ private slots:
     void closingTheListWithoutAChangeChangesNothing()
     {
         chooseSession(1234);
-        const QPointer<TUniView> view = form().UniView;
+        const QPointer<TUniView> view = currentBidsView();
         m_exchange.fake->calls().clear();
         chooseInList(named<DropDownCombo>(form(), "name_session_LookCombo"), QString());
-        QCOMPARE(form().UniView, view.data());
+        QCOMPARE(currentBidsView(), view.data());
         QCOMPARE(form().session().id_session, 1234);
         QVERIFY(callsOf(QStringLiteral("show_deposit_info_btn_OP")).isEmpty());
         // Choosing the same session again is no change either.
         chooseSession(1234);
-        QCOMPARE(form().UniView, view.data());
+        QCOMPARE(currentBidsView(), view.data());
     }
 
     void anotherSessionReplacesTheViewsAndKeepsTheBidEntryForms()
@@ -235,9 +247,9 @@ private slots:
         clickPage(Tmain_Form::PageEdit);
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Масличные культуры"));
-        const QPointer<TUniView> oldView = form().UniView;
-        const QPointer<TUniArchView> oldArchive = form().UniArchView;
-        const QPointer<TUniForm> entry = form().UniForm;
+        const QPointer<TUniView> oldView = currentBidsView();
+        const QPointer<TUniArchView> oldArchive = archiveView();
+        const QPointer<TUniForm> entry = form().getUniFormObj();
         QSignalSpy reloads(
             MultySessionsForm->findChild<QPushButton*>(QStringLiteral("load_Btn")), &QPushButton::clicked);
 
@@ -245,10 +257,11 @@ private slots:
 
         QVERIFY(!oldView);
         QVERIFY(!oldArchive);
-        QVERIFY(form().UniView);
-        QCOMPARE(form().UniView->parentWidget(), named<QWidget>(form(), "First"));
+        QVERIFY(currentBidsView());
+        QCOMPARE(currentBidsView()->parentWidget(), named<QWidget>(form(), "First"));
+        QVERIFY(archiveView());
         QVERIFY(entry);
-        QCOMPARE(form().FormList.size(), 1);
+        QCOMPARE(form().bidEntryFormCount(), 1);
         QCOMPARE(entry->id_session, 1234); // a form keeps the session it was made in
         QVERIFY(named<QLabel>(form(), "my_bid_Panel")->text().isEmpty());
         QCOMPARE(reloads.count(), 1);
@@ -259,10 +272,16 @@ private slots:
         m_exchange.signInAs(ExchangeProgram::broker());
         QVERIFY(!named<QAction>(form(), "client_show_TB")->isVisible());
         chooseSession(1234);
-        QCOMPARE(form().ClientComboBoxItems.size(), 5);
-        QCOMPARE(form().ClientComboBoxItems.first(), QStringLiteral("ООО «Нива-Агро»"));
         QVERIFY(named<QAction>(form(), "client_show_TB")->isEnabled());
         QVERIFY(named<QAction>(form(), "client_show")->isVisible());
+        // The client cell offers them.
+        named<QAction>(form(), "client_show_TB")->trigger();
+        DropDownCombo* clients
+            = m_exchange.openHeaderEditor(named<GridColumn>(form(), "ClientColumn"), "ClientComboBox");
+        QVERIFY(clients);
+        QCOMPARE(clients->count(), 5);
+        QCOMPARE(clients->itemText(0), QStringLiteral("ООО «Нива-Агро»"));
+        m_exchange.closeHeaderEditor();
     }
 
     void sessSelect_data()
@@ -279,23 +298,23 @@ private slots:
         QFETCH(int, naprav);
         QFETCH(QString, direction);
         chooseSession(1234);
-        form().UniView->cbxNaprav->setCurrentText(
+        currentBidsView()->cbxNaprav->setCurrentText(
             naprav == 2 ? QStringLiteral("покупка") : QStringLiteral("продажа"));
-        form().UniView->cbxView->setCurrentIndex(1);
+        currentBidsView()->cbxView->setCurrentIndex(1);
 
         form().sessSelect(naprav, 1236, QStringLiteral("Яблоки"), QStringLiteral("не используется"));
 
         QCOMPARE(form().session().id_session, 1236);
         QCOMPARE(named<DropDownCombo>(form(), "name_session_LookCombo")->currentData().toInt(), 1236);
-        QCOMPARE(form().UniView->cbxNaprav->currentText(), direction);
-        QCOMPARE(form().UniView->cbxView->currentText(), QStringLiteral("Все заявки"));
+        QCOMPARE(currentBidsView()->cbxNaprav->currentText(), direction);
+        QCOMPARE(currentBidsView()->cbxView->currentText(), QStringLiteral("Все заявки"));
         QCOMPARE(form().refreshes, 1);
     }
 
     void sessSelectOfTheChosenSessionKeepsTheViewsAndSetsTheFilter()
     {
         chooseSession(1235);
-        const QPointer<TUniView> view = form().UniView;
+        const QPointer<TUniView> view = currentBidsView();
         // The filter line of the view: its first column hidden, so the goods name goes to the
         // second shown one.
         QTreeView* filter = view->cxTreeList1;
@@ -305,7 +324,7 @@ private slots:
 
         form().sessSelect(2, 1235, QStringLiteral("Пшеница"), QString());
 
-        QCOMPARE(form().UniView, view.data());
+        QCOMPARE(currentBidsView(), view.data());
         QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Пшеница"));
         QVERIFY(model->index(0, 1).data().toString().isEmpty());
         QCOMPARE(view->cbxNaprav->currentText(), QStringLiteral("продажа"));
@@ -342,11 +361,11 @@ private slots:
         QCOMPARE(named<QComboBox>(form(), "cbGoodsGroupStatCode")->itemText(4), QStringLiteral("25"));
         QCOMPARE(form().findItem(), QStringLiteral("2"));
 
-        TUniForm* oilseeds = form().UniForm;
+        TUniForm* oilseeds = form().getUniFormObj();
         QVERIFY(oilseeds);
-        QCOMPARE(form().FormList.size(), 1);
-        QCOMPARE(form().current_form, 2);
-        QCOMPARE(form().UniFormUslOpl, oilseeds);
+        QCOMPARE(bidEntryForms(), QList<TUniForm*> { oilseeds });
+        QCOMPARE(form().bidEntryFormCount(), 1);
+        QCOMPARE(form().goodsGroupOnShow(), 2);
         QCOMPARE(oilseeds->parentWidget(), named<QWidget>(form(), "first_TS"));
         QCOMPARE(oilseeds->bid_type, 2);
         QCOMPARE(oilseeds->type_market, 0);
@@ -360,27 +379,27 @@ private slots:
         QVERIFY(named<DropDownCombo>(form(), "cbGoodsGroup")->isReadOnly());
 
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Живой скот"));
-        TUniForm* livestock = form().UniForm;
+        TUniForm* livestock = form().getUniFormObj();
         QVERIFY(livestock != oilseeds);
-        QCOMPARE(form().FormList.size(), 2);
-        QCOMPARE(form().current_form, 3);
+        QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
+        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().goodsGroupOnShow(), 3);
         QVERIFY(!oilseeds->isVisible());
         QVERIFY(livestock->isVisible());
 
         // Back to the first group: its form comes back, none is made.
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        QCOMPARE(form().FormList.size(), 2);
-        QCOMPARE(form().current_form, 2);
-        QCOMPARE(form().UniFormUslOpl, oilseeds);
-        QCOMPARE(form().UniForm, livestock); // still the form made last
+        QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
+        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().goodsGroupOnShow(), 2);
         QVERIFY(oilseeds->isVisible());
         QVERIFY(!livestock->isVisible());
         QCOMPARE(form().getUniFormObj(), oilseeds);
 
         // The group on show again: nothing changes.
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        QCOMPARE(form().FormList.size(), 2);
-        QCOMPARE(form().current_form, 2);
+        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().goodsGroupOnShow(), 2);
     }
 
     void goodsGroupNotInTheListHidesTheBatchSend()
@@ -405,8 +424,8 @@ private slots:
         QVERIFY(
             MultySessionsForm->findChild<QTextEdit*>(QStringLiteral("cxRichEdit1"))->toPlainText().isEmpty());
         QVERIFY(!named<QAction>(form(), "packet_TB")->isEnabled());
-        QCOMPARE(form().FormList.size(), 1);
-        QCOMPARE(form().current_form, 2);
+        QCOMPARE(form().bidEntryFormCount(), 1);
+        QCOMPARE(form().goodsGroupOnShow(), 2);
     }
 
     void findItem_data()
@@ -434,7 +453,10 @@ private slots:
         QFETCH(QStringList, pairs);
         QFETCH(QString, text);
         QFETCH(QString, code);
-        form().saArray = pairs;
+        // The exchange's goods-group list, taken when the list opens.
+        m_exchange.fake->scenario().prependReply(QStringLiteral("Idorv_Loader"),
+            QStringLiteral("GetNsiData1"), QJsonObject { { "return", QJsonArray::fromStringList(pairs) } });
+        form().cbGoodsGroupPropertiesInitPopup();
         named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(text);
         QCOMPARE(form().findItem(), code);
     }
@@ -456,7 +478,7 @@ private slots:
         QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
         QVERIFY2(boxes.texts().first().contains(QStringLiteral("Справочник недоступен")),
             qPrintable(boxes.texts().first()));
-        QCOMPARE(form().FormList.size(), 0);
+        QCOMPARE(form().bidEntryFormCount(), 0);
     }
 
     void placeDestinationColumn_data()
@@ -477,11 +499,12 @@ private slots:
         chooseSession(market == 0 ? 1234 : 1236);
         QCOMPARE(form().session().id_type_market, market);
         form().CreateGoodsGroupForm(5);
-        columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD", "PLACE_DESTINATION" });
-        form().UniForm->cxTreeList1->setColumnHidden(1, shown == 1);
+        TUniForm* entry = form().getUniFormObj();
+        columnsModel(entry->cxTreeList1, { "NAME_GOOD", "PLACE_DESTINATION" });
+        entry->cxTreeList1->setColumnHidden(1, shown == 1);
         named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(groupText);
         form().setFieldPlaceDestination();
-        QCOMPARE(isColumnShown(form().UniForm, "PLACE_DESTINATION"), shown);
+        QCOMPARE(isColumnShown(entry, "PLACE_DESTINATION"), shown);
     }
 
     void analogColumn_data()
@@ -506,23 +529,26 @@ private slots:
         chooseSessionOfType(sessionType);
         // On the current-bids page: the rule acts on the form on show all the same.
         form().CreateGoodsGroupForm(5);
-        form().UniForm->vAnalog = analog;
-        columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
-        form().UniForm->cxTreeList1->setColumnHidden(1, !shownBefore);
+        TUniForm* entry = form().getUniFormObj();
+        entry->vAnalog = analog;
+        columnsModel(entry->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
+        entry->cxTreeList1->setColumnHidden(1, !shownBefore);
         form().setFieldAnalogForUniForm();
-        QCOMPARE(isColumnShown(form().UniForm, "IS_TRADE_ANALOGUES"), shown);
+        QCOMPARE(isColumnShown(entry, "IS_TRADE_ANALOGUES"), shown);
     }
 
     void analogColumnWaitsWhileAnOlderFormIsOnShow()
     {
         chooseSessionOfType(1);
         form().CreateGoodsGroupForm(5);
-        TUniForm* first = form().UniForm;
+        TUniForm* first = form().getUniFormObj();
         columnsModel(first->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
         form().CreateGoodsGroupForm(7);
-        columnsModel(form().UniForm->cxTreeList1, { "NAME_GOOD" });
+        TUniForm* second = form().getUniFormObj();
+        columnsModel(second->cxTreeList1, { "NAME_GOOD" });
         form().ShowGoodsGroupForm(5);
-        QVERIFY(form().UniForm->isHidden());
+        QCOMPARE(form().getUniFormObj(), first);
+        QVERIFY(second->isHidden());
         form().setFieldAnalogForUniForm();
         QCOMPARE(isColumnShown(first, "IS_TRADE_ANALOGUES"), 1);
     }
@@ -549,13 +575,14 @@ private slots:
         m_exchange.signInAs(ExchangeProgram::broker());
         chooseSession(1234);
         form().CreateGoodsGroupForm(5);
+        TUniForm* entry = form().getUniFormObj();
         QStringList names;
         for (int i = 0; i < 60; ++i)
             names.append(QStringLiteral("C%1").arg(i));
-        QStandardItemModel* model = columnsModel(form().UniForm->cxTreeList1, names, 1);
+        QStandardItemModel* model = columnsModel(entry->cxTreeList1, names, 1);
         model->setData(model->index(0, 59), finance);
         if (focused)
-            form().UniForm->cxTreeList1->setCurrentIndex(model->index(0, 0));
+            entry->cxTreeList1->setCurrentIndex(model->index(0, 0));
         // The broker's virtual client, or a real one.
         named<QAction>(form(), "client_show_TB")->trigger();
         m_exchange.chooseClient(virtualClient == 1 ? KolosVirtual : NivaAgro);

@@ -35,7 +35,7 @@ private slots:
         QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
         chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        TUniForm* form = window().UniForm;
+        TUniForm* form = window().getUniFormObj();
         QVERIFY(form);
         QCOMPARE(form->bid_type, 2);
         QCOMPARE(form->columnCount(), 150);
@@ -78,7 +78,7 @@ private slots:
         QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
         chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        TUniForm* form = window().UniForm;
+        TUniForm* form = window().getUniFormObj();
         QVERIFY(form);
         const QModelIndex lot = form->addLot();
         form->AppendRowData(lot);

@@ -12,8 +12,8 @@
 #include "bidloader/sumAndRound.h"
 #include "dataset/DataPacket.h"
 #include "fakes/exchange/BidBook.h"
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
-#include "fakes/exchange/Fixtures.h"
 #include "platform/FormatSettings.h"
 #include "platform/Settings.h"
 #include "support/MessageBoxScript.h"
@@ -62,20 +62,17 @@ QStringList items(const QComboBox* combo)
 class TestUniView : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<fakeexchange::FakeExchange> m_fake;
+    fakeexchange::ExchangeFixture m_fake { QStringLiteral("views-test.json") };
     std::unique_ptr<Tdata_Mod> m_dataMod;
     SessionState m_session;
     std::unique_ptr<Tmain_Form> m_form;
-
-    static fakeexchange::Scenario scenario()
-    {
-        return fakeexchange::Scenario::fromFile(
-            fakeexchange::scenarioPath(QStringLiteral("views-test.json")));
-    }
+    // The views under test, on the main window's current-bids and archive pages.
+    TUniView* m_view = nullptr;
+    TUniArchView* m_archive = nullptr;
 
     Tmain_Form& form() { return *m_form; }
-    TUniView& view() { return *form().UniView; }
-    TUniArchView& archive() { return *form().UniArchView; }
+    TUniView& view() { return *m_view; }
+    TUniArchView& archive() { return *m_archive; }
 
     QList<fakeexchange::RecordedCall> callsOf(const QString& name) const
     {
@@ -127,13 +124,13 @@ class TestUniView : public QObject {
         view().GetFirstPage(1234, trader);
     }
 
-    int lots() const { return m_form->UniView->cxDBTreeList1->model()->rowCount(); }
+    int lots() const { return m_view->cxDBTreeList1->model()->rowCount(); }
 
-    QModelIndex lot(int row) const { return m_form->UniView->cxDBTreeList1->model()->index(row, 0); }
+    QModelIndex lot(int row) const { return m_view->cxDBTreeList1->model()->index(row, 0); }
 
     QString shown(const QModelIndex& row, const QString& column) const
     {
-        auto* model = static_cast<BidTreeModel*>(m_form->UniView->cxDBTreeList1->model());
+        auto* model = static_cast<BidTreeModel*>(m_view->cxDBTreeList1->model());
         return model->index(row.row(), viewColumnIndex(model->columns(), column), row.parent())
             .data()
             .toString();
@@ -143,7 +140,7 @@ class TestUniView : public QObject {
     QModelIndex lotWithSubLots() const
     {
         for (int r = 0; r < lots(); ++r) {
-            if (m_form->UniView->cxDBTreeList1->model()->rowCount(lot(r)) > 0)
+            if (m_view->cxDBTreeList1->model()->rowCount(lot(r)) > 0)
                 return lot(r);
         }
         return {};
@@ -165,17 +162,12 @@ class TestUniView : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_fake = std::make_unique<fakeexchange::FakeExchange>(scenario());
-        m_fake->start();
-    }
+    void initTestCase() { m_fake.start(); }
 
     void init()
     {
         platform::Settings::resetToDefaults();
-        m_fake->scenario() = scenario();
-        m_fake->calls().clear();
+        m_fake.reset();
         m_dataMod = std::make_unique<Tdata_Mod>();
         data_Mod = m_dataMod.get();
         const QUrl address = m_fake->serviceUrl(QStringLiteral("Idorv_Loader"));
@@ -192,22 +184,22 @@ private slots:
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         testsupport::named<QLabel>(form(), "number_ses_Label")->setText(QStringLiteral("1234"));
-        form().UniView = new TUniView(11, 1, 0);
-        testsupport::named<QWidget>(form(), "First")->layout()->addWidget(form().UniView);
-        form().UniArchView = new TUniArchView(11, 1, 0);
-        testsupport::named<QWidget>(form(), "Second")->layout()->addWidget(form().UniArchView);
+        m_view = new TUniView(11, 1, 0);
+        testsupport::named<QWidget>(form(), "First")->layout()->addWidget(m_view);
+        m_archive = new TUniArchView(11, 1, 0);
+        testsupport::named<QWidget>(form(), "Second")->layout()->addWidget(m_archive);
         m_fake->calls().clear();
     }
 
     void cleanup()
     {
+        m_view = nullptr;
+        m_archive = nullptr;
         m_form.reset();
         main_Form = nullptr;
         data_Mod = nullptr;
         m_dataMod.reset();
     }
-
-    void cleanupTestCase() { m_fake.reset(); }
 
     void templateGivesTheColumns()
     {
@@ -636,33 +628,6 @@ private slots:
         QCOMPARE(
             archive().pnlAllLot->text(), QString::number(m_fake->scenario().bidBook()->count(*query, true)));
         QVERIFY(archive().cxDBTreeList1->model()->rowCount() > 0);
-    }
-
-    void seekCommand_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("ownSelected");
-        QTest::addColumn<bool>("deleteEnabled");
-        QTest::newRow("all bids") << "Все заявки" << 0 << false;
-        QTest::newRow("own bids") << "Мои заявки" << 1 << true;
-        QTest::newRow("own rejected bids") << "Мои заявки, отклоненные отделом" << 0 << false;
-    }
-
-    void seekCommand()
-    {
-        QFETCH(QString, kind);
-        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
-        testsupport::named<QAction>(form(), "tool_seek_TB")->setEnabled(true);
-        choose(view().cbxNaprav, QStringLiteral("продажа"));
-        choose(view().cbxView, kind);
-        testsupport::named<QAction>(form(), "seekMenuItem")->setEnabled(true);
-        testsupport::named<QAction>(form(), "seekMenuItem")->trigger();
-        QCOMPARE(callsOf(countOperation).size(), 1);
-        QVERIFY(lots() > 0);
-        QTEST(form().iMyBidIsSelected, "ownSelected");
-        QTEST(testsupport::named<QAction>(form(), "tool_del_TB")->isEnabled(), "deleteEnabled");
-        QVERIFY(testsupport::named<QAction>(form(), "tool_edit_TB")->isEnabled());
-        QVERIFY(!testsupport::named<QAction>(form(), "tool_seek_TB")->isChecked());
     }
 
     void seekWithoutASessionSaysSo()

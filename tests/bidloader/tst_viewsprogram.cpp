@@ -40,6 +40,42 @@ private slots:
         QTRY_COMPARE(components::liveWorkerCount(), 0);
     }
 
+    // The refresh command lists the chosen view kind; only the user's own bids, not those the
+    // department rejected, may be deleted.
+    void refreshOffersDeletingOwnBids_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("deleteEnabled");
+        QTest::newRow("all bids") << "Все заявки" << false;
+        QTest::newRow("own bids") << "Мои заявки" << true;
+        QTest::newRow("own rejected bids") << "Мои заявки, отклоненные отделом" << false;
+    }
+
+    void refreshOffersDeletingOwnBids()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, deleteEnabled);
+        m_program->connect();
+        Tmain_Form& form = m_program->form();
+        chooseSession(form, 1234);
+        TUniView& view = *testsupport::named<TUniView>(form, "UniView");
+        choose(view.cbxNaprav, QStringLiteral("продажа"));
+        choose(view.cbxView, kind);
+        m_program->exchange().calls().clear();
+
+        testsupport::named<QAction>(form, "seekMenuItem")->trigger();
+
+        int counts = 0;
+        for (const fakeexchange::RecordedCall& call : m_program->exchange().calls().entries())
+            counts += call.operation == QLatin1String("GetViewBidCountN") ? 1 : 0;
+        QCOMPARE(counts, 1);
+        QVERIFY(view.cxDBTreeList1->model()->rowCount() > 0);
+        QCOMPARE(testsupport::named<QAction>(form, "tool_del_TB")->isEnabled(), deleteEnabled);
+        QCOMPARE(testsupport::named<QAction>(form, "deleteMenuItem")->isEnabled(), deleteEnabled);
+        QVERIFY(testsupport::named<QAction>(form, "tool_edit_TB")->isEnabled());
+        QVERIFY(!testsupport::named<QAction>(form, "tool_seek_TB")->isChecked());
+    }
+
     void refreshShowsTheSessionsBids()
     {
         m_program->connect();
@@ -47,8 +83,7 @@ private slots:
         chooseFromOpenList(testsupport::named<DropDownCombo>(form, "name_session_LookCombo"), [&] {
             return testsupport::named<DropDownCombo>(form, "name_session_LookCombo")->findData(1234);
         });
-        QVERIFY(form.UniView);
-        TUniView& view = *form.UniView;
+        TUniView& view = *testsupport::named<TUniView>(form, "UniView");
         choose(view.cbxNaprav, QStringLiteral("продажа"));
         choose(view.cbxView, QStringLiteral("Мои заявки"));
         QVERIFY(testsupport::named<QAction>(form, "tool_seek_TB")->isEnabled());
@@ -57,18 +92,19 @@ private slots:
         const int own = view.pnlAllLot->text().toInt();
         QVERIFY(own > 0);
         QCOMPARE(view.cxDBTreeList1->model()->rowCount(), std::min(own, 40));
-        QCOMPARE(form.iMyBidIsSelected, 1);
+        // The user's own bids are listed: they may be deleted.
         QVERIFY(testsupport::named<QAction>(form, "tool_del_TB")->isEnabled());
 
         choose(view.cbxView, QStringLiteral("Все заявки"));
         testsupport::named<QAction>(form, "seekMenuItem")->trigger();
         QCOMPARE(view.pnlAllLot->text(), QStringLiteral("95"));
+        QVERIFY(!testsupport::named<QAction>(form, "tool_del_TB")->isEnabled());
         view.cxScrollBar1->setValue(3);
         QCOMPARE(view.pnlViewAct->text(), QStringLiteral("81-120"));
         QCOMPARE(view.cxDBTreeList1->model()->rowCount(), 15);
 
         testsupport::named<QTabWidget>(form, "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
-        TUniArchView& archive = *form.UniArchView;
+        TUniArchView& archive = *testsupport::named<TUniArchView>(form, "UniArchView");
         chooseRowInList(archive.name_session_LookCombo, 0);
         choose(archive.cbxNaprav, QStringLiteral("продажа"));
         choose(archive.cbxView, QStringLiteral("Все заявки"));

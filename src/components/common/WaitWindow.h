@@ -15,8 +15,6 @@ class WaitWindow : public QDialog {
 public:
     WaitWindow(const QString& objectName, const QString& text);
 
-    QLabel* lbBackgroundMessage;
-
 protected:
     virtual void startWaiting() = 0;
     // Stops waiting for the running worker, if any.
@@ -26,6 +24,7 @@ protected:
     void done(int result) override;
 
 private:
+    QLabel* lbBackgroundMessage;
     bool m_started = false;
 };
 

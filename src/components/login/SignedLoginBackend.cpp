@@ -1,45 +1,57 @@
 #include "components/login/SignedLoginBackend.h"
 
-#include "components/common/WorkerFailure.h"
+#include "components/login/SignedLoginThreads.h"
+#include "components/signature/zkrSSVCore.h"
+#include "platform/crypto/ECryptoError.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_METATYPE(signature::TContainerInfo)
 
 namespace login {
 namespace {
 
-// Reports, as any failed attempt does, that the method cannot be used in this installation.
-class UnavailableLoginWorker : public LoginWorker {
+Q_LOGGING_CATEGORY(lcSignedLogin, "harvella.signing.login")
+
+// The signing component behind the certificate and identity-card methods: the dialog lists the
+// identities that carry a certificate (key containers and the local crypto service's).
+class SigningComponentBackend : public SignedLoginBackend {
 public:
-    explicit UnavailableLoginWorker(QString text)
-        : LoginWorker(components::StatusWording::NoticesAndSignIn)
-        , m_text(std::move(text))
+    QList<LoginCertificate> certificates() override
     {
+        // A fresh component per refresh: providers installed meanwhile are seen.
+        signature::TSimpleSignVerify component;
+        signature::TContainerList list;
+        try {
+            component.GetContainerList(list, signature::coListWithCert);
+        } catch (const platform::crypto::ECryptoError& error) {
+            // The dialog shows its own text; the reason (a key store open to others, say) goes here.
+            qCWarning(lcSignedLogin) << "certificate list:" << error.message();
+            throw;
+        }
+        QList<LoginCertificate> certificates;
+        for (const signature::TContainerListItem& item : std::as_const(list))
+            certificates.append(
+                { item.Text, static_cast<int>(item.Info.ProviderType), QVariant::fromValue(item.Info) });
+        return certificates;
     }
 
-protected:
-    LoginResult call() override { throw components::WorkerError({ m_text, 0 }); }
-
-private:
-    QString m_text;
-};
-
-class BuiltInBackend : public SignedLoginBackend {
-public:
-    QList<LoginCertificate> certificates() override { return {}; }
-
-    std::unique_ptr<LoginWorker> certificateWorker(
-        const LoginCertificate&, const QString&, const LoginConnection&) override
+    std::unique_ptr<LoginWorker> certificateWorker(const LoginCertificate& certificate,
+        const QString& password, const LoginConnection& connection) override
     {
-        return std::make_unique<UnavailableLoginWorker>(certificateLoginUnavailableText());
+        return std::make_unique<TClienLoginThreadDS>(
+            certificate.record.value<signature::TContainerInfo>(), password, connection);
     }
 
-    std::unique_ptr<LoginWorker> idCardWorker(const LoginConnection&) override
+    std::unique_ptr<LoginWorker> idCardWorker(const LoginConnection& connection) override
     {
-        return std::make_unique<UnavailableLoginWorker>(idCardLoginUnavailableText());
+        return std::make_unique<TClienLoginThreadIDCard>(connection);
     }
 };
 
 std::unique_ptr<SignedLoginBackend>& installedBackend()
 {
-    static std::unique_ptr<SignedLoginBackend> backend = std::make_unique<BuiltInBackend>();
+    static std::unique_ptr<SignedLoginBackend> backend = std::make_unique<SigningComponentBackend>();
     return backend;
 }
 
@@ -52,17 +64,7 @@ SignedLoginBackend& signedLoginBackend()
 
 void setSignedLoginBackend(std::unique_ptr<SignedLoginBackend> backend)
 {
-    installedBackend() = backend ? std::move(backend) : std::make_unique<BuiltInBackend>();
-}
-
-QString certificateLoginUnavailableText()
-{
-    return QStringLiteral("Вход с использованием средств ЭЦП недоступен: средства подписи не установлены");
-}
-
-QString idCardLoginUnavailableText()
-{
-    return QStringLiteral("Вход по ЭЦП ID-карты недоступен: средства подписи не установлены");
+    installedBackend() = backend ? std::move(backend) : std::make_unique<SigningComponentBackend>();
 }
 
 } // namespace login

@@ -25,9 +25,8 @@ struct LoginCertificate {
 using LoginWorker = components::TypedWorker<LoginResult>;
 
 // What the certificate and identity-card methods need from the signing core: the list of signing
-// identities and the workers that sign the server's temporary key. The signing core installs its
-// own backend; until then the built-in one offers no certificate and its workers report that the
-// method is not available.
+// identities and the workers that sign the server's temporary key. The installed backend is the
+// signing component's; tests put a stand-in in its place to drive the dialog.
 class SignedLoginBackend {
 public:
     virtual ~SignedLoginBackend() = default;
@@ -46,11 +45,7 @@ public:
 };
 
 SignedLoginBackend& signedLoginBackend();
-// Installs the backend of the signing core; an empty pointer puts the built-in one back.
+// Installs another backend; an empty pointer puts the signing component's back.
 void setSignedLoginBackend(std::unique_ptr<SignedLoginBackend> backend);
-
-// What the built-in backend's workers report.
-QString certificateLoginUnavailableText();
-QString idCardLoginUnavailableText();
 
 } // namespace login

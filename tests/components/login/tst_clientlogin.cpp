@@ -8,11 +8,14 @@
 #include "components/login/LoginIntf.h"
 #include "components/login/SignedLoginBackend.h"
 #include "platform/ProgramVersion.h"
+#include "platform/Settings.h"
 #include "soap/SoapChannel.h"
 
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/LoginService.h"
+#include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
+#include "support/TempFolder.h"
 #include "support/TestMain.h"
 #include "support/XmlCompare.h"
 
@@ -25,16 +28,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using fakeexchange::FakeExchange;
 using fakeexchange::Scenario;
 using namespace login;
 using platform::MsgButtons;
 using platform::MsgIcon;
+using platform::Setting;
+using platform::Settings;
 using testsupport::MessageBoxScript;
 using testsupport::ModalDialogDriver;
 
@@ -71,33 +71,6 @@ QString baseOf(const FakeExchange& exchange)
 {
     return exchange.url(QString()).toString(QUrl::StripTrailingSlash);
 }
-
-// A loopback port that refuses connections for as long as this lives: bound, never listening, so no
-// other test running at the same time can take it and answer in its place.
-class RefusingPort {
-public:
-    RefusingPort()
-        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            qFatal("cannot reserve a loopback port");
-        m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(m_fd); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
-private:
-    int m_fd;
-    quint16 m_port = 0;
-};
 
 template<class Widget> Widget* child(QWidget* dialog, const char* name)
 {
@@ -205,9 +178,23 @@ private:
 
 class TestClientLogin : public QObject {
     Q_OBJECT
+    testsupport::TempFolder m_temp;
+
 private slots:
+    // This machine has no keys and no card reader: an empty key store, nothing at the crypto
+    // service's and the reader's ports, no outside crypto library.
+    void init()
+    {
+        Settings::set(Setting::KeyStoreFolder, m_temp.filePath(QStringLiteral("keys")));
+        Settings::set(Setting::CryptoServicePort, testsupport::closedPort());
+        Settings::set(Setting::OutsideCryptoLibrary, QString());
+        Settings::set(Setting::IdCardReaderUrl,
+            QStringLiteral("http://127.0.0.1:%1/sign_kta_cms").arg(testsupport::closedPort()));
+    }
+
     void cleanup()
     {
+        Settings::resetToDefaults();
         setSignedLoginBackend(nullptr);
         QTRY_COMPARE(components::liveWorkerCount(), 0);
         HV_VERIFY_NO_WINDOWS_LEFT();
@@ -381,8 +368,9 @@ private slots:
         exchange.scenario().prependReply(service, QStringLiteral("LoginByPassword"),
             { { "fault", QJsonObject { { "kind", "http" }, { "status", status } } } });
         TClientLogin login;
-        const RefusingPort refusing;
-        configure(login, status == 0 ? refusing.url() : baseOf(exchange));
+        configure(login,
+            status == 0 ? QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedPort())
+                        : baseOf(exchange));
         MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
 
@@ -461,18 +449,23 @@ private slots:
         QCOMPARE(login.Role(), 0);
     }
 
-    // Without a signing core: the certificate list offers nothing, the identity card may be tried
-    // at once and says it is not available; switching methods empties what was typed.
-    void methodsWithoutSigningCore()
+    // A machine without keys or card reader: the certificate list offers nothing and says how to
+    // get a certificate; the identity card may be tried at once, and the attempt ends with the
+    // reader's failure after the server's temporary key, before any sign-in; switching methods
+    // empties what was typed.
+    void methodsWithoutKeysOrReader()
     {
+        FakeExchange exchange(loginScenario());
+        exchange.start();
         TClientLogin login;
-        configure(login, QStringLiteral("http://127.0.0.1:1"));
+        configure(login, baseOf(exchange));
         MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
 
         auto driver = onDialog([&](TfmClientLogin* dialog) {
             waitForActivation(dialog);
             auto* combo = child<QComboBox>(dialog, "ComboBoxLoginByEDSCertificateID");
+            QCOMPARE(combo->count(), 1);
             QCOMPARE(combo->currentText(),
                 QStringLiteral(
                     "Запустите криптосервис или вставьте НКИ в USB-порт компьютера --> Обновить "));
@@ -480,6 +473,14 @@ private slots:
             QCOMPARE(dialog->focusWidget(), child<QWidget>(dialog, "ButtonRefreshCertificateList"));
             QVERIFY(!loginButton(dialog)->isEnabled());
             QVERIFY(!child<QWidget>(dialog, "ImageCardReader")->isVisible());
+
+            // Refreshing finds nothing more.
+            QTest::mouseClick(child<QToolButton>(dialog, "ButtonRefreshCertificateList"), Qt::LeftButton);
+            waitForActivation(dialog);
+            QCOMPARE(combo->currentText(),
+                QStringLiteral(
+                    "Запустите криптосервис или вставьте НКИ в USB-порт компьютера --> Обновить "));
+            QVERIFY(!loginButton(dialog)->isEnabled());
 
             typeCredentials(dialog, userName, password);
             QCOMPARE(dialog->focusWidget(), edit(dialog, "EditLoginByPasswordUserName"));
@@ -496,12 +497,19 @@ private slots:
             QVERIFY(loginButton(dialog)->isEnabled());
             QTest::mouseClick(loginButton(dialog), Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), 1, 15000);
-            QCOMPARE(boxes.shown().at(0).text, idCardLoginUnavailableText());
+            QCOMPARE(boxes.shown().at(0).text, QStringLiteral("Connection refused"));
+            QCOMPARE(boxes.shown().at(0).caption, caption);
             QCOMPARE(dialog->loginMode(), lmIDCard);
+            QVERIFY(loginButton(dialog)->isEnabled());
             dialog->reject();
         });
         QVERIFY(!login.Execute());
         QVERIFY(driver.done());
+        QStringList operations;
+        for (const auto& call : exchange.calls().entries())
+            operations.append(call.operation);
+        QCOMPARE(
+            operations, (QStringList { QStringLiteral("GetTempKey"), QStringLiteral("GetServerDateTime") }));
     }
 
     void certificateList_data()

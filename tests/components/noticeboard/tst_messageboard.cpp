@@ -2,6 +2,7 @@
 // with its text and geometry, blank answers, and failures shown once in a box.
 #include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
+#include "support/NamedChild.h"
 #include "support/TestMain.h"
 #include "support/XmlCompare.h"
 
@@ -279,10 +280,12 @@ private slots:
                 QCOMPARE(wait->size(), QSize(413, 98));
                 QVERIFY(wait->windowFlags().testFlag(Qt::FramelessWindowHint));
                 QCOMPARE(wait->windowTitle(), QString());
+                QCOMPARE(testsupport::named<QLabel>(*wait, "lbBackgroundMessage")->text(),
+                    QStringLiteral("Ожидайте, идет получение данных..."));
+                QCOMPARE(testsupport::named<QLabel>(*wait, "lbBackgroundMessage")->geometry(),
+                    QRect(8, 41, 397, 16));
                 QCOMPARE(
-                    wait->lbBackgroundMessage->text(), QStringLiteral("Ожидайте, идет получение данных..."));
-                QCOMPARE(wait->lbBackgroundMessage->geometry(), QRect(8, 41, 397, 16));
-                QCOMPARE(wait->lbBackgroundMessage->alignment(), Qt::AlignCenter);
+                    testsupport::named<QLabel>(*wait, "lbBackgroundMessage")->alignment(), Qt::AlignCenter);
                 QTRY_VERIFY(wait->InProcess());
                 wait->close();
             });

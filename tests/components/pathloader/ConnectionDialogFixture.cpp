@@ -1,6 +1,5 @@
 #include "ConnectionDialogFixture.h"
 
-#include "fakes/exchange/Fixtures.h"
 #include "platform/Settings.h"
 #include "support/LoopbackServer.h"
 
@@ -15,18 +14,12 @@ namespace {
 const char* const kProxyVariables[] = { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
     "ALL_PROXY", "no_proxy", "NO_PROXY" };
 
-fakeexchange::Scenario locatorScenario()
-{
-    return fakeexchange::Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("pathloader.json")));
-}
-
 } // namespace
 
 ConnectionDialogFixture::ConnectionDialogFixture()
 {
     isolateEnvironment(m_home);
-    m_exchange = std::make_unique<fakeexchange::FakeExchange>(locatorScenario());
-    m_exchange->start();
+    m_exchange.start();
 }
 
 ConnectionDialogFixture::~ConnectionDialogFixture() = default;
@@ -49,7 +42,7 @@ void ConnectionDialogFixture::clearProxyEnvironment()
 
 QString ConnectionDialogFixture::locatorUrl() const
 {
-    return m_exchange->url(QString()).toString(QUrl::StripTrailingSlash);
+    return m_exchange.baseUrl();
 }
 
 QString ConnectionDialogFixture::deadUrl()
@@ -59,8 +52,7 @@ QString ConnectionDialogFixture::deadUrl()
 
 void ConnectionDialogFixture::reset()
 {
-    m_exchange->scenario() = locatorScenario();
-    m_exchange->calls().clear();
+    m_exchange.reset();
     platform::Settings::resetToDefaults();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TempFolder.h"
@@ -47,7 +48,7 @@ public:
 
 private:
     testsupport::TempFolder m_home;
-    std::unique_ptr<fakeexchange::FakeExchange> m_exchange;
+    fakeexchange::ExchangeFixture m_exchange { QStringLiteral("pathloader.json") };
 };
 
 // A named child of the dialog; a missing one fails the test.

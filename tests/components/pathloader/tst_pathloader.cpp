@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 
 #include "ConnectionDialogFixture.h"
+#include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "support/HttpProxy.h"
 #include "support/LoopbackServer.h"
@@ -28,7 +29,6 @@
 #include <QTcpServer>
 
 using fakeexchange::FakeExchange;
-using fakeexchange::Scenario;
 using namespace pathloader;
 using platform::Setting;
 using platform::Settings;
@@ -161,16 +161,14 @@ private:
     void serveTls();
 
     testsupport::TempFolder m_home;
-    std::unique_ptr<FakeExchange> m_exchange;
+    fakeexchange::ExchangeFixture m_exchange { QStringLiteral("pathloader.json") };
     std::unique_ptr<TPathLoader> m_loader;
     QSslConfiguration m_tlsDefaults;
 };
 
 void TestPathLoader::init()
 {
-    m_exchange = std::make_unique<FakeExchange>(
-        Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/pathloader.json")));
-    m_exchange->start();
+    m_exchange.start();
     m_loader = std::make_unique<TPathLoader>();
     m_loader->setCaption(QStringLiteral("Кварис "));
     m_loader->setSoftwareID(softwareId);
@@ -182,7 +180,6 @@ void TestPathLoader::init()
 void TestPathLoader::cleanup()
 {
     m_loader.reset();
-    m_exchange.reset();
     Settings::resetToDefaults();
     QSslConfiguration::setDefaultConfiguration(m_tlsDefaults);
     QTRY_COMPARE(components::liveWorkerCount(), 0);
@@ -194,9 +191,7 @@ void TestPathLoader::cleanup()
 void TestPathLoader::serveTls()
 {
     const testsupport::TestCa ca;
-    m_exchange->stop();
-    m_exchange->setTls(ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
-    m_exchange->start();
+    m_exchange.startWithTls(ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificate(ca.certificate().toQSslCertificate());
     QSslConfiguration::setDefaultConfiguration(configuration);

@@ -4,6 +4,7 @@
 #include "support/HttpProxy.h"
 #include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
+#include "support/NamedChild.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"
 #include "support/XmlCompare.h"
@@ -473,9 +474,10 @@ private slots:
             QStringLiteral("FormSplashNovex"), [](update::TFormSplashNovex* splash) {
                 QCOMPARE(splash->size(), QSize(413, 98));
                 QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
-                QCOMPARE(splash->lbBackgroundMessage->text(),
+                QCOMPARE(testsupport::named<QLabel>(*splash, "lbBackgroundMessage")->text(),
                     QStringLiteral("Ожидайте, идет проверка обновлений..."));
-                QCOMPARE(splash->lbBackgroundMessage->geometry(), QRect(8, 41, 397, 16));
+                QCOMPARE(testsupport::named<QLabel>(*splash, "lbBackgroundMessage")->geometry(),
+                    QRect(8, 41, 397, 16));
                 QTRY_VERIFY(splash->InProcess());
                 QTest::keyClick(splash, Qt::Key_Escape);
             });

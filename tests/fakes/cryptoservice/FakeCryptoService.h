@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/RawTcpServer.h"
+#include "support/TestPki.h"
 #include "support/WaitableLog.h"
 
 #include <QByteArray>
@@ -8,6 +9,8 @@
 #include <QMutex>
 #include <QQueue>
 #include <QString>
+
+#include <optional>
 
 namespace fakes {
 
@@ -55,17 +58,39 @@ public:
     // Stops reading requests altogether, as a hung service does: the client's sends back up.
     void stopReading();
 
+    // Once the script is used up, answers certificate listings and sign requests itself, as a
+    // service holding `certificate` and its key, opened with `password`, does: the listing names
+    // the certificate (its identifier is its subject key identifier in hexadecimal), and a sign
+    // request for it with the right password gets a detached CMS signature over the content at the
+    // request's signing time. `signingKeyOf`, when given, signs in place of the certificate's own
+    // key (a certificate with the same issuer and serial number and another key): a signature that
+    // does not match the certificate.
+    void hold(const testsupport::TestCertificate& certificate, const QString& password,
+        const std::optional<testsupport::TestCertificate>& signingKeyOf = std::nullopt);
+    // The identifier the listing gives `certificate`.
+    static QString certificateId(const testsupport::TestCertificate& certificate);
+    // What the fake answers to a sign request with another password.
+    static QString wrongPasswordText();
+
     testsupport::WaitableLog<CryptoServiceRequest>& requests() { return m_requests; }
 
 private:
+    struct Held {
+        testsupport::TestCertificate certificate;
+        QString password;
+        std::optional<testsupport::TestCertificate> signingKeyOf;
+    };
+
     void onInput(testsupport::ServerConnection& connection);
-    CryptoServiceReply nextReply();
+    CryptoServiceReply nextReply(const CryptoServiceRequest& request);
+    CryptoServiceReply answerAsHolder(const Held& held, const CryptoServiceRequest& request) const;
 
     testsupport::WaitableLog<CryptoServiceRequest> m_requests;
     QMutex m_mutex;
     QQueue<CryptoServiceReply> m_script;
     CryptoServiceReply m_last;
     bool m_stopReading = false;
+    std::optional<Held> m_held;
 };
 
 } // namespace fakes

@@ -17,6 +17,13 @@ void ExchangeFixture::start()
     m_exchange->start();
 }
 
+void ExchangeFixture::startWithTls(const testsupport::TlsIdentity& identity)
+{
+    m_exchange = std::make_unique<FakeExchange>(Scenario::fromFile(scenarioPath(m_scenarioFile)));
+    m_exchange->setTls(identity);
+    m_exchange->start();
+}
+
 void ExchangeFixture::reset()
 {
     m_exchange->scenario() = Scenario::fromFile(scenarioPath(m_scenarioFile));

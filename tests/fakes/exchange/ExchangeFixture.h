@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/exchange/FakeExchange.h"
+#include "support/LoopbackServer.h"
 
 #include <QString>
 
@@ -16,9 +17,12 @@ public:
     ~ExchangeFixture();
 
     void start();
+    // Started serving TLS with this identity.
+    void startWithTls(const testsupport::TlsIdentity& identity);
     void reset();
 
     FakeExchange* operator->() const { return m_exchange.get(); }
+    FakeExchange& operator*() const { return *m_exchange; }
     // The exchange's base address without a trailing slash.
     QString baseUrl() const;
 

@@ -16,6 +16,8 @@ namespace {
 
 template<typename T, void (*Free)(T*)> using Owned = std::unique_ptr<T, decltype(Free)>;
 
+constexpr int cryptoServiceProviderType = 99999;
+
 QDateTime signingTimeOf(CMS_ContentInfo* cms)
 {
     CMS_SignerInfo* signer = sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(cms), 0);
@@ -41,9 +43,13 @@ QString refusalOfSignature(const QString& tempKey, const QString& encodedSignatu
     const QString badFormat = QStringLiteral("Неверный формат подписи");
     const qsizetype separator = encodedSignature.indexOf(QStringLiteral("!!!"));
     bool numeric = false;
-    if (separator <= 0 || (encodedSignature.left(separator).toInt(&numeric), !numeric))
+    const int providerType = separator > 0 ? encodedSignature.left(separator).toInt(&numeric) : 0;
+    if (!numeric)
         return badFormat;
-    const QByteArray der = QByteArray::fromBase64(encodedSignature.mid(separator + 3).toLatin1());
+    QByteArray der = QByteArray::fromBase64(encodedSignature.mid(separator + 3).toLatin1());
+    // The crypto service hands its signature over as Base64 text, which the client encodes again.
+    if (providerType == cryptoServiceProviderType)
+        der = QByteArray::fromBase64(der);
     const auto* data = reinterpret_cast<const unsigned char*>(der.constData());
     const Owned<CMS_ContentInfo, CMS_ContentInfo_free> cms(
         d2i_CMS_ContentInfo(nullptr, &data, der.size()), &CMS_ContentInfo_free);

@@ -1,5 +1,10 @@
 #include "FakeCardReader.h"
 
+#include "support/TestCms.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace fakes {
 
 QString FakeCardReader::readerUrl() const
@@ -30,6 +35,24 @@ void FakeCardReader::answerBody(const QByteArray& body, int httpStatus)
 void FakeCardReader::answerWith(const testsupport::HttpReply& reply)
 {
     setReply(path, reply);
+}
+
+void FakeCardReader::signAs(
+    const testsupport::TestCertificate& card, const std::optional<testsupport::TestCertificate>& signingKeyOf)
+{
+    setHandler([card, signingKeyOf](const testsupport::HttpRequest& request) {
+        const QByteArray content = QByteArray::fromBase64(QJsonDocument::fromJson(request.body)
+                                                              .object()
+                                                              .value(QStringLiteral("data"))
+                                                              .toString()
+                                                              .toLatin1());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QByteArray signature = signingKeyOf
+            ? testsupport::signDetachedCms(*signingKeyOf, content, now, &card)
+            : testsupport::signDetachedCms(card, content, now);
+        return testsupport::HttpReply::withStatus(200,
+            R"({"error":36864,"sig":")" + signature.toBase64() + R"("})", "application/json; charset=utf-8");
+    });
 }
 
 } // namespace fakes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/HttpServer.h"
+#include "support/TestPki.h"
 
 namespace fakes {
 
@@ -30,6 +31,12 @@ public:
     void answerBody(const QByteArray& body, int httpStatus = 200);
     // Any reply of the test server (delays, resets, silence, cut bodies).
     void answerWith(const testsupport::HttpReply& reply);
+    // Signs as a card holding `card` does: a detached CMS signature over the Base64-decoded "data"
+    // at the present moment, answered as the card's signature. `signingKeyOf`, when given, signs in
+    // place of the card's own key (see testsupport::signDetachedCms). Scripted answers come first;
+    // forgetting them (clearReplies) lets the card sign again.
+    void signAs(const testsupport::TestCertificate& card,
+        const std::optional<testsupport::TestCertificate>& signingKeyOf = std::nullopt);
 };
 
 } // namespace fakes

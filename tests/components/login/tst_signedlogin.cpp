@@ -3,7 +3,6 @@
 #include "components/login/ClientLogin.h"
 #include "components/login/ClientLoginFm.h"
 #include "components/login/SignedLoginBackend.h"
-#include "components/signature/SignatureLoginBackend.h"
 #include "components/signature/zkrSSVCore.h"
 #include "fakes/cryptoservice/FakeCryptoService.h"
 #include "fakes/exchange/FakeExchange.h"
@@ -11,11 +10,11 @@
 #include "fakes/idcard/FakeCardReader.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Settings.h"
-#include "platform/crypto/DetachedSignature.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageBoxScript.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TempFolder.h"
+#include "support/TestCms.h"
 #include "support/TestKeyStore.h"
 
 #include <QComboBox>
@@ -26,7 +25,6 @@
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
-#include <openssl/evp.h>
 
 using namespace login;
 using fakeexchange::FakeExchange;
@@ -37,6 +35,7 @@ using platform::Settings;
 using testsupport::CertificateSpec;
 using testsupport::ModalDialogDriver;
 using testsupport::TestCa;
+using testsupport::TestCertificate;
 using testsupport::TestKey;
 using testsupport::TestKeyStore;
 
@@ -147,7 +146,6 @@ private slots:
         Settings::set(Setting::CryptoServicePort, testsupport::closedPort());
         Settings::set(Setting::OutsideCryptoLibrary, QString());
         m_temp = new testsupport::TempFolder;
-        signature::installSignedLoginBackend();
     }
 
     void cleanup()
@@ -260,18 +258,37 @@ private slots:
             QCOMPARE(login.SessionKey(), QStringLiteral("SIGNED-KEY"));
     }
 
-    // A signature over another text, or that is no signature, is refused by the exchange.
+    void exchangeRefusesTamperedText_data()
+    {
+        QTest::addColumn<int>("providerType");
+        QTest::newRow("key-store container") << 75;
+        QTest::newRow("crypto service") << cryptoServiceProviderType;
+        QTest::newRow("identity card") << 424;
+    }
+
+    // A signature over another text, made at another time, or that is no signature, is refused by
+    // the exchange, whichever way the signature was encoded.
     void exchangeRefusesTamperedText()
     {
-        makeStore({});
-        signature::TSimpleSignVerify component;
-        signature::TContainerInfo container;
-        component.GetContainerInfo(QStringLiteral("p75/broker"), container, 75);
-        QByteArray signed_;
+        QFETCH(int, providerType);
         const QDateTime at = QDateTime::currentDateTimeUtc();
-        component.SignByCont(&container, {}, "OTHER-KEY", signed_, nullptr, at);
+        QByteArray signed_;
+        if (providerType == 75) {
+            makeStore({});
+            signature::TSimpleSignVerify component;
+            signature::TContainerInfo container;
+            component.GetContainerInfo(QStringLiteral("p75/broker"), container, 75);
+            component.SignByCont(&container, {}, "OTHER-KEY", signed_, nullptr, at);
+        } else {
+            signed_ = testsupport::signDetachedCms(
+                m_ca.issue(CertificateSpec::named(QStringLiteral("Петров"))), "OTHER-KEY", at);
+            // The crypto service's signature travels as its Base64 text.
+            if (providerType == cryptoServiceProviderType)
+                signed_ = signed_.toBase64();
+        }
         const QList<QByteArray> trusted { m_ca.certificate().pem() };
-        const QString encoded = QStringLiteral("75!!!") + QString::fromLatin1(signed_.toBase64());
+        const QString encoded
+            = QString::number(providerType) + QStringLiteral("!!!") + QString::fromLatin1(signed_.toBase64());
         QCOMPARE(fakeexchange::refusalOfSignature(QStringLiteral("OTHER-KEY"), encoded, trusted, at, 600),
             QString());
         QCOMPARE(fakeexchange::refusalOfSignature(QString::fromLatin1(kTempKey), encoded, trusted, at, 600),
@@ -279,47 +296,9 @@ private slots:
         QCOMPARE(fakeexchange::refusalOfSignature(
                      QStringLiteral("OTHER-KEY"), encoded, trusted, at.addSecs(3600), 600),
             QStringLiteral("Время подписи расходится со временем сервера"));
-        QCOMPARE(fakeexchange::refusalOfSignature(
-                     QStringLiteral("OTHER-KEY"), QStringLiteral("75!!!bm90IGNtcw=="), trusted, at, 600),
+        QCOMPARE(fakeexchange::refusalOfSignature(QStringLiteral("OTHER-KEY"),
+                     QString::number(providerType) + QStringLiteral("!!!bm90IGNtcw=="), trusted, at, 600),
             QStringLiteral("Неверный формат подписи"));
-    }
-
-    // The card signs through its reader; the exchange checks the card's signature like any other.
-    void byIdentityCard()
-    {
-        const TestKey cardKey = TestKey::generate();
-        const auto cardCertificate
-            = m_ca.issue(CertificateSpec::named(QStringLiteral("Владелец карты")), cardKey);
-        const QDateTime server = platform::fromDelphiDateTime(46373.5);
-        const QByteArray cardSignature
-            = platform::crypto::signDetached(platform::crypto::Certificate::decode(cardCertificate.der()),
-                platform::crypto::PrivateKey(EVP_PKEY_dup(cardKey.get()), &EVP_PKEY_free), kTempKey,
-                QDateTime(server.date(), server.time(), Qt::UTC));
-        fakes::FakeCardReader reader;
-        reader.answerSignature(cardSignature.toBase64());
-        reader.start();
-        Settings::set(Setting::IdCardReaderUrl, reader.readerUrl());
-        Settings::set(Setting::KeyStoreFolder, m_temp->filePath(QStringLiteral("none")));
-        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
-        exchange.scenario().trustSigners(m_ca.certificate().pem(), QStringLiteral("CARD-KEY"));
-        exchange.start();
-        TClientLogin login;
-        login.setCaption(QStringLiteral("Кварис"));
-        login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
-        login.setLoginURL(baseOf(exchange));
-        auto driver = onDialog([](TfmClientLogin* dialog) {
-            QTest::mouseClick(
-                dialog->findChild<QRadioButton*>(QStringLiteral("RadioButtonLoginByIDCard")), Qt::LeftButton);
-            QTRY_COMPARE(dialog->loginMode(), lmIDCard);
-            clickLogin(dialog);
-        });
-        QVERIFY(login.Execute());
-        QVERIFY(driver.done());
-        QCOMPARE(login.SessionKey(), QStringLiteral("CARD-KEY"));
-        QCOMPARE(sentSignature(exchange),
-            QStringLiteral("424!!!") + QString::fromLatin1(cardSignature.toBase64()));
-        QVERIFY(reader.requests().waitForCount(1));
-        QVERIFY(reader.requests().at(0).body.contains(kTempKey.toBase64()));
     }
 
     // Cancelling while the card reader has not answered closes the dialog at once; what the worker
@@ -352,43 +331,105 @@ private slots:
         QVERIFY(sentSignature(exchange).isEmpty());
     }
 
-    // A crypto-service certificate signs through the service with the typed password.
-    void byCryptoService()
+    // The crypto service and the identity card sign the temporary key themselves; the exchange
+    // checks their signatures as it checks a container's and grants the session, or refuses with
+    // its reason, which the dialog shows.
+    void signedByServiceOrCard_data()
     {
+        QTest::addColumn<bool>("byCard");
+        QTest::addColumn<QString>("flaw");
+        QTest::addColumn<QString>("shown"); // empty: signed in
+        const QString wrongSignature = QStringLiteral("Подпись временного ключа неверна");
+        const QString untrusted = QStringLiteral("Сертификат подписи не доверен");
+        QTest::newRow("service") << false << QString() << QString();
+        QTest::newRow("service, wrong key") << false << "wrong key" << wrongSignature;
+        QTest::newRow("service, untrusted authority") << false << "untrusted" << untrusted;
+        QTest::newRow("service, wrong password")
+            << false << "wrong password" << fakes::FakeCryptoService::wrongPasswordText();
+        QTest::newRow("card") << true << QString() << QString();
+        QTest::newRow("card, wrong key") << true << "wrong key" << wrongSignature;
+        QTest::newRow("card, untrusted authority") << true << "untrusted" << untrusted;
+    }
+
+    void signedByServiceOrCard()
+    {
+        QFETCH(bool, byCard);
+        QFETCH(QString, flaw);
+        QFETCH(QString, shown);
+        const TestCa foreign(QStringLiteral("Чужой УЦ"));
+        const TestCertificate certificate = (flaw == QLatin1String("untrusted") ? foreign : m_ca)
+                                                .issue(CertificateSpec::named(QStringLiteral("Петров")));
+        std::optional<TestCertificate> signingKeyOf;
+        if (flaw == QLatin1String("wrong key")) {
+            CertificateSpec twin = CertificateSpec::named(QStringLiteral("Петров"));
+            twin.serial = certificate.serial();
+            signingKeyOf = m_ca.issue(twin);
+        }
         fakes::FakeCryptoService service;
+        service.hold(certificate, QStringLiteral("1234"), signingKeyOf);
         service.start();
-        const QString certificate = QStringLiteral(
-            "<Certificate><CertificateValidity><NotBefore>2024-01-15T08:00:00Z</NotBefore>"
-            "<NotAfter>2025-01-15T08:00:00Z</NotAfter></CertificateValidity>"
-            "<Subject><A Oid=\"2.5.4.3\">Петров</A></Subject><Issuer><A Oid=\"2.5.4.3\">УЦ</A>"
-            "</Issuer><Extensions><A Oid=\"2.5.29.14\">02CD</A></Extensions></Certificate>");
-        service.script({ CryptoServiceReply::document(0x61, QStringLiteral("privateKeysEnumeration"),
-                             QStringLiteral("<Certificates ValidAmount=\"1\">") + certificate
-                                 + QStringLiteral("</Certificates>")),
-            CryptoServiceReply::document(0x62, QStringLiteral("sign"),
-                certificate + QStringLiteral("<Signature>MIIBc2ln</Signature>")) });
+        fakes::FakeCardReader reader;
+        reader.signAs(certificate, signingKeyOf);
+        reader.start();
         Settings::set(Setting::CryptoServicePort, service.port());
+        Settings::set(Setting::IdCardReaderUrl, reader.readerUrl());
         Settings::set(Setting::KeyStoreFolder, m_temp->filePath(QStringLiteral("none")));
-        FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
+        // The exchange hands out fresh temporary keys and its own present time.
+        FakeExchange exchange(Scenario(QJsonObject { { "sessionKeys",
+            QJsonObject {
+                { "SIGNED-KEY", QJsonObject { { "trader", 8 }, { "firm", 9 }, { "role", 4 } } } } } }));
+        exchange.scenario().trustSigners(m_ca.certificate().pem(), QStringLiteral("SIGNED-KEY"));
         exchange.start();
-        grant(exchange);
+        testsupport::MessageBoxScript boxes;
+        if (!shown.isEmpty())
+            boxes.answer(platform::MsgResult::Ok);
         TClientLogin login;
         login.setCaption(QStringLiteral("Кварис"));
         login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
         login.setLoginURL(baseOf(exchange));
-        auto driver = onDialog([](TfmClientLogin* dialog) {
+        const QString password
+            = flaw == QLatin1String("wrong password") ? QStringLiteral("4321") : QStringLiteral("1234");
+        auto driver = onDialog([&](TfmClientLogin* dialog) {
             QTRY_VERIFY(certificates(dialog)->currentText().startsWith(QStringLiteral("Петров")));
-            dialog->findChild<QLineEdit*>(QStringLiteral("EditLoginByEDSCertificatePassword"))
-                ->setText(QStringLiteral(" 1234 "));
+            if (byCard) {
+                QTest::mouseClick(
+                    dialog->findChild<QRadioButton*>(QStringLiteral("RadioButtonLoginByIDCard")),
+                    Qt::LeftButton);
+                QCOMPARE(dialog->loginMode(), lmIDCard);
+            } else {
+                dialog->findChild<QLineEdit*>(QStringLiteral("EditLoginByEDSCertificatePassword"))
+                    ->setText(QStringLiteral(" ") + password + QStringLiteral(" "));
+            }
             clickLogin(dialog);
+            if (shown.isEmpty())
+                return;
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), 1, 15000);
+            QCOMPARE(boxes.shown().at(0).text, shown);
+            dialog->reject();
         });
-        QVERIFY(login.Execute());
+        QCOMPARE(login.Execute(), shown.isEmpty());
         QVERIFY(driver.done());
-        QCOMPARE(sentSignature(exchange),
-            QStringLiteral("99999!!!") + QString::fromLatin1(QByteArray("MIIBc2ln").toBase64()));
-        QVERIFY(service.requests().waitForCount(2));
-        QVERIFY(service.requests().at(1).document.contains(
-            "<CertificateId>02CD</CertificateId><Password>1234</Password>"));
+        if (shown.isEmpty()) {
+            QCOMPARE(login.SessionKey(), QStringLiteral("SIGNED-KEY"));
+            QCOMPARE(login.TraderID(), 8);
+            QCOMPARE(login.Role(), 4);
+        }
+        if (flaw == QLatin1String("wrong password")) {
+            QVERIFY(sentSignature(exchange).isEmpty());
+        } else {
+            QVERIFY(sentSignature(exchange).startsWith(
+                byCard ? QStringLiteral("424!!!") : QStringLiteral("99999!!!")));
+        }
+        if (byCard) {
+            QCOMPARE(reader.requests().count(), 1);
+            QCOMPARE(service.requests().count(), 1); // the listing only
+        } else {
+            QCOMPARE(service.requests().count(), 2);
+            QVERIFY(service.requests().at(1).document.contains("<CertificateId>"
+                + fakes::FakeCryptoService::certificateId(certificate).toLatin1()
+                + "</CertificateId><Password>" + password.toLatin1() + "</Password>"));
+            QCOMPARE(reader.requests().count(), 0);
+        }
     }
 };
 

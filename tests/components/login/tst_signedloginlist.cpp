@@ -2,7 +2,6 @@
 
 #include "components/login/ClientLoginFm.h"
 #include "components/login/SignedLoginBackend.h"
-#include "components/signature/SignatureLoginBackend.h"
 #include "fakes/cryptoservice/FakeCryptoService.h"
 #include "platform/Settings.h"
 #include "support/TempFolder.h"
@@ -63,7 +62,6 @@ private slots:
         Settings::set(Setting::KeyStoreFolder, store.folder());
         Settings::set(Setting::CryptoServicePort, service.port());
         Settings::set(Setting::OutsideCryptoLibrary, QString());
-        signature::installSignedLoginBackend();
 
         TfmClientLogin dialog(QStringLiteral("Кварис"), { {}, {}, QStringLiteral("http://127.0.0.1:1"), {} });
         dialog.show();
@@ -92,7 +90,6 @@ private slots:
         store.setMode({}, 0777);
         Settings::set(Setting::KeyStoreFolder, store.folder());
         Settings::set(Setting::CryptoServicePort, 1);
-        signature::installSignedLoginBackend();
 
         TfmClientLogin dialog(QStringLiteral("Кварис"), { {}, {}, QStringLiteral("http://127.0.0.1:1"), {} });
         dialog.show();

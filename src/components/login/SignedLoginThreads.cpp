@@ -1,4 +1,4 @@
-#include "components/signature/SignedLoginThreads.h"
+#include "components/login/SignedLoginThreads.h"
 
 #include "components/login/ClientLoginThread.h"
 #include "components/login/LoginIntf.h"
@@ -11,22 +11,22 @@
 
 #include <openssl/crypto.h>
 
-namespace signature {
+namespace login {
 namespace {
 
 // The server's clock as the signing time: its fields, written as they are.
 QDateTime serverSigningTime(soap::SoapChannel& channel)
 {
-    const QDateTime fields = platform::fromDelphiDateTime(login::GetServerDateTime(channel));
+    const QDateTime fields = platform::fromDelphiDateTime(GetServerDateTime(channel));
     if (!fields.isValid())
         return {};
     return QDateTime(fields.date(), fields.time(), Qt::UTC);
 }
 
-login::LoginResult signIn(soap::SoapChannel& channel, const login::LoginConnection& connection,
-    const QString& tempKey, const QString& encodedSignature)
+LoginResult signIn(soap::SoapChannel& channel, const LoginConnection& connection, const QString& tempKey,
+    const QString& encodedSignature)
 {
-    const login::TAuthorizedUserData granted = login::LoginByElectronicSignature(
+    const TAuthorizedUserData granted = LoginByElectronicSignature(
         channel, { tempKey, encodedSignature, connection.softwareId, connection.version });
     return { granted.SessionKey, granted.IDTrader, granted.IDFirm, granted.IDRole };
 }
@@ -34,8 +34,8 @@ login::LoginResult signIn(soap::SoapChannel& channel, const login::LoginConnecti
 } // namespace
 
 TClienLoginThreadDS::TClienLoginThreadDS(
-    TContainerInfo containerInfo, QString password, login::LoginConnection connection)
-    : login::LoginWorker(components::StatusWording::NoticesAndSignIn)
+    signature::TContainerInfo containerInfo, QString password, LoginConnection connection)
+    : LoginWorker(components::StatusWording::NoticesAndSignIn)
     , FContainerInfo(std::move(containerInfo))
     , FPassword(std::move(password))
     , m_connection(std::move(connection))
@@ -49,49 +49,49 @@ TClienLoginThreadDS::~TClienLoginThreadDS()
         OPENSSL_cleanse(FPassword.data(), static_cast<size_t>(FPassword.size()) * sizeof(QChar));
 }
 
-login::LoginResult TClienLoginThreadDS::call()
+LoginResult TClienLoginThreadDS::call()
 {
     soap::SoapChannel channel;
-    login::connectToLoginService(channel, m_connection);
-    const QString tempKey = login::GetTempKey(channel);
+    connectToLoginService(channel, m_connection);
+    const QString tempKey = GetTempKey(channel);
     const QDateTime signingTime = serverSigningTime(channel);
 
-    TSimpleSignVerify SimpleSignVerify;
+    signature::TSimpleSignVerify SimpleSignVerify;
     // The signer-choice component lives with the worker's signing core; the worker signs with the
     // identity it was given and never asks the user.
-    TSignED SignED;
+    signature::TSignED SignED;
     SignED.setObjectName(QStringLiteral("SignED"));
     SignED.SimpleSignVerify = &SimpleSignVerify;
     QByteArray signature;
-    TCertInfo scratch;
+    signature::TCertInfo scratch;
     SimpleSignVerify.SignByCont(
         &FContainerInfo, FPassword, platform::toCp1251(tempKey), signature, &scratch, signingTime);
     QString encoded;
-    TSimpleSignVerify::EncodeMIME(signature, encoded);
-    AddProviderTypePrefix(encoded, static_cast<int>(FContainerInfo.ProviderType));
+    signature::TSimpleSignVerify::EncodeMIME(signature, encoded);
+    signature::AddProviderTypePrefix(encoded, static_cast<int>(FContainerInfo.ProviderType));
     return signIn(channel, m_connection, tempKey, encoded);
 }
 
-TClienLoginThreadIDCard::TClienLoginThreadIDCard(login::LoginConnection connection)
-    : login::LoginWorker(components::StatusWording::NoticesAndSignIn)
+TClienLoginThreadIDCard::TClienLoginThreadIDCard(LoginConnection connection)
+    : LoginWorker(components::StatusWording::NoticesAndSignIn)
     , m_connection(std::move(connection))
 {
 }
 
-login::LoginResult TClienLoginThreadIDCard::call()
+LoginResult TClienLoginThreadIDCard::call()
 {
     soap::SoapChannel channel;
-    login::connectToLoginService(channel, m_connection);
-    const QString tempKey = login::GetTempKey(channel);
+    connectToLoginService(channel, m_connection);
+    const QString tempKey = GetTempKey(channel);
     const QDateTime signingTime = serverSigningTime(channel);
 
-    TSimpleSignVerify SimpleSignVerify;
+    signature::TSimpleSignVerify SimpleSignVerify;
     SimpleSignVerify.IdCardReaderURL = platform::Settings::string(platform::Setting::IdCardReaderUrl);
     QString encoded;
     int providerType = 0;
     SimpleSignVerify.SignByIDCard(platform::toCp1251(tempKey), encoded, providerType, signingTime);
-    AddProviderTypePrefix(encoded, providerType);
+    signature::AddProviderTypePrefix(encoded, providerType);
     return signIn(channel, m_connection, tempKey, encoded);
 }
 
-} // namespace signature
+} // namespace login
