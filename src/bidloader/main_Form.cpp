@@ -16,6 +16,7 @@
 #include "platform/ProgramVersion.h"
 #include "platform/SpecialFolders.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/InterfaceFont.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QAbstractButton>
@@ -61,10 +62,7 @@ Tmain_Form::Tmain_Form(std::unique_ptr<SessionState> ownSession, SessionState* s
     setObjectName(QStringLiteral("main_Form"));
     setWindowTitle(QStringLiteral("Секция сельхозпродукции. Квартон"));
     setMinimumSize(1024, 768);
-    // Tahoma where it is installed, else the metric-compatible sans fonts of the system.
-    QFont::insertSubstitutions(
-        QStringLiteral("Tahoma"), { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(platform::interfaceFont(8));
 
     buildCommands();
     buildMenus();
