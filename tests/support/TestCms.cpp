@@ -27,16 +27,20 @@ QByteArray signDetachedCms(const TestCertificate& signer, const QByteArray& cont
         CMS_sign(nullptr, nullptr, nullptr, nullptr, flags), &CMS_ContentInfo_free);
     if (!cms)
         fail("CMS_sign");
-    CMS_SignerInfo* info = CMS_add1_signer(
-        cms.get(), signer.get(), signer.key().get(), EVP_sha256(), flags | (carried ? CMS_NOCERTS : 0u));
+    const unsigned signerFlags
+        = flags | (carried ? CMS_NOCERTS : 0u) | (signingTime.isValid() ? 0u : unsigned(CMS_NOATTR));
+    CMS_SignerInfo* info
+        = CMS_add1_signer(cms.get(), signer.get(), signer.key().get(), EVP_sha256(), signerFlags);
     if (!info)
         fail("CMS_add1_signer");
     if (carried && !CMS_add1_cert(cms.get(), carried->get()))
         fail("CMS_add1_cert");
-    const std::unique_ptr<ASN1_TIME, decltype(&ASN1_TIME_free)> time(
-        ASN1_TIME_set(nullptr, static_cast<time_t>(signingTime.toSecsSinceEpoch())), &ASN1_TIME_free);
-    if (!time || !CMS_signed_add1_attr_by_NID(info, NID_pkcs9_signingTime, time->type, time.get(), -1))
-        fail("signing time");
+    if (signingTime.isValid()) {
+        const std::unique_ptr<ASN1_TIME, decltype(&ASN1_TIME_free)> time(
+            ASN1_TIME_set(nullptr, static_cast<time_t>(signingTime.toSecsSinceEpoch())), &ASN1_TIME_free);
+        if (!time || !CMS_signed_add1_attr_by_NID(info, NID_pkcs9_signingTime, time->type, time.get(), -1))
+            fail("signing time");
+    }
     const std::unique_ptr<BIO, decltype(&BIO_free)> data(
         BIO_new_mem_buf(content.constData(), static_cast<int>(content.size())), &BIO_free);
     if (!data || CMS_final(cms.get(), data.get(), nullptr, flags) != 1)

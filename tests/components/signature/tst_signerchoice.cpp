@@ -41,8 +41,9 @@ class TestSignerChoice : public QObject {
 
     QString storeFolder() const { return m_temp->filePath(QStringLiteral("keys")); }
 
-    // Containers "p75/key1" … with certificates for the names given, each key protected by "pin<n>".
-    void addCertificates(const QStringList& owners)
+    // Containers "p75/key1" … with certificates for the names given, each key protected by "pin<n>",
+    // and `bare` containers "p75/bare1" … that hold a key without a certificate.
+    void addCertificates(const QStringList& owners, int bare = 0)
     {
         TestKeyStore store(storeFolder());
         store.addProvider(QStringLiteral("Software Signing Provider"), 75, QStringLiteral("p75"));
@@ -51,6 +52,10 @@ class TestSignerChoice : public QObject {
             m_certificates.append(m_ca.issue(CertificateSpec::named(owners[i]), key));
             store.addContainer(QStringLiteral("p75"), QStringLiteral("key%1").arg(i + 1), &key,
                 &m_certificates.last(), QStringLiteral("pin%1").arg(i + 1).toLatin1());
+        }
+        for (int i = 0; i < bare; ++i) {
+            const TestKey key = TestKey::generate();
+            store.addContainer(QStringLiteral("p75"), QStringLiteral("bare%1").arg(i + 1), &key);
         }
     }
 
@@ -91,13 +96,16 @@ private slots:
         QTest::addColumn<bool>("chooseOk");
         QTest::addColumn<bool>("passwordOk");
         QTest::addColumn<bool>("signs");
-        QTest::newRow("one certificate") << QStringList { "Иванов" } << -1 << true << true << true;
+        QTest::addColumn<int>("bare"); // containers without a certificate: never offered
+        QTest::newRow("one certificate") << QStringList { "Иванов" } << -1 << true << true << true << 0;
+        QTest::newRow("one certificate among containers without one")
+            << QStringList { "Иванов" } << -1 << true << true << true << 2;
         QTest::newRow("several, the second chosen")
-            << QStringList { "Иванов", "Петров", "Сидоров" } << 1 << true << true << true;
+            << QStringList { "Иванов", "Петров", "Сидоров" } << 1 << true << true << true << 1;
         QTest::newRow("several, the choice cancelled")
-            << QStringList { "Иванов", "Петров" } << 0 << false << true << false;
+            << QStringList { "Иванов", "Петров" } << 0 << false << true << false << 0;
         QTest::newRow("one certificate, the password cancelled")
-            << QStringList { "Иванов" } << -1 << true << false << false;
+            << QStringList { "Иванов" } << -1 << true << false << false << 0;
     }
 
     void choice()
@@ -107,7 +115,8 @@ private slots:
         QFETCH(bool, chooseOk);
         QFETCH(bool, passwordOk);
         QFETCH(bool, signs);
-        addCertificates(owners);
+        QFETCH(int, bare);
+        addCertificates(owners, bare);
         TSimpleSignVerify core { platform::crypto::KeyStore(storeFolder()) };
         TSignED component;
         component.setObjectName(QStringLiteral("SignED"));
@@ -167,9 +176,17 @@ private slots:
         QCOMPARE(record.CertRawData(), m_certificates[chosen].der());
     }
 
+    void noUsableCertificate_data()
+    {
+        QTest::addColumn<int>("bare");
+        QTest::newRow("no container") << 0;
+        QTest::newRow("only containers without a certificate") << 2;
+    }
+
     void noUsableCertificate()
     {
-        addCertificates({});
+        QFETCH(int, bare);
+        addCertificates({}, bare);
         TSimpleSignVerify core { platform::crypto::KeyStore(storeFolder()) };
         TSignED component;
         component.SimpleSignVerify = &core;

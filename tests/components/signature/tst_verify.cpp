@@ -10,11 +10,9 @@
 #include "platform/crypto/ECryptoError.h"
 #include "platform/crypto/TrustStatusTexts.h"
 #include "support/TempFolder.h"
+#include "support/TestCms.h"
 #include "support/TestKeyStore.h"
 
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/err.h>
 #include <openssl/evp.h>
 
 using namespace signature;
@@ -54,22 +52,6 @@ QByteArray signedBy(const TestCertificate& signer, const QDateTime& at, const QB
 {
     return platform::crypto::signDetached(
         platform::crypto::Certificate::decode(signer.der()), privateKeyOf(signer), content, at);
-}
-
-// A detached signature without any signed attribute, so without a signing time.
-QByteArray signedWithoutAttributes(const TestCertificate& signer)
-{
-    const std::unique_ptr<BIO, decltype(&BIO_free)> data(
-        BIO_new_mem_buf(kContent.constData(), static_cast<int>(kContent.size())), &BIO_free);
-    const std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
-        CMS_sign(
-            signer.get(), signer.key().get(), nullptr, data.get(), CMS_DETACHED | CMS_BINARY | CMS_NOATTR),
-        &CMS_ContentInfo_free);
-    unsigned char* der = nullptr;
-    const int length = i2d_CMS_ContentInfo(cms.get(), &der);
-    const QByteArray bytes(reinterpret_cast<const char*>(der), length);
-    OPENSSL_free(der);
-    return bytes;
 }
 
 // The list with one byte of its signature value changed.
@@ -162,12 +144,15 @@ private slots:
             row("not yet valid") << site << "not yet valid" << -1 << false << 0x1u;
             row("unknown issuer") << site << "unknown issuer" << -1 << false << 0x10000u;
         }
-        QTest::newRow("store: revoked") << int(scStore) << "revoked" << 1 << false << 0x4u;
-        // In the folder every reason code gives its text; an entry without a reason is unspecified.
-        for (const int reason : { 0, 1, 2, 3, 4, 5, 6, 8, 9, 10 })
+        // In the folder every listed entry revokes with its reason's text, and an entry without a
+        // reason is unspecified. The store's chain check follows the revocation-list rules: an entry
+        // with reason 8 (removeFromCRL) takes the certificate off the list, so it does not revoke.
+        for (const int reason : { -1, 0, 1, 2, 3, 4, 5, 6, 8, 9, 10 }) {
+            QTest::addRow("store: revoked, reason %d", reason)
+                << int(scStore) << "revoked" << reason << (reason == 8) << (reason == 8 ? 0u : 0x4u);
             QTest::addRow("file: revoked, reason %d", reason)
                 << int(scFile) << "revoked" << reason << false << 0u;
-        QTest::newRow("file: revoked, no reason") << int(scFile) << "revoked" << -1 << false << 0u;
+        }
         // A list that does not speak for the certificate's issuer is never evidence: with the store
         // the status stays open (offline), in the folder it is passed over.
         QTest::newRow("store: CRL of another issuer")
@@ -252,18 +237,33 @@ private slots:
     void tamperedContent_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("one byte more") << kContent + "x";
-        QTest::newRow("one byte changed") << QByteArray(kContent).replace('7', '8');
-        QTest::newRow("line ends rewritten") << QByteArray(kContent).replace("\n", "\r\n");
+        QTest::addColumn<QString>("signatureChange");
+        QTest::newRow("one byte more") << kContent + "x"
+                                       << "";
+        QTest::newRow("one byte changed") << QByteArray(kContent).replace('7', '8') << "";
+        QTest::newRow("line ends rewritten") << QByteArray(kContent).replace("\n", "\r\n") << "";
+        QTest::newRow("signature value changed") << kContent << "value";
+        QTest::newRow("signing time moved back a year") << kContent << "time";
     }
 
     void tamperedContent()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, signatureChange);
+        const QDateTime now = nowInSeconds();
+        QByteArray signature = signedBy(leaf(), now);
+        if (signatureChange == QLatin1String("value")) {
+            signature[signature.size() - 1] = static_cast<char>(signature[signature.size() - 1] ^ 0x01);
+        } else if (signatureChange == QLatin1String("time")) {
+            const QByteArray signedTime = now.toString(QStringLiteral("yyMMddHHmmss")).toLatin1() + 'Z';
+            QVERIFY(signature.contains(signedTime));
+            signature.replace(
+                signedTime, now.addYears(-1).toString(QStringLiteral("yyMMddHHmmss")).toLatin1() + 'Z');
+        }
         const auto core = component(scStore);
         TEDInfo info;
         try {
-            core->Verify(content, signedBy(leaf(), nowInSeconds()), info, nullptr, 75, QDateTime());
+            core->Verify(content, signature, info, nullptr, 75, QDateTime());
             QFAIL("a mismatching signature was accepted");
         } catch (const ECryptoError& error) {
             QCOMPARE(error.ErrorCode, 0x80090006u);
@@ -285,10 +285,12 @@ private slots:
         QVERIFY2(info.Valid, qPrintable(info.CertTrustStatusErrorDescription));
         QCOMPARE(record.SigningTime(), now.addSecs(-7200));
 
-        core->Verify(kContent, signedWithoutAttributes(leaf()), info, &record, 75, QDateTime());
+        core->Verify(kContent, testsupport::signDetachedCms(leaf(), kContent, QDateTime()), info, &record, 75,
+            QDateTime());
         QVERIFY(info.Valid);
         QVERIFY(record.SigningTime().isNull());
-        core->Verify(kContent, signedWithoutAttributes(lapsed), info, &record, 75, QDateTime());
+        core->Verify(kContent, testsupport::signDetachedCms(lapsed, kContent, QDateTime()), info, &record, 75,
+            QDateTime());
         QVERIFY(!info.CertValid);
     }
 
