@@ -30,6 +30,8 @@ inline double residentMb()
 // Installed on the window: after its first paint event has been handled, prints the memory and quits.
 class FirstPaint : public QObject {
 public:
+    using QObject::QObject;
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !m_seen) {

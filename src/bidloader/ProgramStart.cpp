@@ -11,8 +11,10 @@
 #include "platform/Settings.h"
 #include "platform/SpecialFolders.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QScreen>
 
 void prepareProcess()
 {
@@ -30,6 +32,22 @@ QString programIniFile()
 void loadProgramSettings()
 {
     platform::Settings::load(programIniFile());
+}
+
+int runProgram(int& argc, char* argv[], const std::function<void(Tmain_Form&)>& beforeShow)
+{
+    prepareProcess();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Harvella"));
+    loadProgramSettings();
+    ProgramWindows windows;
+    Tmain_Form& mainForm = windows.mainForm();
+    if (beforeShow)
+        beforeShow(mainForm);
+    // Where no window manager maximises windows, the screen's free area is the same size.
+    mainForm.setGeometry(mainForm.screen()->availableGeometry());
+    mainForm.showMaximized();
+    return app.exec();
 }
 
 ProgramWindows::ProgramWindows(const QString& programIniFile)

@@ -23,6 +23,11 @@ QString programIniFile();
 // Needs the application object (the program's folder).
 void loadProgramSettings();
 
+// The whole program: the process-wide settings, the application, the program's settings and its
+// windows, the main window shown maximised, then the message loop, whose exit code it returns.
+// beforeShow, when given, gets the main window once it is made, just before it is first shown.
+int runProgram(int& argc, char* argv[], const std::function<void(Tmain_Form&)>& beforeShow = {});
+
 // The windows that live from start-up to the end of the program, made in their fixed order: the
 // data module, the main window (the program's main window), the batch-send, search and consignee
 // windows. Each is also reachable through its global while it lives.

@@ -16,6 +16,7 @@
 #include "platform/ProgramVersion.h"
 #include "platform/SpecialFolders.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/InterfaceFont.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QAbstractButton>
@@ -61,20 +62,18 @@ Tmain_Form::Tmain_Form(std::unique_ptr<SessionState> ownSession, SessionState* s
     setObjectName(QStringLiteral("main_Form"));
     setWindowTitle(QStringLiteral("Секция сельхозпродукции. Квартон"));
     setMinimumSize(1024, 768);
-    // Tahoma where it is installed, else the metric-compatible sans fonts of the system.
-    QFont::insertSubstitutions(
-        QStringLiteral("Tahoma"), { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(platform::interfaceFont(8));
 
     buildCommands();
     buildMenus();
+    // The panels are made inside the window, so that they are measured in its font alone.
     auto* central = new QWidget(this);
+    setCentralWidget(central);
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(buildHeaderGrid());
     layout->addWidget(buildSessionPanel());
     layout->addWidget(buildPageControl(), 1);
     layout->addStretch(0); // keeps the panels at the top while the page control is hidden
-    setCentralWidget(central);
 
     connectCommand(tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
     connectCommand(Connect_DB, &Tmain_Form::Connect_DBClick);

@@ -33,9 +33,9 @@ QLabel* namedLabel(const char* name, QWidget* parent)
     return label;
 }
 
-QWidget* namedPage(const char* name)
+QWidget* namedPage(const char* name, QWidget* parent)
 {
-    auto* page = new QWidget;
+    auto* page = new QWidget(parent);
     page->setObjectName(QLatin1String(name));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -125,7 +125,9 @@ void Tmain_Form::buildMenus()
 
 QWidget* Tmain_Form::buildHeaderGrid()
 {
-    cxGrid1 = new QFrame;
+    auto* panel = new QWidget(centralWidget());
+    panel->setObjectName(QStringLiteral("headerPanel"));
+    cxGrid1 = new QFrame(panel);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setFixedWidth(510);
     cxGrid1TableView1 = new QTableView(cxGrid1);
@@ -160,8 +162,6 @@ QWidget* Tmain_Form::buildHeaderGrid()
     for (GridColumn* hidden : { ClientColumn, ClRegNumColumn, TypeAgreementColumn, FirmBranchColumn })
         hidden->setVisible(false);
 
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("headerPanel"));
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(cxGrid1);
@@ -172,7 +172,7 @@ QWidget* Tmain_Form::buildHeaderGrid()
 
 QWidget* Tmain_Form::buildSessionPanel()
 {
-    auto* panel = new QGroupBox;
+    auto* panel = new QGroupBox(centralWidget());
     panel->setObjectName(QStringLiteral("sessionPanel"));
     auto* layout = new QGridLayout(panel);
 
@@ -219,7 +219,7 @@ QWidget* Tmain_Form::buildSessionPanel()
 
 QWidget* Tmain_Form::buildEditPage()
 {
-    QWidget* page = namedPage("Third");
+    QWidget* page = namedPage("Third", cxPageControl1);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Товарная группа"), page));
     cbGoodsGroup = new DropDownCombo(page);
@@ -250,7 +250,7 @@ QWidget* Tmain_Form::buildEditPage()
     editPageControl->setObjectName(QStringLiteral("editPageControl"));
     editPageControl->tabBar()->hide();
     editPageControl->setDocumentMode(true);
-    first_TS = namedPage("first_TS");
+    first_TS = namedPage("first_TS", editPageControl);
     editPageControl->addTab(first_TS, QString());
 
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
@@ -263,10 +263,10 @@ QWidget* Tmain_Form::buildEditPage()
 
 QWidget* Tmain_Form::buildPageControl()
 {
-    cxPageControl1 = new QTabWidget;
+    cxPageControl1 = new QTabWidget(centralWidget());
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
-    First = namedPage("First");
-    Second = namedPage("Second");
+    First = namedPage("First", cxPageControl1);
+    Second = namedPage("Second", cxPageControl1);
     Third = buildEditPage();
     cxPageControl1->addTab(First, QStringLiteral("Поданные заявки"));
     cxPageControl1->addTab(Second, QStringLiteral("Архив"));

@@ -1,34 +1,31 @@
 #include "soap/SoapExchange.h"
 
 #include "platform/ProgramVersion.h"
+#include "soap/CurlLibrary.h"
 
 #include <QElapsedTimer>
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <mutex>
 #include <new>
 
 namespace soap {
 namespace {
 
-void initialiseCurlOnce()
+const CurlLibrary& curl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return CurlLibrary::get();
 }
 
 // A list of header lines for one exchange, freed with it.
 class HeaderList {
 public:
     HeaderList() = default;
-    ~HeaderList() { curl_slist_free_all(m_list); }
+    ~HeaderList() { curl().slist_free_all(m_list); }
     HeaderList(const HeaderList&) = delete;
     HeaderList& operator=(const HeaderList&) = delete;
     void add(const QByteArray& line)
     {
-        curl_slist* grown = curl_slist_append(m_list, line.constData());
+        curl_slist* grown = curl().slist_append(m_list, line.constData());
         if (!grown)
             throw std::bad_alloc();
         m_list = grown;
@@ -186,7 +183,7 @@ int onProgress(void* transferPointer, curl_off_t, curl_off_t downloaded, curl_of
 
 template<typename Value> void set(CURL* easy, CURLoption option, Value value)
 {
-    const CURLcode code = curl_easy_setopt(easy, option, value);
+    const CURLcode code = curl().easy_setopt(easy, option, value);
     if (code == CURLE_OUT_OF_MEMORY)
         throw std::bad_alloc();
 }
@@ -196,25 +193,40 @@ template<typename Value> void set(CURL* easy, CURLoption option, Value value)
 HttpExchange::HttpExchange(const std::atomic<bool>* aborted)
     : m_aborted(aborted)
 {
-    initialiseCurlOnce();
-    m_multi = curl_multi_init();
-    m_easy = curl_easy_init();
-    if (!m_multi || !m_easy) {
-        curl_easy_cleanup(m_easy);
-        curl_multi_cleanup(m_multi);
-        throw std::bad_alloc();
-    }
 }
 
 HttpExchange::~HttpExchange()
 {
-    curl_easy_cleanup(m_easy);
-    curl_multi_cleanup(m_multi);
+    if (m_easy)
+        curl().easy_cleanup(m_easy);
+    if (CURLM* multi = m_multi.load())
+        curl().multi_cleanup(multi);
+}
+
+void HttpExchange::makeHandles()
+{
+    if (m_easy)
+        return;
+    const CurlLibrary& library = curl();
+    CURL* easy = library.easy_init();
+    CURLM* multi = library.multi_init();
+    if (!easy || !multi) {
+        if (easy)
+            library.easy_cleanup(easy);
+        if (multi)
+            library.multi_cleanup(multi);
+        throw std::bad_alloc();
+    }
+    m_easy = easy;
+    m_multi.store(multi);
 }
 
 void HttpExchange::wake()
 {
-    curl_multi_wakeup(m_multi);
+    // Before the first exchange there is nothing to wake: it checks the abort flag after making
+    // its handles.
+    if (CURLM* multi = m_multi.load())
+        curl().multi_wakeup(multi);
 }
 
 ExchangeResult HttpExchange::run(const ExchangeRequest& in)
@@ -224,6 +236,7 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
         out.stop = ExchangeResult::Stop::Cancelled;
         return out;
     }
+    makeHandles();
     Transfer transfer { in, out, m_aborted, {} };
     HeaderList headers;
     headers.add("Content-Type: text/xml; charset=utf-8");
@@ -238,6 +251,7 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURL* easy = m_easy;
+    CURLM* multi = m_multi.load();
     set(easy, CURLOPT_URL, url.constData());
     set(easy, CURLOPT_NOSIGNAL, 1L);
     set(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -269,12 +283,12 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     set(easy, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(in.deadlineMs, 1)));
 
     transfer.clock.start();
-    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
+    if (curl().multi_add_handle(multi, easy) != CURLM_OK)
         throw std::bad_alloc();
     CURLcode code = CURLE_OK;
     for (;;) {
         int running = 0;
-        const CURLMcode step = curl_multi_perform(m_multi, &running);
+        const CURLMcode step = curl().multi_perform(multi, &running);
         if (m_aborted->load())
             transfer.stop(ExchangeResult::Stop::Cancelled);
         if (step == CURLM_OUT_OF_MEMORY)
@@ -283,7 +297,7 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
             break;
         if (running == 0) {
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            while (CURLMsg* message = curl().multi_info_read(multi, &left)) {
                 if (message->msg == CURLMSG_DONE)
                     code = message->data.result;
             }
@@ -300,22 +314,22 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
             transfer.stop(ExchangeResult::Stop::Deadline);
             break;
         }
-        curl_multi_poll(m_multi, nullptr, 0, int(std::min(quiet, left)), nullptr);
+        curl().multi_poll(multi, nullptr, 0, int(std::min(quiet, left)), nullptr);
     }
     // Removing a transfer that was stopped midway closes its connection; a finished one stays open.
-    curl_multi_remove_handle(m_multi, easy);
+    curl().multi_remove_handle(multi, easy);
 
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     long proxyStatus = 0;
-    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    curl().easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
     out.httpStatus = int(status);
     out.proxyStatus = proxyStatus >= 300 ? int(proxyStatus) : 0;
     if (code == CURLE_FILESIZE_EXCEEDED)
         transfer.stop(ExchangeResult::Stop::Bound);
     if (!transfer.stopped() && code != CURLE_OK) {
         out.failure = failureOf(code);
-        out.errorString = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
+        out.errorString = QString::fromUtf8(errorText[0] ? errorText : curl().easy_strerror(code)).trimmed();
     }
     // The buffers of this call are gone once it returns: the handle must not point at them.
     set(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));

@@ -57,9 +57,12 @@ public:
     void wake();
 
 private:
+    // The libcurl handles, made on the first exchange and kept for the next ones.
+    void makeHandles();
+
     const std::atomic<bool>* m_aborted;
-    CURLM* m_multi;
-    CURL* m_easy;
+    std::atomic<CURLM*> m_multi = nullptr; // read by wake() on any thread
+    CURL* m_easy = nullptr;
 };
 
 } // namespace soap
