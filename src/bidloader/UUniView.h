@@ -96,10 +96,7 @@ protected:
 
     // 1 in the archive view: every request carries the archive flag "YES".
     int iGetFromArch = 0;
-    QString sParams;
     dataset::ClientDataSet* cdsView = nullptr;
-    QList<ViewColumnInfo> lsumList;
-    QWidget* headerBox = nullptr; // the archive view adds its session choice above it
     // Controls the archive view changes: its own view kinds, no deposit button.
     DropDownCombo* cbxView = nullptr; // view kind
     QAbstractButton* depositBtn = nullptr;
@@ -150,6 +147,7 @@ private:
     void hideLotInfo();
     void focusedNodeChanged(const QModelIndex& current);
 
+    QWidget* headerBox = nullptr;
     DropDownCombo* cbxNaprav = nullptr; // trading direction
     DropDownCombo* cbxPageSize = nullptr;
     QToolButton* btnInfo = nullptr;
@@ -162,6 +160,8 @@ private:
     QLabel* pnlAllLot = nullptr;
     LotInfoPanel* Panel4 = nullptr;
 
+    QString sParams;
+    QList<ViewColumnInfo> lsumList;
     int bid_type = 0; // kept, not used
     int type_market = 0; // kept, not used
     int client_grid = 0;
