@@ -100,7 +100,7 @@ protected:
     // Controls the archive view changes: its own view kinds, no deposit button.
     DropDownCombo* cbxView = nullptr; // view kind
     QAbstractButton* depositBtn = nullptr;
-    QWidget* depositForm = nullptr; // made on first use of the deposit button
+    QWidget* depositForm = nullptr; // the deposit window, when there is one
 
 private:
     void buildForm();
