@@ -1,23 +1,19 @@
 #pragma once
 
 #include "bidloader/UniColumn.h"
+#include "platform/Error.h"
 
 #include <QList>
 #include <QString>
-
-#include <stdexcept>
 
 namespace dataset {
 class ClientDataSet;
 }
 
 // A template the bid-entry form cannot be built from; the message is meant for the user.
-class UniTemplateError : public std::runtime_error {
+class UniTemplateError : public platform::UserError {
 public:
-    explicit UniTemplateError(const QString& message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+    using platform::UserError::UserError;
 };
 
 // Reads the bid template (the rows of "odpUniTemplate") into one column per row, at index

@@ -1,9 +1,8 @@
 #include "bidloader/ViewTemplate.h"
 
 #include "dataset/ClientDataSet.h"
+#include "platform/Error.h"
 #include "platform/FormatSettings.h"
-
-#include <stdexcept>
 
 QList<ViewColumnInfo> readViewTemplate(dataset::ClientDataSet& rows)
 {
@@ -13,10 +12,9 @@ QList<ViewColumnInfo> readViewTemplate(dataset::ClientDataSet& rows)
         ViewColumnInfo column;
         column.ColumnNum = rows.value(u"column_position").toInt() - 1;
         if (column.ColumnNum != columns.size())
-            throw std::runtime_error(QStringLiteral("Шаблон просмотра: столбец %1 стоит на месте %2")
-                                         .arg(column.ColumnNum + 1)
-                                         .arg(columns.size() + 1)
-                                         .toStdString());
+            throw platform::UserError(QStringLiteral("Шаблон просмотра: столбец %1 стоит на месте %2")
+                                          .arg(column.ColumnNum + 1)
+                                          .arg(columns.size() + 1));
         column.name = format.valueToText(rows.value(u"name"));
         column.caption = format.valueToText(rows.value(u"name_header"));
         if (column.caption.isEmpty())

@@ -20,7 +20,7 @@ struct ViewColumnInfo {
 };
 
 // The columns of the open template dataset, one per record in order. A record whose
-// "column_position" is not the next number is a bad template and raises std::runtime_error.
+// "column_position" is not the next number is a bad template and raises platform::UserError.
 QList<ViewColumnInfo> readViewTemplate(dataset::ClientDataSet& rows);
 
 // Index of the column of that name (without regard to case), or -1.

@@ -1,9 +1,10 @@
 #include "soap/CurlLibrary.h"
 
+#include "platform/Error.h"
+
 #include <dlfcn.h>
 
 #include <mutex>
-#include <stdexcept>
 #include <string>
 
 namespace soap {
@@ -11,6 +12,11 @@ namespace {
 
 // The library's name for the loader: its ABI has kept this name since version 7.16.
 constexpr const char* kLibraryName = "libcurl.so.4";
+
+[[noreturn]] void fail(const std::string& message)
+{
+    throw platform::Error(QString::fromStdString(message));
+}
 
 std::string loaderError()
 {
@@ -22,7 +28,7 @@ template<typename Function> void resolve(void* library, const char* name, Functi
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
     if (!function)
-        throw std::runtime_error(std::string(kLibraryName) + " lacks " + name + ": " + loaderError());
+        fail(std::string(kLibraryName) + " lacks " + name + ": " + loaderError());
 }
 
 CurlLibrary load()
@@ -30,7 +36,7 @@ CurlLibrary load()
     // Never closed: the handles of the channels outlive any point where closing would be safe.
     void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!library)
-        throw std::runtime_error(std::string("cannot load ") + kLibraryName + ": " + loaderError());
+        fail(std::string("cannot load ") + kLibraryName + ": " + loaderError());
     CurlLibrary curl {};
     resolve(library, "curl_global_init", curl.global_init);
     resolve(library, "curl_easy_init", curl.easy_init);
@@ -50,8 +56,7 @@ CurlLibrary load()
     resolve(library, "curl_slist_free_all", curl.slist_free_all);
     const CURLcode initialised = curl.global_init(CURL_GLOBAL_DEFAULT);
     if (initialised != CURLE_OK)
-        throw std::runtime_error(
-            std::string(kLibraryName) + " failed to initialise: " + curl.easy_strerror(initialised));
+        fail(std::string(kLibraryName) + " failed to initialise: " + curl.easy_strerror(initialised));
     return curl;
 }
 

@@ -25,7 +25,7 @@ struct CurlLibrary {
     decltype(&curl_slist_append) slist_append;
     decltype(&curl_slist_free_all) slist_free_all;
 
-    // The library, opened and globally initialised on the first use; throws std::runtime_error
+    // The library, opened and globally initialised on the first use; throws platform::Error
     // naming the library and the loader's reason when it cannot be opened or lacks a function.
     static const CurlLibrary& get();
 };
