@@ -8,6 +8,7 @@
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
+#include "support/NamedChild.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <memory>
+
+using testsupport::named;
 
 namespace {
 
@@ -53,15 +56,17 @@ std::shared_ptr<const fakeexchange::BidBook> bidsHeld(fakeexchange::Scenario& sc
 // Milliseconds per page: page 1 through the first-page command, then page moves back and forth.
 double msPerPage(TUniView& view)
 {
+    QScrollBar* pages = named<QScrollBar>(view, "cxScrollBar1");
+    const QAbstractItemModel* lots = named<QTreeView>(view, "cxDBTreeList1")->model();
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < pageLoads; ++i) {
         view.GetFirstPage(session, trader);
-        view.cxScrollBar1->setValue(2);
+        pages->setValue(2);
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6 / (2 * pageLoads);
-    if (view.cxDBTreeList1->model()->rowCount() != 50)
-        qFatal("a page shows %d lots, not 50", view.cxDBTreeList1->model()->rowCount());
+    if (lots->rowCount() != 50)
+        qFatal("a page shows %d lots, not 50", lots->rowCount());
     return ms;
 }
 
@@ -84,9 +89,12 @@ int main(int argc, char* argv[])
     TUniView view(11, 1, 0);
     view.resize(1200, 800);
     view.show();
-    view.cbxNaprav->setCurrentIndex(view.cbxNaprav->findText(QStringLiteral("продажа")));
-    view.cbxView->setCurrentIndex(view.cbxView->findText(QStringLiteral("Все заявки")));
-    view.cbxPageSize->setCurrentIndex(view.cbxPageSize->findText(QStringLiteral("50")));
+    for (const auto& [name, item] : { std::pair { "cbxNaprav", QStringLiteral("продажа") },
+             std::pair { "cbxView", QStringLiteral("Все заявки") },
+             std::pair { "cbxPageSize", QStringLiteral("50") } }) {
+        DropDownCombo* combo = named<DropDownCombo>(view, name);
+        combo->setCurrentIndex(combo->findText(item));
+    }
 
     const auto small = bidsHeld(exchange.scenario(), 100);
     QElapsedTimer building;

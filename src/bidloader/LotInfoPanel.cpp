@@ -1,5 +1,6 @@
 #include "bidloader/LotInfoPanel.h"
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
@@ -69,6 +70,21 @@ LotInfoPanel::LotInfoPanel(QWidget* parent)
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [] { QToolTip::hideText(); });
+    Timer1->start();
+    connect(cxTreeList3, &QTreeWidget::currentItemChanged, this, [this] { emit lotRowFocused(); });
+}
+
+void LotInfoPanel::showClassifierHint(const QString& name)
+{
+    const QModelIndex current = cxTreeList3->currentIndex();
+    if (!current.isValid() || Timer1->isActive())
+        return;
+    const QPoint mouse = QCursor::pos();
+    if (!cxTreeList3->indexAt(cxTreeList3->viewport()->mapFromGlobal(mouse)).isValid())
+        return;
+    if (!current.siblingAtColumn(0).data().toString().contains(QStringLiteral("ОКРБ")))
+        return;
+    QToolTip::showText(mouse + QPoint(0, 20), name, cxTreeList3, {}, 2000);
     Timer1->start();
 }
 

@@ -18,7 +18,15 @@ public:
     void setParticipantRows(const QList<LotInfoRow>& rows);
     void clearLotRows();
     void setParticipantShown(bool shown);
+    // Shows `name` under the mouse for two seconds when the focused row of the lot list is the
+    // classifier's and the mouse is over the list; at most once a second.
+    void showClassifierHint(const QString& name);
 
+signals:
+    // Another row of the lot list was focused.
+    void lotRowFocused();
+
+private:
     QWidget* FirmNamePanel = nullptr;
     QTreeWidget* cxTreeList2 = nullptr; // participant
     QWidget* FullDataPanel = nullptr;

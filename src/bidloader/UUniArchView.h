@@ -24,13 +24,6 @@ public:
     // The analog value as the archive's source for editing.
     static QString AnalogToFromOff(const QString& analog, const QVariant& sessionType);
 
-    // "id_session_type" of the chosen archive session; Null until one is chosen.
-    QVariant vTypeSessionOff;
-
-    DropDownCombo* name_session_LookCombo = nullptr;
-    QLabel* number_ses_Label = nullptr;
-    QLabel* time_session_Label = nullptr;
-
 protected:
     QVariant GetAnalogValue() const override;
     QVariant GetSessionType() const override;
@@ -41,5 +34,10 @@ private:
     void archiveSessionsInitPopup();
     void archiveSessionsCloseUp();
 
+    DropDownCombo* name_session_LookCombo = nullptr;
+    QLabel* number_ses_Label = nullptr;
+    QLabel* time_session_Label = nullptr;
     QStandardItemModel* m_sessions = nullptr; // name, date, number
+    // "id_session_type" of the chosen archive session; Null until one is chosen.
+    QVariant vTypeSessionOff;
 };

@@ -47,20 +47,19 @@ TUniForm::~TUniForm() = default;
 
 void TUniForm::buildView()
 {
-    m_view = new UniTreeView(this);
-    cxTreeList1 = m_view;
-    m_view->setObjectName(QStringLiteral("cxTreeList1"));
-    m_view->setFocusPolicy(Qt::StrongFocus);
-    m_view->setUniformRowHeights(false);
-    m_view->setWordWrap(true);
-    m_view->setTextElideMode(Qt::ElideRight);
-    m_view->setExpandsOnDoubleClick(false);
-    m_view->setAllColumnsShowFocus(false);
-    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+    cxTreeList1 = new UniTreeView(this);
+    cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
+    cxTreeList1->setFocusPolicy(Qt::StrongFocus);
+    cxTreeList1->setUniformRowHeights(false);
+    cxTreeList1->setWordWrap(true);
+    cxTreeList1->setTextElideMode(Qt::ElideRight);
+    cxTreeList1->setExpandsOnDoubleClick(false);
+    cxTreeList1->setAllColumnsShowFocus(false);
+    cxTreeList1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_view->setIndicatorSource([this](int lot) {
+    cxTreeList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    cxTreeList1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    cxTreeList1->setIndicatorSource([this](int lot) {
         const Indicator shown = lotIndicator(lot);
         return UniTreeView::IndicatorCell { shown.text, shown.numbered };
     });
@@ -71,8 +70,8 @@ void TUniForm::buildView()
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_view->indicator());
-    layout->addWidget(m_view);
+    layout->addWidget(cxTreeList1->indicator());
+    layout->addWidget(cxTreeList1);
 }
 
 void TUniForm::readAnalog()
@@ -102,25 +101,25 @@ void TUniForm::BuildColumnsFromTemplate()
         emit lotCountChanged(count);
         reportLotCount();
     });
-    m_view->setModel(m_model);
+    cxTreeList1->setModel(m_model);
     applyColumns();
 }
 
 void TUniForm::applyColumns()
 {
-    auto* combos = new UniComboDelegate(*this, m_view);
-    auto* texts = new UniTextDelegate(*this, m_view);
-    auto* currencies = new UniCurrencyDelegate(*this, m_view);
-    auto* dates = new UniDateDelegate(*this, m_view);
-    auto* popups = new UniPopupDelegate(*this, m_view);
+    auto* combos = new UniComboDelegate(*this, cxTreeList1);
+    auto* texts = new UniTextDelegate(*this, cxTreeList1);
+    auto* currencies = new UniCurrencyDelegate(*this, cxTreeList1);
+    auto* dates = new UniDateDelegate(*this, cxTreeList1);
+    auto* popups = new UniPopupDelegate(*this, cxTreeList1);
     const bool sessionType4 = m_host->sessionType().isValid() && m_host->sessionType().toInt() == 4;
-    QHeaderView* header = m_view->header();
+    QHeaderView* header = cxTreeList1->header();
     header->setMinimumSectionSize(0);
     for (const UniColumnSpec& column : m_model->columns()) {
         bool visible = column.visible;
         if (exactName(column.index) == QLatin1String("IS_TRADE_ANALOGUES") && vAnalog.isValid())
             visible = sessionType4;
-        m_view->setColumnHidden(column.index, !visible);
+        cxTreeList1->setColumnHidden(column.index, !visible);
         if (column.width)
             header->resizeSection(column.index, std::max(0, *column.width));
         QAbstractItemDelegate* delegate = nullptr;
@@ -141,11 +140,11 @@ void TUniForm::applyColumns()
         case EditorKind::Default: break;
         }
         if (delegate)
-            m_view->setItemDelegateForColumn(column.index, delegate);
+            cxTreeList1->setItemDelegateForColumn(column.index, delegate);
     }
     const int check = columnIndex(u"CHECK");
-    const bool multiSelect = check >= 0 && !m_view->isColumnHidden(check);
-    m_view->setSelectionMode(
+    const bool multiSelect = check >= 0 && !cxTreeList1->isColumnHidden(check);
+    cxTreeList1->setSelectionMode(
         multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
@@ -252,15 +251,15 @@ const UniColumnSpec* TUniForm::columnSpec(int column) const
 
 QModelIndex TUniForm::focusedRow() const
 {
-    const QModelIndex current = m_view->currentIndex();
+    const QModelIndex current = cxTreeList1->currentIndex();
     return current.isValid() && current.model() == m_model ? current.siblingAtColumn(0) : QModelIndex();
 }
 
 void TUniForm::focusRow(const QModelIndex& row)
 {
-    const QModelIndex current = m_view->currentIndex();
+    const QModelIndex current = cxTreeList1->currentIndex();
     const int column = current.isValid() ? current.column() : 0;
-    m_view->setCurrentIndex(row.siblingAtColumn(column));
+    cxTreeList1->setCurrentIndex(row.siblingAtColumn(column));
 }
 
 int TUniForm::addNodeCount()
@@ -283,7 +282,7 @@ QModelIndex TUniForm::addPosition(const QModelIndex& lot)
     if (!m_model)
         return {};
     const QModelIndex position = m_model->addPosition(m_model->lotOf(lot));
-    m_view->expand(m_model->lotOf(lot));
+    cxTreeList1->expand(m_model->lotOf(lot));
     return position;
 }
 

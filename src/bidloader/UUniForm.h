@@ -15,7 +15,6 @@ class CheckComboBox;
 class DropDownCombo;
 class QLabel;
 class QTimer;
-class QTreeView;
 class UniBidModel;
 class UniFormHost;
 class UniTreeView;
@@ -28,7 +27,8 @@ extern int iNodeCounter;
 // the editor, width, visibility and rules the row gives. Lots are top rows, positions their
 // children. Dictionary columns ask the exchange for their lists with the focused row as context.
 //
-// The form reads the program's state through a UniFormHost (the main window by default).
+// The form reads the program's state through a UniFormHost (the main window by default) and asks
+// the exchange through the data module.
 class TUniForm : public QWidget {
     Q_OBJECT
 public:
@@ -41,22 +41,24 @@ public:
         std::shared_ptr<UniFormHost> host = nullptr);
     ~TUniForm() override;
 
-    QTreeView* cxTreeList1 = nullptr;
-
-    int bid_type = 0;
-    int type_market = 0;
-    int id_session = 0; // the session chosen when the form was made
-    int editing = 0;
-    QVariant vAnalog; // the "name" of dictionary "93" for the bid type; invalid (Null) when it has none
-
-    QStringList saArray; // the last list received: name, code, name, code…
-    QStringList saArrayFinace; // the last finance-source list
-    QList<TMyRecord> lRecord; // one per column, at the column's index
-    QStringList wstr_arr; // the flat (field id, value) array of the last row prepared
-    int iRecordIndx = -1; // a pending precision look-up: absolute row index, -1 when none
-    int iColumnIndx = -1; // … and its column
-    int iPriceWasChanged = 0;
-    QString sDelivery; // delivery conditions whose additional condition comes from its list
+    // What the form was made for and what it read of the exchange when made.
+    int bidType() const { return bid_type; }
+    // The market type of the form's requests: the one chosen when it last asked for a list.
+    int typeMarket() const { return type_market; }
+    int idSession() const { return id_session; }
+    int editingRows() const { return editing; }
+    // The "name" of dictionary "93" for the bid type; invalid (Null) when it has none.
+    QVariant analog() const { return vAnalog; }
+    // Delivery conditions whose additional condition comes from its list.
+    QString deliveryConditions() const { return sDelivery; }
+    // The rules of the columns, one per column at its index.
+    const QList<TMyRecord>& records() const { return lRecord; }
+    // The last finance-source list: name, code, name, code…
+    QStringList financeSources() const { return saArrayFinace; }
+    // A precision look-up has started and not finished.
+    bool precisionLookUpPending() const { return iRecordIndx != -1; }
+    // The start price was replaced by the minimum and the user not yet told.
+    bool priceWasChanged() const { return iPriceWasChanged != 0; }
 
     // --- what the main window asks of the form ---
     bool hasVisibleColumn() const;
@@ -168,8 +170,24 @@ private:
     bool inAddressDealStage() const;
     QString exactName(int column) const;
 
+    UniTreeView* cxTreeList1 = nullptr;
+
+    int bid_type = 0;
+    int type_market = 0;
+    int id_session = 0; // the session chosen when the form was made
+    int editing = 0; // kept, not consulted
+    QVariant vAnalog;
+
+    QStringList saArray; // the last list received: name, code, name, code…
+    QStringList saArrayFinace; // the last finance-source list
+    QList<TMyRecord> lRecord; // one per column, at the column's index
+    QStringList wstr_arr; // the flat (field id, value) array of the last row prepared
+    int iRecordIndx = -1; // a pending precision look-up: absolute row index, -1 when none
+    int iColumnIndx = -1; // … and its column
+    int iPriceWasChanged = 0;
+    QString sDelivery;
+
     std::shared_ptr<UniFormHost> m_host;
-    UniTreeView* m_view = nullptr;
     UniBidModel* m_model = nullptr;
     QTimer* Timer1 = nullptr; // one shot, 250 ms
     QList<bool> m_typedTextAllowed; // per column, once a column was let take typed text it keeps it

@@ -165,7 +165,7 @@ void TUniForm::SetIdTradeAnaloguesField()
 {
     if (!m_model)
         return;
-    for (QModelIndex row = m_model->index(0, 0); row.isValid(); row = m_view->indexBelow(row))
+    for (QModelIndex row = m_model->index(0, 0); row.isValid(); row = cxTreeList1->indexBelow(row))
         setCell(row, u"IS_TRADE_ANALOGUES", UniCell::of(SetAnalogValue(cell(row, u"ID_NAPRAV").text())));
 }
 
@@ -232,7 +232,7 @@ void TUniForm::writeChoice(const QModelIndex& row, int column, int pairIndex)
 
 void TUniForm::followFinanceSource(const QModelIndex& row)
 {
-    if (m_view->currentIndex().column() != kFinanceNameColumn || cell(row, kFinanceNameColumn).isEmpty())
+    if (cxTreeList1->currentIndex().column() != kFinanceNameColumn || cell(row, kFinanceNameColumn).isEmpty())
         return;
     m_host->showConsigneesButton(cell(row, kFinanceIdColumn).text().trimmed() == QLatin1String("17")
         && m_host->isVirtualClient() == 1);
@@ -274,7 +274,7 @@ void TUniForm::ComboCloseUp(const QModelIndex& at, DropDownCombo& combo)
     } else if (name == QLatin1String("NAME_GOOD")) {
         QList<int> visible;
         for (int c = 0; c < columnCount(); ++c) {
-            if (!m_view->isColumnHidden(c))
+            if (!cxTreeList1->isColumnHidden(c))
                 visible.append(c);
         }
         const int from = int(visible.indexOf(column)) + 1;
@@ -327,7 +327,7 @@ void TUniForm::ReloadDependentLists(int firstVisible, int lastVisible)
     const QModelIndex row = focusedRow();
     QList<int> visible;
     for (int c = 0; c < columnCount(); ++c) {
-        if (!m_view->isColumnHidden(c))
+        if (!cxTreeList1->isColumnHidden(c))
             visible.append(c);
     }
     for (int v = std::max(firstVisible, 0); v <= lastVisible && v < visible.size(); ++v) {

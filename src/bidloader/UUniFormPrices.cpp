@@ -127,7 +127,7 @@ bool TUniForm::GetAddrQuotaPrice(const QModelIndex& row)
     data_Mod->loader().getPriceQuota(request.strings, indicative, quota, isBaseGood, result, error);
     if (!error.isEmpty()) {
         int position = 0;
-        for (QModelIndex r = m_model->index(0, 0); r.isValid() && r != row; r = m_view->indexBelow(r))
+        for (QModelIndex r = m_model->index(0, 0); r.isValid() && r != row; r = cxTreeList1->indexBelow(r))
             ++position;
         platform::MessageBox::show(this,
             QStringLiteral("Товар ") + request.strings.at(6) + QStringLiteral(" (позиция №")
@@ -161,7 +161,7 @@ void TUniForm::SetAddrQuotaPrice()
             this, QStringLiteral("Не выбран лот для запроса минимально допустимой цены!"));
         return;
     }
-    m_view->setCurrentIndex(m_view->currentIndex()); // posts a pending edit
+    cxTreeList1->setCurrentIndex(cxTreeList1->currentIndex()); // posts a pending edit
     const QModelIndex lot = m_model->lotOf(focused);
     GetAddrQuotaPrice(lot);
     for (int p = 0; p < m_model->rowCount(lot); ++p)

@@ -20,7 +20,6 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -184,8 +183,7 @@ void TUniView::buildForm()
     connect(cxDBTreeList1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex& current) { focusedNodeChanged(current); });
     connect(cxDBTreeList1->header(), &QHeaderView::sectionResized, this, [this] { AlignFilterRow(); });
-    connect(Panel4->cxTreeList3, &QTreeWidget::currentItemChanged, this,
-        [this] { showClassifierHint(Panel4->cxTreeList3->currentIndex()); });
+    connect(Panel4, &LotInfoPanel::lotRowFocused, this, [this] { Panel4->showClassifierHint(gsNameOkrb); });
 }
 
 void TUniView::BuildColumns()

@@ -27,6 +27,10 @@ class ClientDataSet;
 // The bids of one trading session, one page at a time: a two-level tree of lots and sub-lots whose
 // columns come from the exchange's view template, a filter line above it, the choice of direction,
 // view kind and page size, a paging scroll bar with counters, and the lot information panel.
+//
+// The view reads the program's state and reaches the main window only through `viewhost`
+// (ViewHost.h), and asks the exchange through the data module. The main window drives it through
+// the calls below.
 class TUniView : public QWidget {
     Q_OBJECT
 public:
@@ -37,14 +41,10 @@ public:
     TUniView(int bidType, int typeMarket, int clientGrid, QWidget* parent = nullptr);
     ~TUniView() override;
 
-    int bid_type = 0;
-    int type_market = 0;
-    int client_grid = 0;
-
-    // Session and trader of the latest GetFirstPage.
-    int id_session_view = 0;
-    int id_trader_view = 0;
-    int iBtnInfoPressed = 0;
+    // What the view was made for.
+    int bidType() const { return bid_type; }
+    int typeMarket() const { return type_market; }
+    int clientGrid() const { return client_grid; }
 
     // Loads page 1 for the chosen direction, view kind and filters.
     virtual void GetFirstPage(int id_session, int id_trader);
@@ -82,22 +82,6 @@ public:
     // The window was restored: the trees compute their sizes afresh.
     virtual void resetTreeSizes();
 
-    // Controls that the Parts name.
-    DropDownCombo* cbxNaprav = nullptr; // trading direction
-    DropDownCombo* cbxView = nullptr; // view kind
-    DropDownCombo* cbxPageSize = nullptr;
-    QToolButton* btnInfo = nullptr;
-    QAbstractButton* depositBtn = nullptr;
-    QWidget* depositForm = nullptr; // made on first use of the deposit button
-    QTreeView* cxTreeList1 = nullptr; // the one-row filter line
-    QAbstractButton* btnFilter = nullptr;
-    QTreeView* cxDBTreeList1 = nullptr; // the bid tree
-    QScrollBar* cxScrollBar1 = nullptr;
-    QLabel* lblCurList = nullptr;
-    QLabel* pnlViewAct = nullptr;
-    QLabel* pnlAllLot = nullptr;
-    LotInfoPanel* Panel4 = nullptr;
-
 protected:
     // The head of the view-parameter string; the archive view writes its own.
     virtual QString BuildParamsHead() const;
@@ -112,10 +96,11 @@ protected:
 
     // 1 in the archive view: every request carries the archive flag "YES".
     int iGetFromArch = 0;
-    QString sParams;
     dataset::ClientDataSet* cdsView = nullptr;
-    QList<ViewColumnInfo> lsumList;
-    QWidget* headerBox = nullptr; // the archive view adds its session choice above it
+    // Controls the archive view changes: its own view kinds, no deposit button.
+    DropDownCombo* cbxView = nullptr; // view kind
+    QAbstractButton* depositBtn = nullptr;
+    QWidget* depositForm = nullptr; // the deposit window, when there is one
 
 private:
     void buildForm();
@@ -161,8 +146,29 @@ private:
     void FillParticipantInfo();
     void hideLotInfo();
     void focusedNodeChanged(const QModelIndex& current);
-    void showClassifierHint(const QModelIndex& current);
 
+    QWidget* headerBox = nullptr;
+    DropDownCombo* cbxNaprav = nullptr; // trading direction
+    DropDownCombo* cbxPageSize = nullptr;
+    QToolButton* btnInfo = nullptr;
+    QTreeView* cxTreeList1 = nullptr; // the one-row filter line
+    QAbstractButton* btnFilter = nullptr;
+    QTreeView* cxDBTreeList1 = nullptr; // the bid tree
+    QScrollBar* cxScrollBar1 = nullptr;
+    QLabel* lblCurList = nullptr;
+    QLabel* pnlViewAct = nullptr;
+    QLabel* pnlAllLot = nullptr;
+    LotInfoPanel* Panel4 = nullptr;
+
+    QString sParams;
+    QList<ViewColumnInfo> lsumList;
+    int bid_type = 0; // kept, not used
+    int type_market = 0; // kept, not used
+    int client_grid = 0;
+    // Session and trader of the latest GetFirstPage.
+    int id_session_view = 0;
+    int id_trader_view = 0;
+    int iBtnInfoPressed = 0;
     int iDepositBtnVFirst = 0;
     int idClientGridNumber = 0;
     int iCurrentPage = 1; // 0: no page, no page requests

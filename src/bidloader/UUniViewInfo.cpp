@@ -10,13 +10,9 @@
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
-#include <QCursor>
 #include <QSplitter>
-#include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include <exception>
 
@@ -136,18 +132,4 @@ void TUniView::focusedNodeChanged(const QModelIndex& current)
     }
     if (btnInfo->isChecked())
         ShowLotInfo();
-}
-
-void TUniView::showClassifierHint(const QModelIndex& current)
-{
-    QTreeWidget* list = Panel4->cxTreeList3;
-    if (!current.isValid() || Panel4->Timer1->isActive())
-        return;
-    const QPoint mouse = QCursor::pos();
-    if (!list->indexAt(list->viewport()->mapFromGlobal(mouse)).isValid())
-        return;
-    if (!current.siblingAtColumn(0).data().toString().contains(QStringLiteral("ОКРБ")))
-        return;
-    QToolTip::showText(mouse + QPoint(0, 20), gsNameOkrb, list, {}, 2000);
-    Panel4->Timer1->start();
 }

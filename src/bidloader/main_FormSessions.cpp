@@ -333,7 +333,7 @@ void Tmain_Form::setFieldAnalogForUniForm()
         return;
     if (!m_session.isSessionType4())
         shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
-    else if (shown->vAnalog.isValid() && !shown->vAnalog.isNull())
+    else if (shown->analog().isValid() && !shown->analog().isNull())
         shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
 }
 

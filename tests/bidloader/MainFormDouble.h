@@ -4,6 +4,7 @@
 #include "bidloader/UUniForm.h"
 #include "bidloader/UUniView.h"
 #include "bidloader/main_Form.h"
+#include "support/NamedChild.h"
 
 #include <QAction>
 #include <QPointer>
@@ -24,7 +25,12 @@ inline void giveRows(QTreeView* tree, int rows, int columns = 1)
 // page requests are only counted, and it counts how often the window asks it to follow a size change.
 class ViewDouble : public TUniView {
 public:
-    using TUniView::TUniView;
+    // A view with a deposit window, which the real view makes on the first use of the button.
+    ViewDouble()
+    {
+        depositForm = new QWidget(this, Qt::Window);
+        depositForm->setObjectName(QStringLiteral("depositForm"));
+    }
     int firstPages = 0;
     int realigned = 0;
     int resized = 0;
@@ -77,9 +83,8 @@ protected:
     TUniView* makeCurrentBidsView() override
     {
         auto* view = new ViewDouble;
-        giveRows(view->cxDBTreeList1, viewLots);
-        giveRows(view->cxTreeList1, filterNodes);
-        view->depositForm = new QWidget(view, Qt::Window);
+        giveRows(testsupport::named<QTreeView>(*view, "cxDBTreeList1"), viewLots);
+        giveRows(testsupport::named<QTreeView>(*view, "cxTreeList1"), filterNodes);
         currentBidsView = view;
         return view;
     }
@@ -87,7 +92,7 @@ protected:
     TUniArchView* makeArchiveView() override
     {
         auto* view = new TUniArchView;
-        giveRows(view->cxDBTreeList1, archiveLots);
+        giveRows(testsupport::named<QTreeView>(*view, "cxDBTreeList1"), archiveLots);
         archiveView = view;
         return view;
     }
@@ -95,12 +100,13 @@ protected:
     TUniForm* makeGoodsGroupForm(int /*code*/) override
     {
         auto* entry = new TUniForm;
-        auto* model = new QStandardItemModel(formRows, 60, entry->cxTreeList1);
-        entry->cxTreeList1->setModel(model);
+        QTreeView* rows = testsupport::named<QTreeView>(*entry, "cxTreeList1");
+        auto* model = new QStandardItemModel(formRows, 60, rows);
+        rows->setModel(model);
         if (formRows > 0) {
             model->setData(model->index(0, 59), financeSource);
             if (formRowFocused)
-                entry->cxTreeList1->setCurrentIndex(model->index(0, 0));
+                rows->setCurrentIndex(model->index(0, 0));
         }
         return entry;
     }

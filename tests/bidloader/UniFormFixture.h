@@ -10,6 +10,7 @@
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "platform/Settings.h"
+#include "support/NamedChild.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -115,12 +116,15 @@ public:
         return row.siblingAtColumn(form->columnIndex(column));
     }
 
+    // The form's table of lots and positions.
+    QTreeView* rows() const { return testsupport::named<QTreeView>(*form, "cxTreeList1"); }
+
     // Opens the cell's editor as a double click would.
     QWidget* openEditor(const QModelIndex& index) const
     {
-        form->cxTreeList1->setCurrentIndex(index);
-        form->cxTreeList1->edit(index);
-        return form->cxTreeList1->indexWidget(index);
+        rows()->setCurrentIndex(index);
+        rows()->edit(index);
+        return rows()->indexWidget(index);
     }
 
     // Opens a dictionary cell, waits for its list and clicks the item of that text (an empty text
@@ -139,7 +143,7 @@ public:
             const QRect rect = list->visualRect(combo->model()->index(row, 0));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         }
-        QTRY_VERIFY(!form->cxTreeList1->indexWidget(index));
+        QTRY_VERIFY(!rows()->indexWidget(index));
     }
 
     // The items a dictionary cell offers when it opens; the list is closed again without a choice.
@@ -156,8 +160,8 @@ public:
             items.append(combo->itemText(i));
         if (combo->view()->isVisible())
             QTest::keyClick(combo->view(), Qt::Key_Escape);
-        (void)QTest::qWaitFor([&] { return !form->cxTreeList1->indexWidget(index); }, 200);
-        form->cxTreeList1->setCurrentIndex(index.siblingAtColumn(form->columnIndex(u"CHECK")));
+        (void)QTest::qWaitFor([&] { return !rows()->indexWidget(index); }, 200);
+        rows()->setCurrentIndex(index.siblingAtColumn(form->columnIndex(u"CHECK")));
         return items;
     }
 

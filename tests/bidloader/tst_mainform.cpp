@@ -84,7 +84,7 @@ private:
     // The refresh command with that view kind chosen in the current-bids view.
     void refreshWithViewKind(const QString& kind)
     {
-        form().currentBidsView->cbxView->setCurrentText(kind);
+        named<QComboBox>(*form().currentBidsView, "cbxView")->setCurrentText(kind);
         QCOMPARE(form().currentBidsView->viewKindText(), kind);
         named<QAction>(form(), "tool_seek_TB")->trigger();
     }
@@ -331,22 +331,24 @@ private slots:
     {
         connectAndChooseSession(Session::Type1, -1, 2);
         ViewDouble* view = form().currentBidsView;
-        view->depositBtn->setChecked(true);
-        view->depositBtn->hide();
+        auto* deposit = named<QAbstractButton>(*view, "depositBtn");
+        QWidget* depositWindow = named<QWidget>(*view, "depositForm");
+        deposit->setChecked(true);
+        deposit->hide();
         clickPage(Tmain_Form::PageEdit);
-        QVERIFY(view->depositBtn->isHidden());
-        QVERIFY(!view->depositForm->isVisible());
+        QVERIFY(deposit->isHidden());
+        QVERIFY(!depositWindow->isVisible());
 
         clickPage(Tmain_Form::PageCurrentBids);
-        QVERIFY(view->depositForm->isVisible());
-        QVERIFY(!view->depositBtn->isHidden());
+        QVERIFY(depositWindow->isVisible());
+        QVERIFY(!deposit->isHidden());
         QCOMPARE(form().depositChecks, 0);
 
         clickPage(Tmain_Form::PageArchive);
-        QVERIFY(!view->depositForm->isVisible());
+        QVERIFY(!depositWindow->isVisible());
 
         form().resetDepositBtn();
-        QVERIFY(!view->depositBtn->isChecked());
+        QVERIFY(!deposit->isChecked());
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().depositChecks, 1);
     }
@@ -461,8 +463,8 @@ private slots:
     void editPageWithoutFormOnlySetsCommands()
     {
         connectAndChooseSession(Session::Type1, -1, 3);
-        ViewDouble* view = form().currentBidsView;
-        view->depositBtn->show();
+        auto* deposit = named<QAbstractButton>(*form().currentBidsView, "depositBtn");
+        deposit->show();
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         seekOverSess_Form->show();
         clickPage(Tmain_Form::PageEdit);
@@ -478,7 +480,7 @@ private slots:
                 named<QAction>(form(), "tool_seek_TB"), named<QAction>(form(), "seekMenuItem") })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         QVERIFY(!seekOverSess_Form->isVisible());
-        QVERIFY(view->depositBtn->isHidden());
+        QVERIFY(deposit->isHidden());
     }
 
     void editPageInAddressDealStage_data()

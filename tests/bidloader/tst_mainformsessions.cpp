@@ -42,8 +42,10 @@ using fakeexchange::RecordedCall;
 
 namespace {
 
-QStandardItemModel* columnsModel(QTreeView* tree, const QStringList& names, int rows = 0)
+// The form's rows replaced by `rows` rows of empty cells in columns of those template names.
+QStandardItemModel* columnsModel(TUniForm* form, const QStringList& names, int rows = 0)
 {
+    auto* tree = named<QTreeView>(*form, "cxTreeList1");
     auto* model = new QStandardItemModel(rows, int(names.size()), tree);
     for (int i = 0; i < names.size(); ++i)
         model->setHeaderData(i, Qt::Horizontal, names.at(i), Qt::UserRole);
@@ -53,10 +55,11 @@ QStandardItemModel* columnsModel(QTreeView* tree, const QStringList& names, int 
 
 int isColumnShown(TUniForm* form, const QString& name)
 {
-    const QAbstractItemModel* model = form->cxTreeList1->model();
+    const auto* tree = named<QTreeView>(*form, "cxTreeList1");
+    const QAbstractItemModel* model = tree->model();
     for (int i = 0; i < model->columnCount(); ++i) {
         if (model->headerData(i, Qt::Horizontal, Qt::UserRole).toString() == name)
-            return form->cxTreeList1->isColumnHidden(i) ? 0 : 1;
+            return tree->isColumnHidden(i) ? 0 : 1;
     }
     return -1;
 }
@@ -191,13 +194,14 @@ private slots:
         QVERIFY(archive);
         QCOMPARE(view->parentWidget(), named<QWidget>(form(), "First"));
         QCOMPARE(archive->parentWidget(), named<QWidget>(form(), "Second"));
-        QCOMPARE(view->bid_type, 11);
-        QCOMPARE(view->type_market, 1);
-        QCOMPARE(view->client_grid, 0);
-        QCOMPARE(archive->bid_type, 11);
-        QVERIFY(view->depositBtn->isEnabled());
-        QVERIFY(!view->depositBtn->isChecked());
-        QCOMPARE(view->depositBtn->isVisibleTo(view), depositOffered);
+        QCOMPARE(view->bidType(), 11);
+        QCOMPARE(view->typeMarket(), 1);
+        QCOMPARE(view->clientGrid(), 0);
+        QCOMPARE(archive->bidType(), 11);
+        const auto* depositButton = named<QAbstractButton>(*view, "depositBtn");
+        QVERIFY(depositButton->isEnabled());
+        QVERIFY(!depositButton->isChecked());
+        QCOMPARE(depositButton->isVisibleTo(view), depositOffered);
         QVERIFY(!view->firstDepositCheckRunning());
     }
 
@@ -262,7 +266,7 @@ private slots:
         QVERIFY(archiveView());
         QVERIFY(entry);
         QCOMPARE(form().bidEntryFormCount(), 1);
-        QCOMPARE(entry->id_session, 1234); // a form keeps the session it was made in
+        QCOMPARE(entry->idSession(), 1234); // a form keeps the session it was made in
         QVERIFY(named<QLabel>(form(), "my_bid_Panel")->text().isEmpty());
         QCOMPARE(reloads.count(), 1);
     }
@@ -298,16 +302,19 @@ private slots:
         QFETCH(int, naprav);
         QFETCH(QString, direction);
         chooseSession(1234);
-        currentBidsView()->cbxNaprav->setCurrentText(
-            naprav == 2 ? QStringLiteral("покупка") : QStringLiteral("продажа"));
-        currentBidsView()->cbxView->setCurrentIndex(1);
+        auto* directions = named<QComboBox>(*currentBidsView(), "cbxNaprav");
+        auto* kinds = named<QComboBox>(*currentBidsView(), "cbxView");
+        directions->setCurrentText(naprav == 2 ? QStringLiteral("покупка") : QStringLiteral("продажа"));
+        kinds->setCurrentIndex(1);
 
         form().sessSelect(naprav, 1236, QStringLiteral("Яблоки"), QStringLiteral("не используется"));
 
         QCOMPARE(form().session().id_session, 1236);
         QCOMPARE(named<DropDownCombo>(form(), "name_session_LookCombo")->currentData().toInt(), 1236);
-        QCOMPARE(currentBidsView()->cbxNaprav->currentText(), direction);
-        QCOMPARE(currentBidsView()->cbxView->currentText(), QStringLiteral("Все заявки"));
+        // The views of the new session.
+        QCOMPARE(named<QComboBox>(*currentBidsView(), "cbxNaprav")->currentText(), direction);
+        QCOMPARE(
+            named<QComboBox>(*currentBidsView(), "cbxView")->currentText(), QStringLiteral("Все заявки"));
         QCOMPARE(form().refreshes, 1);
     }
 
@@ -317,7 +324,7 @@ private slots:
         const QPointer<TUniView> view = currentBidsView();
         // The filter line of the view: its first column hidden, so the goods name goes to the
         // second shown one.
-        QTreeView* filter = view->cxTreeList1;
+        auto* filter = named<QTreeView>(*view, "cxTreeList1");
         auto* model = new QStandardItemModel(1, 4, filter);
         filter->setModel(model);
         filter->setColumnHidden(0, true);
@@ -327,7 +334,7 @@ private slots:
         QCOMPARE(currentBidsView(), view.data());
         QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Пшеница"));
         QVERIFY(model->index(0, 1).data().toString().isEmpty());
-        QCOMPARE(view->cbxNaprav->currentText(), QStringLiteral("продажа"));
+        QCOMPARE(named<QComboBox>(*view, "cbxNaprav")->currentText(), QStringLiteral("продажа"));
         QCOMPARE(form().refreshes, 1);
     }
 
@@ -367,10 +374,10 @@ private slots:
         QCOMPARE(form().bidEntryFormCount(), 1);
         QCOMPARE(form().goodsGroupOnShow(), 2);
         QCOMPARE(oilseeds->parentWidget(), named<QWidget>(form(), "first_TS"));
-        QCOMPARE(oilseeds->bid_type, 2);
-        QCOMPARE(oilseeds->type_market, 0);
-        QCOMPARE(oilseeds->id_session, 1234);
-        QCOMPARE(oilseeds->editing, 1);
+        QCOMPARE(oilseeds->bidType(), 2);
+        QCOMPARE(oilseeds->typeMarket(), 0);
+        QCOMPARE(oilseeds->idSession(), 1234);
+        QCOMPARE(oilseeds->editingRows(), 1);
         QVERIFY(oilseeds->isVisible());
         QVERIFY(named<QAction>(form(), "tool_add_TB")->isEnabled());
         QVERIFY(named<QAction>(form(), "addMenuItem")->isEnabled());
@@ -500,8 +507,8 @@ private slots:
         QCOMPARE(form().session().id_type_market, market);
         form().CreateGoodsGroupForm(5);
         TUniForm* entry = form().getUniFormObj();
-        columnsModel(entry->cxTreeList1, { "NAME_GOOD", "PLACE_DESTINATION" });
-        entry->cxTreeList1->setColumnHidden(1, shown == 1);
+        columnsModel(entry, { "NAME_GOOD", "PLACE_DESTINATION" });
+        named<QTreeView>(*entry, "cxTreeList1")->setColumnHidden(1, shown == 1);
         named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(groupText);
         form().setFieldPlaceDestination();
         QCOMPARE(isColumnShown(entry, "PLACE_DESTINATION"), shown);
@@ -509,30 +516,31 @@ private slots:
 
     void analogColumn_data()
     {
+        // The exchange gives goods group 5 an analog flag of "0" and goods group 7 none.
         QTest::addColumn<QVariant>("sessionType");
-        QTest::addColumn<QVariant>("analog");
+        QTest::addColumn<int>("goodsGroup");
         QTest::addColumn<bool>("shownBefore");
         QTest::addColumn<int>("shown");
-        QTest::newRow("type 1 hides") << QVariant(1) << QVariant(1) << true << 0;
-        QTest::newRow("type 4 with analog shows") << QVariant(4) << QVariant(0) << false << 1;
-        QTest::newRow("type 4 without analog leaves hidden") << QVariant(4) << QVariant() << false << 0;
-        QTest::newRow("type 4 without analog leaves shown") << QVariant(4) << QVariant() << true << 1;
-        QTest::newRow("no session type hides") << QVariant() << QVariant(1) << true << 0;
+        QTest::newRow("type 1 hides") << QVariant(1) << 5 << true << 0;
+        QTest::newRow("type 4 with analog shows") << QVariant(4) << 5 << false << 1;
+        QTest::newRow("type 4 without analog leaves hidden") << QVariant(4) << 7 << false << 0;
+        QTest::newRow("type 4 without analog leaves shown") << QVariant(4) << 7 << true << 1;
+        QTest::newRow("no session type hides") << QVariant() << 5 << true << 0;
     }
 
     void analogColumn()
     {
         QFETCH(QVariant, sessionType);
-        QFETCH(QVariant, analog);
+        QFETCH(int, goodsGroup);
         QFETCH(bool, shownBefore);
         QFETCH(int, shown);
         chooseSessionOfType(sessionType);
         // On the current-bids page: the rule acts on the form on show all the same.
-        form().CreateGoodsGroupForm(5);
+        form().CreateGoodsGroupForm(goodsGroup);
         TUniForm* entry = form().getUniFormObj();
-        entry->vAnalog = analog;
-        columnsModel(entry->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
-        entry->cxTreeList1->setColumnHidden(1, !shownBefore);
+        QCOMPARE(entry->analog().isValid(), goodsGroup == 5);
+        columnsModel(entry, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
+        named<QTreeView>(*entry, "cxTreeList1")->setColumnHidden(1, !shownBefore);
         form().setFieldAnalogForUniForm();
         QCOMPARE(isColumnShown(entry, "IS_TRADE_ANALOGUES"), shown);
     }
@@ -542,10 +550,10 @@ private slots:
         chooseSessionOfType(1);
         form().CreateGoodsGroupForm(5);
         TUniForm* first = form().getUniFormObj();
-        columnsModel(first->cxTreeList1, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
+        columnsModel(first, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
         form().CreateGoodsGroupForm(7);
         TUniForm* second = form().getUniFormObj();
-        columnsModel(second->cxTreeList1, { "NAME_GOOD" });
+        columnsModel(second, { "NAME_GOOD" });
         form().ShowGoodsGroupForm(5);
         QCOMPARE(form().getUniFormObj(), first);
         QVERIFY(second->isHidden());
@@ -579,10 +587,10 @@ private slots:
         QStringList names;
         for (int i = 0; i < 60; ++i)
             names.append(QStringLiteral("C%1").arg(i));
-        QStandardItemModel* model = columnsModel(entry->cxTreeList1, names, 1);
+        QStandardItemModel* model = columnsModel(entry, names, 1);
         model->setData(model->index(0, 59), finance);
         if (focused)
-            entry->cxTreeList1->setCurrentIndex(model->index(0, 0));
+            named<QTreeView>(*entry, "cxTreeList1")->setCurrentIndex(model->index(0, 0));
         // The broker's virtual client, or a real one.
         named<QAction>(form(), "client_show_TB")->trigger();
         m_exchange.chooseClient(virtualClient == 1 ? KolosVirtual : NivaAgro);

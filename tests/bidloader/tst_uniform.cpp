@@ -49,27 +49,27 @@ private slots:
     {
         TUniForm& f = m_x.make();
         QCOMPARE(f.columnCount(), 150);
-        QCOMPARE(f.lRecord.size(), 150);
-        const QAbstractItemModel* model = f.cxTreeList1->model();
+        QCOMPARE(f.records().size(), 150);
+        const QAbstractItemModel* model = m_x.rows()->model();
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Наименование товара"));
         QCOMPARE(
             model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("STAT_CODE_1")); // empty caption
-        QVERIFY(f.cxTreeList1->isColumnHidden(1));
-        QCOMPARE(f.cxTreeList1->header()->height(), 60);
-        QCOMPARE(f.cxTreeList1->header()->sectionSize(f.columnIndex(u"NOTE_LABEL")), 0);
-        QCOMPARE(f.cxTreeList1->header()->sectionSize(f.columnIndex(u"OTHER_EDITOR")),
-            f.cxTreeList1->header()->defaultSectionSize());
-        QVERIFY(!f.cxTreeList1->itemDelegateForColumn(f.columnIndex(u"OTHER_EDITOR"))); // kind 14
+        QVERIFY(m_x.rows()->isColumnHidden(1));
+        QCOMPARE(m_x.rows()->header()->height(), 60);
+        QCOMPARE(m_x.rows()->header()->sectionSize(f.columnIndex(u"NOTE_LABEL")), 0);
+        QCOMPARE(m_x.rows()->header()->sectionSize(f.columnIndex(u"OTHER_EDITOR")),
+            m_x.rows()->header()->defaultSectionSize());
+        QVERIFY(!m_x.rows()->itemDelegateForColumn(f.columnIndex(u"OTHER_EDITOR"))); // kind 14
         QCOMPARE(f.columnIndex(u"check"), f.columnIndex(u"CHECK"));
         QCOMPARE(f.columnIndex(u"no such column"), -1);
-        const TMyRecord& start = f.lRecord.at(f.columnIndex(u"START_PRICE"));
+        const TMyRecord& start = f.records().at(f.columnIndex(u"START_PRICE"));
         QCOMPARE(start.GetPrecision, QStringLiteral("2"));
         QCOMPARE(start.ColumnIndx, 1001 + f.columnIndex(u"START_PRICE"));
         QCOMPARE(start.CountWhenCollapsing, QStringLiteral("%1*").arg(f.columnIndex(u"LOT_VALUE") + 1));
-        QCOMPARE(f.lRecord.at(f.columnIndex(u"MARKA")).FieldDeps, f.columnIndex(u"WOOD") + 2);
-        QCOMPARE(f.cxTreeList1->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(f.sDelivery, QStringLiteral("Самовывоз со склада продавца"));
-        QVERIFY(!f.vAnalog.isValid()); // no analog row for bid type 1
+        QCOMPARE(f.records().at(f.columnIndex(u"MARKA")).FieldDeps, f.columnIndex(u"WOOD") + 2);
+        QCOMPARE(m_x.rows()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(f.deliveryConditions(), QStringLiteral("Самовывоз со склада продавца"));
+        QVERIFY(!f.analog().isValid()); // no analog row for bid type 1
     }
 
     void analogColumnFollowsSessionType_data()
@@ -89,7 +89,7 @@ private slots:
         QFETCH(bool, shown);
         m_x.host->type = sessionType;
         TUniForm& f = m_x.make(bidType);
-        QCOMPARE(!f.cxTreeList1->isColumnHidden(f.columnIndex(u"IS_TRADE_ANALOGUES")), shown);
+        QCOMPARE(!m_x.rows()->isColumnHidden(f.columnIndex(u"IS_TRADE_ANALOGUES")), shown);
     }
 
     void buyerColumnsBelongToAddressDealsOfGroup5_data()
@@ -111,7 +111,7 @@ private slots:
         TUniForm& f = m_x.make(bidType);
         f.SetFirmsBuyerColumn();
         for (const char16_t* name : { u"FIRM_BUYER", u"CLIENT_BUYER", u"FIRM_BRANCH_BUYER" })
-            QCOMPARE(!f.cxTreeList1->isColumnHidden(f.columnIndex(QStringView(name))), shown);
+            QCOMPARE(!m_x.rows()->isColumnHidden(f.columnIndex(QStringView(name))), shown);
     }
 
     void refusesTemplatesItCannotUse_data()
@@ -156,18 +156,18 @@ private slots:
         TUniForm& f = m_x.make();
         const QModelIndex first = f.addLot();
         const QModelIndex second = f.addLot();
-        f.cxTreeList1->setCurrentIndex(at(first, "NAME_GOOD"));
-        f.cxTreeList1->setFocus();
-        QTest::keyClick(f.cxTreeList1, Qt::Key_Tab);
-        QCOMPARE(f.cxTreeList1->currentIndex(), at(first, "WOOD")); // its code column is hidden
-        QTest::keyClick(f.cxTreeList1, Qt::Key_Backtab);
-        QCOMPARE(f.cxTreeList1->currentIndex(), at(first, "NAME_GOOD"));
+        m_x.rows()->setCurrentIndex(at(first, "NAME_GOOD"));
+        m_x.rows()->setFocus();
+        QTest::keyClick(m_x.rows(), Qt::Key_Tab);
+        QCOMPARE(m_x.rows()->currentIndex(), at(first, "WOOD")); // its code column is hidden
+        QTest::keyClick(m_x.rows(), Qt::Key_Backtab);
+        QCOMPARE(m_x.rows()->currentIndex(), at(first, "NAME_GOOD"));
         int lastShown = f.columnCount() - 1;
-        while (f.cxTreeList1->isColumnHidden(lastShown))
+        while (m_x.rows()->isColumnHidden(lastShown))
             --lastShown;
-        f.cxTreeList1->setCurrentIndex(first.siblingAtColumn(lastShown));
-        QTest::keyClick(f.cxTreeList1, Qt::Key_Tab);
-        QCOMPARE(f.cxTreeList1->currentIndex(), second.siblingAtColumn(0));
+        m_x.rows()->setCurrentIndex(first.siblingAtColumn(lastShown));
+        QTest::keyClick(m_x.rows(), Qt::Key_Tab);
+        QCOMPARE(m_x.rows()->currentIndex(), second.siblingAtColumn(0));
     }
 
     void shortTemplateWorksWithoutItsFixedColumns()
@@ -184,8 +184,8 @@ private slots:
 
     void hiddenCheckColumnAllowsOneRowAtATime()
     {
-        TUniForm& f = m_x.make(99);
-        QCOMPARE(f.cxTreeList1->selectionMode(), QAbstractItemView::SingleSelection);
+        m_x.make(99);
+        QCOMPARE(m_x.rows()->selectionMode(), QAbstractItemView::SingleSelection);
     }
 
     void invalidMaskGivesPlainEditor()
@@ -252,12 +252,12 @@ private slots:
         QVERIFY(editor);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
             QTest::keyClicks(memo, typed);
-            f.cxTreeList1->setCurrentIndex(at(lot, "CHECK")); // leaving the cell posts it
+            m_x.rows()->setCurrentIndex(at(lot, "CHECK")); // leaving the cell posts it
         } else {
             QTest::keyClicks(editor, typed);
             QTest::keyClick(editor, Qt::Key_Return);
         }
-        QTRY_VERIFY(!f.cxTreeList1->indexWidget(at(lot, column)));
+        QTRY_VERIFY(!m_x.rows()->indexWidget(at(lot, column)));
         QCOMPARE(m_x.text(lot, column), kept);
     }
 
@@ -279,13 +279,13 @@ private slots:
         QWidget* editor = m_x.openEditor(cell);
         QVERIFY(editor);
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("TodayButton")), Qt::LeftButton);
-        f.cxTreeList1->setCurrentIndex(at(lot, "CHECK"));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
         QTRY_COMPARE(f.cell(lot, u"DATE_DELIVERY_END").value().toDate(), QDate::currentDate());
         QCOMPARE(
             m_x.text(lot, "DATE_DELIVERY_END"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         editor = m_x.openEditor(cell);
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("ClearButton")), Qt::LeftButton);
-        f.cxTreeList1->setCurrentIndex(at(lot, "CHECK"));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
         QTRY_VERIFY(f.cell(lot, u"DATE_DELIVERY_END").isNull());
     }
 
@@ -295,15 +295,14 @@ private slots:
         const QModelIndex lot = f.addLot();
         const QModelIndex cell = at(lot, "BASE_GOOD");
         QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked)); // empty shows unchecked
-        f.cxTreeList1->scrollTo(cell);
-        const QRect rect = f.cxTreeList1->visualRect(cell);
+        m_x.rows()->scrollTo(cell);
+        const QRect rect = m_x.rows()->visualRect(cell);
         QStyleOptionViewItem option;
-        option.initFrom(f.cxTreeList1);
+        option.initFrom(m_x.rows());
         option.rect = rect;
         option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box
-            = f.cxTreeList1->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option);
-        QTest::mouseClick(f.cxTreeList1->viewport(), Qt::LeftButton, {}, box.center());
+        const QRect box = m_x.rows()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option);
+        QTest::mouseClick(m_x.rows()->viewport(), Qt::LeftButton, {}, box.center());
         QTRY_VERIFY(f.cell(lot, u"BASE_GOOD").hasValue());
         QCOMPARE(f.cell(lot, u"BASE_GOOD").value().toBool(), true);
         QVERIFY(!m_x.openEditor(at(lot, "NOTE_LABEL"))); // a label has no editor
@@ -339,8 +338,8 @@ private slots:
         TUniForm& f = m_x.make();
         const QModelIndex lot = f.addLot();
         QVERIFY(qobject_cast<QLineEdit*>(m_x.openEditor(at(lot, "LOT_VALUE"))));
-        QVERIFY(!qobject_cast<FramePopupEditor*>(f.cxTreeList1->indexWidget(at(lot, "LOT_VALUE"))));
-        f.cxTreeList1->setCurrentIndex(at(lot, "CHECK"));
+        QVERIFY(!qobject_cast<FramePopupEditor*>(m_x.rows()->indexWidget(at(lot, "LOT_VALUE"))));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
         f.setCell(lot, u"BASE_GOOD", UniCell::of(true));
         auto* frame = qobject_cast<FramePopupEditor*>(m_x.openEditor(at(lot, "LOT_VALUE")));
         QVERIFY(frame);
@@ -529,7 +528,7 @@ private slots:
         m_x.choose(at(lot, "VAL_NAME_ENG"), currency);
         QCOMPARE(m_x.text(lot, "PRECISION"), precision);
         QCOMPARE(m_x.text(lot, "PRECISION_CODE"), precision);
-        QCOMPARE(f.iRecordIndx, -1);
+        QVERIFY(!f.precisionLookUpPending());
     }
 
     void financeSourceDecidesTheConsigneesButton_data()
@@ -552,7 +551,7 @@ private slots:
         const QModelIndex lot = lotWithGoods();
         m_x.choose(lot.siblingAtColumn(58), source);
         QCOMPARE(m_x.host->consigneesShown, shown);
-        QCOMPARE(f.saArrayFinace.size(), 6);
+        QCOMPARE(f.financeSources().size(), 6);
         QCOMPARE(m_x.dataMod->cdsFinance->recordCount(), 2); // 17 is never offered
     }
 
@@ -588,7 +587,7 @@ private slots:
             QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, rect.center());
         }
         QTest::keyClick(combo->view(), Qt::Key_Escape);
-        QTRY_VERIFY(!f.cxTreeList1->indexWidget(cell));
+        QTRY_VERIFY(!m_x.rows()->indexWidget(cell));
         QCOMPARE(m_x.text(lot, "PLACE_DESTINATION"), QStringLiteral("Минск;Брест"));
         QCOMPARE(m_x.text(lot, "STAT_CODE_25"), QStringLiteral("1,3"));
         // Opening it again checks the names of the cell; the column's length bounds the names.
@@ -780,7 +779,7 @@ private slots:
         f.SetAddrQuotaPrice();
         QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList { message });
         QCOMPARE(m_x.text(lot, "START_PRICE"), price);
-        QCOMPARE(f.iPriceWasChanged, 0);
+        QVERIFY(!f.priceWasChanged());
         QCOMPARE(m_x.callsOf("getPriceQuota").size(), destinationCodes.contains(',') ? 0 : 1);
     }
 

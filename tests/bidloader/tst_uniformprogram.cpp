@@ -37,7 +37,7 @@ private slots:
         chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         TUniForm* form = window().getUniFormObj();
         QVERIFY(form);
-        QCOMPARE(form->bid_type, 2);
+        QCOMPARE(form->bidType(), 2);
         QCOMPARE(form->columnCount(), 150);
         QVERIFY(form->isVisible());
         QCOMPARE(named<QLabel>(window(), "lblBidsCounter")->text(), QStringLiteral("0"));
@@ -47,14 +47,15 @@ private slots:
 
         // The goods list is that of the chosen group, asked with the signed-in trader in the row.
         const QModelIndex goods = lot.siblingAtColumn(form->columnIndex(u"NAME_GOOD"));
-        form->cxTreeList1->setCurrentIndex(goods);
-        form->cxTreeList1->edit(goods);
-        auto* combo = qobject_cast<QComboBox*>(form->cxTreeList1->indexWidget(goods));
+        auto* rows = named<QTreeView>(*form, "cxTreeList1");
+        rows->setCurrentIndex(goods);
+        rows->edit(goods);
+        auto* combo = qobject_cast<QComboBox*>(rows->indexWidget(goods));
         QVERIFY(combo);
         QTRY_VERIFY(combo->view()->isVisible());
         QCOMPARE(combo->itemText(0), QStringLiteral("Рапс"));
         QTest::keyClick(combo->view(), Qt::Key_Escape);
-        QTRY_VERIFY(!form->cxTreeList1->indexWidget(goods));
+        QTRY_VERIFY(!rows->indexWidget(goods));
         QList<RecordedCall> lists;
         for (const RecordedCall& call : m_exchange.fake->calls().entries()) {
             if (call.operation == QLatin1String("GetNsiData2"))

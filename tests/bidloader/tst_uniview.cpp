@@ -4,7 +4,6 @@
 
 #include "bidloader/BidTreeModel.h"
 #include "bidloader/DropDownCombo.h"
-#include "bidloader/LotInfoPanel.h"
 #include "bidloader/UUniArchView.h"
 #include "bidloader/UUniView.h"
 #include "bidloader/data_Unit.h"
@@ -35,6 +34,8 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+using testsupport::named;
 
 namespace {
 
@@ -72,6 +73,7 @@ class TestUniView : public QObject {
 
     Tmain_Form& form() { return *m_form; }
     TUniView& view() { return *m_view; }
+    QTreeView* bidTree() const { return named<QTreeView>(*m_view, "cxDBTreeList1"); }
     TUniArchView& archive() { return *m_archive; }
 
     QList<fakeexchange::RecordedCall> callsOf(const QString& name) const
@@ -119,18 +121,18 @@ class TestUniView : public QObject {
     // Page 1 of the current session's bids in that direction and view kind.
     void firstPage(const QString& direction, const QString& kind)
     {
-        choose(view().cbxNaprav, direction);
-        choose(view().cbxView, kind);
+        choose(named<DropDownCombo>(view(), "cbxNaprav"), direction);
+        choose(named<DropDownCombo>(view(), "cbxView"), kind);
         view().GetFirstPage(1234, trader);
     }
 
-    int lots() const { return m_view->cxDBTreeList1->model()->rowCount(); }
+    int lots() const { return bidTree()->model()->rowCount(); }
 
-    QModelIndex lot(int row) const { return m_view->cxDBTreeList1->model()->index(row, 0); }
+    QModelIndex lot(int row) const { return bidTree()->model()->index(row, 0); }
 
     QString shown(const QModelIndex& row, const QString& column) const
     {
-        auto* model = static_cast<BidTreeModel*>(m_view->cxDBTreeList1->model());
+        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
         return model->index(row.row(), viewColumnIndex(model->columns(), column), row.parent())
             .data()
             .toString();
@@ -140,7 +142,7 @@ class TestUniView : public QObject {
     QModelIndex lotWithSubLots() const
     {
         for (int r = 0; r < lots(); ++r) {
-            if (m_view->cxDBTreeList1->model()->rowCount(lot(r)) > 0)
+            if (bidTree()->model()->rowCount(lot(r)) > 0)
                 return lot(r);
         }
         return {};
@@ -148,7 +150,8 @@ class TestUniView : public QObject {
 
     void typeFilter(const QString& column, const QString& text)
     {
-        auto* cell = view().cxTreeList1->findChild<QWidget*>(QStringLiteral("filter_") + column);
+        auto* cell = named<QTreeView>(view(), "cxTreeList1")
+                         ->findChild<QWidget*>(QStringLiteral("filter_") + column);
         QVERIFY2(cell, qPrintable(column));
         if (auto* combo = qobject_cast<QComboBox*>(cell))
             cell = combo->lineEdit();
@@ -179,15 +182,15 @@ private slots:
         m_session.vTypeSession = 1;
         m_form = std::make_unique<Tmain_Form>(m_session, QString());
         main_Form = m_form.get();
-        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
-        testsupport::named<QTabWidget>(form(), "cxPageControl1")->show();
+        named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
+        named<QTabWidget>(form(), "cxPageControl1")->show();
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        testsupport::named<QLabel>(form(), "number_ses_Label")->setText(QStringLiteral("1234"));
+        named<QLabel>(form(), "number_ses_Label")->setText(QStringLiteral("1234"));
         m_view = new TUniView(11, 1, 0);
-        testsupport::named<QWidget>(form(), "First")->layout()->addWidget(m_view);
+        named<QWidget>(form(), "First")->layout()->addWidget(m_view);
         m_archive = new TUniArchView(11, 1, 0);
-        testsupport::named<QWidget>(form(), "Second")->layout()->addWidget(m_archive);
+        named<QWidget>(form(), "Second")->layout()->addWidget(m_archive);
         m_fake->calls().clear();
     }
 
@@ -203,7 +206,7 @@ private slots:
 
     void templateGivesTheColumns()
     {
-        QTreeView* tree = view().cxDBTreeList1;
+        QTreeView* tree = bidTree();
         auto* model = static_cast<BidTreeModel*>(tree->model());
         QCOMPARE(model->columnCount(), 15);
         QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -212,7 +215,7 @@ private slots:
         QCOMPARE(
             model->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("PRECISION"));
         QVERIFY(tree->isColumnHidden(6));
-        QVERIFY(view().cxTreeList1->isColumnHidden(6));
+        QVERIFY(named<QTreeView>(view(), "cxTreeList1")->isColumnHidden(6));
         // The reason column waits for the rejected bids' view kind.
         QVERIFY(tree->isColumnHidden(8));
         QVERIFY(!tree->isColumnHidden(1));
@@ -225,7 +228,7 @@ private slots:
     void nothingLoadsWithoutDirectionOrKind()
     {
         view().GetFirstPage(1234, trader);
-        choose(view().cbxNaprav, QStringLiteral("продажа"));
+        choose(named<DropDownCombo>(view(), "cbxNaprav"), QStringLiteral("продажа"));
         view().GetFirstPage(1234, trader);
         QVERIFY(m_fake->calls().entries().isEmpty());
         QCOMPARE(lots(), 0);
@@ -251,21 +254,21 @@ private slots:
         QFETCH(int, pageSize);
         QFETCH(int, scrollTo);
         firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
-        QCOMPARE(view().pnlAllLot->text(), QStringLiteral("95"));
-        choose(view().cbxPageSize, QString::number(pageSize));
+        QCOMPARE(named<QLabel>(view(), "pnlAllLot")->text(), QStringLiteral("95"));
+        choose(named<DropDownCombo>(view(), "cbxPageSize"), QString::number(pageSize));
         // Choosing a page size loads nothing by itself.
         QCOMPARE(callsOf(pageProvider).size(), 1);
         if (scrollTo != 1)
-            view().cxScrollBar1->setValue(scrollTo);
+            named<QScrollBar>(view(), "cxScrollBar1")->setValue(scrollTo);
 
         const QVariantMap sent = lastInputs(pageProvider);
         QTEST(sent.value("VNFIRST").toInt(), "first");
         QTEST(sent.value("VNLAST").toInt(), "last");
         QCOMPARE(sent.value("vsFromOff").toString(), QString());
-        QTEST(view().pnlViewAct->text(), "range");
+        QTEST(named<QLabel>(view(), "pnlViewAct")->text(), "range");
         QTEST(lots(), "lotsShown");
-        QTEST(view().cxScrollBar1->maximum(), "maximum");
-        QCOMPARE(view().lblCurList->text(), QString::number(scrollTo));
+        QTEST(named<QScrollBar>(view(), "cxScrollBar1")->maximum(), "maximum");
+        QCOMPARE(named<QLabel>(view(), "lblCurList")->text(), QString::number(scrollTo));
     }
 
     void aCountThatShrankShowsTheRowsReceived()
@@ -275,10 +278,10 @@ private slots:
         m_fake->scenario().setReplies(QStringLiteral("Idorv_Loader"), countOperation,
             QJsonArray { QJsonObject { { "out", QJsonObject { { "iCount", 95 }, { "vsRetStr", "" } } } } });
         firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
-        view().cxScrollBar1->setValue(3);
+        named<QScrollBar>(view(), "cxScrollBar1")->setValue(3);
         QCOMPARE(lastInputs(pageProvider).value("VNFIRST").toInt(), 81);
         QCOMPARE(lots(), 2);
-        QCOMPARE(view().pnlViewAct->text(), QStringLiteral("81-120"));
+        QCOMPARE(named<QLabel>(view(), "pnlViewAct")->text(), QStringLiteral("81-120"));
     }
 
     void aSinglePageSnapsBackToPageOne()
@@ -287,18 +290,18 @@ private slots:
         m_fake->scenario().setReplies(QStringLiteral("Idorv_Loader"), countOperation,
             QJsonArray { QJsonObject { { "out", QJsonObject { { "iCount", 40 }, { "vsRetStr", "" } } } } });
         firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
-        QCOMPARE(view().cxScrollBar1->maximum(), 2);
-        view().cxScrollBar1->setValue(2);
-        QCOMPARE(view().cxScrollBar1->value(), 1);
+        QCOMPARE(named<QScrollBar>(view(), "cxScrollBar1")->maximum(), 2);
+        named<QScrollBar>(view(), "cxScrollBar1")->setValue(2);
+        QCOMPARE(named<QScrollBar>(view(), "cxScrollBar1")->value(), 1);
         QCOMPARE(lastInputs(pageProvider).value("VNFIRST").toInt(), 0);
-        QCOMPARE(view().pnlViewAct->text(), QStringLiteral("1-40"));
+        QCOMPARE(named<QLabel>(view(), "pnlViewAct")->text(), QStringLiteral("1-40"));
     }
 
     void scrollingWithoutBidsLoadsNothing()
     {
-        QCOMPARE(view().pnlAllLot->text(), QStringLiteral("0"));
-        view().cxScrollBar1->setValue(2);
-        QCOMPARE(view().cxScrollBar1->value(), 1);
+        QCOMPARE(named<QLabel>(view(), "pnlAllLot")->text(), QStringLiteral("0"));
+        named<QScrollBar>(view(), "cxScrollBar1")->setValue(2);
+        QCOMPARE(named<QScrollBar>(view(), "cxScrollBar1")->value(), 1);
         QVERIFY(callsOf(pageProvider).isEmpty());
     }
 
@@ -310,7 +313,7 @@ private slots:
         boxes.answer(platform::MsgResult::Ok);
         view().GetFirstPage(1234, trader);
         QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Заявки не найдены") });
-        QCOMPARE(view().pnlAllLot->text(), QStringLiteral("0"));
+        QCOMPARE(named<QLabel>(view(), "pnlAllLot")->text(), QStringLiteral("0"));
         QCOMPARE(lots(), 0);
     }
 
@@ -343,8 +346,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, arrives);
         QFETCH(bool, nothingFound);
-        choose(view().cbxNaprav, QStringLiteral("продажа"));
-        choose(view().cbxView, QStringLiteral("Мои заявки"));
+        choose(named<DropDownCombo>(view(), "cbxNaprav"), QStringLiteral("продажа"));
+        choose(named<DropDownCombo>(view(), "cbxView"), QStringLiteral("Мои заявки"));
         typeFilter(column, typed);
         testsupport::MessageBoxScript boxes;
         if (nothingFound)
@@ -363,8 +366,8 @@ private slots:
 
     void viewParamsOfTheOwnBids()
     {
-        choose(view().cbxNaprav, QStringLiteral("продажа"));
-        choose(view().cbxView, QStringLiteral("Мои заявки"));
+        choose(named<DropDownCombo>(view(), "cbxNaprav"), QStringLiteral("продажа"));
+        choose(named<DropDownCombo>(view(), "cbxView"), QStringLiteral("Мои заявки"));
         typeFilter(QStringLiteral("NAME_GOOD"), QStringLiteral("пшено"));
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
@@ -372,12 +375,12 @@ private slots:
         // The analog column of the template is shown until the first page has decided.
         QCOMPARE(lastCountParams(), QStringLiteral("1234;продажа;77;Мои заявки;;пшено;;;;;;_analog: ;1234;"));
         // With the rejected bids the reason column takes part.
-        choose(view().cbxView, QStringLiteral("Мои заявки, отклоненные отделом"));
+        choose(named<DropDownCombo>(view(), "cbxView"), QStringLiteral("Мои заявки, отклоненные отделом"));
         boxes.answer(platform::MsgResult::Ok);
         view().GetFirstPage(1234, trader);
         QCOMPARE(lastCountParams(),
             QStringLiteral("1234;продажа;77;Мои заявки, отклоненные отделом;;пшено;;;;;;;1234;"));
-        QVERIFY(!view().cxDBTreeList1->isColumnHidden(8));
+        QVERIFY(!bidTree()->isColumnHidden(8));
     }
 
     void ownBidsAreTheTradersOnly_data()
@@ -394,8 +397,8 @@ private slots:
         const auto query = lastPageQuery();
         const int held = m_fake->scenario().bidBook()->count(query, false);
         QVERIFY(held > 0);
-        QCOMPARE(view().pnlAllLot->text(), QString::number(held));
-        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        QCOMPARE(named<QLabel>(view(), "pnlAllLot")->text(), QString::number(held));
+        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
         for (int r = 0; r < lots(); ++r)
             QCOMPARE(model->value(lot(r), QStringLiteral("id_trader")).toInt(), trader);
     }
@@ -405,7 +408,7 @@ private slots:
         firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
         const QModelIndex parent = lotWithSubLots();
         QVERIFY(parent.isValid());
-        QTreeView* tree = view().cxDBTreeList1;
+        QTreeView* tree = bidTree();
         auto* model = static_cast<BidTreeModel*>(tree->model());
         QVERIFY(tree->isExpanded(parent));
         const QString ownGood = shown(parent, QStringLiteral("NAME_GOOD"));
@@ -434,7 +437,7 @@ private slots:
     void amountsUseTheRowsPrecision()
     {
         firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
-        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
         bool sawNull = false;
         for (int r = 0; r < lots(); ++r) {
             if (!model->value(lot(r), QStringLiteral("PRECISION")).isNull())
@@ -452,19 +455,19 @@ private slots:
     void lotIdentifiersAndFocusAroundDeletion()
     {
         firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
-        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
         auto id
             = [&](const QModelIndex& row) { return model->value(row, QStringLiteral("id_good")).toString(); };
         const QModelIndex parent = lotWithSubLots();
         QString idGood;
         QString addGood;
 
-        view().cxDBTreeList1->setCurrentIndex(parent);
+        bidTree()->setCurrentIndex(parent);
         view().GetLotIdGoods(idGood, addGood);
         QCOMPARE(idGood, id(parent));
         QCOMPARE(addGood, id(parent));
 
-        view().cxDBTreeList1->setCurrentIndex(model->index(1, 0, parent));
+        bidTree()->setCurrentIndex(model->index(1, 0, parent));
         view().GetLotIdGoods(idGood, addGood);
         QCOMPARE(idGood, id(parent));
         QCOMPARE(addGood, id(parent));
@@ -472,16 +475,16 @@ private slots:
         view().GetFocusBeforeDel(next);
         QCOMPARE(QString::number(next), id(lot(parent.row() + 1)));
 
-        view().cxDBTreeList1->setCurrentIndex(lot(0));
+        bidTree()->setCurrentIndex(lot(0));
         view().GetLotIdGoods(idGood, addGood);
         QCOMPARE(idGood, id(lot(0)));
         QCOMPARE(addGood, QString());
 
-        view().cxDBTreeList1->setCurrentIndex(lot(lots() - 1));
+        bidTree()->setCurrentIndex(lot(lots() - 1));
         view().GetFocusBeforeDel(next);
         QCOMPARE(QString::number(next), id(lot(lots() - 2)));
         view().SetFocusAfterDel(next);
-        QCOMPARE(view().cxDBTreeList1->currentIndex().siblingAtColumn(0), lot(lots() - 2));
+        QCOMPARE(bidTree()->currentIndex().siblingAtColumn(0), lot(lots() - 2));
     }
 
     void viewKinds_data()
@@ -506,48 +509,48 @@ private slots:
         m_session.id_session_stage = stage;
         m_session.iRole = role;
         for (TUniView* v : { static_cast<TUniView*>(&view()), static_cast<TUniView*>(&archive()) }) {
-            v->cbxView->showPopup();
-            v->cbxView->hidePopup();
+            named<DropDownCombo>(*v, "cbxView")->showPopup();
+            named<DropDownCombo>(*v, "cbxView")->hidePopup();
         }
-        QTEST(items(view().cbxView), "current");
-        QTEST(items(archive().cbxView), "archived");
+        QTEST(items(named<DropDownCombo>(view(), "cbxView")), "current");
+        QTEST(items(named<DropDownCombo>(archive(), "cbxView")), "archived");
     }
 
     void infoPanel()
     {
         firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
-        QToolButton* button = view().btnInfo;
+        QToolButton* button = named<QToolButton>(view(), "btnInfo");
         // A collapsed lot with sub-lots only releases the button.
         const QModelIndex parent = lotWithSubLots();
-        view().cxDBTreeList1->collapse(parent);
-        view().cxDBTreeList1->setCurrentIndex(parent);
+        bidTree()->collapse(parent);
+        bidTree()->setCurrentIndex(parent);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!button->isChecked());
-        QVERIFY(view().Panel4->isHidden());
+        QVERIFY(named<QWidget>(view(), "Panel4")->isHidden());
         QVERIFY(callsOf(QStringLiteral("opGetVgDataTemplate")).isEmpty());
 
-        view().cxDBTreeList1->setCurrentIndex(lot(0));
+        bidTree()->setCurrentIndex(lot(0));
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(button->isChecked());
-        QVERIFY(!view().Panel4->isHidden());
+        QVERIFY(!named<QWidget>(view(), "Panel4")->isHidden());
         // "Все заявки" shows no participant.
-        QVERIFY(view().Panel4->FirmNamePanel->isHidden());
+        QVERIFY(named<QWidget>(view(), "FirmNamePanel")->isHidden());
         QVERIFY(callsOf(QStringLiteral("odpGetVgFirmData")).isEmpty());
         const QVariantMap sent = lastInputs(QStringLiteral("opGetVgDataTemplate"));
-        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
         QCOMPARE(sent.value("VNIDGOOD").toInt(), model->value(lot(0), QStringLiteral("id_good")).toInt());
         QCOMPARE(sent.value("VNIDSESSION").toInt(), 1234);
         QCOMPARE(sent.value("vsFromOff").toString(), QString());
         // The exchange describes the lot; the tax amounts are worked out here.
-        QTreeWidget* lotList = view().Panel4->cxTreeList3;
+        QTreeWidget* lotList = named<QTreeWidget>(view(), "cxTreeList3");
         QVERIFY(lotList->topLevelItemCount() > 0);
         const auto taxRows = lotList->findItems(QStringLiteral("Сумма НДС"), Qt::MatchExactly);
         QCOMPARE(taxRows.size(), 1);
         QVERIFY(taxRows.constFirst()->text(1).contains(u','));
 
         // Focusing a collapsed lot closes the panel.
-        view().cxDBTreeList1->setCurrentIndex(parent);
-        QVERIFY(view().Panel4->isHidden());
+        bidTree()->setCurrentIndex(parent);
+        QVERIFY(named<QWidget>(view(), "Panel4")->isHidden());
         QVERIFY(!button->isChecked());
     }
 
@@ -555,18 +558,18 @@ private slots:
     {
         // The exchange describes lot 900101 (its own scripted data).
         firstPage(QStringLiteral("продажа"), QStringLiteral("Мои заявки"));
-        auto* model = static_cast<BidTreeModel*>(view().cxDBTreeList1->model());
+        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
         QList<dataset::FieldDef> fields;
         for (const char* name : { "id_good", "add_good", "PRECISION" })
             fields.append({ QLatin1String(name), dataset::DataType::Integer, 0 });
         model->setPage(fields, { { 900101, -1, 2 } });
-        view().cxDBTreeList1->setCurrentIndex(lot(0));
-        QTest::mouseClick(view().btnInfo, Qt::LeftButton);
-        QVERIFY(!view().Panel4->FirmNamePanel->isHidden());
-        QTreeWidget* participant = view().Panel4->cxTreeList2;
+        bidTree()->setCurrentIndex(lot(0));
+        QTest::mouseClick(named<QToolButton>(view(), "btnInfo"), Qt::LeftButton);
+        QVERIFY(!named<QWidget>(view(), "FirmNamePanel")->isHidden());
+        QTreeWidget* participant = named<QTreeWidget>(view(), "cxTreeList2");
         QCOMPARE(participant->topLevelItemCount(), 6);
         QCOMPARE(participant->topLevelItem(2)->text(1), QStringLiteral("ООО «Нива-Агро»"));
-        QTreeWidget* lotList = view().Panel4->cxTreeList3;
+        QTreeWidget* lotList = named<QTreeWidget>(view(), "cxTreeList3");
         QHash<QString, QString> rows;
         for (int r = 0; r < lotList->topLevelItemCount(); ++r)
             rows.insert(lotList->topLevelItem(r)->text(0), lotList->topLevelItem(r)->text(1));
@@ -599,23 +602,23 @@ private slots:
     {
         QFETCH(int, stage);
         m_session.id_session_stage = stage;
-        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
-        chooseRowInList(archive().name_session_LookCombo, 0);
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        chooseRowInList(named<DropDownCombo>(archive(), "name_session_LookCombo"), 0);
         const QVariantMap sent = lastInputs(QStringLiteral("sessions_OP"));
         QCOMPARE(sent.value("vFromOff").toString(), QStringLiteral("YES"));
         QTEST(sent.value("vIdSession").toString(), "asked");
-        QCOMPARE(archive().number_ses_Label->text(), QStringLiteral("1180"));
-        QVERIFY(!archive().number_ses_Label->isHidden());
+        QCOMPARE(named<QLabel>(archive(), "number_ses_Label")->text(), QStringLiteral("1180"));
+        QVERIFY(!named<QLabel>(archive(), "number_ses_Label")->isHidden());
         // Choosing loads nothing.
         QVERIFY(callsOf(countOperation).isEmpty());
     }
 
     void archiveLoadsTheChosenSession()
     {
-        testsupport::named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
-        chooseRowInList(archive().name_session_LookCombo, 0);
-        choose(archive().cbxNaprav, QStringLiteral("продажа"));
-        choose(archive().cbxView, QStringLiteral("Все заявки"));
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        chooseRowInList(named<DropDownCombo>(archive(), "name_session_LookCombo"), 0);
+        choose(named<DropDownCombo>(archive(), "cbxNaprav"), QStringLiteral("продажа"));
+        choose(named<DropDownCombo>(archive(), "cbxView"), QStringLiteral("Все заявки"));
         archive().GetFirstPage(1234, trader);
         const QList<fakeexchange::RecordedCall> counts = callsOf(countOperation);
         QCOMPARE(counts.size(), 1);
@@ -625,18 +628,18 @@ private slots:
         QCOMPARE(lastInputs(pageProvider).value("vsFromOff").toString(), QStringLiteral("YES"));
         const auto query = m_fake->scenario().bidBook()->parse(lastCountParams());
         QVERIFY(query);
-        QCOMPARE(
-            archive().pnlAllLot->text(), QString::number(m_fake->scenario().bidBook()->count(*query, true)));
-        QVERIFY(archive().cxDBTreeList1->model()->rowCount() > 0);
+        QCOMPARE(named<QLabel>(archive(), "pnlAllLot")->text(),
+            QString::number(m_fake->scenario().bidBook()->count(*query, true)));
+        QVERIFY(named<QTreeView>(archive(), "cxDBTreeList1")->model()->rowCount() > 0);
     }
 
     void seekWithoutASessionSaysSo()
     {
-        testsupport::named<QLabel>(form(), "number_ses_Label")->clear();
+        named<QLabel>(form(), "number_ses_Label")->clear();
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
-        testsupport::named<QAction>(form(), "tool_seek_TB")->setEnabled(true);
-        testsupport::named<QAction>(form(), "tool_seek_TB")->trigger();
+        named<QAction>(form(), "tool_seek_TB")->setEnabled(true);
+        named<QAction>(form(), "tool_seek_TB")->trigger();
         QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Необходимо произвести выбор сессии!") });
         QVERIFY(m_fake->calls().entries().isEmpty());
     }

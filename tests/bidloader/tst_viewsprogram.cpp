@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using testsupport::named;
+
 class TestViewsProgram : public QObject {
     Q_OBJECT
 
@@ -58,59 +60,58 @@ private slots:
         m_program->connect();
         Tmain_Form& form = m_program->form();
         chooseSession(form, 1234);
-        TUniView& view = *testsupport::named<TUniView>(form, "UniView");
-        choose(view.cbxNaprav, QStringLiteral("продажа"));
-        choose(view.cbxView, kind);
+        TUniView& view = *named<TUniView>(form, "UniView");
+        choose(named<DropDownCombo>(view, "cbxNaprav"), QStringLiteral("продажа"));
+        choose(named<DropDownCombo>(view, "cbxView"), kind);
         m_program->exchange().calls().clear();
 
-        testsupport::named<QAction>(form, "seekMenuItem")->trigger();
+        named<QAction>(form, "seekMenuItem")->trigger();
 
         int counts = 0;
         for (const fakeexchange::RecordedCall& call : m_program->exchange().calls().entries())
             counts += call.operation == QLatin1String("GetViewBidCountN") ? 1 : 0;
         QCOMPARE(counts, 1);
-        QVERIFY(view.cxDBTreeList1->model()->rowCount() > 0);
-        QCOMPARE(testsupport::named<QAction>(form, "tool_del_TB")->isEnabled(), deleteEnabled);
-        QCOMPARE(testsupport::named<QAction>(form, "deleteMenuItem")->isEnabled(), deleteEnabled);
-        QVERIFY(testsupport::named<QAction>(form, "tool_edit_TB")->isEnabled());
-        QVERIFY(!testsupport::named<QAction>(form, "tool_seek_TB")->isChecked());
+        QVERIFY(named<QTreeView>(view, "cxDBTreeList1")->model()->rowCount() > 0);
+        QCOMPARE(named<QAction>(form, "tool_del_TB")->isEnabled(), deleteEnabled);
+        QCOMPARE(named<QAction>(form, "deleteMenuItem")->isEnabled(), deleteEnabled);
+        QVERIFY(named<QAction>(form, "tool_edit_TB")->isEnabled());
+        QVERIFY(!named<QAction>(form, "tool_seek_TB")->isChecked());
     }
 
     void refreshShowsTheSessionsBids()
     {
         m_program->connect();
         Tmain_Form& form = m_program->form();
-        chooseFromOpenList(testsupport::named<DropDownCombo>(form, "name_session_LookCombo"), [&] {
-            return testsupport::named<DropDownCombo>(form, "name_session_LookCombo")->findData(1234);
-        });
-        TUniView& view = *testsupport::named<TUniView>(form, "UniView");
-        choose(view.cbxNaprav, QStringLiteral("продажа"));
-        choose(view.cbxView, QStringLiteral("Мои заявки"));
-        QVERIFY(testsupport::named<QAction>(form, "tool_seek_TB")->isEnabled());
-        testsupport::named<QAction>(form, "tool_seek_TB")->trigger();
+        chooseFromOpenList(named<DropDownCombo>(form, "name_session_LookCombo"),
+            [&] { return named<DropDownCombo>(form, "name_session_LookCombo")->findData(1234); });
+        TUniView& view = *named<TUniView>(form, "UniView");
+        choose(named<DropDownCombo>(view, "cbxNaprav"), QStringLiteral("продажа"));
+        choose(named<DropDownCombo>(view, "cbxView"), QStringLiteral("Мои заявки"));
+        QVERIFY(named<QAction>(form, "tool_seek_TB")->isEnabled());
+        named<QAction>(form, "tool_seek_TB")->trigger();
 
-        const int own = view.pnlAllLot->text().toInt();
+        const int own = named<QLabel>(view, "pnlAllLot")->text().toInt();
         QVERIFY(own > 0);
-        QCOMPARE(view.cxDBTreeList1->model()->rowCount(), std::min(own, 40));
+        QCOMPARE(named<QTreeView>(view, "cxDBTreeList1")->model()->rowCount(), std::min(own, 40));
         // The user's own bids are listed: they may be deleted.
-        QVERIFY(testsupport::named<QAction>(form, "tool_del_TB")->isEnabled());
+        QVERIFY(named<QAction>(form, "tool_del_TB")->isEnabled());
 
-        choose(view.cbxView, QStringLiteral("Все заявки"));
-        testsupport::named<QAction>(form, "seekMenuItem")->trigger();
-        QCOMPARE(view.pnlAllLot->text(), QStringLiteral("95"));
-        QVERIFY(!testsupport::named<QAction>(form, "tool_del_TB")->isEnabled());
-        view.cxScrollBar1->setValue(3);
-        QCOMPARE(view.pnlViewAct->text(), QStringLiteral("81-120"));
-        QCOMPARE(view.cxDBTreeList1->model()->rowCount(), 15);
+        choose(named<DropDownCombo>(view, "cbxView"), QStringLiteral("Все заявки"));
+        named<QAction>(form, "seekMenuItem")->trigger();
+        QCOMPARE(named<QLabel>(view, "pnlAllLot")->text(), QStringLiteral("95"));
+        QVERIFY(!named<QAction>(form, "tool_del_TB")->isEnabled());
+        named<QScrollBar>(view, "cxScrollBar1")->setValue(3);
+        QCOMPARE(named<QLabel>(view, "pnlViewAct")->text(), QStringLiteral("81-120"));
+        QCOMPARE(named<QTreeView>(view, "cxDBTreeList1")->model()->rowCount(), 15);
 
-        testsupport::named<QTabWidget>(form, "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
-        TUniArchView& archive = *testsupport::named<TUniArchView>(form, "UniArchView");
-        chooseRowInList(archive.name_session_LookCombo, 0);
-        choose(archive.cbxNaprav, QStringLiteral("продажа"));
-        choose(archive.cbxView, QStringLiteral("Все заявки"));
-        testsupport::named<QAction>(form, "tool_seek_TB")->trigger();
-        QVERIFY(archive.cxDBTreeList1->model()->rowCount() > 0);
-        QCOMPARE(archive.number_ses_Label->text(), QStringLiteral("1180"));
+        named<QTabWidget>(form, "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        TUniArchView& archive = *named<TUniArchView>(form, "UniArchView");
+        chooseRowInList(named<DropDownCombo>(archive, "name_session_LookCombo"), 0);
+        choose(named<DropDownCombo>(archive, "cbxNaprav"), QStringLiteral("продажа"));
+        choose(named<DropDownCombo>(archive, "cbxView"), QStringLiteral("Все заявки"));
+        named<QAction>(form, "tool_seek_TB")->trigger();
+        QVERIFY(named<QTreeView>(archive, "cxDBTreeList1")->model()->rowCount() > 0);
+        QCOMPARE(named<QLabel>(archive, "number_ses_Label")->text(), QStringLiteral("1180"));
     }
 };
 

@@ -55,11 +55,16 @@ void TfmMessageBoard::placeControls()
     btnClose->setGeometry(closeRect.translated(0, grow.height()));
 }
 
+void TfmMessageBoard::setNotices(const QString& text)
+{
+    memNotices->setPlainText(text);
+}
+
 void ShowMessageBoard(const QString& caption, const QString& text)
 {
     TfmMessageBoard board;
     board.setWindowTitle(caption);
-    board.memNotices->setPlainText(text);
+    board.setNotices(text);
     board.exec();
 }
 

@@ -13,14 +13,16 @@ class TfmMessageBoard : public QDialog {
 public:
     explicit TfmMessageBoard(QWidget* parent = nullptr);
 
-    QPlainTextEdit* memNotices;
-    QPushButton* btnClose;
+    void setNotices(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void placeControls();
+
+    QPlainTextEdit* memNotices;
+    QPushButton* btnClose;
 };
 
 // Shows the notice window modally with that caption and text.

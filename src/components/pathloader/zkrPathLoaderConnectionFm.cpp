@@ -78,12 +78,12 @@ QStringList urlLines(const QString& urlText)
 
 TfmPathLoaderConnection::TfmPathLoaderConnection(const ConnectionDialogArgs& args, QWidget* parent)
     : QDialog(parent)
-    , tmrDelay(named(new QTimer(this), "tmrDelay"))
     , FAllowSetProxy(args.allowSetProxy)
     , FPathLoaderURL(urlLines(args.urlText))
     , FSoftwareID(args.softwareId)
     , FMenuID(args.menuId)
     , m_workers(new components::WorkerLink(this))
+    , tmrDelay(named(new QTimer(this), "tmrDelay"))
 {
     setObjectName(QStringLiteral("fmPathLoaderConnection"));
     setWindowTitle(args.caption);
@@ -297,6 +297,11 @@ void TfmPathLoaderConnection::SendError(const components::WorkerFailure& failure
     SetShowMode(smError);
 }
 
+void TfmPathLoaderConnection::startDelay()
+{
+    tmrDelay->start();
+}
+
 void TfmPathLoaderConnection::SetShowMode(TShowMode mode)
 {
     FShowMode = mode;
@@ -463,15 +468,15 @@ bool ShowConnectionDialog(const QString& caption, const QString& urlText, int de
     TfmPathLoaderConnection dialog(
         { caption, urlText, delaySeconds, allowSetProxy, softwareId, menuId, proxy });
     components::giveTaskbarButtonWhenAlone(&dialog);
-    dialog.tmrDelay->start();
+    dialog.startDelay();
     if (dialog.exec() == QDialog::Accepted) {
-        menu = dialog.FMenuList;
-        paths = dialog.FPathList;
+        menu = dialog.menuList();
+        paths = dialog.pathList();
         proxy = dialog.editedProxy();
         return true;
     }
     if (dialog.showMode() == TfmPathLoaderConnection::smError)
-        errorMessage = dialog.FErrorMessage;
+        errorMessage = dialog.errorMessage();
     return false;
 }
 

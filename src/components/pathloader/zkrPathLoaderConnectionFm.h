@@ -66,15 +66,15 @@ public:
     // Where the group box's hint shows: over the word "прокси" of its caption.
     QRect gbProxyHintArea() const;
 
-    QString FMenuList;
-    QString FPathList;
-    QString FErrorMessage;
-    int FErrorCode = 0;
+    // Starts the delay before the first attempt.
+    void startDelay();
 
-    QTimer* tmrDelay;
-    QLabel* lblStatus = nullptr;
-    QPushButton* btnAbort = nullptr;
-    QPushButton* btnTryAgain = nullptr;
+    // The outcome of the last attempt: the locator's menu and path lists after a success, the
+    // failure text and code after a failure.
+    QString menuList() const { return FMenuList; }
+    QString pathList() const { return FPathList; }
+    QString errorMessage() const { return FErrorMessage; }
+    int errorCode() const { return FErrorCode; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -100,6 +100,10 @@ private:
     void redtTipsURLClick(const QString& url);
     void done(int result) override;
 
+    QString FMenuList;
+    QString FPathList;
+    QString FErrorMessage;
+    int FErrorCode = 0;
     bool FAllowSetProxy = true;
     QStringList FPathLoaderURL;
     QString FSoftwareID;
@@ -114,6 +118,10 @@ private:
     int FProxyHeight = 0;
 
     components::WorkerLink* m_workers;
+    QTimer* tmrDelay = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* btnAbort = nullptr;
+    QPushButton* btnTryAgain = nullptr;
     QWidget* pnlStatus = nullptr;
     QWidget* pnlTips = nullptr;
     QWidget* pnlAction = nullptr;

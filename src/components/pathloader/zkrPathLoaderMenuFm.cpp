@@ -61,7 +61,7 @@ int ShowConnectionMenu(const QString& caption, const QStringList& lines)
     menu.setWindowTitle(caption);
     menu.AddChoices(lines);
     components::giveTaskbarButtonWhenAlone(&menu);
-    return menu.exec() == QDialog::Accepted ? menu.FChoice : -1;
+    return menu.exec() == QDialog::Accepted ? menu.choice() : -1;
 }
 
 } // namespace pathloader

@@ -18,14 +18,16 @@ public:
     // Adds a button for each line (its Tag the line's index), grows the form by one step for each
     // line past two and centres it in the work area.
     void AddChoices(const QStringList& lines);
-    int FChoice = 0;
+    // The index of the line whose button was pressed; 0 before a choice.
+    int choice() const { return FChoice; }
+
+private:
+    void ButtonClick(int tag);
 
     QGroupBox* gbChoice;
     QPushButton* btnDummy1; // hidden: the geometry of the first button
     QPushButton* btnDummy2; // hidden: the geometry of the second button
-
-private:
-    void ButtonClick(int tag);
+    int FChoice = 0;
 };
 
 // Shows the menu of `lines`; the index of the chosen line, or -1 when it was closed without a choice.

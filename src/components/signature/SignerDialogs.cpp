@@ -64,6 +64,16 @@ TChooseSignerForm::TChooseSignerForm(QWidget* owner)
     connect(edtCertName, &QComboBox::currentTextChanged, this, &TChooseSignerForm::edtCertNameChange);
 }
 
+qsizetype TChooseSignerForm::ShowChoice(QWidget* owner, const QStringList& names)
+{
+    TChooseSignerForm form(owner);
+    form.edtCertName->addItems(names);
+    form.edtCertName->setCurrentIndex(-1); // nothing chosen until the user picks
+    if (form.exec() != QDialog::Accepted)
+        return -1;
+    return form.edtCertName->currentIndex();
+}
+
 void TChooseSignerForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -104,6 +114,15 @@ TEnterPasswordForm::TEnterPasswordForm(QWidget* owner)
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<QString> TEnterPasswordForm::ShowPassword(QWidget* owner, const QString& caption)
+{
+    TEnterPasswordForm form(owner);
+    form.setWindowTitle(caption);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return form.edtPassword->text();
 }
 
 void TEnterPasswordForm::showEvent(QShowEvent* event)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -15,16 +18,19 @@ class TChooseSignerForm : public QDialog {
 public:
     explicit TChooseSignerForm(QWidget* owner);
 
-    QLabel* lblCertName;
-    QComboBox* edtCertName;
-    QPushButton* btnChoose;
-    QPushButton* btnCancel;
+    // Shows the choice among `names`, none chosen at first; the index chosen, or -1 when cancelled.
+    static qsizetype ShowChoice(QWidget* owner, const QStringList& names);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void edtCertNameChange(const QString& text);
+
+    QLabel* lblCertName;
+    QComboBox* edtCertName;
+    QPushButton* btnChoose;
+    QPushButton* btnCancel;
 };
 
 // The password of the key container to sign with.
@@ -33,13 +39,17 @@ class TEnterPasswordForm : public QDialog {
 public:
     explicit TEnterPasswordForm(QWidget* owner);
 
+    // Shows the dialog with that caption; the password entered, or nothing when cancelled.
+    static std::optional<QString> ShowPassword(QWidget* owner, const QString& caption);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QLabel* lblPassword;
     QLineEdit* edtPassword;
     QPushButton* btnOk;
     QPushButton* btnCancel;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace signature

@@ -109,15 +109,11 @@ bool TSignED::ChooseSigner()
             "операцию"));
     qsizetype chosen = 0;
     if (list.size() > 1) {
-        TChooseSignerForm form(dialogOwner());
+        QStringList names;
         for (const TContainerListItem& item : std::as_const(list))
-            form.edtCertName->addItem(item.Info.ProviderType == ServiceProviderType
-                    ? item.Info.ContainerName
-                    : item.Info.CertData().CertName);
-        form.edtCertName->setCurrentIndex(-1); // nothing chosen until the user picks
-        if (form.exec() != QDialog::Accepted)
-            return false;
-        chosen = form.edtCertName->currentIndex();
+            names.append(item.Info.ProviderType == ServiceProviderType ? item.Info.ContainerName
+                                                                       : item.Info.CertData().CertName);
+        chosen = TChooseSignerForm::ShowChoice(dialogOwner(), names);
         if (chosen < 0 || chosen >= list.size())
             return false;
     }
@@ -128,12 +124,11 @@ bool TSignED::ChooseSigner()
 
 bool TSignED::AskContainerPassword(const QString& ContainerName)
 {
-    TEnterPasswordForm form(dialogOwner());
-    form.setWindowTitle(
+    const std::optional<QString> entered = TEnterPasswordForm::ShowPassword(dialogOwner(),
         QStringLiteral("Введите пароль для доступа к контейнеру \"") + ContainerName + QLatin1Char('"'));
-    if (form.exec() != QDialog::Accepted)
+    if (!entered)
         return false;
-    Password = form.edtPassword->text();
+    Password = *entered;
     return true;
 }
 

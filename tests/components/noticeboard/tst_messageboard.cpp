@@ -108,11 +108,12 @@ private slots:
         auto driver = testsupport::ModalDialogDriver::of<noticeboard::TfmMessageBoard>(
             QStringLiteral("fmMessageBoard"), [&shown](noticeboard::TfmMessageBoard* window) {
                 QCOMPARE(window->windowTitle(), QStringLiteral("Доска объявлений ЗОКР"));
-                shown = window->memNotices->toPlainText();
-                QVERIFY(window->memNotices->isReadOnly());
-                QCOMPARE(window->memNotices->focusPolicy(), Qt::ClickFocus);
-                QCOMPARE(window->memNotices->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-                QTest::mouseClick(window->btnClose, Qt::LeftButton);
+                const auto* notices = testsupport::named<QPlainTextEdit>(*window, "memNotices");
+                shown = notices->toPlainText();
+                QVERIFY(notices->isReadOnly());
+                QCOMPARE(notices->focusPolicy(), Qt::ClickFocus);
+                QCOMPARE(notices->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+                QTest::mouseClick(testsupport::named<QPushButton>(*window, "btnClose"), Qt::LeftButton);
             });
 
         QCOMPARE(board.Execute(), false);
@@ -154,7 +155,7 @@ private slots:
         QString shown;
         auto driver = testsupport::ModalDialogDriver::of<noticeboard::TfmMessageBoard>(
             QStringLiteral("fmMessageBoard"), [&shown](noticeboard::TfmMessageBoard* window) {
-                shown = window->memNotices->toPlainText();
+                shown = testsupport::named<QPlainTextEdit>(*window, "memNotices")->toPlainText();
                 QTest::keyClick(window, Qt::Key_Escape);
             });
         board.Execute();
@@ -165,15 +166,17 @@ private slots:
     void noticeWindowGeometry()
     {
         noticeboard::TfmMessageBoard window;
+        const auto* memo = testsupport::named<QPlainTextEdit>(window, "memNotices");
+        const auto* close = testsupport::named<QPushButton>(window, "btnClose");
         QCOMPARE(window.size(), QSize(480, 360));
-        QCOMPARE(window.memNotices->geometry(), QRect(6, 6, 468, 313));
-        QCOMPARE(window.btnClose->geometry(), QRect(203, 327, 75, 25));
-        QCOMPARE(window.btnClose->text(), QStringLiteral("Закрыть"));
+        QCOMPARE(memo->geometry(), QRect(6, 6, 468, 313));
+        QCOMPARE(close->geometry(), QRect(203, 327, 75, 25));
+        QCOMPARE(close->text(), QStringLiteral("Закрыть"));
         // The memo grows with the window; the button keeps its distance to the left and bottom.
         window.resize(580, 410);
         window.show();
-        QCOMPARE(window.memNotices->geometry(), QRect(6, 6, 568, 363));
-        QCOMPARE(window.btnClose->geometry(), QRect(203, 377, 75, 25));
+        QCOMPARE(memo->geometry(), QRect(6, 6, 568, 363));
+        QCOMPARE(close->geometry(), QRect(203, 377, 75, 25));
     }
 
     void blankResponseShowsNothing()

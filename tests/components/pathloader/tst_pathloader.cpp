@@ -13,6 +13,7 @@
 #include "support/HttpProxy.h"
 #include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
+#include "support/NamedChild.h"
 #include "support/TestMain.h"
 #include "support/TestPki.h"
 
@@ -33,6 +34,7 @@ using namespace pathloader;
 using platform::Setting;
 using platform::Settings;
 using testsupport::ModalDialogDriver;
+using testsupport::named;
 
 namespace {
 
@@ -92,9 +94,9 @@ ModalDialogDriver closeOnError(ErrorSeen& seen)
         QStringLiteral("fmPathLoaderConnection"),
         [&seen](TfmPathLoaderConnection* dialog) {
             QTRY_COMPARE_WITH_TIMEOUT(dialog->showMode(), TfmPathLoaderConnection::smError, 20000);
-            seen.status = dialog->lblStatus->text();
-            seen.code = dialog->FErrorCode;
-            QVERIFY(dialog->btnTryAgain->isVisible());
+            seen.status = named<QLabel>(*dialog, "lblStatus")->text();
+            seen.code = dialog->errorCode();
+            QVERIFY(named<QPushButton>(*dialog, "btnTryAgain")->isVisible());
             dialog->reject();
         },
         20000);
@@ -107,7 +109,7 @@ ModalDialogDriver chooseConnection(const QString& caption, int* formHeight = nul
         QStringLiteral("fmPathLoaderMenu"), [caption, formHeight](TfmPathLoaderMenu* menu) {
             if (formHeight)
                 *formHeight = menu->height();
-            for (QPushButton* button : menu->gbChoice->findChildren<QPushButton*>()) {
+            for (QPushButton* button : named<QGroupBox>(*menu, "gbChoice")->findChildren<QPushButton*>()) {
                 if (button->isVisible() && button->text() == caption) {
                     button->click();
                     return;
@@ -488,15 +490,16 @@ void TestPathLoader::abortedAttemptIsIgnoredAndTryAgainSucceeds()
     auto driver = ModalDialogDriver::of<TfmPathLoaderConnection>(
         QStringLiteral("fmPathLoaderConnection"), [this](TfmPathLoaderConnection* dialog) {
             QTRY_VERIFY(dialog->InProcess());
-            dialog->btnAbort->click();
+            named<QPushButton>(*dialog, "btnAbort")->click();
             QCOMPARE(dialog->showMode(), TfmPathLoaderConnection::smAborted);
-            QCOMPARE(dialog->lblStatus->text(), QStringLiteral("Соединение прервано пользователем"));
+            QCOMPARE(named<QLabel>(*dialog, "lblStatus")->text(),
+                QStringLiteral("Соединение прервано пользователем"));
             QVERIFY(!dialog->InProcess());
             QTRY_COMPARE_WITH_TIMEOUT(components::liveWorkerCount(), 0, 10000); // its answer came and went
             QCOMPARE(dialog->showMode(), TfmPathLoaderConnection::smAborted);
             QVERIFY(dialog->isVisible());
             QCOMPARE(m_exchange->calls().count(), 1);
-            dialog->btnTryAgain->click();
+            named<QPushButton>(*dialog, "btnTryAgain")->click();
         });
     QVERIFY(m_loader->Execute());
     QVERIFY(driver.done());

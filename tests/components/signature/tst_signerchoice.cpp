@@ -8,6 +8,7 @@
 #include "platform/crypto/SignatureVerification.h"
 #include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
+#include "support/NamedChild.h"
 #include "support/TempFolder.h"
 #include "support/TestKeyStore.h"
 
@@ -21,6 +22,7 @@ using platform::Setting;
 using platform::Settings;
 using testsupport::CertificateSpec;
 using testsupport::ModalDialogDriver;
+using testsupport::named;
 using testsupport::TestCa;
 using testsupport::TestCertificate;
 using testsupport::TestKey;
@@ -65,9 +67,11 @@ class TestSignerChoice : public QObject {
         return ModalDialogDriver::of<TEnterPasswordForm>(
             QStringLiteral("EnterPasswordForm"), [=](TEnterPasswordForm* form) {
                 *caption = form->windowTitle();
-                QCOMPARE(form->edtPassword->echoMode(), QLineEdit::Password);
-                QTest::keyClicks(form->edtPassword, password);
-                QTest::mouseClick(ok ? form->btnOk : form->btnCancel, Qt::LeftButton);
+                QCOMPARE(named<QLineEdit>(*form, "edtPassword")->echoMode(), QLineEdit::Password);
+                QTest::keyClicks(named<QLineEdit>(*form, "edtPassword"), password);
+                QTest::mouseClick(
+                    ok ? named<QPushButton>(*form, "btnOk") : named<QPushButton>(*form, "btnCancel"),
+                    Qt::LeftButton);
             });
     }
 
@@ -128,13 +132,16 @@ private slots:
             chooser.emplace(ModalDialogDriver::of<TChooseSignerForm>(
                 QStringLiteral("ChooseSignerForm"), [&](TChooseSignerForm* form) {
                     QCOMPARE(form->windowTitle(), QStringLiteral("Выберите сертификат для подписи:"));
-                    for (int i = 0; i < form->edtCertName->count(); ++i)
-                        offered.append(form->edtCertName->itemText(i));
-                    QVERIFY(!form->btnChoose->isEnabled()); // nothing chosen yet
-                    form->edtCertName->setCurrentIndex(pick);
-                    QVERIFY(form->btnChoose->isEnabled());
-                    QCOMPARE(form->edtCertName->toolTip(), form->edtCertName->currentText());
-                    QTest::mouseClick(chooseOk ? form->btnChoose : form->btnCancel, Qt::LeftButton);
+                    for (int i = 0; i < named<QComboBox>(*form, "edtCertName")->count(); ++i)
+                        offered.append(named<QComboBox>(*form, "edtCertName")->itemText(i));
+                    QVERIFY(!named<QPushButton>(*form, "btnChoose")->isEnabled()); // nothing chosen yet
+                    named<QComboBox>(*form, "edtCertName")->setCurrentIndex(pick);
+                    QVERIFY(named<QPushButton>(*form, "btnChoose")->isEnabled());
+                    QCOMPARE(named<QComboBox>(*form, "edtCertName")->toolTip(),
+                        named<QComboBox>(*form, "edtCertName")->currentText());
+                    QTest::mouseClick(chooseOk ? named<QPushButton>(*form, "btnChoose")
+                                               : named<QPushButton>(*form, "btnCancel"),
+                        Qt::LeftButton);
                 }));
         const int chosen = std::max(pick, 0);
         const QString pin = QStringLiteral("pin%1").arg(chosen + 1);
@@ -232,8 +239,8 @@ private slots:
                 QCOMPARE(timer->interval(), 1000);
                 for (int i = 0; i < seconds; ++i)
                     QMetaObject::invokeMethod(timer, "timeout");
-                form->edtPassword->setText(QStringLiteral("pin1"));
-                QTest::mouseClick(form->btnOk, Qt::LeftButton);
+                named<QLineEdit>(*form, "edtPassword")->setText(QStringLiteral("pin1"));
+                QTest::mouseClick(named<QPushButton>(*form, "btnOk"), Qt::LeftButton);
             });
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
         QByteArray signature;
@@ -260,8 +267,8 @@ private slots:
         {
             auto chooser = ModalDialogDriver::of<TChooseSignerForm>(
                 QStringLiteral("ChooseSignerForm"), [](TChooseSignerForm* form) {
-                    form->edtCertName->setCurrentIndex(1);
-                    QTest::mouseClick(form->btnChoose, Qt::LeftButton);
+                    named<QComboBox>(*form, "edtCertName")->setCurrentIndex(1);
+                    QTest::mouseClick(named<QPushButton>(*form, "btnChoose"), Qt::LeftButton);
                 });
             QString caption;
             auto password = passwordDriver(QStringLiteral("pin2"), true, &caption);
