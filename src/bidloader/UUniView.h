@@ -83,7 +83,7 @@ public:
     virtual void resetTreeSizes();
 
 protected:
-    // The head of the view-parameter string; the archive view writes its own.
+    // The head of the view-parameter string (the archive view builds it the same way).
     virtual QString BuildParamsHead() const;
     // The analog value that decides the analog column, and the session type of the shown bids.
     virtual QVariant GetAnalogValue() const;
