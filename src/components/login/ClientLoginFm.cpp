@@ -124,7 +124,7 @@ private:
 TfmClientLogin::TfmClientLogin(const QString& caption, LoginConnection connection, QWidget* parent)
     : QDialog(parent)
     , FConnection(std::move(connection))
-    , m_workers(new components::WorkerLink(this))
+    , FWorkers(new components::WorkerLink(this))
 {
     setObjectName(QStringLiteral("fmClientLogin"));
     setWindowTitle(caption);
@@ -223,7 +223,7 @@ QFrame* TfmClientLogin::buildIDCardPanel()
     QFont italic = line2Desc->font();
     italic.setItalic(true);
     line2Desc->setFont(italic);
-    m_idCardLabels = { header, line1, line2, line2Desc };
+    FIdCardLabels = { header, line1, line2, line2Desc };
 
     auto* layout = new QVBoxLayout(PanelLoginByIDCard);
     layout->addWidget(RadioButtonLoginByIDCard);
@@ -231,7 +231,7 @@ QFrame* TfmClientLogin::buildIDCardPanel()
     body->addWidget(ImageCardReader);
     body->addWidget(ImageCardReaderDisabled);
     auto* texts = new QVBoxLayout;
-    for (QLabel* text : std::as_const(m_idCardLabels))
+    for (QLabel* text : std::as_const(FIdCardLabels))
         texts->addWidget(text);
     body->addLayout(texts, 1);
     layout->addLayout(body);
@@ -347,7 +347,7 @@ void TfmClientLogin::applyModeLook()
     setBaseColour(EditLoginByPasswordUserPassword, FLoginMode == lmPassword ? window : silver);
     setBaseColour(EditLoginByEDSCertificatePassword, FLoginMode == lmEDS ? window : silver);
     setBaseColour(ComboBoxLoginByEDSCertificateID, FLoginMode == lmEDS ? window : silver);
-    for (QLabel* text : std::as_const(m_idCardLabels))
+    for (QLabel* text : std::as_const(FIdCardLabels))
         setTextColour(text, FLoginMode == lmIDCard ? windowText : silver);
     ImageCardReader->setVisible(FLoginMode == lmIDCard);
     ImageCardReaderDisabled->setVisible(FLoginMode != lmIDCard);
@@ -493,7 +493,7 @@ void TfmClientLogin::ButtonLoginClick()
     }
     SetLoginInProcess(true);
     FResult = {};
-    m_workers->start(
+    FWorkers->start(
         std::move(worker), [this](const LoginResult& result) { ReceiveLoginData(result); },
         [this](const components::WorkerFailure& failure) { ReceiveLoginError(failure); });
 }
@@ -521,7 +521,7 @@ void TfmClientLogin::ReceiveLoginError(const components::WorkerFailure& failure)
 void TfmClientLogin::reject()
 {
     if (FIsLoginInProcess) {
-        m_workers->detach();
+        FWorkers->detach();
         SetLoginInProcess(false);
     }
     QDialog::reject();

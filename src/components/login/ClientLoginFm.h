@@ -70,7 +70,7 @@ private:
     QList<LoginCertificate> FCertificatesList;
     LoginConnection FConnection;
     LoginResult FResult;
-    components::WorkerLink* m_workers;
+    components::WorkerLink* FWorkers;
 
     QFrame* PanelLoginByEDS = nullptr;
     QRadioButton* RadioButtonLoginByEDS = nullptr;
@@ -84,7 +84,7 @@ private:
     QRadioButton* RadioButtonLoginByIDCard = nullptr;
     QLabel* ImageCardReader = nullptr;
     QLabel* ImageCardReaderDisabled = nullptr;
-    QList<QLabel*> m_idCardLabels;
+    QList<QLabel*> FIdCardLabels;
 
     QFrame* PanelLoginByPassword = nullptr;
     QRadioButton* RadioButtonLoginByPassword = nullptr;

@@ -38,7 +38,7 @@ TClienLoginThreadDS::TClienLoginThreadDS(
     : LoginWorker(components::StatusWording::NoticesAndSignIn)
     , FContainerInfo(std::move(containerInfo))
     , FPassword(std::move(password))
-    , m_connection(std::move(connection))
+    , FConnection(std::move(connection))
 {
 }
 
@@ -52,7 +52,7 @@ TClienLoginThreadDS::~TClienLoginThreadDS()
 LoginResult TClienLoginThreadDS::call()
 {
     soap::SoapChannel channel;
-    connectToLoginService(channel, m_connection);
+    connectToLoginService(channel, FConnection);
     const QString tempKey = GetTempKey(channel);
     const QDateTime signingTime = serverSigningTime(channel);
 
@@ -69,19 +69,19 @@ LoginResult TClienLoginThreadDS::call()
     QString encoded;
     signature::TSimpleSignVerify::EncodeMIME(signature, encoded);
     signature::AddProviderTypePrefix(encoded, static_cast<int>(FContainerInfo.ProviderType));
-    return signIn(channel, m_connection, tempKey, encoded);
+    return signIn(channel, FConnection, tempKey, encoded);
 }
 
 TClienLoginThreadIDCard::TClienLoginThreadIDCard(LoginConnection connection)
     : LoginWorker(components::StatusWording::NoticesAndSignIn)
-    , m_connection(std::move(connection))
+    , FConnection(std::move(connection))
 {
 }
 
 LoginResult TClienLoginThreadIDCard::call()
 {
     soap::SoapChannel channel;
-    connectToLoginService(channel, m_connection);
+    connectToLoginService(channel, FConnection);
     const QString tempKey = GetTempKey(channel);
     const QDateTime signingTime = serverSigningTime(channel);
 
@@ -91,7 +91,7 @@ LoginResult TClienLoginThreadIDCard::call()
     int providerType = 0;
     SimpleSignVerify.SignByIDCard(platform::toCp1251(tempKey), encoded, providerType, signingTime);
     signature::AddProviderTypePrefix(encoded, providerType);
-    return signIn(channel, m_connection, tempKey, encoded);
+    return signIn(channel, FConnection, tempKey, encoded);
 }
 
 } // namespace login

@@ -19,7 +19,7 @@ protected:
 private:
     signature::TContainerInfo FContainerInfo;
     QString FPassword;
-    LoginConnection m_connection;
+    LoginConnection FConnection;
 };
 
 // One attempt of an identity-card sign-in: the temporary key signed by the card through its reader
@@ -32,7 +32,7 @@ protected:
     LoginResult call() override;
 
 private:
-    LoginConnection m_connection;
+    LoginConnection FConnection;
 };
 
 } // namespace login

@@ -82,7 +82,7 @@ TfmPathLoaderConnection::TfmPathLoaderConnection(const ConnectionDialogArgs& arg
     , FPathLoaderURL(urlLines(args.urlText))
     , FSoftwareID(args.softwareId)
     , FMenuID(args.menuId)
-    , m_workers(new components::WorkerLink(this))
+    , FWorkers(new components::WorkerLink(this))
     , tmrDelay(named(new QTimer(this), "tmrDelay"))
 {
     setObjectName(QStringLiteral("fmPathLoaderConnection"));
@@ -241,7 +241,7 @@ void TfmPathLoaderConnection::buildProxyMenu()
 
 bool TfmPathLoaderConnection::InProcess() const
 {
-    return m_workers->inProcess();
+    return FWorkers->inProcess();
 }
 
 void TfmPathLoaderConnection::setStatusMessage(const QString& text)
@@ -272,7 +272,7 @@ PathLoaderInputs TfmPathLoaderConnection::GetData() const
 void TfmPathLoaderConnection::StartConnection()
 {
     ClearResults();
-    m_workers->start(
+    FWorkers->start(
         std::make_unique<TPathLoaderThread>(GetData()),
         [this](const PathLoaderReplyTexts& reply) { SendData(reply); },
         [this](const components::WorkerFailure& failure) { SendError(failure); });
@@ -280,7 +280,7 @@ void TfmPathLoaderConnection::StartConnection()
 
 void TfmPathLoaderConnection::StopConnection()
 {
-    m_workers->detach();
+    FWorkers->detach();
 }
 
 void TfmPathLoaderConnection::SendData(const PathLoaderReplyTexts& reply)

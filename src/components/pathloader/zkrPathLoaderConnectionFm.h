@@ -117,7 +117,7 @@ private:
     int FTipsHeight = 0;
     int FProxyHeight = 0;
 
-    components::WorkerLink* m_workers;
+    components::WorkerLink* FWorkers;
     QTimer* tmrDelay = nullptr;
     QLabel* lblStatus = nullptr;
     QPushButton* btnAbort = nullptr;

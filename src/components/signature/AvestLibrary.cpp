@@ -78,7 +78,7 @@ QString dayNumber(const QString& text)
 
 QString TSimpleSignVerify::avestText(quint32 session, quint32 code) const
 {
-    const AvCmEntryPoints& e = m_avest->entries();
+    const AvCmEntryPoints& e = FAvest->entries();
     uint32_t length = 0;
     if (e.AvCmGetErrorInfo(session, code, 1, nullptr, &length, 8) != 0 || length == 0 || length > kTextBound)
         return {};
@@ -93,7 +93,7 @@ void TSimpleSignVerify::CheckAvestResult(const QString& functionName, quint32 co
 {
     if (code == 0)
         return;
-    const QString text = m_avest ? avestText(session, code) : QString();
+    const QString text = FAvest ? avestText(session, code) : QString();
     throw ESignatureError(text + QStringLiteral(" (") + functionName + QStringLiteral(") ")
         + QString::number(static_cast<quint32>(code - platform::crypto::kAvCmErrorBase)));
 }
@@ -101,7 +101,7 @@ void TSimpleSignVerify::CheckAvestResult(const QString& functionName, quint32 co
 QString TSimpleSignVerify::certificateAttributeText(
     quint32 session, quint32 certificate, quint32 attribute, quint32 index, const QString& step) const
 {
-    const AvCmEntryPoints& e = m_avest->entries();
+    const AvCmEntryPoints& e = FAvest->entries();
     uint32_t length = 0;
     CheckAvestResult(step + QLatin1Char('1'),
         e.AvCmGetCertAttr(certificate, attribute, &index, nullptr, &length, 0), session);
@@ -121,9 +121,9 @@ QString TSimpleSignVerify::certificateAttributeText(
 void TSimpleSignVerify::ReadAvestAttributes(
     quint32 session, quint32 attributeCertificate, TCertInfo& record) const
 {
-    if (!m_avest)
+    if (!FAvest)
         return;
-    const AvCmEntryPoints& e = m_avest->entries();
+    const AvCmEntryPoints& e = FAvest->entries();
     uint32_t count = 0;
     uint32_t length = sizeof count;
     CheckAvestResult(QStringLiteral("AvCmGetCertAttrAVCM_ATTR_COUNT1"),
@@ -187,10 +187,10 @@ void TSimpleSignVerify::ImportAvestAttrCertifite(const QByteArray& ACertificate)
 {
     if (!FIsAvestChecked)
         GetCryptoProvidersType();
-    if (!FIsAvestExists || !m_avest)
+    if (!FIsAvestExists || !FAvest)
         throw ESignatureError(QStringLiteral("Для импорта атрибутного сертификата необходимо установить "
                                              "криптопровайдер Avest CSP соответствующей версии."));
-    const AvCmEntryPoints& e = m_avest->entries();
+    const AvCmEntryPoints& e = FAvest->entries();
     uint32_t session = 0;
     CheckAvestResult(QStringLiteral("AvCmLogin"), e.AvCmLogin(0, 0, &session, 4), 0);
     struct Logout {

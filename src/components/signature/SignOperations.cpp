@@ -65,7 +65,7 @@ void TSimpleSignVerify::SignByCont(const TContainerInfo* AContainerInfo, const Q
         if (AContainerInfo->ProviderType == ServiceProviderType)
             signWithService(
                 *AContainerInfo, APassword, ATextStream, ASignatureStream, ACertificateInfo, ASigningTime);
-        else if (isOutsideLibraryProvider(AContainerInfo->ProviderName) && m_avest)
+        else if (isOutsideLibraryProvider(AContainerInfo->ProviderName) && FAvest)
             signWithOutsideLibrary(*AContainerInfo, ATextStream, ASignatureStream, ACertificateInfo);
         else
             signWithKeyStore(
@@ -106,7 +106,7 @@ void TSimpleSignVerify::signWithKeyStore(const TContainerInfo& container, const 
     QByteArray pin = platform::toCp1251(password);
     platform::crypto::PrivateKey key;
     try {
-        key = m_keyStore.privateKey(container.FQCN, container.ProviderType, pin); // wipes the PIN
+        key = FKeyStore.privateKey(container.FQCN, container.ProviderType, pin); // wipes the PIN
     } catch (...) {
         OPENSSL_cleanse(pin.data(), static_cast<size_t>(pin.size()));
         throw;
@@ -122,7 +122,7 @@ void TSimpleSignVerify::signWithOutsideLibrary(const TContainerInfo& container, 
     QByteArray& signature, TCertInfo* certificateInfo)
 {
     fillFromContainerCertificate(container, certificateInfo);
-    const AvCmEntryPoints& e = m_avest->entries();
+    const AvCmEntryPoints& e = FAvest->entries();
     SessionCloser session { e };
     CheckAvestResult(QStringLiteral("AvCmLogin"), e.AvCmLogin(0, 0, &session.session, 1), 0);
     signature = signMessageWithLibrary(session.session, content, true, certificateInfo);
@@ -141,7 +141,7 @@ void TSimpleSignVerify::fillFromContainerCertificate(
 QByteArray TSimpleSignVerify::signMessageWithLibrary(
     quint32 session, const QByteArray& content, bool attachAttributes, TCertInfo* certificateInfo)
 {
-    const AvCmEntryPoints& e = m_avest->entries();
+    const AvCmEntryPoints& e = FAvest->entries();
     HandleCloser message { e };
     CheckAvestResult(QStringLiteral("AvCmOpenMsg"),
         e.AvCmOpenMsg(
@@ -192,12 +192,12 @@ void TSimpleSignVerify::SignStringArrayByCont(const TContainerInfo* AContainerIn
             append(signature);
         }
     } else {
-        if (!isOutsideLibraryProvider(container.ProviderName) || !m_avest)
+        if (!isOutsideLibraryProvider(container.ProviderName) || !FAvest)
             throw ESignatureError(
                 QStringLiteral("Пакетное подписание доступно только для криптографического ПО "
                                "ЗАО \"НТЦ Контакт\" и ЗАО \"Авест\""));
         fillFromContainerCertificate(container, ACertificateInfo);
-        const AvCmEntryPoints& e = m_avest->entries();
+        const AvCmEntryPoints& e = FAvest->entries();
         SessionCloser session { e };
         CheckAvestResult(QStringLiteral("AvCmLogin"), e.AvCmLogin(0, 0, &session.session, 1), 0);
         for (qsizetype i = 0; i < items.size(); ++i)
@@ -240,7 +240,7 @@ QList<QByteArray> TSimpleSignVerify::batchItems(const QString& list, bool base64
 void TSimpleSignVerify::attachAttributeCertificates(
     quint32 session, quint32 message, TCertInfo* certificateInfo)
 {
-    const AvCmEntryPoints& e = m_avest->entries();
+    const AvCmEntryPoints& e = FAvest->entries();
     const platform::crypto::AvCmCertEnumFilter filter { kAttributeCertificateType, 0, 0 };
     HandleCloser enumeration { e };
     const uint32_t opened = e.AvCmOpenCertEnum(session, 1, &filter, &enumeration.handle, 0x8000);

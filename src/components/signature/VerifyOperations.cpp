@@ -63,7 +63,7 @@ void TSimpleSignVerify::Verify(const QByteArray& msText, const QByteArray& msSig
     if (iProviderType == static_cast<int>(ServiceProviderType))
         verifyWithService(msText, msSignature, EDInfo, CertificateInfo, ipAddressCS, portCS, sendTimeoutCS,
             reciveTimeoutCS);
-    else if (isOutsideLibraryType(iProviderType) && m_avest)
+    else if (isOutsideLibraryType(iProviderType) && FAvest)
         verifyWithOutsideLibrary(msText, msSignature, EDInfo, CertificateInfo, RevocationCheckingTime);
     else
         verifyWithKeyStore(msText, msSignature, EDInfo, CertificateInfo, static_cast<quint32>(iProviderType));
@@ -118,7 +118,7 @@ QByteArray TSimpleSignVerify::avestBytes(
 void TSimpleSignVerify::verifyWithOutsideLibrary(const QByteArray& content, const QByteArray& signature,
     TEDInfo& info, TCertInfo* certificateInfo, const QDateTime& revocationCheckingTime)
 {
-    const AvCmEntryPoints& e = m_avest->entries();
+    const AvCmEntryPoints& e = FAvest->entries();
     SessionCloser session { e };
     CheckAvestResult(QStringLiteral("AvCmLogin"), e.AvCmLogin(0, 0, &session.session, 4), 0);
     const quint32 s = session.session;
@@ -208,7 +208,7 @@ void TSimpleSignVerify::verifyWithKeyStore(const QByteArray& content, const QByt
         throw ESignatureError(QStringLiteral("Нет ни одного подписчика"));
     // The verification context of the type: a registered provider is needed.
     bool registered = false;
-    for (const ProviderEntry& provider : m_keyStore.providers())
+    for (const ProviderEntry& provider : FKeyStore.providers())
         registered = registered || provider.type == providerType;
     if (!registered)
         raiseCryptoError(kProviderTypeNotDefined);

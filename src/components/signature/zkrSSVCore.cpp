@@ -55,7 +55,7 @@ TSimpleSignVerify::TSimpleSignVerify(KeyStore keyStore)
     , CryptoPort(Settings::integer(Setting::CryptoServicePort))
     , CryptoSendTimeOut(static_cast<int>(Settings::int64(Setting::CryptoSendTimeoutMs) / 1000))
     , CryptoReciveTimeOut(static_cast<int>(Settings::int64(Setting::CryptoReceiveTimeoutMs) / 1000))
-    , m_keyStore(std::move(keyStore))
+    , FKeyStore(std::move(keyStore))
 {
 }
 
@@ -69,7 +69,7 @@ QString TSimpleSignVerify::About() const
 ArrayofProvidersType TSimpleSignVerify::GetCryptoProvidersType()
 {
     ArrayofProvidersType types;
-    const QList<platform::crypto::ProviderEntry> providers = m_keyStore.providers();
+    const QList<platform::crypto::ProviderEntry> providers = FKeyStore.providers();
     for (int i = 0; i < std::min<int>(static_cast<int>(providers.size()), kProviderLimit); ++i) {
         const platform::crypto::ProviderEntry& provider = providers.at(i);
         if (provider.type <= kStandardTypeLimit)
@@ -81,7 +81,7 @@ ArrayofProvidersType TSimpleSignVerify::GetCryptoProvidersType()
         types.append(provider.type);
     }
     FIsAvestChecked = true;
-    if (FIsAvestExists && !m_avest)
+    if (FIsAvestExists && !FAvest)
         bindOutsideLibrary();
     return types;
 }
@@ -92,7 +92,7 @@ void TSimpleSignVerify::bindOutsideLibrary()
     const OutsideCryptoLibrary::Binding binding
         = OutsideCryptoLibrary::bind(Settings::string(Setting::OutsideCryptoLibrary));
     switch (binding.outcome) {
-    case OutsideCryptoLibrary::Outcome::Bound: m_avest = binding.library; break;
+    case OutsideCryptoLibrary::Outcome::Bound: FAvest = binding.library; break;
     case OutsideCryptoLibrary::Outcome::Absent:
     case OutsideCryptoLibrary::Outcome::Unusable: break; // signing takes the platform's path
     case OutsideCryptoLibrary::Outcome::LoadFailed:
@@ -115,7 +115,7 @@ void TSimpleSignVerify::GetContainerList(TContainerList& slContainerList, TSignC
             continue;
         listed.append(type);
         // A type whose provider cannot be reached fails the whole list.
-        const QStringList names = m_keyStore.containerNames(type);
+        const QStringList names = FKeyStore.containerNames(type);
         try {
             for (const QString& name : names)
                 addContainer(slContainerList, name, type);
@@ -155,7 +155,7 @@ void TSimpleSignVerify::matchStoreCertificates(TContainerList& list)
 {
     QList<platform::crypto::StoreCertificate> certificates;
     try {
-        certificates = m_keyStore.myCertificates();
+        certificates = FKeyStore.myCertificates();
     } catch (const ECryptoError& error) {
         qCWarning(lcSigning) << "\"MY\" store:" << error.message();
         return;
@@ -164,7 +164,7 @@ void TSimpleSignVerify::matchStoreCertificates(TContainerList& list)
         if (!certificate.link)
             continue;
         try {
-            m_keyStore.openContainer(certificate.link->container, certificate.link->providerType);
+            FKeyStore.openContainer(certificate.link->container, certificate.link->providerType);
         } catch (const ECryptoError&) {
             continue; // its container is gone: the certificate names no key here
         }
@@ -207,7 +207,7 @@ void TSimpleSignVerify::GetContainerInfo(
     ContainerInfo.FQCN = sContainerNameUnique;
     ContainerInfo.ProviderType = iProviderType;
     const platform::crypto::ContainerContents contents
-        = m_keyStore.openContainer(sContainerNameUnique, iProviderType);
+        = FKeyStore.openContainer(sContainerNameUnique, iProviderType);
     ContainerInfo.ContainerName = contents.containerName;
     ContainerInfo.ProviderName = contents.providerName;
     ContainerInfo.IsPasswordSet = true;
@@ -224,7 +224,7 @@ void TSimpleSignVerify::GetContainerInfo(
 void TSimpleSignVerify::GetCertificateList(QStringList& slCertificateList)
 {
     slCertificateList.clear();
-    for (const platform::crypto::StoreCertificate& stored : m_keyStore.myCertificates()) {
+    for (const platform::crypto::StoreCertificate& stored : FKeyStore.myCertificates()) {
         try {
             QStringList values;
             for (const QString& line :

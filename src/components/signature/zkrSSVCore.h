@@ -115,7 +115,7 @@ public:
     void ImportAvestAttrCertifite(const QByteArray& ACertificate);
 
     // Whether the outside crypto library is bound for this instance.
-    bool IsAvestBound() const { return m_avest != nullptr; }
+    bool IsAvestBound() const { return FAvest != nullptr; }
     bool IsAvestExists() const { return FIsAvestExists; }
     bool IsAvestBelProExists() const { return FIsAvestBelProExists; }
 
@@ -124,7 +124,7 @@ public:
     // Merges the attributes of an attribute certificate into the record.
     void ReadAvestAttributes(quint32 session, quint32 attributeCertificate, TCertInfo& record) const;
 
-    const platform::crypto::KeyStore& keyStore() const { return m_keyStore; }
+    const platform::crypto::KeyStore& keyStore() const { return FKeyStore; }
 
 private:
     void bindOutsideLibrary();
@@ -157,11 +157,11 @@ private:
     QString certificateAttributeText(
         quint32 session, quint32 certificate, quint32 attribute, quint32 index, const QString& step) const;
 
-    platform::crypto::KeyStore m_keyStore;
+    platform::crypto::KeyStore FKeyStore;
     bool FIsAvestChecked = false;
     bool FIsAvestExists = false;
     bool FIsAvestBelProExists = false;
-    std::shared_ptr<platform::crypto::OutsideCryptoLibrary> m_avest;
+    std::shared_ptr<platform::crypto::OutsideCryptoLibrary> FAvest;
 };
 
 // The provider type of identity-card signatures.
