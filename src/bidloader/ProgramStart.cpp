@@ -2,6 +2,7 @@
 
 #include "bidloader/MultySessionsUnit.h"
 #include "bidloader/SeekOverSess.h"
+#include "bidloader/ToolBarIcons.h"
 #include "bidloader/UUniForm.h"
 #include "bidloader/data_Unit.h"
 #include "bidloader/firmsCargo_unit.h"
@@ -39,6 +40,7 @@ int runProgram(int& argc, char* argv[], const std::function<void(Tmain_Form&)>& 
     prepareProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harvella"));
+    QApplication::setStyle(new BakedIconStyle(QApplication::style()->name()));
     loadProgramSettings();
     ProgramWindows windows;
     Tmain_Form& mainForm = windows.mainForm();

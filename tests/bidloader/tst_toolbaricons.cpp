@@ -4,8 +4,14 @@
 #include "bidloader/ToolBarIcons.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include <memory>
 
 class TestToolBarIcons : public QObject {
     Q_OBJECT
@@ -42,6 +48,65 @@ private slots:
     {
         QVERIFY(bakedStandardIcon(QStyle::SP_CustomBase, 24).isEmpty());
         QVERIFY(toolBarIcon(QStyle::SP_CustomBase, QApplication::style()).isNull());
+    }
+
+    // The extension buttons' icons hold the same images as the style's, size for size, in both
+    // directions of the tool bar.
+    void extensionIconsAreTheStyles_data()
+    {
+        QTest::addColumn<int>("standardPixmap");
+        QTest::newRow("horizontal") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QTest::newRow("vertical") << int(QStyle::SP_ToolBarVerticalExtensionButton);
+    }
+
+    void extensionIconsAreTheStyles()
+    {
+        QFETCH(int, standardPixmap);
+        const auto sp = QStyle::StandardPixmap(standardPixmap);
+        BakedIconStyle baked(QStringLiteral("Fusion"));
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QIcon ours = baked.standardIcon(sp);
+        const QIcon theirs = fusion->standardIcon(sp);
+        QVERIFY(!bakedStandardIconImages(sp).isEmpty());
+        QCOMPARE(ours.availableSizes(), theirs.availableSizes());
+        for (const QSize size : theirs.availableSizes()) {
+            QCOMPARE(ours.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                theirs.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32));
+        }
+    }
+
+    // A group box's frame: the same pixels as the Fusion style draws, with a title, without one and
+    // with a check box.
+    void groupBoxFrameIsFusions_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("checkable");
+        QTest::newRow("titled") << QStringLiteral("Сессия") << false;
+        QTest::newRow("untitled") << QString() << false;
+        QTest::newRow("checkable") << QString() << true;
+    }
+
+    void groupBoxFrameIsFusions()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, checkable);
+        BakedIconStyle baked(QStringLiteral("Fusion"));
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QGroupBox box(title);
+        box.setCheckable(checkable);
+        box.resize(180, 90);
+        QStyleOptionFrame option;
+        option.initFrom(&box);
+        const auto draw = [&](const QStyle& style) {
+            QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            style.drawPrimitive(QStyle::PE_FrameGroupBox, &option, &painter, &box);
+            return image;
+        };
+        const QImage theirs = draw(*fusion);
+        QVERIFY(theirs != QImage(box.size(), QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(draw(baked), theirs);
     }
 };
 
