@@ -137,16 +137,14 @@ QWidget* Tmain_Form::buildHeaderGrid()
         QStringLiteral("Участник биржевой торговли"), QStringLiteral("Рег. № участника"),
         QStringLiteral("Клиент участника биржевой торговли"), QStringLiteral("Рег. № клиента"),
         QStringLiteral("Тип договора"), QStringLiteral("Обособленное структурное подразделение") });
-    cxGrid1TableView1->setModel(model);
+    // The header's modes are set before the model so that its sections are sized once, as they are made.
     cxGrid1TableView1->verticalHeader()->hide();
     cxGrid1TableView1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     cxGrid1TableView1->horizontalHeader()->setStretchLastSection(true);
+    cxGrid1TableView1->setModel(model);
     cxGrid1TableView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxGrid1TableView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxGrid1TableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int height = cxGrid1TableView1->horizontalHeader()->sizeHint().height()
-        + cxGrid1TableView1->verticalHeader()->defaultSectionSize() + 2 * cxGrid1TableView1->frameWidth();
-    cxGrid1TableView1->setFixedHeight(height);
     auto* layout = new QVBoxLayout(cxGrid1);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxGrid1TableView1);
@@ -161,6 +159,10 @@ QWidget* Tmain_Form::buildHeaderGrid()
     FirmBranchColumn = new GridColumn(QStringLiteral("FirmBranchColumn"), cxGrid1TableView1, 7);
     for (GridColumn* hidden : { ClientColumn, ClRegNumColumn, TypeAgreementColumn, FirmBranchColumn })
         hidden->setVisible(false);
+    // Measured once the client columns are hidden: their captions are not measured again for it.
+    const int height = cxGrid1TableView1->horizontalHeader()->sizeHint().height()
+        + cxGrid1TableView1->verticalHeader()->defaultSectionSize() + 2 * cxGrid1TableView1->frameWidth();
+    cxGrid1TableView1->setFixedHeight(height);
 
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
