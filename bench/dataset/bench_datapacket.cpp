@@ -2,7 +2,7 @@
 // bare QXmlStreamReader scan of the same bytes, loading it into a dataset, filtering it on one lot,
 // locating the last row and walking every row.
 #include "BenchTimer.h"
-#include "PeakMemory.h"
+#include "support/PeakMemory.h"
 
 #include "dataset/ClientDataSet.h"
 #include "dataset/DataPacket.h"
@@ -32,7 +32,7 @@ int main()
     const QByteArray xml = writeDataPacket(packet);
 
     DataPacket read;
-    const qint64 memory = peakmemory::growthBytes([&] { read = readDataPacket(xml); });
+    const qint64 memory = testsupport::PeakMemory::of([&] { read = readDataPacket(xml); });
     read = {};
     const double readMs = bestMs(5, [&] { read = readDataPacket(xml); });
     const double scanMs = bestMs(5, [&] {

@@ -2,7 +2,7 @@
 // peak memory the reading takes per byte of answer. Goals: at least 0.7 of the bare speed, at most
 // 3 bytes of memory per byte of answer.
 #include "BenchTimer.h"
-#include "PeakMemory.h"
+#include "support/PeakMemory.h"
 
 #include "soap/SoapEnvelopeReader.h"
 #include "soap/SoapEnvelopeWriter.h"
@@ -25,7 +25,7 @@ QByteArray answerOf(const QStringList& rows)
 bool measure(const char* label, const QByteArray& xml, qsizetype rows)
 {
     qsizetype items = 0;
-    const qint64 memory = peakmemory::growthBytes(
+    const qint64 memory = testsupport::PeakMemory::of(
         [&] { items = soap::readEnvelope(xml).returnValue().toStringList().size(); });
     const double readerMs
         = bestMs(5, [&] { items = soap::readEnvelope(xml).returnValue().toStringList().size(); });

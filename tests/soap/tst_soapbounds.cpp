@@ -5,6 +5,7 @@
 #include "SoapTestData.h"
 #include "platform/Settings.h"
 #include "support/HttpServer.h"
+#include "support/PeakMemory.h"
 #include "support/RawTcpServer.h"
 #include "support/ServerConnection.h"
 #include "support/TestMain.h"
@@ -14,7 +15,6 @@
 #include <QTcpSocket>
 #include <QTest>
 
-#include <malloc.h>
 #include <optional>
 #include <zlib.h>
 
@@ -26,32 +26,6 @@ using platform::Settings;
 namespace {
 
 const QString path = QStringLiteral("/soap/Idorv_Loader");
-
-// The process's resident memory, from the kernel's own accounting.
-struct PeakMemory {
-    static qint64 statusKb(const char* field)
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith(field))
-                return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-        }
-        return -1;
-    }
-    // Starts a measurement: the peak is reset to what is resident now.
-    PeakMemory()
-    {
-        malloc_trim(0); // memory freed earlier and still resident would hide the growth
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        startKb = statusKb("VmRSS:");
-    }
-    qint64 growthBytes() const { return (statusKb("VmHWM:") - startKb) * 1024; }
-    qint64 startKb;
-};
 
 // How a hostile sender frames an answer that never ends.
 enum class Framing { Chunked, DeclaredTooLong, UntilClose };
