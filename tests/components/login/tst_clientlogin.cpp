@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "soap/SoapChannel.h"
 
+#include "LoginDialogDriver.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/LoginService.h"
 #include "support/LoopbackServer.h"
@@ -37,6 +38,8 @@ using platform::Setting;
 using platform::Settings;
 using testsupport::MessageBoxScript;
 using testsupport::ModalDialogDriver;
+
+using logintest::onDialog;
 
 namespace {
 
@@ -106,20 +109,6 @@ void typeCredentials(TfmClientLogin* dialog, const QString& user, const QString&
     QCOMPARE(dialog->loginMode(), lmPassword);
     edit(dialog, "EditLoginByPasswordUserName")->setText(user);
     edit(dialog, "EditLoginByPasswordUserPassword")->setText(secret);
-}
-
-// Runs `action` on the sign-in dialog once it shows; a check that fails inside the action closes
-// the dialog, so the test ends with its failure instead of waiting on the dialog for ever.
-ModalDialogDriver onDialog(std::function<void(TfmClientLogin*)> action)
-{
-    return ModalDialogDriver::of<TfmClientLogin>(
-        QStringLiteral("fmClientLogin"),
-        [action = std::move(action)](TfmClientLogin* dialog) {
-            action(dialog);
-            if (QTest::currentTestFailed())
-                dialog->reject();
-        },
-        20000);
 }
 
 void configure(TClientLogin& login, const QString& loginUrl)

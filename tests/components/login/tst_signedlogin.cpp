@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "LoginDialogDriver.h"
 #include "components/login/ClientLogin.h"
 #include "components/login/ClientLoginFm.h"
 #include "components/login/SignedLoginBackend.h"
@@ -39,6 +40,8 @@ using testsupport::TestCertificate;
 using testsupport::TestKey;
 using testsupport::TestKeyStore;
 
+using logintest::onDialog;
+
 namespace {
 
 const QString kService = QStringLiteral("ILoginSRV");
@@ -47,18 +50,6 @@ const QByteArray kTempKey = "5F2A9C1E-TEMP-KEY";
 QString baseOf(FakeExchange& exchange)
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(exchange.port());
-}
-
-ModalDialogDriver onDialog(std::function<void(TfmClientLogin*)> action)
-{
-    return ModalDialogDriver::of<TfmClientLogin>(
-        QStringLiteral("fmClientLogin"),
-        [action = std::move(action)](TfmClientLogin* dialog) {
-            action(dialog);
-            if (QTest::currentTestFailed())
-                dialog->reject();
-        },
-        20000);
 }
 
 QComboBox* certificates(TfmClientLogin* dialog)
