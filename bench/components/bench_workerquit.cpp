@@ -2,10 +2,9 @@
 // the connection and never answers, and whether the worker's thread is gone afterwards. Each run is
 // a process of its own (this program started with "--once"), timed from the quit request to the
 // end of the process.
-#include "ScriptedWorker.h"
+#include "BlockedCall.h"
 
 #include "components/common/WorkerThread.h"
-#include "support/HttpServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,17 +23,11 @@ constexpr int runs = 5;
 int quitOnce(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    testsupport::HttpServer server;
-    server.setHandler([](const testsupport::HttpRequest&) { return testsupport::HttpReply::neverAnswer(); });
-    server.start();
-    auto probe = std::make_shared<testworker::Probe>();
-    probe->url = server.url(QStringLiteral("/soap/IZOKRInfo"));
-    testworker::Form form;
-    form.startAttempt(testworker::Action::CallServer, probe);
+    testworker::BlockedCall blocked;
     QElapsedTimer quitting;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (server.requests().count() == 1 && !quitting.isValid()) {
+        if (blocked.waiting() && !quitting.isValid()) {
             quitting.start();
             QCoreApplication::quit();
         }
