@@ -61,8 +61,7 @@ int main(int argc, char** argv)
     fake.start();
     Tdata_Mod dataMod;
     data_Mod = &dataMod;
-    dataMod.HTTPRIO1.setUrl(fake.serviceUrl(QStringLiteral("Idorv_Loader")));
-    dataMod.SoapConnection1.channel().setUrl(fake.serviceUrl(QStringLiteral("Idorv_Loader")));
+    dataMod.setLoaderAddress(fake.serviceUrl(QStringLiteral("Idorv_Loader")));
     auto host = std::make_shared<BenchHost>();
 
     const double callsMs = bestMs(runs, [&] {

@@ -82,9 +82,7 @@ int main(int argc, char* argv[])
     exchange.start();
     Tdata_Mod dataModule;
     data_Mod = &dataModule;
-    const QUrl address = exchange.serviceUrl(QStringLiteral("Idorv_Loader"));
-    dataModule.HTTPRIO1.setUrl(address);
-    dataModule.SoapConnection1.channel().setUrl(address);
+    dataModule.setLoaderAddress(exchange.serviceUrl(QStringLiteral("Idorv_Loader")));
 
     TUniView view(11, 1, 0);
     view.resize(1200, 800);

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
 namespace datamod {
@@ -40,6 +41,13 @@ public:
 
     // The client of the bid-loading service; HTTPRIO1 carries its calls.
     Idorv_Loader loader() { return Idorv_Loader(HTTPRIO1); }
+    // Where the bid-loading service answers: both the service client and the datasets' connection
+    // call it there.
+    void setLoaderAddress(const QUrl& address)
+    {
+        HTTPRIO1.setUrl(address);
+        SoapConnection1.channel().setUrl(address);
+    }
 
     // Operations that open or execute a provider. Each recreates the provider's parameters, sets the
     // inputs by name and leaves the dataset open with the rows of the answer.

@@ -148,9 +148,7 @@ bool Tmain_Form::ConnectToExchange()
     if (!CheckVersionAndLogin())
         return false;
     Tdata_Mod& dataMod = *data_Mod;
-    const QUrl loaderAddress(dataMod.PathLoader1->BasePath() + kLoaderServicePath);
-    dataMod.HTTPRIO1.setUrl(loaderAddress);
-    dataMod.SoapConnection1.channel().setUrl(loaderAddress);
+    dataMod.setLoaderAddress(QUrl(dataMod.PathLoader1->BasePath() + kLoaderServicePath));
     dataMod.MessageBoard1->Execute();
     name_session_LookCombo->setEnabled(true);
 

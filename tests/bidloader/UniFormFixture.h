@@ -66,9 +66,7 @@ public:
         fake.reset();
         dataMod = std::make_unique<Tdata_Mod>();
         data_Mod = dataMod.get();
-        const QUrl address = fake->serviceUrl(QStringLiteral("Idorv_Loader"));
-        dataMod->HTTPRIO1.setUrl(address);
-        dataMod->SoapConnection1.channel().setUrl(address);
+        dataMod->setLoaderAddress(fake->serviceUrl(QStringLiteral("Idorv_Loader")));
         host = std::make_shared<TestHost>();
     }
 

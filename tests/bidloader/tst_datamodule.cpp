@@ -288,10 +288,8 @@ private slots:
         platform::Settings::resetToDefaults();
         m_fake.reset();
         m_dataMod = std::make_unique<Tdata_Mod>();
-        // What the connect sequence does: both channels at the bid-loading address.
-        const QUrl address = m_fake->serviceUrl(QStringLiteral("Idorv_Loader"));
-        m_dataMod->HTTPRIO1.setUrl(address);
-        m_dataMod->SoapConnection1.channel().setUrl(address);
+        // As the connect sequence does.
+        m_dataMod->setLoaderAddress(m_fake->serviceUrl(QStringLiteral("Idorv_Loader")));
     }
 
     void cleanup() { m_dataMod.reset(); }

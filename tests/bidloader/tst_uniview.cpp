@@ -173,9 +173,7 @@ private slots:
         m_fake.reset();
         m_dataMod = std::make_unique<Tdata_Mod>();
         data_Mod = m_dataMod.get();
-        const QUrl address = m_fake->serviceUrl(QStringLiteral("Idorv_Loader"));
-        m_dataMod->HTTPRIO1.setUrl(address);
-        m_dataMod->SoapConnection1.channel().setUrl(address);
+        m_dataMod->setLoaderAddress(m_fake->serviceUrl(QStringLiteral("Idorv_Loader")));
         m_session = SessionState();
         m_session.id_trader = trader;
         m_session.id_session = 1234;
