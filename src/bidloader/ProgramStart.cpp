@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Settings.h"
 #include "platform/SpecialFolders.h"
+#include "platform/gui/InterfaceFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,15 @@ QString programIniFile()
     return QDir(platform::SpecialFolders::programFolder()).filePath(QStringLiteral("Harvella.ini"));
 }
 
+void prepareApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Harvella"));
+    QApplication::setStyle(new BakedIconStyle(QApplication::style()->name()));
+    // Made the application's font before the first window, the interface font is also the one a
+    // widget lays its text out in before it takes its parent's: no other face is loaded for that.
+    QApplication::setFont(platform::interfaceFont(8));
+}
+
 void loadProgramSettings()
 {
     platform::Settings::load(programIniFile());
@@ -39,8 +49,7 @@ int runProgram(int& argc, char* argv[], const std::function<void(Tmain_Form&)>& 
 {
     prepareProcess();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Harvella"));
-    QApplication::setStyle(new BakedIconStyle(QApplication::style()->name()));
+    prepareApplication();
     loadProgramSettings();
     ProgramWindows windows;
     Tmain_Form& mainForm = windows.mainForm();

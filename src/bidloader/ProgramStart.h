@@ -17,6 +17,10 @@ class TseekOverSess_Form;
 // formats, the local lot counter, and the wait cursor around calls that block the window.
 void prepareProcess();
 
+// The application object's program-wide look, before the first window: the program's name, its
+// style and the interface font as every window's font.
+void prepareApplication();
+
 // The program's ini file: "Harvella.ini" in the program's folder.
 QString programIniFile();
 // Takes the configurable values of the program's ini file; a missing file keeps the defaults.

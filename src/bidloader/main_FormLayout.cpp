@@ -1,6 +1,7 @@
 // Building the controls of the main window: tool bar, menu, header grid, session panel, pages.
 #include "bidloader/DropDownCombo.h"
 #include "bidloader/GridColumn.h"
+#include "bidloader/PlainHeaderView.h"
 #include "bidloader/ToolBarIcons.h"
 #include "bidloader/main_Form.h"
 
@@ -132,6 +133,7 @@ QWidget* Tmain_Form::buildHeaderGrid()
     cxGrid1->setFixedWidth(510);
     cxGrid1TableView1 = new QTableView(cxGrid1);
     cxGrid1TableView1->setObjectName(QStringLiteral("cxGrid1TableView1"));
+    cxGrid1TableView1->setHorizontalHeader(new PlainHeaderView(Qt::Horizontal, cxGrid1TableView1));
     auto* model = new QStandardItemModel(1, 8, cxGrid1TableView1);
     model->setHorizontalHeaderLabels({ QStringLiteral("ФИО трейдера"), QStringLiteral("Рег. № трейдера"),
         QStringLiteral("Участник биржевой торговли"), QStringLiteral("Рег. № участника"),
@@ -186,6 +188,7 @@ QWidget* Tmain_Form::buildSessionPanel()
     sessions->setHorizontalHeaderLabels(
         { QStringLiteral("Наименование"), QStringLiteral("Дата проведения"), QStringLiteral("Номер") });
     auto* list = new QTreeView(name_session_LookCombo);
+    list->setHeader(new PlainHeaderView(Qt::Horizontal, list));
     list->setRootIsDecorated(false);
     list->setMinimumWidth(600);
     name_session_LookCombo->setModel(sessions);

@@ -2,14 +2,17 @@
 #include "bidloader/MultySessionsUnit.h"
 #include "bidloader/ProgramStart.h"
 #include "bidloader/SeekOverSess.h"
+#include "bidloader/ToolBarIcons.h"
 #include "bidloader/UUniForm.h"
 #include "bidloader/data_Unit.h"
 #include "bidloader/firmsCargo_unit.h"
 #include "bidloader/main_Form.h"
 #include "components/common/WaitCursor.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/InterfaceFont.h"
 #include "support/TestMain.h"
 
+#include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
 
@@ -59,6 +62,19 @@ private slots:
         QVERIFY(!MultySessionsForm);
         QVERIFY(!seekOverSess_Form);
         QVERIFY(!firmsCargo);
+    }
+
+    // Last: it changes the application's style and font for the rest of the process.
+    void applicationLook()
+    {
+        prepareApplication();
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Harvella"));
+        QVERIFY(dynamic_cast<BakedIconStyle*>(QApplication::style()));
+        const QFont expected = platform::interfaceFont(8);
+        QCOMPARE(QApplication::font().family(), expected.family());
+        QCOMPARE(QApplication::font().pointSize(), 8);
+        // A window made afterwards, and a widget not yet in one, speak in it.
+        QCOMPARE(QLineEdit().font().family(), expected.family());
     }
 };
 
