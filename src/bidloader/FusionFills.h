@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QMargins>
+#include <QRect>
+
+class QPainter;
+class QStyleOptionToolBar;
+
+// Drawings of the Fusion style made of plain rectangle fills, the same pixels for less work at the
+// first paint. The raster engine hands a translucent fill of more than about a hundred spans to a
+// pool of threads, and a line gives a span per pixel: starting those threads costs more than the
+// whole drawing. Each returns false, having drawn nothing, where it cannot promise the same pixels
+// (a painter that scales or smooths); the caller then draws as the style does.
+
+// The image's border stretched over target as qDrawBorderPixmap does (margins both in the image
+// and in target), for an image whose stretched parts are of one colour along the stretch.
+bool fillBorderImage(QPainter* painter, const QRect& target, const QMargins& margins, const QImage& image);
+
+// A main-window tool bar at the top or the bottom: Fusion's gradient and its light and dark lines.
+bool fillHorizontalToolBar(QPainter* painter, const QStyleOptionToolBar& option);
