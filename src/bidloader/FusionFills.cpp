@@ -39,15 +39,45 @@ std::optional<QRgb> singleColor(const QImage& image, const QRect& rect)
     return first;
 }
 
-// A fill of target with the premultiplied pixel, in bands of rows that keep it on this thread.
-void fill(QPainter* painter, const QRect& target, QRgb pixel)
+// A fill of target, in bands of rows that keep it on this thread.
+void fill(QPainter* painter, const QRect& target, const QColor& color)
 {
-    if (qAlpha(pixel) == 0)
-        return;
-    const QColor color = pixelColor(pixel);
     for (int top = target.top(); top <= target.bottom(); top += rowsPerFill)
         painter->fillRect(
             QRect(target.left(), top, target.width(), qMin(rowsPerFill, target.bottom() - top + 1)), color);
+}
+
+// The same with a premultiplied pixel.
+void fill(QPainter* painter, const QRect& target, QRgb pixel)
+{
+    if (qAlpha(pixel) != 0)
+        fill(painter, target, pixelColor(pixel));
+}
+
+// Fusion's blend of two colours: factor percent of a.
+QColor mergedColors(const QColor& a, const QColor& b, int factor)
+{
+    QColor merged = a;
+    merged.setRed(a.red() * factor / 100 + b.red() * (100 - factor) / 100);
+    merged.setGreen(a.green() * factor / 100 + b.green() * (100 - factor) / 100);
+    merged.setBlue(a.blue() * factor / 100 + b.blue() * (100 - factor) / 100);
+    return merged;
+}
+
+// Fusion's button colour: the palette's, lightened as it is dark and a quarter less saturated.
+QColor fusionButtonColor(const QPalette& palette)
+{
+    QColor color = palette.button().color();
+    color = color.lighter(100 + qMax(1, (180 - qGray(color.rgb())) / 6));
+    color.setHsv(color.hue(), int(color.saturation() * 0.75), color.value());
+    return color;
+}
+
+QColor fusionOutline(const QPalette& palette)
+{
+    if (palette.window().style() == Qt::TexturePattern)
+        return QColor(0, 0, 0, 160);
+    return palette.window().color().darker(140);
 }
 
 // One part of a border image: where it comes from in the image and where it goes.
@@ -106,6 +136,46 @@ bool fillBorderImage(QPainter* painter, const QRect& target, const QMargins& mar
     for (int i = 0; i < 4; ++i) {
         if (!sizes[i].isEmpty())
             painter->drawImage(targetCorners[i], image, QRect(corners[i], sizes[i]));
+    }
+    return true;
+}
+
+bool fillHeaderSection(QPainter* painter, const QStyleOptionHeader& option)
+{
+    if (!drawsPlainPixels(painter))
+        return false;
+    const QRect& rect = option.rect;
+    const auto* v2 = qstyleoption_cast<const QStyleOptionHeaderV2*>(&option);
+    QColor start = fusionButtonColor(option.palette).lighter(104);
+    QColor stop = fusionButtonColor(option.palette).darker(102);
+    if (v2 && v2->isSectionDragTarget) {
+        stop = start.darker(130);
+        start = start.darker(130);
+    }
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    if (const QGradient* windowGradient = option.palette.window().gradient()) {
+        gradient.setStops(windowGradient->stops());
+    } else {
+        gradient.setColorAt(0, start);
+        gradient.setColorAt(0.5, mergedColors(start, stop, 60));
+        gradient.setColorAt(0.501, mergedColors(start, stop, 40));
+        gradient.setColorAt(0.92, stop);
+        gradient.setColorAt(1, stop.darker(104));
+    }
+    painter->fillRect(rect, gradient);
+
+    // Fusion's inner contrast line at the top and its outline at the bottom; between horizontal
+    // sections a dark and a light line, and the outline along the right of vertical ones.
+    const QColor innerContrast(255, 255, 255, 30);
+    const QColor outline = fusionOutline(option.palette);
+    fill(painter, QRect(rect.left(), rect.top(), rect.width(), 1), innerContrast);
+    fill(painter, QRect(rect.left(), rect.bottom(), rect.width(), 1), outline);
+    if (option.orientation == Qt::Horizontal && option.position != QStyleOptionHeader::End
+        && option.position != QStyleOptionHeader::OnlyOneSection) {
+        fill(painter, QRect(rect.right(), rect.top(), 1, rect.height() - 1), QColor(0, 0, 0, 40));
+        fill(painter, QRect(rect.right() - 1, rect.top(), 1, rect.height() - 1), innerContrast);
+    } else if (option.orientation == Qt::Vertical) {
+        fill(painter, QRect(rect.right(), rect.top(), 1, rect.height()), outline);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QRect>
 
 class QPainter;
+class QStyleOptionHeader;
 class QStyleOptionToolBar;
 
 // Drawings of the Fusion style made of plain rectangle fills, the same pixels for less work at the
@@ -16,6 +17,10 @@ class QStyleOptionToolBar;
 // The image's border stretched over target as qDrawBorderPixmap does (margins both in the image
 // and in target), for an image whose stretched parts are of one colour along the stretch.
 bool fillBorderImage(QPainter* painter, const QRect& target, const QMargins& margins, const QImage& image);
+
+// A header section: Fusion's gradient and its lines, drawn straight (Fusion draws them into a
+// cached pixmap first, one per size of section).
+bool fillHeaderSection(QPainter* painter, const QStyleOptionHeader& option);
 
 // A main-window tool bar at the top or the bottom: Fusion's gradient and its light and dark lines.
 bool fillHorizontalToolBar(QPainter* painter, const QStyleOptionToolBar& option);

@@ -67,6 +67,9 @@ void BakedIconStyle::drawPrimitive(
 void BakedIconStyle::drawControl(
     ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    if (element == CE_HeaderSection && header && baseIsFusion() && fillHeaderSection(painter, *header))
+        return;
     // Fusion draws the bevel of main-window tool bars only.
     const auto* toolBar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
     if (element == CE_ToolBar && toolBar && baseIsFusion()

@@ -55,7 +55,8 @@ class TestToolBarIcons : public QObject {
 
 private slots:
     // First, while no drawing of the style's own has started the toolkit's painting threads: the
-    // main window's top tool bar and a tall group box's frame are drawn without them.
+    // main window's top tool bar, a wide header section and a tall group box's frame are drawn
+    // without them.
     void firstPaintStaysOnThisThread()
     {
         BakedIconStyle baked(QStringLiteral("Fusion"));
@@ -67,9 +68,13 @@ private slots:
         box.resize(1600, 600);
         QStyleOptionFrame frame;
         frame.initFrom(&box);
+        QStyleOptionHeader section;
+        section.rect = QRect(0, 40, 1600, 24);
+        section.position = QStyleOptionHeader::Beginning;
         const qsizetype threads = threadCount();
         drawn(QSize(1600, 600), [&](QPainter& painter) {
             baked.drawControl(QStyle::CE_ToolBar, &option, &painter, toolBar);
+            baked.drawControl(QStyle::CE_HeaderSection, &section, &painter);
             baked.drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, &box);
         });
         QCOMPARE(threadCount(), threads);
@@ -183,6 +188,66 @@ private slots:
         const QImage theirs = draw(*fusion);
         QVERIFY(theirs != drawn(size * scale, [](QPainter&) {}));
         QCOMPARE(draw(baked), theirs);
+    }
+
+    // A header section: the same pixels as the Fusion style draws, in every place of a horizontal
+    // header, in a vertical one, as the target of a dragged section and with a window gradient.
+    void headerSectionIsFusions_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("dragTarget");
+        QTest::addColumn<bool>("windowGradient");
+        QTest::addColumn<qreal>("scale");
+        const std::pair<const char*, QStyleOptionHeader::SectionPosition> positions[] = {
+            { "only one", QStyleOptionHeader::OnlyOneSection },
+            { "beginning", QStyleOptionHeader::Beginning },
+            { "middle", QStyleOptionHeader::Middle },
+            { "end", QStyleOptionHeader::End },
+        };
+        for (const auto& [name, position] : positions) {
+            QTest::addRow("horizontal, %s", name)
+                << int(Qt::Horizontal) << int(position) << false << false << 1.0;
+            QTest::addRow("vertical, %s", name)
+                << int(Qt::Vertical) << int(position) << false << false << 1.0;
+        }
+        QTest::newRow("drag target") << int(Qt::Horizontal) << int(QStyleOptionHeader::Middle) << true
+                                     << false << 1.0;
+        QTest::newRow("window gradient")
+            << int(Qt::Horizontal) << int(QStyleOptionHeader::Middle) << false << true << 1.0;
+        QTest::newRow("scaled") << int(Qt::Horizontal) << int(QStyleOptionHeader::Middle) << false << false
+                                << 2.0;
+    }
+
+    void headerSectionIsFusions()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, position);
+        QFETCH(bool, dragTarget);
+        QFETCH(bool, windowGradient);
+        QFETCH(qreal, scale);
+        BakedIconStyle baked(QStringLiteral("Fusion"));
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QStyleOptionHeaderV2 option;
+        option.palette = fusion->standardPalette();
+        if (windowGradient) {
+            QLinearGradient gradient(0, 0, 0, 1);
+            gradient.setCoordinateMode(QGradient::ObjectMode);
+            gradient.setColorAt(0, Qt::darkCyan);
+            gradient.setColorAt(1, Qt::yellow);
+            option.palette.setBrush(QPalette::Window, gradient);
+        }
+        option.rect = QRect(3, 5, 300, 26);
+        option.orientation = Qt::Orientation(orientation);
+        option.position = QStyleOptionHeader::SectionPosition(position);
+        option.isSectionDragTarget = dragTarget;
+        const auto draw = [&](const QStyle& style) {
+            return drawn(QSize(310, 40) * scale, [&](QPainter& painter) {
+                painter.scale(scale, scale);
+                style.drawControl(QStyle::CE_HeaderSection, &option, &painter);
+            });
+        };
+        QCOMPARE(draw(baked), draw(*fusion));
     }
 
     // A tool bar's bevel: the same pixels as the Fusion style draws, in every place of a main window's
