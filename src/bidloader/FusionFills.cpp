@@ -80,63 +80,42 @@ QColor fusionOutline(const QPalette& palette)
     return palette.window().color().darker(140);
 }
 
-// One part of a border image: where it comes from in the image and where it goes.
-struct Part {
-    QRect source;
-    QRect target;
-};
-
 } // namespace
 
-bool fillBorderImage(QPainter* painter, const QRect& target, const QMargins& margins, const QImage& image)
+bool fillBorderImage(QPainter* painter, const QRect& target, const QMargins& margins, const QPixmap& pixmap)
 {
-    const QRect source = image.rect();
-    const QRect innerSource = source.marginsRemoved(margins);
+    const QImage image = pixmap.toImage();
+    const QRect innerSource = image.rect().marginsRemoved(margins);
     const QRect innerTarget = target.marginsRemoved(margins);
     if (!drawsPlainPixels(painter) || image.format() != QImage::Format_ARGB32_Premultiplied
         || innerSource.isEmpty() || innerTarget.isEmpty())
         return false;
+    // The centre and the ring of pixels around it, which a smoothing painter blends in at its edges.
+    const std::optional<QRgb> centre = singleColor(image, innerSource.adjusted(-1, -1, 1, 1) & image.rect());
+    if (!centre)
+        return false;
 
-    // Stretched along a row or a column, each of these is a single colour where the image suits.
-    QList<Part> stretched;
-    for (int i = 0; i < margins.top(); ++i) {
-        stretched.append({ QRect(innerSource.left(), source.top() + i, innerSource.width(), 1),
-            QRect(innerTarget.left(), target.top() + i, innerTarget.width(), 1) });
+    // The border's eight parts as the same fragments as qDrawBorderPixmap makes of them.
+    const int targetX[] = { target.left(), innerTarget.left(), innerTarget.right() + 1, target.right() + 1 };
+    const int targetY[] = { target.top(), innerTarget.top(), innerTarget.bottom() + 1, target.bottom() + 1 };
+    const int sourceX[] = { 0, innerSource.left(), innerSource.right() + 1, image.width() };
+    const int sourceY[] = { 0, innerSource.top(), innerSource.bottom() + 1, image.height() };
+    QList<QPainter::PixmapFragment> parts;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QRectF source(sourceX[column], sourceY[row], sourceX[column + 1] - sourceX[column],
+                sourceY[row + 1] - sourceY[row]);
+            const int width = targetX[column + 1] - targetX[column];
+            const int height = targetY[row + 1] - targetY[row];
+            if ((row == 1 && column == 1) || source.isEmpty() || width == 0 || height == 0)
+                continue;
+            parts.append(QPainter::PixmapFragment::create(
+                QPointF(targetX[column] + 0.5 * width, targetY[row] + 0.5 * height), source,
+                width / source.width(), height / source.height()));
+        }
     }
-    for (int i = 0; i < margins.bottom(); ++i) {
-        stretched.append({ QRect(innerSource.left(), innerSource.bottom() + 1 + i, innerSource.width(), 1),
-            QRect(innerTarget.left(), innerTarget.bottom() + 1 + i, innerTarget.width(), 1) });
-    }
-    for (int i = 0; i < margins.left(); ++i) {
-        stretched.append({ QRect(source.left() + i, innerSource.top(), 1, innerSource.height()),
-            QRect(target.left() + i, innerTarget.top(), 1, innerTarget.height()) });
-    }
-    for (int i = 0; i < margins.right(); ++i) {
-        stretched.append({ QRect(innerSource.right() + 1 + i, innerSource.top(), 1, innerSource.height()),
-            QRect(innerTarget.right() + 1 + i, innerTarget.top(), 1, innerTarget.height()) });
-    }
-    stretched.append({ innerSource, innerTarget });
-    QList<QRgb> colors;
-    for (const Part& part : stretched) {
-        const std::optional<QRgb> color = singleColor(image, part.source);
-        if (!color)
-            return false;
-        colors.append(*color);
-    }
-
-    for (qsizetype i = 0; i < stretched.size(); ++i)
-        fill(painter, stretched[i].target, colors[i]);
-    // The corners as they are.
-    const QPoint corners[] = { source.topLeft(), QPoint(innerSource.right() + 1, source.top()),
-        QPoint(source.left(), innerSource.bottom() + 1), innerSource.bottomRight() + QPoint(1, 1) };
-    const QPoint targetCorners[] = { target.topLeft(), QPoint(innerTarget.right() + 1, target.top()),
-        QPoint(target.left(), innerTarget.bottom() + 1), innerTarget.bottomRight() + QPoint(1, 1) };
-    const QSize sizes[] = { QSize(margins.left(), margins.top()), QSize(margins.right(), margins.top()),
-        QSize(margins.left(), margins.bottom()), QSize(margins.right(), margins.bottom()) };
-    for (int i = 0; i < 4; ++i) {
-        if (!sizes[i].isEmpty())
-            painter->drawImage(targetCorners[i], image, QRect(corners[i], sizes[i]));
-    }
+    painter->drawPixmapFragments(parts.constData(), int(parts.size()), pixmap);
+    fill(painter, innerTarget, *centre);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QImage>
 #include <QMargins>
+#include <QPixmap>
 #include <QRect>
 
 class QPainter;
@@ -14,9 +14,10 @@ class QStyleOptionToolBar;
 // whole drawing. Each returns false, having drawn nothing, where it cannot promise the same pixels
 // (a painter that scales or smooths); the caller then draws as the style does.
 
-// The image's border stretched over target as qDrawBorderPixmap does (margins both in the image
-// and in target), for an image whose stretched parts are of one colour along the stretch.
-bool fillBorderImage(QPainter* painter, const QRect& target, const QMargins& margins, const QImage& image);
+// The pixmap's border stretched over target as qDrawBorderPixmap does (margins both in the pixmap
+// and in target), for a pixmap whose centre is of one colour: the border's parts drawn as it draws
+// them, the large centre as a fill.
+bool fillBorderImage(QPainter* painter, const QRect& target, const QMargins& margins, const QPixmap& pixmap);
 
 // A header section: Fusion's gradient and its lines, drawn straight (Fusion draws them into a
 // cached pixmap first, one per size of section).

@@ -57,8 +57,9 @@ void BakedIconStyle::drawPrimitive(
             : qMax(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height()) + titleGap;
         const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
         const QMargins border(6, 6, 6, 6);
-        if (!fillBorderImage(painter, frame, border, groupBoxImage))
-            qDrawBorderPixmap(painter, frame, border, QPixmap::fromImage(groupBoxImage));
+        const QPixmap pixmap = QPixmap::fromImage(groupBoxImage);
+        if (!fillBorderImage(painter, frame, border, pixmap))
+            qDrawBorderPixmap(painter, frame, border, pixmap);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);

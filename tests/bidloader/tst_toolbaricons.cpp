@@ -150,20 +150,29 @@ private slots:
     }
 
     // A group box's frame: the same pixels as the Fusion style draws, with a title, without one and
-    // with a check box; taller than one fill's rows; smaller than the image's border; and through a
-    // painter that scales (where the style's own stretching draws it).
+    // with a check box; taller than one fill's rows; smaller than the image's border; away from the
+    // painter's origin; through a painter that smooths pixmaps; and through one that scales (where
+    // the style's own stretching draws it).
     void groupBoxFrameIsFusions_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("checkable");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<bool>("smooth");
         QTest::addColumn<qreal>("scale");
-        QTest::newRow("titled") << QStringLiteral("Сессия") << false << QSize(180, 90) << 1.0;
-        QTest::newRow("untitled") << QString() << false << QSize(180, 90) << 1.0;
-        QTest::newRow("checkable") << QString() << true << QSize(180, 90) << 1.0;
-        QTest::newRow("tall") << QStringLiteral("Сессия") << false << QSize(300, 400) << 1.0;
-        QTest::newRow("small") << QString() << false << QSize(10, 12) << 1.0;
-        QTest::newRow("scaled") << QStringLiteral("Сессия") << false << QSize(180, 90) << 2.0;
+        const QString title = QStringLiteral("Сессия");
+        const QSize size(180, 90);
+        QTest::newRow("titled") << title << false << size << QPoint() << false << 1.0;
+        QTest::newRow("untitled") << QString() << false << size << QPoint() << false << 1.0;
+        QTest::newRow("checkable") << QString() << true << size << QPoint() << false << 1.0;
+        QTest::newRow("tall") << title << false << QSize(300, 400) << QPoint() << false << 1.0;
+        QTest::newRow("small") << QString() << false << QSize(10, 12) << QPoint() << false << 1.0;
+        QTest::newRow("moved") << title << false << size << QPoint(10, 125) << false << 1.0;
+        QTest::newRow("smooth") << title << false << size << QPoint() << true << 1.0;
+        QTest::newRow("smooth, tall and moved")
+            << title << false << QSize(1260, 300) << QPoint(10, 125) << true << 1.0;
+        QTest::newRow("scaled") << title << false << size << QPoint() << false << 2.0;
     }
 
     void groupBoxFrameIsFusions()
@@ -171,6 +180,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, checkable);
         QFETCH(QSize, size);
+        QFETCH(QPoint, offset);
+        QFETCH(bool, smooth);
         QFETCH(qreal, scale);
         BakedIconStyle baked(QStringLiteral("Fusion"));
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -179,14 +190,17 @@ private slots:
         box.resize(size);
         QStyleOptionFrame option;
         option.initFrom(&box);
+        const QSize imageSize = (size + QSize(offset.x(), offset.y())) * scale;
         const auto draw = [&](const QStyle& style) {
-            return drawn(size * scale, [&](QPainter& painter) {
+            return drawn(imageSize, [&](QPainter& painter) {
                 painter.scale(scale, scale);
+                painter.translate(offset);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
                 style.drawPrimitive(QStyle::PE_FrameGroupBox, &option, &painter, &box);
             });
         };
         const QImage theirs = draw(*fusion);
-        QVERIFY(theirs != drawn(size * scale, [](QPainter&) {}));
+        QVERIFY(theirs != drawn(imageSize, [](QPainter&) {}));
         QCOMPARE(draw(baked), theirs);
     }
 
