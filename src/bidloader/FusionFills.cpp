@@ -175,7 +175,7 @@ bool fillHorizontalToolBar(QPainter* painter, const QStyleOptionToolBar& option)
     const QColor light(255, 255, 255, 90);
     const QColor shadow(0, 0, 0, 60);
     const auto line
-        = [&](int y, const QColor& color) { painter->fillRect(rect.left(), y, rect.width(), 1, color); };
+        = [&](int y, const QColor& color) { fill(painter, QRect(rect.left(), y, rect.width(), 1), color); };
     const auto position = option.positionOfLine;
     if (option.toolBarArea == Qt::TopToolBarArea) {
         if (position == QStyleOptionToolBar::End || position == QStyleOptionToolBar::OnlyOne) {
