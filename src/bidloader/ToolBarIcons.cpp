@@ -1,50 +1,29 @@
 #include "bidloader/ToolBarIcons.h"
 
-#include <QBuffer>
-#include <QFile>
+#include "bidloader/FusionFills.h"
+
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QImageReader>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QStyleOption>
 #include <qdrawutil.h>
 
-namespace {
-
-QPixmap decodePng(QIODevice* device)
+QImage bakedImage(const BakedImage& image)
 {
-    QImageReader reader(device, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    if (!image.pixels)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height, image.bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied);
 }
-
-QPixmap decodePng(QByteArrayView png)
-{
-    QByteArray bytes = QByteArray::fromRawData(png.data(), png.size());
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return decodePng(&buffer);
-}
-
-// The image the Fusion style draws a group box's frame from, null where the toolkit has none.
-const QPixmap& fusionGroupBoxImage()
-{
-    static const QPixmap image = [] {
-        QFile file(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
-        return file.open(QIODevice::ReadOnly) ? decodePng(&file) : QPixmap();
-    }();
-    return image;
-}
-
-} // namespace
 
 QIcon toolBarIcon(QStyle::StandardPixmap standardPixmap, const QStyle* style)
 {
     const bool doubleDensity = qGuiApp->devicePixelRatio() > 1;
-    const QByteArrayView png = bakedStandardIcon(standardPixmap, doubleDensity ? 48 : 24);
-    QPixmap pixmap = png.isEmpty() ? QPixmap() : decodePng(png);
-    if (pixmap.isNull())
+    const QImage image = bakedImage(bakedStandardIcon(standardPixmap, doubleDensity ? 48 : 24));
+    if (image.isNull())
         return style->standardIcon(standardPixmap);
+    QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(doubleDensity ? 2 : 1);
     return QIcon(pixmap);
 }
@@ -56,12 +35,8 @@ QIcon BakedIconStyle::standardIcon(
     const Qt::LayoutDirection direction = option ? option->direction : QGuiApplication::layoutDirection();
     if (direction == Qt::LeftToRight) {
         QIcon icon;
-        for (const QByteArrayView png : bakedStandardIconImages(standardPixmap)) {
-            const QPixmap pixmap = decodePng(png);
-            if (pixmap.isNull())
-                return QProxyStyle::standardIcon(standardPixmap, option, widget);
-            icon.addPixmap(pixmap);
-        }
+        for (const BakedImage& image : bakedStandardIconImages(standardPixmap))
+            icon.addPixmap(QPixmap::fromImage(bakedImage(image)));
         if (!icon.isNull())
             return icon;
     }
@@ -71,8 +46,8 @@ QIcon BakedIconStyle::standardIcon(
 void BakedIconStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
-    if (element == PE_FrameGroupBox && baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) == 0
-        && !fusionGroupBoxImage().isNull()) {
+    static const QImage groupBoxImage = bakedImage(bakedFusionGroupBoxImage());
+    if (element == PE_FrameGroupBox && baseIsFusion() && !groupBoxImage.isNull()) {
         // As the Fusion style frames it: the image's border stretched below the title.
         constexpr int titleGap = 3;
         const auto* box = qobject_cast<const QGroupBox*>(widget);
@@ -80,9 +55,32 @@ void BakedIconStyle::drawPrimitive(
         const int topMargin = untitled
             ? titleGap
             : qMax(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height()) + titleGap;
-        qDrawBorderPixmap(
-            painter, option->rect.adjusted(0, topMargin, 0, 0), QMargins(6, 6, 6, 6), fusionGroupBoxImage());
+        const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
+        const QMargins border(6, 6, 6, 6);
+        const QPixmap pixmap = QPixmap::fromImage(groupBoxImage);
+        if (!fillBorderImage(painter, frame, border, pixmap))
+            qDrawBorderPixmap(painter, frame, border, pixmap);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void BakedIconStyle::drawControl(
+    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    if (element == CE_HeaderSection && header && baseIsFusion() && fillHeaderSection(painter, *header))
+        return;
+    // Fusion draws the bevel of main-window tool bars only.
+    const auto* toolBar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
+    if (element == CE_ToolBar && toolBar && baseIsFusion()
+        && (!widget || qobject_cast<const QMainWindow*>(widget->parentWidget()))
+        && fillHorizontalToolBar(painter, *toolBar))
+        return;
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+bool BakedIconStyle::baseIsFusion() const
+{
+    return baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) == 0;
 }
