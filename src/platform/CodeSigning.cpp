@@ -1,34 +1,29 @@
 #include "platform/CodeSigning.h"
 
+#include "platform/LibCrypto.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 namespace platform {
 namespace {
 
 struct BioFree {
-    void operator()(BIO* p) const { BIO_free(p); }
+    void operator()(BIO* p) const { ossl::BIO_free(p); }
 };
 struct CmsFree {
-    void operator()(CMS_ContentInfo* p) const { CMS_ContentInfo_free(p); }
+    void operator()(CMS_ContentInfo* p) const { ossl::CMS_ContentInfo_free(p); }
 };
 struct StoreFree {
-    void operator()(X509_STORE* p) const { X509_STORE_free(p); }
+    void operator()(X509_STORE* p) const { ossl::X509_STORE_free(p); }
 };
 struct X509Free {
-    void operator()(X509* p) const { X509_free(p); }
+    void operator()(X509* p) const { ossl::X509_free(p); }
 };
 struct SignersFree {
-    void operator()(STACK_OF(X509) * p) const { sk_X509_free(p); }
+    void operator()(STACK_OF(X509) * p) const { ossl::freeStack(p); }
 };
 using BioPtr = std::unique_ptr<BIO, BioFree>;
 using CmsPtr = std::unique_ptr<CMS_ContentInfo, CmsFree>;
@@ -47,9 +42,9 @@ constexpr qint64 CopyBlock = 1024 * 1024;
 QString openSslReason()
 {
     QString reason;
-    while (const unsigned long code = ERR_get_error()) {
+    while (const unsigned long code = ossl::ERR_get_error()) {
         char text[256];
-        ERR_error_string_n(code, text, sizeof text);
+        ossl::ERR_error_string_n(code, text, sizeof text);
         reason = QString::fromLatin1(text);
     }
     return reason.isEmpty() ? QStringLiteral("unknown error") : reason;
@@ -63,10 +58,10 @@ QString fromFileName(const QString& path)
 // Adds every certificate (PEM, several per file allowed, or DER) of the trust folder.
 StorePtr trustStore(const QString& trustFolder)
 {
-    StorePtr store(X509_STORE_new());
+    StorePtr store(ossl::X509_STORE_new());
     if (!store)
         reject(openSslReason());
-    X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
+    ossl::X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
     int added = 0;
     const QFileInfoList files = QDir(trustFolder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo& file : files) {
@@ -74,18 +69,18 @@ StorePtr trustStore(const QString& trustFolder)
         if (!in.open(QIODevice::ReadOnly) || in.size() > CodeSigning::SignatureBound)
             continue;
         const QByteArray data = in.readAll();
-        BioPtr bio(BIO_new_mem_buf(data.constData(), static_cast<int>(data.size())));
-        while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+        BioPtr bio(ossl::BIO_new_mem_buf(data.constData(), static_cast<int>(data.size())));
+        while (X509* cert = ossl::PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
             X509Ptr owned(cert);
-            if (X509_STORE_add_cert(store.get(), cert) == 1)
+            if (ossl::X509_STORE_add_cert(store.get(), cert) == 1)
                 ++added;
         }
         const unsigned char* der = reinterpret_cast<const unsigned char*>(data.constData());
-        if (X509Ptr cert { d2i_X509(nullptr, &der, static_cast<long>(data.size())) }) {
-            if (X509_STORE_add_cert(store.get(), cert.get()) == 1)
+        if (X509Ptr cert { ossl::d2i_X509(nullptr, &der, static_cast<long>(data.size())) }) {
+            if (ossl::X509_STORE_add_cert(store.get(), cert.get()) == 1)
                 ++added;
         }
-        ERR_clear_error();
+        ossl::ERR_clear_error();
     }
     if (added == 0)
         reject(QStringLiteral("no trusted certificate in ") + trustFolder);
@@ -94,8 +89,8 @@ StorePtr trustStore(const QString& trustFolder)
 
 bool carriesCodeSigning(X509* cert)
 {
-    return (X509_get_extension_flags(cert) & EXFLAG_XKUSAGE)
-        && (X509_get_extended_key_usage(cert) & XKU_CODE_SIGN);
+    return (ossl::X509_get_extension_flags(cert) & EXFLAG_XKUSAGE)
+        && (ossl::X509_get_extended_key_usage(cert) & XKU_CODE_SIGN);
 }
 
 } // namespace
@@ -156,22 +151,22 @@ std::unique_ptr<VerifiedPayload> CodeSigning::extractVerified(const QString& sig
     }
 
     const unsigned char* der = reinterpret_cast<const unsigned char*>(cmsDer.constData());
-    CmsPtr cms(d2i_CMS_ContentInfo(nullptr, &der, cmsLength));
+    CmsPtr cms(ossl::d2i_CMS_ContentInfo(nullptr, &der, cmsLength));
     if (!cms)
         reject(QStringLiteral("the signature cannot be read: ") + openSslReason());
-    if (!CMS_is_detached(cms.get()))
+    if (!ossl::CMS_is_detached(cms.get()))
         reject(QStringLiteral("the signature is not detached"));
     StorePtr store = trustStore(trustFolder);
-    BioPtr content(BIO_new_file(QFile::encodeName(payloadPath).constData(), "rb"));
+    BioPtr content(ossl::BIO_new_file(QFile::encodeName(payloadPath).constData(), "rb"));
     if (!content)
         reject(QStringLiteral("cannot read the payload: ") + openSslReason());
-    if (CMS_verify(cms.get(), nullptr, store.get(), content.get(), nullptr, CMS_BINARY) != 1)
+    if (ossl::CMS_verify(cms.get(), nullptr, store.get(), content.get(), nullptr, CMS_BINARY) != 1)
         reject(QStringLiteral("the signature does not verify: ") + openSslReason());
-    SignersPtr signers(CMS_get0_signers(cms.get()));
-    if (!signers || sk_X509_num(signers.get()) == 0)
+    SignersPtr signers(ossl::CMS_get0_signers(cms.get()));
+    if (!signers || ossl::stackSize(signers.get()) == 0)
         reject(QStringLiteral("the signature has no signer"));
-    for (int i = 0; i < sk_X509_num(signers.get()); ++i) {
-        if (!carriesCodeSigning(sk_X509_value(signers.get(), i)))
+    for (int i = 0; i < ossl::stackSize(signers.get()); ++i) {
+        if (!carriesCodeSigning(ossl::stackAt(signers.get(), i)))
             reject(QStringLiteral("the signer is not allowed to sign code"));
     }
 

@@ -9,7 +9,7 @@
 #include "platform/Settings.h"
 #include "soap/SoapChannel.h"
 
-#include <openssl/crypto.h>
+#include <cstring>
 
 namespace login {
 namespace {
@@ -46,7 +46,7 @@ TClienLoginThreadDS::~TClienLoginThreadDS()
 {
     // The key's password leaves no copy behind in this worker.
     if (!FPassword.isEmpty())
-        OPENSSL_cleanse(FPassword.data(), static_cast<size_t>(FPassword.size()) * sizeof(QChar));
+        explicit_bzero(FPassword.data(), static_cast<size_t>(FPassword.size()) * sizeof(QChar));
 }
 
 LoginResult TClienLoginThreadDS::call()

@@ -13,7 +13,7 @@
 
 #include <QBuffer>
 
-#include <openssl/crypto.h>
+#include <cstring>
 
 namespace signature {
 namespace {
@@ -108,7 +108,7 @@ void TSimpleSignVerify::signWithKeyStore(const TContainerInfo& container, const 
     try {
         key = FKeyStore.privateKey(container.FQCN, container.ProviderType, pin); // wipes the PIN
     } catch (...) {
-        OPENSSL_cleanse(pin.data(), static_cast<size_t>(pin.size()));
+        explicit_bzero(pin.data(), static_cast<size_t>(pin.size()));
         throw;
     }
     const platform::crypto::Certificate certificate

@@ -1,16 +1,7 @@
 #include "platform/crypto/Certificate.h"
 
+#include "platform/LibCrypto.h"
 #include "platform/crypto/ECryptoError.h"
-
-#include <openssl/asn1.h>
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/objects.h>
-#include <openssl/pem.h>
-#include <openssl/pkcs7.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <QHash>
 
@@ -21,28 +12,28 @@ using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
 
 Bio memoryBio(const QByteArray& bytes)
 {
-    return Bio(BIO_new_mem_buf(bytes.constData(), static_cast<int>(bytes.size())), &BIO_free);
+    return Bio(ossl::BIO_new_mem_buf(bytes.constData(), static_cast<int>(bytes.size())), ossl::BIO_free);
 }
 
 X509* decodeX509(const QByteArray& encoded)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(encoded.constData());
-    if (X509* certificate = d2i_X509(nullptr, &data, encoded.size());
+    if (X509* certificate = ossl::d2i_X509(nullptr, &data, encoded.size());
         certificate && data == reinterpret_cast<const unsigned char*>(encoded.constData()) + encoded.size())
         return certificate;
     else
-        X509_free(certificate);
+        ossl::X509_free(certificate);
     if (encoded.contains("-----BEGIN")) {
         const Bio bio = memoryBio(encoded);
-        if (X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
+        if (X509* certificate = ossl::PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
             return certificate;
     }
     data = reinterpret_cast<const unsigned char*>(encoded.constData());
     const std::unique_ptr<PKCS7, decltype(&PKCS7_free)> message(
-        d2i_PKCS7(nullptr, &data, encoded.size()), &PKCS7_free);
-    if (message && PKCS7_type_is_signed(message.get()) && message->d.sign && message->d.sign->cert
-        && sk_X509_num(message->d.sign->cert) > 0)
-        return X509_dup(sk_X509_value(message->d.sign->cert, 0));
+        ossl::d2i_PKCS7(nullptr, &data, encoded.size()), ossl::PKCS7_free);
+    if (message && ossl::OBJ_obj2nid(message->type) == NID_pkcs7_signed && message->d.sign
+        && message->d.sign->cert && ossl::stackSize(message->d.sign->cert) > 0)
+        return ossl::X509_dup(ossl::stackAt(message->d.sign->cert, 0));
     return nullptr;
 }
 
@@ -54,11 +45,11 @@ QString hex(const unsigned char* data, int size)
 QString asn1Text(const ASN1_STRING* value)
 {
     unsigned char* utf8 = nullptr;
-    const int length = ASN1_STRING_to_UTF8(&utf8, value);
+    const int length = ossl::ASN1_STRING_to_UTF8(&utf8, value);
     if (length < 0)
         return {};
     QString text = QString::fromUtf8(reinterpret_cast<const char*>(utf8), length);
-    OPENSSL_free(utf8);
+    ossl::freeMemory(utf8);
     return text;
 }
 
@@ -95,14 +86,14 @@ QStringList nameLines(const X509_NAME* name, NameForm form)
 {
     QStringList lines;
     int previousSet = -1;
-    for (int i = 0; i < X509_NAME_entry_count(name); ++i) {
-        const X509_NAME_ENTRY* entry = X509_NAME_get_entry(name, i);
-        const QString oid = oidText(X509_NAME_ENTRY_get_object(entry));
+    for (int i = 0; i < ossl::X509_NAME_entry_count(name); ++i) {
+        const X509_NAME_ENTRY* entry = ossl::X509_NAME_get_entry(name, i);
+        const QString oid = oidText(ossl::X509_NAME_ENTRY_get_object(entry));
         QString key = oid;
         if (form == NameForm::X500)
             key = x500Names().value(oid, QStringLiteral("OID.") + oid);
-        const QString part = key + QLatin1Char('=') + asn1Text(X509_NAME_ENTRY_get_data(entry));
-        const int set = X509_NAME_ENTRY_set(entry);
+        const QString part = key + QLatin1Char('=') + asn1Text(ossl::X509_NAME_ENTRY_get_data(entry));
+        const int set = ossl::X509_NAME_ENTRY_set(entry);
         if (set == previousSet && !lines.isEmpty())
             lines.last() += QStringLiteral(" + ") + part;
         else
@@ -115,7 +106,7 @@ QStringList nameLines(const X509_NAME* name, NameForm form)
 QDateTime timeOf(const ASN1_TIME* time)
 {
     struct tm fields { };
-    if (!time || !ASN1_TIME_to_tm(time, &fields))
+    if (!time || !ossl::ASN1_TIME_to_tm(time, &fields))
         return {};
     return QDateTime(QDate(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday),
         QTime(fields.tm_hour, fields.tm_min, fields.tm_sec), Qt::UTC);
@@ -126,7 +117,7 @@ QDateTime timeOf(const ASN1_TIME* time)
 QString oidText(const ASN1_OBJECT* object)
 {
     char buffer[128];
-    const int length = OBJ_obj2txt(buffer, sizeof buffer, object, 1);
+    const int length = ossl::OBJ_obj2txt(buffer, sizeof buffer, object, 1);
     if (length <= 0 || length >= static_cast<int>(sizeof buffer))
         return {};
     return QString::fromLatin1(buffer, length);
@@ -135,29 +126,29 @@ QString oidText(const ASN1_OBJECT* object)
 Certificate Certificate::decode(const QByteArray& encoded)
 {
     X509* certificate = encoded.isEmpty() ? nullptr : decodeX509(encoded);
-    ERR_clear_error();
+    ossl::ERR_clear_error();
     if (!certificate)
         raiseCryptoError(kAsn1BadTag);
     Certificate result;
-    result.m_certificate.reset(certificate, &X509_free);
+    result.m_certificate.reset(certificate, ossl::X509_free);
     return result;
 }
 
 QByteArray Certificate::encoded() const
 {
     unsigned char* der = nullptr;
-    const int length = i2d_X509(get(), &der);
+    const int length = ossl::i2d_X509(get(), &der);
     if (length <= 0)
         return {};
     QByteArray bytes(reinterpret_cast<const char*>(der), length);
-    OPENSSL_free(der);
+    ossl::freeMemory(der);
     return bytes;
 }
 
 QString Certificate::serialHex() const
 {
     unsigned char* der = nullptr;
-    const int length = i2d_ASN1_INTEGER(X509_get0_serialNumber(get()), &der);
+    const int length = ossl::i2d_ASN1_INTEGER(ossl::X509_get0_serialNumber(get()), &der);
     if (length <= 0)
         return {};
     const unsigned char* content = der;
@@ -165,31 +156,32 @@ QString Certificate::serialHex() const
     int tag = 0;
     int tagClass = 0;
     QString text;
-    if (!(ASN1_get_object(&content, &contentLength, &tag, &tagClass, length) & 0x80))
+    if (!(ossl::ASN1_get_object(&content, &contentLength, &tag, &tagClass, length) & 0x80))
         text = hex(content, static_cast<int>(contentLength));
-    OPENSSL_free(der);
+    ossl::freeMemory(der);
     return text;
 }
 
 QByteArray Certificate::publicKeyBits() const
 {
-    const ASN1_BIT_STRING* bits = X509_get0_pubkey_bitstr(get());
+    const ASN1_BIT_STRING* bits = ossl::X509_get0_pubkey_bitstr(get());
     if (!bits)
         return {};
-    return QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(bits)), ASN1_STRING_length(bits));
+    return QByteArray(
+        reinterpret_cast<const char*>(ossl::ASN1_STRING_get0_data(bits)), ossl::ASN1_STRING_length(bits));
 }
 
 QString Certificate::publicKeyInfoSha1Hex() const
 {
     unsigned char* der = nullptr;
-    const int length = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(get()), &der);
+    const int length = ossl::i2d_X509_PUBKEY(ossl::X509_get_X509_PUBKEY(get()), &der);
     if (length <= 0)
         raiseCryptoError(kAsn1BadTag);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
-    const bool done
-        = EVP_Digest(der, static_cast<size_t>(length), digest, &digestLength, EVP_sha1(), nullptr);
-    OPENSSL_free(der);
+    const bool done = ossl::EVP_Digest(
+        der, static_cast<size_t>(length), digest, &digestLength, ossl::EVP_sha1(), nullptr);
+    ossl::freeMemory(der);
     if (!done)
         raiseCryptoError(0x80090020); // NTE_FAIL
     return hex(digest, static_cast<int>(digestLength));
@@ -197,33 +189,33 @@ QString Certificate::publicKeyInfoSha1Hex() const
 
 QDateTime Certificate::notBefore() const
 {
-    return timeOf(X509_get0_notBefore(get()));
+    return timeOf(ossl::X509_get0_notBefore(get()));
 }
 
 QDateTime Certificate::notAfter() const
 {
-    return timeOf(X509_get0_notAfter(get()));
+    return timeOf(ossl::X509_get0_notAfter(get()));
 }
 
 QStringList Certificate::subjectLines(NameForm form) const
 {
-    return nameLines(X509_get_subject_name(get()), form);
+    return nameLines(ossl::X509_get_subject_name(get()), form);
 }
 
 QStringList Certificate::issuerLines(NameForm form) const
 {
-    return nameLines(X509_get_issuer_name(get()), form);
+    return nameLines(ossl::X509_get_issuer_name(get()), form);
 }
 
 QList<CertificateExtension> Certificate::extensions() const
 {
     QList<CertificateExtension> result;
-    for (int i = 0; i < X509_get_ext_count(get()); ++i) {
-        X509_EXTENSION* extension = X509_get_ext(get(), i);
-        const ASN1_OCTET_STRING* value = X509_EXTENSION_get_data(extension);
-        result.append({ oidText(X509_EXTENSION_get_object(extension)),
-            QByteArray(
-                reinterpret_cast<const char*>(ASN1_STRING_get0_data(value)), ASN1_STRING_length(value)) });
+    for (int i = 0; i < ossl::X509_get_ext_count(get()); ++i) {
+        X509_EXTENSION* extension = ossl::X509_get_ext(get(), i);
+        const ASN1_OCTET_STRING* value = ossl::X509_EXTENSION_get_data(extension);
+        result.append({ oidText(ossl::X509_EXTENSION_get_object(extension)),
+            QByteArray(reinterpret_cast<const char*>(ossl::ASN1_STRING_get0_data(value)),
+                ossl::ASN1_STRING_length(value)) });
     }
     return result;
 }
@@ -231,9 +223,9 @@ QList<CertificateExtension> Certificate::extensions() const
 QString Certificate::signatureAlgorithmOid() const
 {
     const X509_ALGOR* algorithm = nullptr;
-    X509_get0_signature(nullptr, &algorithm, get());
+    ossl::X509_get0_signature(nullptr, &algorithm, get());
     const ASN1_OBJECT* object = nullptr;
-    X509_ALGOR_get0(&object, nullptr, nullptr, algorithm);
+    ossl::X509_ALGOR_get0(&object, nullptr, nullptr, algorithm);
     return object ? oidText(object) : QString();
 }
 
@@ -241,8 +233,8 @@ QString decodeStringValue(const QByteArray& value)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(value.constData());
     const std::unique_ptr<ASN1_TYPE, decltype(&ASN1_TYPE_free)> decoded(
-        d2i_ASN1_TYPE(nullptr, &data, value.size()), &ASN1_TYPE_free);
-    ERR_clear_error();
+        ossl::d2i_ASN1_TYPE(nullptr, &data, value.size()), ossl::ASN1_TYPE_free);
+    ossl::ERR_clear_error();
     const bool whole = data == reinterpret_cast<const unsigned char*>(value.constData()) + value.size();
     if (!decoded || !whole)
         raiseCryptoError(kAsn1BadTag);
@@ -262,28 +254,29 @@ QString decodeStringValue(const QByteArray& value)
 QString formatExtensionValue(const QString& oid, const QByteArray& value)
 {
     const std::unique_ptr<ASN1_OBJECT, decltype(&ASN1_OBJECT_free)> object(
-        OBJ_txt2obj(oid.toLatin1().constData(), 1), &ASN1_OBJECT_free);
+        ossl::OBJ_txt2obj(oid.toLatin1().constData(), 1), ossl::ASN1_OBJECT_free);
     const std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> data(
-        ASN1_OCTET_STRING_new(), &ASN1_OCTET_STRING_free);
+        ossl::ASN1_OCTET_STRING_new(), ossl::ASN1_OCTET_STRING_free);
     if (object && data
-        && ASN1_OCTET_STRING_set(data.get(), reinterpret_cast<const unsigned char*>(value.constData()),
+        && ossl::ASN1_OCTET_STRING_set(data.get(), reinterpret_cast<const unsigned char*>(value.constData()),
             static_cast<int>(value.size()))) {
         const std::unique_ptr<X509_EXTENSION, decltype(&X509_EXTENSION_free)> extension(
-            X509_EXTENSION_create_by_OBJ(nullptr, object.get(), 0, data.get()), &X509_EXTENSION_free);
-        const Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
-        if (extension && X509V3_EXT_print(bio.get(), extension.get(), 0, 0) > 0) {
+            ossl::X509_EXTENSION_create_by_OBJ(nullptr, object.get(), 0, data.get()),
+            ossl::X509_EXTENSION_free);
+        const Bio bio(ossl::BIO_new(ossl::BIO_s_mem()), ossl::BIO_free);
+        if (extension && ossl::X509V3_EXT_print(bio.get(), extension.get(), 0, 0) > 0) {
             char* text = nullptr;
-            const long length = BIO_get_mem_data(bio.get(), &text);
+            const long length = ossl::memoryData(bio.get(), &text);
             QStringList lines;
             for (const QString& line :
                 QString::fromUtf8(text, static_cast<int>(length)).split(QLatin1Char('\n')))
                 if (!line.trimmed().isEmpty())
                     lines.append(line.trimmed());
-            ERR_clear_error();
+            ossl::ERR_clear_error();
             return lines.join(QStringLiteral(", "));
         }
     }
-    ERR_clear_error();
+    ossl::ERR_clear_error();
     try {
         return decodeStringValue(value);
     } catch (const ECryptoError&) {

@@ -1,20 +1,14 @@
 #include "platform/crypto/DetachedSignature.h"
 
+#include "platform/LibCrypto.h"
 #include "platform/crypto/ECryptoError.h"
-
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/objects.h>
-#include <openssl/x509.h>
 
 namespace platform::crypto {
 namespace {
 
 [[noreturn]] void fail(quint32 code)
 {
-    ERR_clear_error();
+    ossl::ERR_clear_error();
     raiseCryptoError(code);
 }
 
@@ -22,9 +16,10 @@ const EVP_MD* digestOf(X509* certificate)
 {
     int digest = NID_undef;
     int publicKey = NID_undef;
-    if (!OBJ_find_sigid_algs(X509_get_signature_nid(certificate), &digest, &publicKey) || digest == NID_undef)
+    if (!ossl::OBJ_find_sigid_algs(ossl::X509_get_signature_nid(certificate), &digest, &publicKey)
+        || digest == NID_undef)
         return nullptr;
-    return EVP_get_digestbynid(digest);
+    return ossl::digestByNid(digest);
 }
 
 } // namespace
@@ -33,7 +28,7 @@ QByteArray signDetached(const Certificate& certificate, const PrivateKey& key, c
     const QDateTime& signingTime)
 {
     X509* x = certificate.get();
-    if (!key || X509_check_private_key(x, key.get()) != 1)
+    if (!key || ossl::X509_check_private_key(x, key.get()) != 1)
         fail(kBadKey);
     const EVP_MD* digest = digestOf(x);
     if (!digest)
@@ -41,28 +36,29 @@ QByteArray signDetached(const Certificate& certificate, const PrivateKey& key, c
 
     constexpr unsigned flags = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
     const std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
-        CMS_sign(nullptr, nullptr, nullptr, nullptr, flags), &CMS_ContentInfo_free);
+        ossl::CMS_sign(nullptr, nullptr, nullptr, nullptr, flags), ossl::CMS_ContentInfo_free);
     if (!cms)
         fail(kMessageError);
-    CMS_SignerInfo* signer = CMS_add1_signer(cms.get(), x, key.get(), digest, flags);
+    CMS_SignerInfo* signer = ossl::CMS_add1_signer(cms.get(), x, key.get(), digest, flags);
     if (!signer)
         fail(kMessageError);
     const QDateTime utc(signingTime.date(), signingTime.time(), Qt::UTC);
     const std::unique_ptr<ASN1_TIME, decltype(&ASN1_TIME_free)> time(
-        ASN1_TIME_set(nullptr, static_cast<time_t>(utc.toSecsSinceEpoch())), &ASN1_TIME_free);
-    if (!time || !CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_signingTime, time->type, time.get(), -1))
+        ossl::ASN1_TIME_set(nullptr, static_cast<time_t>(utc.toSecsSinceEpoch())), ossl::ASN1_TIME_free);
+    if (!time
+        || !ossl::CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_signingTime, time->type, time.get(), -1))
         fail(kMessageError);
 
     const std::unique_ptr<BIO, decltype(&BIO_free)> data(
-        BIO_new_mem_buf(content.constData(), static_cast<int>(content.size())), &BIO_free);
-    if (!data || !CMS_final(cms.get(), data.get(), nullptr, CMS_DETACHED | CMS_BINARY))
+        ossl::BIO_new_mem_buf(content.constData(), static_cast<int>(content.size())), ossl::BIO_free);
+    if (!data || !ossl::CMS_final(cms.get(), data.get(), nullptr, CMS_DETACHED | CMS_BINARY))
         fail(kMessageError);
     unsigned char* der = nullptr;
-    const int length = i2d_CMS_ContentInfo(cms.get(), &der);
+    const int length = ossl::i2d_CMS_ContentInfo(cms.get(), &der);
     if (length <= 0)
         fail(kMessageError);
     QByteArray signature(reinterpret_cast<const char*>(der), length);
-    OPENSSL_free(der);
+    ossl::freeMemory(der);
     return signature;
 }
 

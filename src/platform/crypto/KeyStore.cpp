@@ -1,5 +1,6 @@
 #include "platform/crypto/KeyStore.h"
 
+#include "platform/LibCrypto.h"
 #include "platform/Settings.h"
 #include "platform/crypto/CryptoErrorTexts.h"
 #include "platform/crypto/ECryptoError.h"
@@ -11,15 +12,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <openssl/bio.h>
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <limits>
 
 namespace platform::crypto {
@@ -84,7 +80,7 @@ bool looksLikePrivateKey(const QByteArray& pem)
 void wipe(QByteArray& secret)
 {
     if (!secret.isEmpty())
-        OPENSSL_cleanse(secret.data(), static_cast<size_t>(secret.size()));
+        explicit_bzero(secret.data(), static_cast<size_t>(secret.size()));
     secret.clear();
 }
 
@@ -230,14 +226,14 @@ PrivateKey KeyStore::privateKey(const QString& fullName, quint32 providerType, Q
     if (!pem || !looksLikePrivateKey(*pem))
         raiseCryptoError(kBadKey);
     const std::unique_ptr<BIO, decltype(&BIO_free)> bio(
-        BIO_new_mem_buf(pem->constData(), static_cast<int>(pem->size())), &BIO_free);
+        ossl::BIO_new_mem_buf(pem->constData(), static_cast<int>(pem->size())), ossl::BIO_free);
     PinSource source { &pin, false };
-    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio.get(), nullptr, &pinCallback, &source);
+    EVP_PKEY* key = ossl::PEM_read_bio_PrivateKey(bio.get(), nullptr, &pinCallback, &source);
     wipe(*pem);
-    ERR_clear_error();
+    ossl::ERR_clear_error();
     if (!key)
         raiseCryptoError(source.asked ? kWrongPin : kBadKey);
-    return PrivateKey(key, &EVP_PKEY_free);
+    return PrivateKey(key, ossl::EVP_PKEY_free);
 }
 
 QList<StoreCertificate> KeyStore::myCertificates() const

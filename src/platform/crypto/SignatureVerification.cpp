@@ -1,5 +1,6 @@
 #include "platform/crypto/SignatureVerification.h"
 
+#include "platform/LibCrypto.h"
 #include "platform/crypto/ECryptoError.h"
 
 #include <QDir>
@@ -7,15 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-
-#include <openssl/asn1.h>
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509_vfy.h>
-#include <openssl/x509v3.h>
 
 #include <memory>
 
@@ -25,11 +17,11 @@ namespace {
 template<typename T, void (*Free)(T*)> struct Deleter {
     void operator()(T* p) const { Free(p); }
 };
-using CmsPtr = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-using CrlPtr = std::unique_ptr<X509_CRL, Deleter<X509_CRL, X509_CRL_free>>;
-using StorePtr = std::unique_ptr<X509_STORE, Deleter<X509_STORE, X509_STORE_free>>;
-using StoreContextPtr = std::unique_ptr<X509_STORE_CTX, Deleter<X509_STORE_CTX, X509_STORE_CTX_free>>;
+using CmsPtr = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo, ossl::CMS_ContentInfo_free>>;
+using BioPtr = std::unique_ptr<BIO, Deleter<BIO, ossl::BIO_free_all>>;
+using CrlPtr = std::unique_ptr<X509_CRL, Deleter<X509_CRL, ossl::X509_CRL_free>>;
+using StorePtr = std::unique_ptr<X509_STORE, Deleter<X509_STORE, ossl::X509_STORE_free>>;
+using StoreContextPtr = std::unique_ptr<X509_STORE_CTX, Deleter<X509_STORE_CTX, ossl::X509_STORE_CTX_free>>;
 
 constexpr qint64 kFileBound = 64 * 1024 * 1024; // revocation lists and roots read whole
 constexpr int kFolderDepthBound = 16;
@@ -37,7 +29,7 @@ constexpr quint32 kReadFault = 30; // ERROR_READ_FAULT
 
 BioPtr memoryBio(const QByteArray& bytes)
 {
-    return BioPtr(BIO_new_mem_buf(bytes.constData(), static_cast<int>(bytes.size())));
+    return BioPtr(ossl::BIO_new_mem_buf(bytes.constData(), static_cast<int>(bytes.size())));
 }
 
 // DER, or the Base64 of DER (the form the platform's query call also accepts).
@@ -45,9 +37,9 @@ CmsPtr parseSignedMessage(const QByteArray& signature)
 {
     for (const QByteArray& der : { signature, QByteArray::fromBase64(signature) }) {
         const BioPtr bio = memoryBio(der);
-        CmsPtr cms(d2i_CMS_bio(bio.get(), nullptr));
-        ERR_clear_error();
-        if (cms && OBJ_obj2nid(CMS_get0_type(cms.get())) == NID_pkcs7_signed)
+        CmsPtr cms(ossl::d2i_CMS_bio(bio.get(), nullptr));
+        ossl::ERR_clear_error();
+        if (cms && ossl::OBJ_obj2nid(ossl::CMS_get0_type(cms.get())) == NID_pkcs7_signed)
             return cms;
     }
     return nullptr;
@@ -56,7 +48,7 @@ CmsPtr parseSignedMessage(const QByteArray& signature)
 QDateTime utcOf(const ASN1_TIME* time)
 {
     struct tm fields { };
-    if (!time || !ASN1_TIME_to_tm(time, &fields))
+    if (!time || !ossl::ASN1_TIME_to_tm(time, &fields))
         return {};
     return QDateTime(QDate(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday),
         QTime(fields.tm_hour, fields.tm_min, fields.tm_sec), Qt::UTC);
@@ -64,13 +56,13 @@ QDateTime utcOf(const ASN1_TIME* time)
 
 QDateTime signingTimeOf(CMS_SignerInfo* signer)
 {
-    const int index = CMS_signed_get_attr_by_NID(signer, NID_pkcs9_signingTime, -1);
+    const int index = ossl::CMS_signed_get_attr_by_NID(signer, NID_pkcs9_signingTime, -1);
     if (index < 0)
         return {};
-    X509_ATTRIBUTE* attribute = CMS_signed_get_attr(signer, index);
-    if (X509_ATTRIBUTE_count(attribute) < 1)
+    X509_ATTRIBUTE* attribute = ossl::CMS_signed_get_attr(signer, index);
+    if (ossl::X509_ATTRIBUTE_count(attribute) < 1)
         return {};
-    const ASN1_TYPE* value = X509_ATTRIBUTE_get0_type(attribute, 0);
+    const ASN1_TYPE* value = ossl::X509_ATTRIBUTE_get0_type(attribute, 0);
     if (!value || (value->type != V_ASN1_UTCTIME && value->type != V_ASN1_GENERALIZEDTIME))
         return {};
     return utcOf(value->value.utctime);
@@ -79,11 +71,11 @@ QDateTime signingTimeOf(CMS_SignerInfo* signer)
 Certificate wrap(X509* certificate)
 {
     unsigned char* der = nullptr;
-    const int length = i2d_X509(certificate, &der);
+    const int length = ossl::i2d_X509(certificate, &der);
     if (length <= 0)
         raiseCryptoError(kAsn1BadTag);
     const QByteArray bytes(reinterpret_cast<const char*>(der), length);
-    OPENSSL_free(der);
+    ossl::freeMemory(der);
     return Certificate::decode(bytes);
 }
 
@@ -140,8 +132,8 @@ quint32 trustBitsOf(int error)
 
 int recordEveryError(int, X509_STORE_CTX* context)
 {
-    auto* bits = static_cast<quint32*>(X509_STORE_CTX_get_app_data(context));
-    *bits |= trustBitsOf(X509_STORE_CTX_get_error(context));
+    auto* bits = static_cast<quint32*>(ossl::appData(context));
+    *bits |= trustBitsOf(ossl::X509_STORE_CTX_get_error(context));
     return 1; // go on: the chain's status holds every fault, as the platform's does
 }
 
@@ -159,23 +151,23 @@ QByteArray readBounded(const QString& path)
 QList<X509*> certificatesIn(const QByteArray& bytes)
 {
     QList<X509*> found;
-    if (X509* der = d2i_X509_bio(memoryBio(bytes).get(), nullptr)) {
+    if (X509* der = ossl::d2i_X509_bio(memoryBio(bytes).get(), nullptr)) {
         found.append(der);
         return found;
     }
     const BioPtr bio = memoryBio(bytes);
-    while (X509* pem = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
+    while (X509* pem = ossl::PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
         found.append(pem);
-    ERR_clear_error();
+    ossl::ERR_clear_error();
     return found;
 }
 
 CrlPtr parseCrl(const QByteArray& bytes)
 {
-    CrlPtr crl(d2i_X509_CRL_bio(memoryBio(bytes).get(), nullptr));
+    CrlPtr crl(ossl::d2i_X509_CRL_bio(memoryBio(bytes).get(), nullptr));
     if (!crl)
-        crl.reset(PEM_read_bio_X509_CRL(memoryBio(bytes).get(), nullptr, nullptr, nullptr));
-    ERR_clear_error();
+        crl.reset(ossl::PEM_read_bio_X509_CRL(memoryBio(bytes).get(), nullptr, nullptr, nullptr));
+    ossl::ERR_clear_error();
     return crl;
 }
 
@@ -200,13 +192,14 @@ QList<X509*> rootsIn(const QString& folder)
 bool signedByOneOf(X509_CRL* crl, const QList<X509*>& certificates)
 {
     for (X509* certificate : certificates) {
-        if (X509_NAME_cmp(X509_get_subject_name(certificate), X509_CRL_get_issuer(crl)) != 0)
+        if (ossl::X509_NAME_cmp(ossl::X509_get_subject_name(certificate), ossl::X509_CRL_get_issuer(crl))
+            != 0)
             continue;
-        EVP_PKEY* key = X509_get0_pubkey(certificate);
-        if (key && X509_CRL_verify(crl, key) == 1)
+        EVP_PKEY* key = ossl::X509_get0_pubkey(certificate);
+        if (key && ossl::X509_CRL_verify(crl, key) == 1)
             return true;
     }
-    ERR_clear_error();
+    ossl::ERR_clear_error();
     return false;
 }
 
@@ -217,9 +210,9 @@ void addRevocationLists(X509_STORE* store, const QString& folder, const QList<X5
     for (const QString& path : gatherRevocationFiles(folder)) {
         const CrlPtr crl = parseCrl(readBounded(path));
         if (crl && signedByOneOf(crl.get(), issuers))
-            X509_STORE_add_crl(store, crl.get());
+            ossl::X509_STORE_add_crl(store, crl.get());
     }
-    ERR_clear_error();
+    ossl::ERR_clear_error();
 }
 
 void gather(const QString& folder, int depth, QStringList& files)
@@ -242,12 +235,12 @@ void gather(const QString& folder, int depth, QStringList& files)
 int reasonOf(X509_REVOKED* entry)
 {
     int critical = 0;
-    ASN1_ENUMERATED* reason
-        = static_cast<ASN1_ENUMERATED*>(X509_REVOKED_get_ext_d2i(entry, NID_crl_reason, &critical, nullptr));
+    ASN1_ENUMERATED* reason = static_cast<ASN1_ENUMERATED*>(
+        ossl::X509_REVOKED_get_ext_d2i(entry, NID_crl_reason, &critical, nullptr));
     if (!reason)
         return 0;
-    const long code = ASN1_ENUMERATED_get(reason);
-    ASN1_ENUMERATED_free(reason);
+    const long code = ossl::ASN1_ENUMERATED_get(reason);
+    ossl::ASN1_ENUMERATED_free(reason);
     return static_cast<int>(code);
 }
 
@@ -259,16 +252,16 @@ quint32 runChain(X509_STORE_CTX* context, X509_STORE* store, X509* leaf, STACK_O
     unsigned long flags, const QDateTime& at)
 {
     quint32 bits = 0;
-    if (!X509_STORE_CTX_init(context, store, leaf, untrusted))
+    if (!ossl::X509_STORE_CTX_init(context, store, leaf, untrusted))
         throw std::bad_alloc();
-    X509_STORE_CTX_set_flags(context, flags);
-    X509_STORE_CTX_set_time(context, 0, static_cast<time_t>(at.toSecsSinceEpoch()));
-    X509_STORE_CTX_set_app_data(context, &bits);
-    X509_STORE_CTX_set_verify_cb(context, recordEveryError);
+    ossl::X509_STORE_CTX_set_flags(context, flags);
+    ossl::X509_STORE_CTX_set_time(context, 0, static_cast<time_t>(at.toSecsSinceEpoch()));
+    ossl::setAppData(context, &bits);
+    ossl::X509_STORE_CTX_set_verify_cb(context, recordEveryError);
     // A failure the callback did not see (an internal one) still fails the chain.
-    if (X509_verify_cert(context) != 1 && bits == 0)
-        bits = trustBitsOf(X509_STORE_CTX_get_error(context)) | kTrustUnknownError;
-    ERR_clear_error();
+    if (ossl::X509_verify_cert(context) != 1 && bits == 0)
+        bits = trustBitsOf(ossl::X509_STORE_CTX_get_error(context)) | kTrustUnknownError;
+    ossl::ERR_clear_error();
     return bits;
 }
 
@@ -279,7 +272,7 @@ int signerCount(const QByteArray& signature)
     const CmsPtr cms = parseSignedMessage(signature);
     if (!cms)
         return -1;
-    return sk_CMS_SignerInfo_num(CMS_get0_SignerInfos(cms.get()));
+    return ossl::stackSize(ossl::CMS_get0_SignerInfos(cms.get()));
 }
 
 VerifiedSignature verifyDetachedSignature(const QByteArray& signature, const QByteArray& content)
@@ -287,17 +280,17 @@ VerifiedSignature verifyDetachedSignature(const QByteArray& signature, const QBy
     const CmsPtr cms = parseSignedMessage(signature);
     if (!cms)
         raiseCryptoError(kAsn1BadTag);
-    STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms.get());
-    if (sk_CMS_SignerInfo_num(signers) < 1)
+    STACK_OF(CMS_SignerInfo)* signers = ossl::CMS_get0_SignerInfos(cms.get());
+    if (ossl::stackSize(signers) < 1)
         raiseCryptoError(kMessageSignerNotFound);
-    CMS_SignerInfo* first = sk_CMS_SignerInfo_value(signers, 0);
+    CMS_SignerInfo* first = ossl::stackAt(signers, 0);
 
-    STACK_OF(X509)* carried = CMS_get1_certs(cms.get());
-    const auto freeCarried = qScopeGuard([carried] { sk_X509_pop_free(carried, X509_free); });
+    STACK_OF(X509)* carried = ossl::CMS_get1_certs(cms.get());
+    const auto freeCarried = qScopeGuard([carried] { ossl::freeStackAndElements(carried, ossl::X509_free); });
     X509* signerCertificate = nullptr;
-    for (int i = 0; i < sk_X509_num(carried); ++i) {
-        if (CMS_SignerInfo_cert_cmp(first, sk_X509_value(carried, i)) == 0) {
-            signerCertificate = sk_X509_value(carried, i);
+    for (int i = 0; i < ossl::stackSize(carried); ++i) {
+        if (ossl::CMS_SignerInfo_cert_cmp(first, ossl::stackAt(carried, i)) == 0) {
+            signerCertificate = ossl::stackAt(carried, i);
             break;
         }
     }
@@ -305,17 +298,17 @@ VerifiedSignature verifyDetachedSignature(const QByteArray& signature, const QBy
         raiseCryptoError(kMessageSignerNotFound);
     // The certificates are checked as a chain separately; here only the signature values.
     const BioPtr data = memoryBio(content);
-    const bool matches = CMS_verify(cms.get(), nullptr, nullptr, data.get(), nullptr,
+    const bool matches = ossl::CMS_verify(cms.get(), nullptr, nullptr, data.get(), nullptr,
                              CMS_DETACHED | CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY)
         == 1;
-    ERR_clear_error();
+    ossl::ERR_clear_error();
     if (!matches)
         raiseCryptoError(kBadSignature);
 
     VerifiedSignature result;
     result.signer = wrap(signerCertificate);
-    for (int i = 0; i < sk_X509_num(carried); ++i)
-        result.carried.append(wrap(sk_X509_value(carried, i)));
+    for (int i = 0; i < ossl::stackSize(carried); ++i)
+        result.carried.append(wrap(ossl::stackAt(carried, i)));
     result.signingTime = signingTimeOf(first);
     return result;
 }
@@ -324,24 +317,24 @@ ChainStatus checkCertificateChain(
     const Certificate& leaf, const QList<Certificate>& intermediates, const ChainPolicy& policy)
 {
     ChainStatus status;
-    const StorePtr store(X509_STORE_new());
-    const StoreContextPtr context(X509_STORE_CTX_new());
-    STACK_OF(X509)* untrusted = sk_X509_new_null();
-    const auto freeUntrusted = qScopeGuard([untrusted] { sk_X509_free(untrusted); });
+    const StorePtr store(ossl::X509_STORE_new());
+    const StoreContextPtr context(ossl::X509_STORE_CTX_new());
+    STACK_OF(X509)* untrusted = ossl::newStack<STACK_OF(X509)>();
+    const auto freeUntrusted = qScopeGuard([untrusted] { ossl::freeStack(untrusted); });
     if (!store || !context || !untrusted)
         throw std::bad_alloc();
     const QList<X509*> roots = rootsIn(policy.rootsFolder);
     const auto freeRoots = qScopeGuard([&roots] {
         for (X509* root : roots)
-            X509_free(root);
+            ossl::X509_free(root);
     });
     for (X509* root : roots)
-        X509_STORE_add_cert(store.get(), root);
-    ERR_clear_error();
+        ossl::X509_STORE_add_cert(store.get(), root);
+    ossl::ERR_clear_error();
     QList<X509*> issuers = roots;
     issuers.append(leaf.get());
     for (const Certificate& certificate : intermediates) {
-        sk_X509_push(untrusted, certificate.get());
+        ossl::stackPush(untrusted, certificate.get());
         issuers.append(certificate.get());
     }
     // The chain at the validation time; the revocation lists at the present moment, since their
@@ -349,32 +342,32 @@ ChainStatus checkCertificateChain(
     const QDateTime at = policy.at.isNull() ? QDateTime::currentDateTimeUtc() : policy.at;
     status.errorStatus = runChain(context.get(), store.get(), leaf.get(), untrusted, 0, at);
     if (policy.checkRevocation) {
-        const StorePtr withLists(X509_STORE_new());
-        const StoreContextPtr revocationContext(X509_STORE_CTX_new());
+        const StorePtr withLists(ossl::X509_STORE_new());
+        const StoreContextPtr revocationContext(ossl::X509_STORE_CTX_new());
         if (!withLists || !revocationContext)
             throw std::bad_alloc();
         for (X509* root : roots)
-            X509_STORE_add_cert(withLists.get(), root);
+            ossl::X509_STORE_add_cert(withLists.get(), root);
         addRevocationLists(withLists.get(), policy.revocationFolder, issuers);
         status.errorStatus |= kRevocationBits
             & runChain(revocationContext.get(), withLists.get(), leaf.get(), untrusted,
                 X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL, QDateTime::currentDateTimeUtc());
     }
 
-    STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(context.get());
-    const bool selfSigned = X509_check_issued(leaf.get(), leaf.get()) == X509_V_OK;
+    STACK_OF(X509)* chain = ossl::X509_STORE_CTX_get0_chain(context.get());
+    const bool selfSigned = ossl::X509_check_issued(leaf.get(), leaf.get()) == X509_V_OK;
     if (selfSigned) {
         status.issuer = leaf;
         status.issuerFound = true;
-    } else if (chain && sk_X509_num(chain) > 1) {
-        status.issuer = wrap(sk_X509_value(chain, 1));
+    } else if (chain && ossl::stackSize(chain) > 1) {
+        status.issuer = wrap(ossl::stackAt(chain, 1));
         status.issuerFound = true;
     }
     if (selfSigned)
         status.infoStatus = kTrustIsSelfSigned | kTrustHasPreferredIssuer;
     else if (status.issuerFound)
-        status.infoStatus
-            = (X509_get0_authority_key_id(leaf.get()) ? kTrustHasExactMatchIssuer : kTrustHasNameMatchIssuer)
+        status.infoStatus = (ossl::X509_get0_authority_key_id(leaf.get()) ? kTrustHasExactMatchIssuer
+                                                                          : kTrustHasNameMatchIssuer)
             | kTrustHasPreferredIssuer;
     return status;
 }
@@ -391,8 +384,8 @@ FolderRevocationResult checkRevocationFolder(
     const Certificate& certificate, const Certificate& issuer, const QString& folder, const QDateTime& now)
 {
     FolderRevocationResult result;
-    EVP_PKEY* issuerKey = X509_get0_pubkey(issuer.get());
-    const X509_NAME* issuerName = X509_get_issuer_name(certificate.get());
+    EVP_PKEY* issuerKey = ossl::X509_get0_pubkey(issuer.get());
+    const X509_NAME* issuerName = ossl::X509_get_issuer_name(certificate.get());
     bool currentFound = false;
     bool staleFound = false;
     for (const QString& path : gatherRevocationFiles(folder)) {
@@ -401,18 +394,18 @@ FolderRevocationResult checkRevocationFolder(
             result.ignoredFiles.append(path);
             continue;
         }
-        if (X509_NAME_cmp(X509_CRL_get_issuer(crl.get()), issuerName) != 0)
+        if (ossl::X509_NAME_cmp(ossl::X509_CRL_get_issuer(crl.get()), issuerName) != 0)
             continue; // another authority's list
         // A list is evidence only when the certificate's issuer signed it.
-        const bool signedByIssuer = issuerKey && X509_CRL_verify(crl.get(), issuerKey) == 1
-            && X509_NAME_cmp(X509_get_subject_name(issuer.get()), issuerName) == 0;
-        ERR_clear_error();
+        const bool signedByIssuer = issuerKey && ossl::X509_CRL_verify(crl.get(), issuerKey) == 1
+            && ossl::X509_NAME_cmp(ossl::X509_get_subject_name(issuer.get()), issuerName) == 0;
+        ossl::ERR_clear_error();
         if (!signedByIssuer) {
             result.ignoredFiles.append(path);
             continue;
         }
-        const QDateTime thisUpdate = utcOf(X509_CRL_get0_lastUpdate(crl.get()));
-        const QDateTime nextUpdate = utcOf(X509_CRL_get0_nextUpdate(crl.get()));
+        const QDateTime thisUpdate = utcOf(ossl::X509_CRL_get0_lastUpdate(crl.get()));
+        const QDateTime nextUpdate = utcOf(ossl::X509_CRL_get0_nextUpdate(crl.get()));
         if (!thisUpdate.isValid() || thisUpdate > now || (nextUpdate.isValid() && now > nextUpdate)) {
             staleFound = true;
             continue;
@@ -420,14 +413,14 @@ FolderRevocationResult checkRevocationFolder(
         currentFound = true;
         X509_REVOKED* entry = nullptr;
         // 2: listed for removal from the list, which is reported as its own reason.
-        if (X509_CRL_get0_by_cert(crl.get(), &entry, certificate.get()) == 0 || !entry)
+        if (ossl::X509_CRL_get0_by_cert(crl.get(), &entry, certificate.get()) == 0 || !entry)
             continue;
-        const QDateTime revokedAt = utcOf(X509_REVOKED_get0_revocationDate(entry));
+        const QDateTime revokedAt = utcOf(ossl::X509_REVOKED_get0_revocationDate(entry));
         if (!revokedAt.isValid() || revokedAt > now)
             continue;
         result.revocations.append({ reasonOf(entry), revokedAt });
     }
-    ERR_clear_error();
+    ossl::ERR_clear_error();
     result.staleOnly = staleFound && !currentFound;
     return result;
 }
