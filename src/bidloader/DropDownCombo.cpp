@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <utility>
+
 DropDownCombo::DropDownCombo(QWidget* parent)
     : QComboBox(parent)
 {
@@ -11,6 +13,8 @@ DropDownCombo::DropDownCombo(QWidget* parent)
 
 void DropDownCombo::showPopup()
 {
+    if (m_makeList)
+        std::exchange(m_makeList, nullptr)();
     emit initPopup();
     QComboBox::showPopup();
 }

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <functional>
+
 // A drop-down list whose opening and closing the window acts on. closeUp() arrives after the choice
 // made in the list has become the current item, so a handler of closeUp() sees the new value. While
 // read-only the value changes only through the list: keys and the wheel that would step through the
@@ -13,6 +15,10 @@ public:
 
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // The list is made by makeList (which installs it with setView()) when it is first opened, not
+    // with the window: a list of its own is a window of widgets that start-up does not need.
+    void setListMaker(std::function<void()> makeList) { m_makeList = std::move(makeList); }
 
     void showPopup() override;
     void hidePopup() override;
@@ -27,4 +33,5 @@ protected:
 
 private:
     bool m_readOnly = true;
+    std::function<void()> m_makeList;
 };

@@ -187,15 +187,17 @@ QWidget* Tmain_Form::buildSessionPanel()
     auto* sessions = new QStandardItemModel(0, 3, name_session_LookCombo);
     sessions->setHorizontalHeaderLabels(
         { QStringLiteral("Наименование"), QStringLiteral("Дата проведения"), QStringLiteral("Номер") });
-    auto* list = new QTreeView(name_session_LookCombo);
-    list->setHeader(new PlainHeaderView(Qt::Horizontal, list));
-    list->setRootIsDecorated(false);
-    list->setMinimumWidth(600);
     name_session_LookCombo->setModel(sessions);
-    name_session_LookCombo->setView(list);
-    list->setColumnWidth(0, 400);
-    list->setColumnWidth(1, 110);
-    list->setColumnWidth(2, 40);
+    name_session_LookCombo->setListMaker([combo = name_session_LookCombo] {
+        auto* list = new QTreeView(combo);
+        list->setHeader(new PlainHeaderView(Qt::Horizontal, list));
+        list->setRootIsDecorated(false);
+        list->setMinimumWidth(600);
+        combo->setView(list);
+        list->setColumnWidth(0, 400);
+        list->setColumnWidth(1, 110);
+        list->setColumnWidth(2, 40);
+    });
     name_session_LookCombo->setEnabled(false);
     layout->addWidget(name_session_LookCombo, 1, 0, 1, 1);
 
