@@ -44,10 +44,11 @@ struct ExchangeResult {
     bool requestSent = false;
 };
 
-// The HTTP side of a channel. libcurl runs the transfer on the calling thread: its write callback
-// takes the answer piece by piece, so a sender, however fast, is stopped at the bound, and the
-// inactivity time-out, the deadline and an abort are checked between pieces. The connection is kept
-// for the next exchange. One exchange at a time; wake() alone may be called from another thread.
+// The HTTP side of a SOAP channel and of the identity-card client. libcurl runs the transfer on the
+// calling thread: its write callback takes the answer piece by piece, so a sender, however fast, is
+// stopped at the bound, and the inactivity time-out, the deadline and an abort are checked between
+// pieces. The connection is kept for the next exchange. One exchange at a time; wake() alone may be
+// called from another thread.
 class HttpExchange {
 public:
     // The exchange ends as cancelled whenever *aborted is true (checked before it starts too).
