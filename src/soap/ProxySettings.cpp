@@ -1,6 +1,6 @@
 #include "soap/ProxySettings.h"
 
-#include <QNetworkProxyFactory>
+#include "soap/SystemProxy.h"
 
 namespace soap {
 namespace {
@@ -17,24 +17,21 @@ QString httpEntry(const QString& list)
 
 } // namespace
 
-QNetworkProxy channelProxy(const TProxySettings& settings, const QUrl& url)
+NetworkProxy channelProxy(const TProxySettings& settings, const QUrl& url)
 {
     QString address = settings.proxy.trimmed();
-    if (address.isEmpty()) {
-        const QList<QNetworkProxy> system
-            = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
-        return system.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : system.first();
-    }
+    if (address.isEmpty())
+        return systemProxyFor(url);
     if (address.contains(u'=')) {
         address = httpEntry(address);
         if (address.isEmpty())
-            return QNetworkProxy(QNetworkProxy::NoProxy);
+            return {};
     }
     // Parsed as the authority of a URL, so "[::1]:3128" works and a port defaults to 80.
     const QUrl parsed(QStringLiteral("http://") + address);
     if (!parsed.isValid() || parsed.host().isEmpty())
-        return QNetworkProxy(QNetworkProxy::HttpProxy, address, 80); // fails to connect, never bypassed
-    return QNetworkProxy(QNetworkProxy::HttpProxy, parsed.host(), quint16(parsed.port(80)));
+        return { NetworkProxy::Type::Http, address, 80 }; // fails to connect, never bypassed
+    return { NetworkProxy::Type::Http, parsed.host(), quint16(parsed.port(80)) };
 }
 
 QByteArray proxyAuthorization(const TProxySettings& settings)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "soap/NetworkProxy.h"
+
 #include <QByteArray>
-#include <QNetworkProxy>
 #include <QString>
 #include <QUrl>
 
@@ -16,7 +17,7 @@ struct TProxySettings {
 
 // The proxy a channel uses for `url`: the system configuration when the address is empty, the
 // "http=" entry of a per-protocol list (none: a direct connection), else the address itself.
-QNetworkProxy channelProxy(const TProxySettings& settings, const QUrl& url);
+NetworkProxy channelProxy(const TProxySettings& settings, const QUrl& url);
 
 // "Basic " and the Base64 of the UTF-8 "user:password" (Qt would send non-Latin-1 characters as "?");
 // empty when neither a user name nor a password is given.

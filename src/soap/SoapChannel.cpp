@@ -6,7 +6,7 @@
 #include "soap/SoapError.h"
 #include "soap/SoapExchange.h"
 
-#include <QSslConfiguration>
+#include <QMutex>
 
 namespace soap {
 namespace {
@@ -42,6 +42,9 @@ using Kind = SoapError::Kind;
     }
     throw SoapError(Kind::Transport, result.errorString);
 }
+
+QMutex defaultCasMutex;
+QByteArray defaultCas; // guarded by defaultCasMutex
 
 QString statusMessage(const ExchangeResult& result, int status)
 {
@@ -82,23 +85,31 @@ void SoapChannel::decideProxy()
     m_proxyDecided = true;
 }
 
-void SoapChannel::addCaCertificates(const QList<QSslCertificate>& certificates)
+void SoapChannel::addCaCertificates(const QByteArray& pem)
 {
-    m_caCertificates += certificates;
-    m_caPem.clear();
+    m_caPem += pem;
 }
 
-// The authorities trusted beyond the system's, as PEM; made again only when they change.
-QByteArray SoapChannel::trustedPem()
+void SoapChannel::setDefaultCaCertificates(const QByteArray& pem)
 {
-    const QList<QSslCertificate> defaults = QSslConfiguration::defaultConfiguration().caCertificates();
-    if (m_caPem.isEmpty() || defaults != m_defaultCas) {
-        m_defaultCas = defaults;
-        m_caPem.clear();
-        for (const QSslCertificate& certificate : m_caCertificates + defaults)
-            m_caPem += certificate.toPem();
-    }
-    return m_caPem;
+    const QMutexLocker lock(&defaultCasMutex);
+    defaultCas = pem;
+}
+
+QByteArray SoapChannel::defaultCaCertificates()
+{
+    const QMutexLocker lock(&defaultCasMutex);
+    return defaultCas;
+}
+
+// The authorities trusted beyond the system's, as PEM.
+QByteArray SoapChannel::trustedPem() const
+{
+    // PEM blocks are self-delimiting; the line break keeps a block without a final one apart.
+    const QByteArray defaults = defaultCaCertificates();
+    if (m_caPem.isEmpty() || defaults.isEmpty())
+        return m_caPem + defaults;
+    return m_caPem + '\n' + defaults;
 }
 
 void SoapChannel::abort()
@@ -120,7 +131,8 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
     try {
         ExchangeRequest request;
         request.url = m_url;
-        request.soapAction = operation.soapAction();
+        request.headers
+            = { "Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + operation.soapAction() + '"' };
         request.body = writeRequest(operation, parts);
         decideProxy();
         request.proxy = m_decidedProxy;

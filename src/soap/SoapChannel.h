@@ -4,9 +4,8 @@
 #include "soap/SoapEnvelopeReader.h"
 #include "soap/SoapEnvelopeWriter.h"
 
+#include <QByteArray>
 #include <QList>
-#include <QNetworkProxy>
-#include <QSslCertificate>
 #include <QUrl>
 
 #include <atomic>
@@ -53,9 +52,12 @@ public:
     void setProxy(const TProxySettings& proxy);
     const TProxySettings& proxy() const { return m_proxy; }
     void setAfterReceive(AfterReceive step) { m_afterReceive = std::move(step); }
-    // Trusted in addition to the system's certificate authorities and those of the application's
-    // default TLS configuration (tests add their own CA).
-    void addCaCertificates(const QList<QSslCertificate>& certificates);
+    // Certificate authorities (PEM) trusted in addition to the system's and the defaults below.
+    void addCaCertificates(const QByteArray& pem);
+    // Thread-safe. Certificate authorities (PEM) every channel trusts in addition to the system's,
+    // from its next call on; none unless set (tests set their own CA).
+    static void setDefaultCaCertificates(const QByteArray& pem);
+    static QByteArray defaultCaCertificates();
 
     // Sends the operation with its parts and returns the response's parts.
     SoapMessage call(const SoapOperation& operation, const QList<SoapPart>& parts);
@@ -75,14 +77,12 @@ private:
     // The proxy decision (which may ask the system's configuration), made once for the URL and the
     // proxy settings and again only when either changes.
     bool m_proxyDecided = false;
-    QNetworkProxy m_decidedProxy;
+    NetworkProxy m_decidedProxy;
     QByteArray m_proxyAuthorization;
     AfterReceive m_afterReceive;
-    QByteArray trustedPem();
+    QByteArray trustedPem() const;
     void decideProxy();
 
-    QList<QSslCertificate> m_caCertificates;
-    QList<QSslCertificate> m_defaultCas; // of the default TLS configuration, when m_caPem was made
     QByteArray m_caPem;
     std::atomic<bool> m_aborted { false };
     std::unique_ptr<HttpExchange> m_http;

@@ -4,6 +4,7 @@
 #include "soap/CurlLibrary.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <new>
@@ -36,18 +37,45 @@ private:
     curl_slist* m_list = nullptr;
 };
 
-QByteArray proxyUrl(const QNetworkProxy& proxy)
+QByteArray proxyUrl(const NetworkProxy& proxy)
 {
     QByteArray scheme;
-    switch (proxy.type()) {
-    case QNetworkProxy::HttpProxy: scheme = "http://"; break;
-    case QNetworkProxy::Socks5Proxy: scheme = "socks5h://"; break;
-    default: return QByteArray(""); // a direct connection; also ignores proxy variables
+    quint16 usualPort = 0;
+    switch (proxy.type) {
+    case NetworkProxy::Type::Http:
+        scheme = "http://";
+        usualPort = 80;
+        break;
+    case NetworkProxy::Type::Socks5:
+        scheme = "socks5h://";
+        usualPort = 1080;
+        break;
+    case NetworkProxy::Type::None: return QByteArray(""); // a direct connection; also ignores proxy variables
     }
-    QByteArray host = proxy.hostName().toUtf8();
+    QByteArray host = proxy.host.toUtf8();
     if (host.contains(':'))
         host = '[' + host + ']';
-    return scheme + host + ':' + QByteArray::number(proxy.port());
+    return scheme + host + ':' + QByteArray::number(proxy.port ? proxy.port : usualPort);
+}
+
+// The authorities libcurl trusts by itself, as PEM: its default bundle, read once. A CA blob
+// replaces that bundle, so extra authorities go with it. Empty when libcurl names no bundle or it
+// cannot be read.
+const QByteArray& systemAuthorities(CURL* easy)
+{
+    static const QByteArray pem = [easy] {
+        char* path = nullptr;
+        if (curl().easy_getinfo(easy, CURLINFO_CAINFO, &path) != CURLE_OK || !path)
+            return QByteArray();
+        QFile file(QString::fromLocal8Bit(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("the system's certificate authorities are not trusted: %s: %s", path,
+                qPrintable(file.errorString()));
+            return QByteArray();
+        }
+        return file.readAll();
+    }();
+    return pem;
 }
 
 ExchangeResult::Failure failureOf(CURLcode code)
@@ -239,8 +267,8 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     makeHandles();
     Transfer transfer { in, out, m_aborted, {} };
     HeaderList headers;
-    headers.add("Content-Type: text/xml; charset=utf-8");
-    headers.add("SOAPAction: \"" + in.soapAction + '"');
+    for (const QByteArray& line : in.headers)
+        headers.add(line);
     headers.add("Expect:"); // the body goes with the request, without waiting for a 100 Continue
     HeaderList proxyHeaders;
     if (!in.proxyAuthorization.isEmpty())
@@ -269,8 +297,10 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_blob ca { const_cast<char*>(in.caPem.constData()), size_t(in.caPem.size()), CURL_BLOB_NOCOPY };
-    set(easy, CURLOPT_CAINFO_BLOB, in.caPem.isEmpty() ? nullptr : &ca);
+    // Without extra authorities libcurl reads its own bundle.
+    const QByteArray caPem = in.caPem.isEmpty() ? QByteArray() : in.caPem + '\n' + systemAuthorities(easy);
+    curl_blob ca { const_cast<char*>(caPem.constData()), size_t(caPem.size()), CURL_BLOB_NOCOPY };
+    set(easy, CURLOPT_CAINFO_BLOB, caPem.isEmpty() ? nullptr : &ca);
     set(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(in.responseBound));
     set(easy, CURLOPT_WRITEFUNCTION, onBody);
     set(easy, CURLOPT_WRITEDATA, &transfer);
@@ -328,6 +358,9 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     if (code == CURLE_FILESIZE_EXCEEDED)
         transfer.stop(ExchangeResult::Stop::Bound);
     if (!transfer.stopped() && code != CURLE_OK) {
+        long systemError = 0;
+        curl().easy_getinfo(easy, CURLINFO_OS_ERRNO, &systemError);
+        out.systemError = int(systemError);
         out.failure = failureOf(code);
         out.errorString = QString::fromUtf8(errorText[0] ? errorText : curl().easy_strerror(code)).trimmed();
     }

@@ -1,27 +1,30 @@
 #pragma once
 
+#include "soap/NetworkProxy.h"
+
 #include <QByteArray>
-#include <QNetworkProxy>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <atomic>
+#include <limits>
 
 typedef void CURL;
 typedef void CURLM;
 
 namespace soap {
 
-// One HTTP POST of a SOAP channel.
+// One HTTP POST: of a SOAP channel, or to the identity-card reader service.
 struct ExchangeRequest {
     QUrl url;
-    QByteArray soapAction;
+    QList<QByteArray> headers; // whole lines, "Name: value"
     QByteArray body;
-    QNetworkProxy proxy;
+    NetworkProxy proxy; // none: a direct connection, whatever the environment's proxy variables say
     QByteArray proxyAuthorization; // precomputed header value, or empty
     QByteArray caPem; // trusted in addition to the system's authorities, PEM
-    int inactivityMs = 0;
-    int deadlineMs = 0;
+    int inactivityMs = std::numeric_limits<int>::max(); // the largest: no limit
+    int deadlineMs = std::numeric_limits<int>::max();
     qint64 responseBound = 0;
 };
 
@@ -32,6 +35,7 @@ struct ExchangeResult {
 
     Failure failure = Failure::None;
     QString errorString;
+    int systemError = 0; // the errno of the failed connection or transfer, when the system gave one
     int httpStatus = 0;
     int proxyStatus = 0; // the status a proxy gave a CONNECT, when it refused the tunnel
     QString reasonPhrase;
@@ -40,10 +44,11 @@ struct ExchangeResult {
     bool requestSent = false;
 };
 
-// The HTTP side of a channel. libcurl runs the transfer on the calling thread: its write callback
-// takes the answer piece by piece, so a sender, however fast, is stopped at the bound, and the
-// inactivity time-out, the deadline and an abort are checked between pieces. The connection is kept
-// for the next exchange. One exchange at a time; wake() alone may be called from another thread.
+// The HTTP side of a SOAP channel and of the identity-card client. libcurl runs the transfer on the
+// calling thread: its write callback takes the answer piece by piece, so a sender, however fast, is
+// stopped at the bound, and the inactivity time-out, the deadline and an abort are checked between
+// pieces. The connection is kept for the next exchange. One exchange at a time; wake() alone may be
+// called from another thread.
 class HttpExchange {
 public:
     // The exchange ends as cancelled whenever *aborted is true (checked before it starts too).

@@ -1,7 +1,7 @@
 #include "updater/unThreadDownload.h"
 
-#include "components/common/NetworkExchange.h"
 #include "components/common/WorkerFailure.h"
+#include "updater/NetworkExchange.h"
 
 #include <QDir>
 #include <QFile>

@@ -46,7 +46,7 @@ class TestDorvLoader : public QObject {
         auto channel = std::make_unique<soap::SoapChannel>();
         channel->setUrl(exchange.serviceUrl(QStringLiteral("Idorv_Loader")));
         channel->setAfterReceive([](QByteArray& body) { InflateResponse(body); });
-        channel->addCaCertificates({ m_ca.certificate().toQSslCertificate() });
+        channel->addCaCertificates(m_ca.certificate().pem());
         return channel;
     }
 

@@ -18,6 +18,7 @@
 #include "platform/IniFile.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/Settings.h"
+#include "soap/SoapChannel.h"
 #include "support/HttpProxy.h"
 #include "support/TestMain.h"
 #include "support/TestPki.h"
@@ -26,7 +27,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSslConfiguration>
 #include <QTableView>
 
 #include <memory>
@@ -85,7 +85,7 @@ class TestMainFormConnect : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ExchangeProgram> m_program;
-    QSslConfiguration m_tlsDefaults;
+    QByteArray m_defaultCas;
 
     ExchangeProgram& program() { return *m_program; }
 
@@ -102,14 +102,14 @@ class TestMainFormConnect : public QObject {
     }
 
 private slots:
-    void initTestCase() { m_tlsDefaults = QSslConfiguration::defaultConfiguration(); }
+    void initTestCase() { m_defaultCas = soap::SoapChannel::defaultCaCertificates(); }
 
     void init() { m_program = std::make_unique<ExchangeProgram>(); }
 
     void cleanup()
     {
         m_program.reset();
-        QSslConfiguration::setDefaultConfiguration(m_tlsDefaults);
+        soap::SoapChannel::setDefaultCaCertificates(m_defaultCas);
         QTRY_COMPARE(components::liveWorkerCount(), 0);
         HV_VERIFY_NO_WINDOWS_LEFT();
     }
@@ -134,9 +134,7 @@ private slots:
             program().exchange().stop();
             program().exchange().setTls(ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
             program().exchange().start();
-            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-            configuration.addCaCertificate(ca.certificate().toQSslCertificate());
-            QSslConfiguration::setDefaultConfiguration(configuration);
+            soap::SoapChannel::setDefaultCaCertificates(m_defaultCas + ca.certificate().pem());
             program().writeProgramIni(program().locatorSection()); // the exchange's new address
         }
         testsupport::HttpProxy proxy(proxyUser, proxyPassword);

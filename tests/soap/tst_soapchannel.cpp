@@ -333,8 +333,7 @@ private slots:
         server.start();
         SoapChannel channel;
         channel.setUrl(server.url(path));
-        channel.addCaCertificates(
-            { (trusted ? ca : TestCa(QStringLiteral("Other CA"))).certificate().toQSslCertificate() });
+        channel.addCaCertificates((trusted ? ca : TestCa(QStringLiteral("Other CA"))).certificate().pem());
         if (trusted) {
             QCOMPARE(channel.call(getNsiData2, getNsiData2Parts()).part(u"sRezult").toString(),
                 QStringLiteral("OK"));
@@ -384,7 +383,7 @@ private slots:
 
         SoapChannel channel;
         channel.setUrl(server.url(path));
-        channel.addCaCertificates({ ca.certificate().toQSslCertificate() });
+        channel.addCaCertificates(ca.certificate().pem());
         channel.setProxy({ QStringLiteral("127.0.0.1:%1").arg(proxy.port()), user, password });
         if (accepted) {
             QCOMPARE(channel.call(getNsiData2, getNsiData2Parts()).part(u"sRezult").toString(),

@@ -1,86 +1,24 @@
 #include "components/idcard/IdCardPostRequestManager.h"
 
-#include "components/common/NetworkExchange.h"
+#include "components/common/Cancellation.h"
 #include "components/idcard/IdCardError.h"
 #include "platform/Settings.h"
+#include "soap/SoapExchange.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QThread>
 #include <QUrl>
+
+#include <optional>
 
 namespace idcard {
 namespace {
 
-QNetworkRequest makeRequest(const QString& url)
+// The text of a failure below HTTP: the system's ("Connection refused") when it gave one.
+QString failureText(const soap::ExchangeResult& result)
 {
-    QNetworkRequest request { QUrl(url) };
-    request.setHeader(
-        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    return request;
-}
-
-// Network failures below HTTP; the errors from 201 on are HTTP answers with an error status.
-bool isBelowHttp(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-}
-
-struct ExchangeResult {
-    int status = 0;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorString;
-    QByteArray body;
-    bool overBound = false;
-    bool cancelled = false;
-};
-
-// Runs the POST to its end on the exchange's network thread. The body is collected as it arrives
-// and the exchange ends as soon as it grows past `bound`, whether announced or not.
-ExchangeResult post(components::NetworkExchange& http, components::Cancellation* cancellation,
-    const QString& url, const QByteArray& json, qint64 bound)
-{
-    ExchangeResult result;
-    const bool finished = http.run(
-        [&](QNetworkAccessManager& manager) {
-            manager.setProxy(QNetworkProxy::NoProxy); // the reader service runs on this machine
-            QNetworkReply* r = manager.post(makeRequest(url), json);
-            auto overBound = [&result, r] {
-                result.overBound = true;
-                r->abort();
-            };
-            QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&result, r, bound, overBound] {
-                const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-                if (!result.overBound && length.isValid() && length.toLongLong() > bound)
-                    overBound();
-            });
-            QObject::connect(r, &QNetworkReply::readyRead, r, [&result, r, bound, overBound] {
-                if (result.overBound)
-                    return;
-                result.body.append(r->readAll());
-                if (result.body.size() > bound)
-                    overBound();
-            });
-            QObject::connect(r, &QNetworkReply::finished, r, [&result, r] {
-                if (!result.overBound)
-                    result.body.append(r->readAll());
-                result.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                result.error = r->error();
-                result.errorString = r->errorString();
-            });
-            return r;
-        },
-        cancellation);
-    result.cancelled = !finished;
-    return result;
+    return result.systemError != 0 ? qt_error_string(result.systemError) : result.errorString;
 }
 
 } // namespace
@@ -89,7 +27,7 @@ TIdCardPostRequestManager::TIdCardPostRequestManager(
     const QString& aIdCardReaderUrl, components::Cancellation* cancellation)
     : fIdCardReaderUrl(aIdCardReaderUrl)
     , m_cancellation(cancellation)
-    , fHTTP(std::make_unique<components::NetworkExchange>())
+    , fHTTP(std::make_unique<soap::HttpExchange>(&m_aborted))
 {
 }
 
@@ -109,16 +47,37 @@ void TIdCardPostRequestManager::SendRequestAndReceiveResponse(const QString& aRe
         fObjJSON.insert(aRequest.left(colon), aRequest.mid(colon + 1));
     fsJSON = QJsonDocument(fObjJSON).toJson(QJsonDocument::Compact);
 
-    const qint64 bound = platform::Settings::int64(platform::Setting::IdCardReplyBound);
-    const ExchangeResult result = post(*fHTTP, m_cancellation, fIdCardReaderUrl, fsJSON, bound);
-    if (result.cancelled)
-        throw IdCardError(cancelledText());
-    if (result.overBound)
-        return; // no reply that could be read
-    if (result.status == 0 || isBelowHttp(result.error))
-        throw IdCardError(result.errorString);
+    soap::ExchangeRequest request;
+    request.url = QUrl(fIdCardReaderUrl);
+    request.headers = { "Content-Type: application/json; charset=utf-8" };
+    request.body = fsJSON;
+    request.responseBound = platform::Settings::int64(platform::Setting::IdCardReplyBound);
+
+    m_aborted.store(false);
+    std::optional<components::Cancellation::Registration> registration;
+    if (m_cancellation) {
+        // Runs at once when the worker was stopped already.
+        registration = m_cancellation->onCancel([this] {
+            m_aborted.store(true);
+            fHTTP->wake();
+        });
+    }
+    const soap::ExchangeResult result = fHTTP->run(request);
+    registration.reset();
+
+    using Stop = soap::ExchangeResult::Stop;
+    switch (result.stop) {
+    case Stop::Cancelled: throw IdCardError(cancelledText());
+    case Stop::Bound: return; // no reply that could be read
+    case Stop::OutOfMemory: throw std::bad_alloc();
+    case Stop::Inactivity:
+    case Stop::Deadline: // no time limit is set
+    case Stop::None: break;
+    }
+    if (result.httpStatus == 0 || result.failure != soap::ExchangeResult::Failure::None)
+        throw IdCardError(failureText(result));
     // Status 400 carries the service's own status in its body.
-    if ((result.status >= 200 && result.status < 300) || result.status == 400)
+    if ((result.httpStatus >= 200 && result.httpStatus < 300) || result.httpStatus == 400)
         aResponse = result.body;
 }
 

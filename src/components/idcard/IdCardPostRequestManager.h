@@ -4,21 +4,24 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace components {
 class Cancellation;
-class NetworkExchange;
 } // namespace components
+
+namespace soap {
+class HttpExchange;
+} // namespace soap
 
 namespace idcard {
 
 // One HTTP exchange with the identity-card reader service: a JSON object POSTed as UTF-8, its reply
 // body read back. The call blocks its thread until the service answers, which includes the time
-// the user spends at the reader, so it runs on a worker thread only, which waits while the
-// manager's network client does the exchange on a network thread of its own. A cancellation (the
-// worker's) ends the exchange from any thread. It has no time limit of its own and always connects
-// directly (the service runs on the user's machine).
+// the user spends at the reader, so it runs on a worker thread only (libcurl drives the exchange on
+// that thread). A cancellation (the worker's) ends the exchange from any thread. It has no time
+// limit of its own and always connects directly (the service runs on the user's machine).
 class TIdCardPostRequestManager {
 public:
     explicit TIdCardPostRequestManager(
@@ -31,8 +34,8 @@ public:
     // request object and POSTs the object. aResponse is the reply body for a success status and for
     // status 400, whose body carries the service's status; it stays empty for any other HTTP status
     // and for a body larger than the IdCardReplyBound setting. A failure below HTTP (no
-    // connection, a reset, a cut reply) raises IdCardError with the network client's text, and so
-    // does a cancelled exchange (cancelledText()).
+    // connection, a reset, a cut reply) raises IdCardError with the system's text of it (else the
+    // network client's), and so does a cancelled exchange (cancelledText()).
     void SendRequestAndReceiveResponse(const QString& aRequest, QByteArray& aResponse);
 
     // The JSON text last sent.
@@ -41,7 +44,8 @@ public:
 private:
     QString fIdCardReaderUrl;
     components::Cancellation* m_cancellation;
-    std::unique_ptr<components::NetworkExchange> fHTTP;
+    std::atomic<bool> m_aborted { false }; // set by the cancellation
+    std::unique_ptr<soap::HttpExchange> fHTTP;
     QJsonObject fObjJSON;
     QByteArray fsJSON;
 };

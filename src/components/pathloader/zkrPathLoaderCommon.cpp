@@ -3,11 +3,10 @@
 #include "components/pathloader/DefaultBrowser.h"
 #include "components/pathloader/SettingsFileReader.h"
 #include "platform/IniFile.h"
+#include "soap/SystemProxy.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QNetworkProxyFactory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -79,16 +78,15 @@ QString operaPreferencesFile(const BrowserFolders& folders)
     return {};
 }
 
-QString proxyAddress(const QNetworkProxy& proxy)
+QString proxyAddress(const soap::NetworkProxy& proxy)
 {
-    if (proxy.type() == QNetworkProxy::NoProxy || proxy.type() == QNetworkProxy::DefaultProxy
-        || proxy.hostName().isEmpty())
+    if (proxy.type == soap::NetworkProxy::Type::None || proxy.host.isEmpty())
         return {};
-    // An IPv6 address is bracketed so that the port after it stays readable.
-    QString host = proxy.hostName();
-    if (QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol)
+    // An IPv6 address (the only host with a colon) is bracketed so that the port after it stays readable.
+    QString host = proxy.host;
+    if (host.contains(u':'))
         host = u'[' + host + u']';
-    return proxy.port() > 0 ? host + u':' + QString::number(proxy.port()) : host;
+    return proxy.port > 0 ? host + u':' + QString::number(proxy.port) : host;
 }
 
 QString proxyOfKind(TBrowserKind kind, const BrowserFolders& folders, const QUrl& locatorUrl)
@@ -136,9 +134,7 @@ QString GetIEProxy(const QUrl& locatorUrl)
 {
     if (!locatorUrl.isValid() || locatorUrl.host().isEmpty())
         return {};
-    const QList<QNetworkProxy> proxies
-        = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(locatorUrl));
-    return proxies.isEmpty() ? QString() : proxyAddress(proxies.first());
+    return proxyAddress(soap::systemProxyFor(locatorUrl));
 }
 
 QString GetOperaProxy(const BrowserFolders& folders)

@@ -6,7 +6,6 @@
 #include "support/HttpProxy.h"
 #include "support/TestMain.h"
 
-#include <QNetworkProxy>
 #include <QThread>
 
 #include <memory>
@@ -97,7 +96,7 @@ private slots:
     void cleanup()
     {
         m_reader.reset();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        qunsetenv("http_proxy");
         Settings::resetToDefaults();
     }
 
@@ -274,13 +273,12 @@ private slots:
         QCOMPARE(sign(m_reader->readerUrl()).text, QStringLiteral("late"));
     }
 
-    // The reader is reached directly even when the program has a proxy.
+    // The reader is reached directly even when the environment names a proxy.
     void readerIsReachedWithoutProxy()
     {
         testsupport::HttpProxy proxy { QString(), QString() };
         proxy.start();
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()));
         m_reader->answerSignature("direct");
         QCOMPARE(sign(m_reader->readerUrl()).text, QStringLiteral("direct"));
         QCOMPARE(proxy.requests().count(), 0);

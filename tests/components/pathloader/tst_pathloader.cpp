@@ -6,6 +6,7 @@
 #include "components/pathloader/zkrPathLoaderConnectionFm.h"
 #include "components/pathloader/zkrPathLoaderMenuFm.h"
 #include "platform/Settings.h"
+#include "soap/SoapChannel.h"
 
 #include "ConnectionDialogFixture.h"
 #include "fakes/exchange/ExchangeFixture.h"
@@ -26,7 +27,6 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSslConfiguration>
 #include <QTcpServer>
 
 using fakeexchange::FakeExchange;
@@ -128,7 +128,7 @@ private slots:
     void initTestCase()
     {
         ConnectionDialogFixture::isolateEnvironment(m_home);
-        m_tlsDefaults = QSslConfiguration::defaultConfiguration();
+        m_defaultCas = soap::SoapChannel::defaultCaCertificates();
     }
     void init();
     void cleanup();
@@ -165,7 +165,7 @@ private:
     testsupport::TempFolder m_home;
     fakeexchange::ExchangeFixture m_exchange { QStringLiteral("pathloader.json") };
     std::unique_ptr<TPathLoader> m_loader;
-    QSslConfiguration m_tlsDefaults;
+    QByteArray m_defaultCas;
 };
 
 void TestPathLoader::init()
@@ -183,20 +183,18 @@ void TestPathLoader::cleanup()
 {
     m_loader.reset();
     Settings::resetToDefaults();
-    QSslConfiguration::setDefaultConfiguration(m_tlsDefaults);
+    soap::SoapChannel::setDefaultCaCertificates(m_defaultCas);
     QTRY_COMPARE(components::liveWorkerCount(), 0);
     HV_VERIFY_NO_WINDOWS_LEFT();
 }
 
 // The exchange serves HTTPS with a certificate of a test CA that every channel trusts (channels
-// start from the default TLS configuration); the loader asks its new address.
+// trust the default authorities); the loader asks its new address.
 void TestPathLoader::serveTls()
 {
     const testsupport::TestCa ca;
     m_exchange.startWithTls(ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificate(ca.certificate().toQSslCertificate());
-    QSslConfiguration::setDefaultConfiguration(configuration);
+    soap::SoapChannel::setDefaultCaCertificates(m_defaultCas + ca.certificate().pem());
     m_loader->setPathLoaderURL({ locatorOf(*m_exchange) });
 }
 

@@ -13,7 +13,7 @@ namespace components {
 
 class Cancellation;
 
-// HTTP exchanges of a worker that blocks its own thread, as a SOAP channel does: each exchange runs
+// HTTP exchanges of a worker that blocks its own thread (Novex's downloads): each exchange runs
 // on a network thread of this object's own (with its event loop and its own network access manager)
 // while the calling thread waits on a semaphore, so no event loop runs on the caller's thread. A
 // cancellation reaches the exchange from any thread and aborts it at once. One exchange at a time;

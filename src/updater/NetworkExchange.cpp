@@ -1,4 +1,4 @@
-#include "components/common/NetworkExchange.h"
+#include "updater/NetworkExchange.h"
 
 #include "components/common/Cancellation.h"
 
