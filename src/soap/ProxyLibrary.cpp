@@ -1,10 +1,6 @@
 #include "soap/ProxyLibrary.h"
 
-#include "platform/Error.h"
-
-#include <dlfcn.h>
-
-#include <string>
+#include "platform/LoadedLibrary.h"
 
 namespace soap {
 namespace {
@@ -12,36 +8,14 @@ namespace {
 // The library's name for the loader: its ABI has kept this name since version 0.4.
 constexpr const char* kLibraryName = "libproxy.so.1";
 
-[[noreturn]] void fail(const std::string& message)
-{
-    throw platform::Error(QString::fromStdString(message));
-}
-
-std::string loaderError()
-{
-    const char* reason = dlerror();
-    return reason ? reason : "unknown reason";
-}
-
-template<typename Function> void resolve(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (!function)
-        fail(std::string(kLibraryName) + " lacks " + name + ": " + loaderError());
-}
-
 ProxyLibrary load()
 {
-    // Never closed: the modules it loads register themselves for the life of the process.
-    void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        fail(std::string("cannot load ") + kLibraryName + ": " + loaderError());
+    const platform::LoadedLibrary library(kLibraryName);
     ProxyLibrary proxy {};
-    resolve(library, "px_proxy_factory_new", proxy.factory_new);
-    resolve(library, "px_proxy_factory_get_proxies", proxy.factory_get_proxies);
-    resolve(library, "px_proxy_factory_free", proxy.factory_free);
-    proxy.factory_free_proxies = reinterpret_cast<decltype(proxy.factory_free_proxies)>(
-        dlsym(library, "px_proxy_factory_free_proxies"));
+    library.resolve("px_proxy_factory_new", proxy.factory_new);
+    library.resolve("px_proxy_factory_get_proxies", proxy.factory_get_proxies);
+    library.resolve("px_proxy_factory_free", proxy.factory_free);
+    library.resolveOptional("px_proxy_factory_free_proxies", proxy.factory_free_proxies);
     return proxy;
 }
 
