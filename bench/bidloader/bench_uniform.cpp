@@ -4,10 +4,12 @@
 // run). Best of five runs each; prints the figures and the ratio, and fails on nothing.
 #include "BenchTimer.h"
 
-#include "bidloader/UUniForm.h"
-#include "bidloader/UniBidModel.h"
-#include "bidloader/UniFormHost.h"
-#include "bidloader/data_Unit.h"
+#include "bidloader/datamodule/MainWindowRequests.h"
+#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/datamodule/WindowContext.h"
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/UniBidModel.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
 
@@ -23,20 +25,6 @@ namespace {
 
 constexpr int lots = 1000;
 constexpr int runs = 5;
-
-class BenchHost : public UniFormHost {
-public:
-    int idTypeMarket() const override { return 0; }
-    int sessionStage() const override { return 0; }
-    QVariant sessionType() const override { return 1; }
-    QVariant priceStepPercent() const override { return 0.5; }
-    int goodsGroupCode() const override { return 1; }
-    QString sessionNumberText() const override { return QStringLiteral("1234"); }
-    int isVirtualClient() const override { return 0; }
-    UniServiceValues serviceValues() const override { return {}; }
-    void showBidsCount(int) override { }
-    void showConsigneesButton(bool) override { }
-};
 
 UniCell cellText(int row, int column)
 {
@@ -60,9 +48,13 @@ int main(int argc, char** argv)
         fakeexchange::Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("datamodule-test.json"))));
     fake.start();
     Tdata_Mod dataMod;
-    data_Mod = &dataMod;
     dataMod.setLoaderAddress(fake.serviceUrl(QStringLiteral("Idorv_Loader")));
-    auto host = std::make_shared<BenchHost>();
+    SessionState session;
+    session.id_session = 1234;
+    session.vTypeSession = 1;
+    session.vPriceStepPercent = 0.5;
+    NoMainWindow mainWindow;
+    const WindowContext context { session, mainWindow, dataMod };
 
     const double callsMs = bestMs(runs, [&] {
         dataMod.GetNsiSimple(QStringLiteral("93"), QStringLiteral("1"), QString(), QStringLiteral("0"));
@@ -70,10 +62,10 @@ int main(int argc, char** argv)
         QString delivery;
         dataMod.GetDelivStr(delivery);
     });
-    const double createMs = bestMs(runs, [&] { TUniForm form(1, 0, 1, nullptr, host); });
+    const double createMs = bestMs(runs, [&] { TUniForm form(1, 0, 1, context); });
     int columns = 0;
     const double formMs = bestMs(runs, [&] {
-        TUniForm form(1, 0, 1, nullptr, host);
+        TUniForm form(1, 0, 1, context);
         columns = form.columnCount();
         form.model()->appendLots(lots, cellText);
         paint(form);
@@ -100,6 +92,5 @@ int main(int argc, char** argv)
     std::printf("  form built, filled, painted:    %8.2f ms\n", formMs - callsMs);
     std::printf("  bare model and tree, same shape: %7.2f ms\n", bareMs);
     std::printf("  ratio form / bare:              %8.2f (goal <= 2)\n", (formMs - callsMs) / bareMs);
-    data_Mod = nullptr;
     return 0;
 }

@@ -4,7 +4,7 @@
 // the rounds, as a running program does; after a warm-up they run interleaved in blocks of calls.
 #include "BenchCompare.h"
 
-#include "bidloader/dorv_LoaderIntf.h"
+#include "bidloader/datamodule/dorv_LoaderIntf.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
 #include "soap/CompressHelper.h"

@@ -2,8 +2,8 @@
 // window's first paint.
 #include "FirstPaint.h"
 
-#include "bidloader/ProgramStart.h"
-#include "bidloader/main_Form.h"
+#include "bidloader/mainwindow/ProgramStart.h"
+#include "bidloader/mainwindow/main_Form.h"
 
 int main(int argc, char* argv[])
 {

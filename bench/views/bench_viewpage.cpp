@@ -2,9 +2,12 @@
 // built and expanded) when the fake exchange holds 100 bids and when it holds 100,000. Each bid is
 // a lot with one sub-lot; a page of 50 lots is 100 rows. One run measures both and prints the
 // ratio; the goal is a cost per page that does not grow with the bids held (ratio at most 1.2).
-#include "bidloader/DropDownCombo.h"
-#include "bidloader/UUniView.h"
-#include "bidloader/data_Unit.h"
+#include "bidloader/datamodule/MainWindowRequests.h"
+#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/datamodule/WindowContext.h"
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/look/DropDownCombo.h"
+#include "bidloader/views/UUniView.h"
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
@@ -81,10 +84,11 @@ int main(int argc, char* argv[])
         fakeexchange::Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("views-test.json"))));
     exchange.start();
     Tdata_Mod dataModule;
-    data_Mod = &dataModule;
     dataModule.setLoaderAddress(exchange.serviceUrl(QStringLiteral("Idorv_Loader")));
+    SessionState session;
+    NoMainWindow mainWindow;
 
-    TUniView view(11, 1, 0);
+    TUniView view(11, 1, 0, WindowContext { session, mainWindow, dataModule });
     view.resize(1200, 800);
     view.show();
     for (const auto& [name, item] : { std::pair { "cbxNaprav", QStringLiteral("продажа") },
@@ -115,6 +119,5 @@ int main(int argc, char* argv[])
                 "  ratio 100,000 / 100: %.2f (goal <= 1.2) %s\n",
         2 * pageLoads, smallMs, smallAgainMs, largeMs, buildMs, largeMs / smallBest,
         largeMs / smallBest <= 1.2 ? "met" : "NOT MET");
-    data_Mod = nullptr;
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "ExchangeProgram.h"
 #include "support/NamedChild.h"
 
-#include "bidloader/ApplicationTerminate.h"
-#include "bidloader/main_Form.h"
+#include "bidloader/mainwindow/ApplicationTerminate.h"
+#include "bidloader/mainwindow/main_Form.h"
 #include "components/login/ClientLoginFm.h"
 #include "components/noticeboard/zkrMessageBoardFm.h"
 #include "platform/Settings.h"

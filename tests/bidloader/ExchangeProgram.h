@@ -4,7 +4,7 @@
 // pointing at the exchange's service locator, the long-lived windows, and the connect command with
 // its dialogs driven the way a user drives them. Tests of later steps start from connect() —
 // "signed in as trader T of firm F with session key K" through the real sign-in.
-#include "bidloader/ProgramStart.h"
+#include "bidloader/mainwindow/ProgramStart.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "support/ModalDialogDriver.h"
@@ -49,15 +49,16 @@ public:
     // Makes the program's windows (data module first) and shows the main window, one of the
     // factory's making when one is given.
     Tmain_Form& start(const ProgramWindows::MainFormFactory& makeMainForm = {});
-    // The same with a main window of class Form (a Tmain_Form made from the session state and the
-    // ini file).
+    // The same with a main window of class Form (a Tmain_Form made from the session state, the data
+    // module and the ini file).
     template<class Form> Form& startWith()
     {
-        return static_cast<Form&>(start([](SessionState& session, const QString& ini) {
-            return std::unique_ptr<Tmain_Form>(new Form(session, ini));
+        return static_cast<Form&>(start([](SessionState& session, Tdata_Mod& data, const QString& ini) {
+            return std::unique_ptr<Tmain_Form>(new Form(session, data, ini));
         }));
     }
     Tmain_Form& form();
+    Tdata_Mod& dataModule() { return m_windows->dataModule(); }
 
     // How often the program asked to end.
     int terminateRequests() const { return m_terminateRequests; }

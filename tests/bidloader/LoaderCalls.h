@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bidloader/dorv_LoaderIntf.h"
+#include "bidloader/datamodule/dorv_LoaderIntf.h"
 
 #include <QList>
 #include <QVariantMap>

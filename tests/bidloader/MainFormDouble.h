@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bidloader/UUniArchView.h"
-#include "bidloader/UUniForm.h"
-#include "bidloader/UUniView.h"
-#include "bidloader/main_Form.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/UUniArchView.h"
+#include "bidloader/views/UUniView.h"
 #include "support/NamedChild.h"
 
 #include <QAction>
@@ -26,7 +26,8 @@ inline void giveRows(QTreeView* tree, int rows, int columns = 1)
 class ViewDouble : public TUniView {
 public:
     // A view with a deposit window, which the real view makes on the first use of the button.
-    ViewDouble()
+    explicit ViewDouble(const WindowContext& context)
+        : TUniView(context)
     {
         depositForm = new QWidget(this, Qt::Window);
         depositForm->setObjectName(QStringLiteral("depositForm"));
@@ -82,7 +83,7 @@ protected:
 
     TUniView* makeCurrentBidsView() override
     {
-        auto* view = new ViewDouble;
+        auto* view = new ViewDouble(windowContext());
         giveRows(testsupport::named<QTreeView>(*view, "cxDBTreeList1"), viewLots);
         giveRows(testsupport::named<QTreeView>(*view, "cxTreeList1"), filterNodes);
         currentBidsView = view;
@@ -91,7 +92,7 @@ protected:
 
     TUniArchView* makeArchiveView() override
     {
-        auto* view = new TUniArchView;
+        auto* view = new TUniArchView(windowContext());
         giveRows(testsupport::named<QTreeView>(*view, "cxDBTreeList1"), archiveLots);
         archiveView = view;
         return view;
@@ -99,7 +100,7 @@ protected:
 
     TUniForm* makeGoodsGroupForm(int /*code*/) override
     {
-        auto* entry = new TUniForm;
+        auto* entry = new TUniForm(windowContext());
         QTreeView* rows = testsupport::named<QTreeView>(*entry, "cxTreeList1");
         auto* model = new QStandardItemModel(formRows, 60, rows);
         rows->setModel(model);

@@ -2,11 +2,13 @@
 
 // The bid-entry form against the fake exchange: the data module pointed at it and a host that
 // stands in for the main window. Cells are edited through the form's real editors.
-#include "bidloader/DropDownCombo.h"
-#include "bidloader/UUniForm.h"
-#include "bidloader/UniBidModel.h"
-#include "bidloader/UniFormHost.h"
-#include "bidloader/data_Unit.h"
+#include "bidloader/datamodule/MainWindowRequests.h"
+#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/datamodule/WindowContext.h"
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/UniBidModel.h"
+#include "bidloader/look/DropDownCombo.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "platform/Settings.h"
@@ -20,35 +22,33 @@
 
 #include <memory>
 
-class TestHost : public UniFormHost {
+// The program's state and a main window, as the window set would hand them to the form.
+class TestHost : public MainWindowRequests {
 public:
-    int market = 0;
-    int stage = 0;
-    QVariant type;
-    QVariant stepPercent;
+    TestHost()
+    {
+        session.id_session = 1234;
+        session.id_trader = 77;
+        session.id_firm = 2;
+    }
+
+    SessionState session;
     int group = 1;
-    QString sessionNumber = QStringLiteral("1234");
-    int virtualClient = 0;
     int shownCount = -1;
     int consigneesShown = -1; // -1: never asked
 
-    int idTypeMarket() const override { return market; }
-    int sessionStage() const override { return stage; }
-    QVariant sessionType() const override { return type; }
-    QVariant priceStepPercent() const override { return stepPercent; }
     int goodsGroupCode() const override { return group; }
-    QString sessionNumberText() const override { return sessionNumber; }
-    int isVirtualClient() const override { return virtualClient; }
-    UniServiceValues serviceValues() const override
+    ServiceColumnValues serviceColumnValues() const override
     {
-        UniServiceValues values;
-        values.idTrader = QStringLiteral("77");
-        values.idSaler = QStringLiteral("2");
-        values.idSession = sessionNumber.toInt();
+        ServiceColumnValues values;
+        values.idTrader = QString::number(session.id_trader);
+        values.idSaler = QString::number(session.id_firm);
+        values.idSession = session.id_session;
         return values;
     }
+    QWidget* paintedWindow() override { return nullptr; }
     void showBidsCount(int count) override { shownCount = count; }
-    void showConsigneesButton(bool shown) override { consigneesShown = shown ? 1 : 0; }
+    void showConsigneesCommand(bool shown) override { consigneesShown = shown ? 1 : 0; }
 };
 
 class UniFormExchange {
@@ -65,7 +65,6 @@ public:
         platform::Settings::resetToDefaults();
         fake.reset();
         dataMod = std::make_unique<Tdata_Mod>();
-        data_Mod = dataMod.get();
         dataMod->setLoaderAddress(fake->serviceUrl(QStringLiteral("Idorv_Loader")));
         host = std::make_shared<TestHost>();
     }
@@ -73,14 +72,15 @@ public:
     void tearDown()
     {
         form.reset();
-        data_Mod = nullptr;
         dataMod.reset();
     }
+
+    WindowContext context() const { return WindowContext { host->session, *host, *dataMod }; }
 
     // The form of that bid type, on show.
     TUniForm& make(int bidType = 1, int market = 0)
     {
-        form = std::make_unique<TUniForm>(bidType, market, 1, nullptr, host);
+        form = std::make_unique<TUniForm>(bidType, market, 1, context());
         form->resize(1200, 600);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))

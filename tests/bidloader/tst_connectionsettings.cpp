@@ -1,6 +1,6 @@
 // The connection settings the connect command reads from the program's and the user's ini files,
 // the splitting of the configured locator list, and the advice shown when service location fails.
-#include "bidloader/ConnectionSettings.h"
+#include "bidloader/datamodule/ConnectionSettings.h"
 #include "platform/IniFile.h"
 #include "support/TempFolder.h"
 #include "support/TestMain.h"

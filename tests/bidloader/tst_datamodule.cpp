@@ -4,8 +4,8 @@
 // failures a provider or the channel can cause.
 #include "support/TestMain.h"
 
-#include "bidloader/DataModProviders.h"
-#include "bidloader/data_Unit.h"
+#include "bidloader/datamodule/DataModProviders.h"
+#include "bidloader/datamodule/data_Unit.h"
 #include "components/login/ClientLogin.h"
 #include "components/noticeboard/zkrMessageBoard.h"
 #include "components/pathloader/zkrPathLoader.h"

@@ -7,7 +7,7 @@
 
 #include "LoaderCalls.h"
 
-#include "bidloader/dorv_LoaderIntf.h"
+#include "bidloader/datamodule/dorv_LoaderIntf.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"

@@ -4,11 +4,11 @@
 #include "MainFormExchange.h"
 #include "support/NamedChild.h"
 
-#include "bidloader/GridColumn.h"
-#include "bidloader/MultySessionsUnit.h"
-#include "bidloader/SeekOverSess.h"
-#include "bidloader/UUniArchView.h"
-#include "bidloader/UUniForm.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/mainwindow/GridColumn.h"
+#include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/views/UUniArchView.h"
 #include "platform/FormatSettings.h"
 #include "platform/SpecialFolders.h"
 #include "platform/gui/Desktop.h"
@@ -250,7 +250,8 @@ private slots:
     {
         platform::FormatSettings::global().decimalSeparator = QLatin1Char('.');
         platform::FormatSettings::global().shortDateFormat = QStringLiteral("yyyy-MM-dd");
-        MainFormDouble fresh;
+        SessionState session;
+        MainFormDouble fresh(session, m_program->dataModule(), QString());
         QCOMPARE(platform::FormatSettings::global().decimalSeparator, QLatin1Char(','));
         QCOMPARE(platform::FormatSettings::global().shortDateFormat, QStringLiteral("dd.MM.yyyy"));
     }

@@ -5,9 +5,9 @@
 #include "MainFormExchange.h"
 #include "support/NamedChild.h"
 
-#include "bidloader/GridColumn.h"
-#include "bidloader/data_Unit.h"
-#include "bidloader/main_Form.h"
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/mainwindow/GridColumn.h"
+#include "bidloader/mainwindow/main_Form.h"
 #include "components/common/WorkerThread.h"
 #include "components/login/ClientLogin.h"
 #include "components/login/ClientLoginFm.h"
@@ -177,20 +177,20 @@ private slots:
         const QString base = program().baseAddress();
         QVERIFY(base.startsWith(tls ? QLatin1String("https://") : QLatin1String("http://")));
         const QUrl loaderAddress(base + QStringLiteral("/soap/Idorv_Loader"));
-        QCOMPARE(data_Mod->HTTPRIO1.url(), loaderAddress);
-        QCOMPARE(data_Mod->SoapConnection1.channel().url(), loaderAddress);
-        QCOMPARE(tripleOf(data_Mod->HTTPRIO1.proxy()), triple);
-        QCOMPARE(tripleOf(data_Mod->SoapConnection1.channel().proxy()), triple);
-        const update::TUpdateComp& check = *data_Mod->UpdateComp1;
+        QCOMPARE(program().dataModule().HTTPRIO1.url(), loaderAddress);
+        QCOMPARE(program().dataModule().SoapConnection1.channel().url(), loaderAddress);
+        QCOMPARE(tripleOf(program().dataModule().HTTPRIO1.proxy()), triple);
+        QCOMPARE(tripleOf(program().dataModule().SoapConnection1.channel().proxy()), triple);
+        const update::TUpdateComp& check = *program().dataModule().UpdateComp1;
         QCOMPARE((QStringList { check.ProxyServer(), check.ProxyUser(), check.ProxyPass() }), triple);
         QCOMPARE(check.ServerPath(), base + QStringLiteral("/update"));
-        const login::TClientLogin& signInComponent = *data_Mod->ClientLogin1;
+        const login::TClientLogin& signInComponent = *program().dataModule().ClientLogin1;
         QCOMPARE((QStringList { signInComponent.Proxy(), signInComponent.ProxyUserName(),
                      signInComponent.ProxyPassword() }),
             triple);
         QCOMPARE(signInComponent.LoginURL(), base + QStringLiteral("/login"));
         QCOMPARE(signInComponent.SessionKey(), QStringLiteral("DEMO-SESSION-KEY"));
-        const noticeboard::TMessageBoard& noticeBoard = *data_Mod->MessageBoard1;
+        const noticeboard::TMessageBoard& noticeBoard = *program().dataModule().MessageBoard1;
         QCOMPARE(
             (QStringList { noticeBoard.Proxy(), noticeBoard.ProxyUserName(), noticeBoard.ProxyPassword() }),
             triple);
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(
             (QStringList { form.session().sProxy, form.session().sUserProxy, form.session().sPasswordProxy }),
             triple);
-        QCOMPARE(data_Mod->PathLoader1->AllowSetProxy(), proxyFrom == QLatin1String("user"));
+        QCOMPARE(program().dataModule().PathLoader1->AllowSetProxy(), proxyFrom == QLatin1String("user"));
         if (!proxyFrom.isEmpty()) {
             // Every exchange went through the proxy with its credentials.
             QVERIFY(proxy.visits().count() >= 1);

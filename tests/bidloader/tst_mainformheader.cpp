@@ -5,8 +5,8 @@
 #include "support/NamedChild.h"
 #include "support/TestMain.h"
 
-#include "bidloader/CommandGuard.h"
-#include "bidloader/GridColumn.h"
+#include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/GridColumn.h"
 #include "dataset/DataPacket.h"
 
 #include <QAction>

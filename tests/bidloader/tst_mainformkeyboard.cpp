@@ -4,7 +4,7 @@
 #include "MainFormDouble.h"
 #include "support/NamedChild.h"
 
-#include "bidloader/main_Form.h"
+#include "bidloader/mainwindow/main_Form.h"
 #include "platform/KeyboardLayout.h"
 #include "support/TestMain.h"
 

@@ -2,7 +2,7 @@
 // font, following the captions and the font when they change.
 #include "support/TestMain.h"
 
-#include "bidloader/PlainHeaderView.h"
+#include "bidloader/look/PlainHeaderView.h"
 
 #include <QStandardItemModel>
 #include <QTableView>

@@ -1,12 +1,12 @@
 // Start-up: the process-wide settings and the long-lived windows with their globals.
-#include "bidloader/MultySessionsUnit.h"
-#include "bidloader/ProgramStart.h"
-#include "bidloader/SeekOverSess.h"
-#include "bidloader/ToolBarIcons.h"
-#include "bidloader/UUniForm.h"
-#include "bidloader/data_Unit.h"
-#include "bidloader/firmsCargo_unit.h"
-#include "bidloader/main_Form.h"
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/look/ToolBarIcons.h"
+#include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/ProgramStart.h"
+#include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/mainwindow/firmsCargo_unit.h"
+#include "bidloader/mainwindow/main_Form.h"
 #include "components/common/WaitCursor.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/InterfaceFont.h"
@@ -36,8 +36,6 @@ private slots:
     {
         {
             ProgramWindows windows;
-            QVERIFY(data_Mod);
-            QCOMPARE(main_Form, &windows.mainForm());
             // The main window keeps the session state of the window set.
             QCOMPARE(&windows.mainForm().session(), &windows.session());
             QVERIFY(MultySessionsForm);
@@ -57,8 +55,6 @@ private slots:
             QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(1); });
             QCOMPARE(QApplication::exec(), 0);
         }
-        QVERIFY(!data_Mod);
-        QVERIFY(!main_Form);
         QVERIFY(!MultySessionsForm);
         QVERIFY(!seekOverSess_Form);
         QVERIFY(!firmsCargo);

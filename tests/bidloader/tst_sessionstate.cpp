@@ -1,6 +1,6 @@
 // The rules the session state answers for every window: the session type 4 and the finance source
 // that offers the consignee command.
-#include "bidloader/SessionState.h"
+#include "bidloader/datamodule/SessionState.h"
 #include "support/TestMain.h"
 
 class TestSessionState : public QObject {

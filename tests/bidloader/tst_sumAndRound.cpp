@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "bidloader/sumAndRound.h"
+#include "bidloader/datamodule/sumAndRound.h"
 #include "platform/FormatSettings.h"
 
 #include <cfenv>

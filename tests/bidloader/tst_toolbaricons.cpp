@@ -1,7 +1,7 @@
 // The main window's tool-bar icons: the style's standard icons baked at the tool bar's size.
 #include "support/TestMain.h"
 
-#include "bidloader/ToolBarIcons.h"
+#include "bidloader/look/ToolBarIcons.h"
 
 #include <QApplication>
 #include <QDir>

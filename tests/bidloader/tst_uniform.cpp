@@ -1,10 +1,10 @@
 #include "UniFormFixture.h"
 
-#include "bidloader/CommandGuard.h"
-#include "bidloader/UniEditorsCombo.h"
-#include "bidloader/UniEditorsPopup.h"
-#include "bidloader/UniPriceRules.h"
-#include "bidloader/UniTemplateReader.h"
+#include "bidloader/entryform/UniEditorsCombo.h"
+#include "bidloader/entryform/UniEditorsPopup.h"
+#include "bidloader/entryform/UniPriceRules.h"
+#include "bidloader/entryform/UniTemplateReader.h"
+#include "bidloader/mainwindow/CommandGuard.h"
 #include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
 
@@ -87,7 +87,7 @@ private slots:
         QFETCH(int, bidType);
         QFETCH(QVariant, sessionType);
         QFETCH(bool, shown);
-        m_x.host->type = sessionType;
+        m_x.host->session.vTypeSession = sessionType;
         TUniForm& f = m_x.make(bidType);
         QCOMPARE(!m_x.rows()->isColumnHidden(f.columnIndex(u"IS_TRADE_ANALOGUES")), shown);
     }
@@ -107,7 +107,7 @@ private slots:
         QFETCH(int, stage);
         QFETCH(int, bidType);
         QFETCH(bool, shown);
-        m_x.host->stage = stage;
+        m_x.host->session.id_session_stage = stage;
         TUniForm& f = m_x.make(bidType);
         f.SetFirmsBuyerColumn();
         for (const char16_t* name : { u"FIRM_BUYER", u"CLIENT_BUYER", u"FIRM_BRANCH_BUYER" })
@@ -131,7 +131,7 @@ private slots:
         QFETCH(int, bidType);
         QFETCH(QString, reason);
         try {
-            TUniForm f(bidType, 0, 1, nullptr, m_x.host);
+            TUniForm f(bidType, 0, 1, m_x.context());
             QFAIL("the template was accepted");
         } catch (const UniTemplateError& error) {
             const QString message = QString::fromUtf8(error.what());
@@ -145,7 +145,7 @@ private slots:
     {
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
-        runGuarded([&] { TUniForm f(91, 0, 1, nullptr, m_x.host); });
+        runGuarded([&] { TUniForm f(91, 0, 1, m_x.context()); });
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Шаблон заявки не может быть использован")));
         QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
@@ -334,7 +334,7 @@ private slots:
 
     void volumeGoesThroughTheFrameForABaseGoodInStage32()
     {
-        m_x.host->stage = 32;
+        m_x.host->session.id_session_stage = 32;
         TUniForm& f = m_x.make();
         const QModelIndex lot = f.addLot();
         QVERIFY(qobject_cast<QLineEdit*>(m_x.openEditor(at(lot, "LOT_VALUE"))));
@@ -464,7 +464,7 @@ private slots:
         QFETCH(QString, condition);
         QFETCH(bool, typedText);
         QFETCH(QStringList, offered);
-        m_x.host->stage = stage;
+        m_x.host->session.id_session_stage = stage;
         TUniForm& f = m_x.make();
         const QModelIndex lot = lotWithGoods();
         m_x.choose(at(lot, "DELIVERY_CONDITION"), condition);
@@ -546,7 +546,7 @@ private slots:
         QFETCH(QString, source);
         QFETCH(int, virtualClient);
         QFETCH(int, shown);
-        m_x.host->virtualClient = virtualClient;
+        m_x.host->session.iIsVirtualClient = virtualClient;
         TUniForm& f = m_x.make();
         const QModelIndex lot = lotWithGoods();
         m_x.choose(lot.siblingAtColumn(58), source);
@@ -570,7 +570,7 @@ private slots:
         QFETCH(int, stage);
         QFETCH(QString, setPlaces);
         QFETCH(QStringList, offered);
-        m_x.host->stage = stage;
+        m_x.host->session.id_session_stage = stage;
         TUniForm& f = m_x.make();
         const QModelIndex lot = lotWithGoods();
         f.setCell(lot, u"SET_PLACE_DEST", UniCell::of(setPlaces));
@@ -672,8 +672,8 @@ private slots:
         QFETCH(QString, without);
         QFETCH(QString, sumNds);
         QFETCH(QString, with);
-        m_x.host->stepPercent = percent;
-        m_x.host->type = type12 ? QVariant(12) : QVariant(1);
+        m_x.host->session.vPriceStepPercent = percent;
+        m_x.host->session.vTypeSession = type12 ? QVariant(12) : QVariant(1);
         TUniForm& f = m_x.make();
         const QModelIndex lot = f.addLot();
         f.setCell(lot, u"PRECISION", UniCell::of(precision));

@@ -2,13 +2,13 @@
 // show.
 #include "MainFormExchange.h"
 
-#include "bidloader/BidTreeModel.h"
-#include "bidloader/DropDownCombo.h"
-#include "bidloader/UUniArchView.h"
-#include "bidloader/UUniView.h"
-#include "bidloader/data_Unit.h"
-#include "bidloader/main_Form.h"
-#include "bidloader/sumAndRound.h"
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/datamodule/sumAndRound.h"
+#include "bidloader/look/DropDownCombo.h"
+#include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/BidTreeModel.h"
+#include "bidloader/views/UUniArchView.h"
+#include "bidloader/views/UUniView.h"
 #include "dataset/DataPacket.h"
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/ExchangeFixture.h"
@@ -172,22 +172,20 @@ private slots:
         platform::Settings::resetToDefaults();
         m_fake.reset();
         m_dataMod = std::make_unique<Tdata_Mod>();
-        data_Mod = m_dataMod.get();
         m_dataMod->setLoaderAddress(m_fake->serviceUrl(QStringLiteral("Idorv_Loader")));
         m_session = SessionState();
         m_session.id_trader = trader;
         m_session.id_session = 1234;
         m_session.vTypeSession = 1;
-        m_form = std::make_unique<Tmain_Form>(m_session, QString());
-        main_Form = m_form.get();
+        m_form = std::make_unique<Tmain_Form>(m_session, *m_dataMod, QString());
         named<QTabWidget>(form(), "cxPageControl1")->setEnabled(true);
         named<QTabWidget>(form(), "cxPageControl1")->show();
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         named<QLabel>(form(), "number_ses_Label")->setText(QStringLiteral("1234"));
-        m_view = new TUniView(11, 1, 0);
+        m_view = new TUniView(11, 1, 0, WindowContext { m_session, form(), *m_dataMod });
         named<QWidget>(form(), "First")->layout()->addWidget(m_view);
-        m_archive = new TUniArchView(11, 1, 0);
+        m_archive = new TUniArchView(11, 1, 0, WindowContext { m_session, form(), *m_dataMod });
         named<QWidget>(form(), "Second")->layout()->addWidget(m_archive);
         m_fake->calls().clear();
     }
@@ -197,8 +195,6 @@ private slots:
         m_view = nullptr;
         m_archive = nullptr;
         m_form.reset();
-        main_Form = nullptr;
-        data_Mod = nullptr;
         m_dataMod.reset();
     }
 

@@ -1,9 +1,9 @@
 // Rules of the bid views that do not need a window: the view-parameter string, page arithmetic,
 // the lot information rows with their tax amounts, and the archive source of an edited lot.
-#include "bidloader/LotInfoRows.h"
-#include "bidloader/UUniArchView.h"
-#include "bidloader/ViewPaging.h"
-#include "bidloader/ViewParams.h"
+#include "bidloader/views/LotInfoRows.h"
+#include "bidloader/views/UUniArchView.h"
+#include "bidloader/views/ViewPaging.h"
+#include "bidloader/views/ViewParams.h"
 #include "platform/FormatSettings.h"
 
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "ExchangeProgram.h"
 #include "MainFormExchange.h"
 
-#include "bidloader/UUniArchView.h"
-#include "bidloader/UUniView.h"
-#include "bidloader/main_Form.h"
+#include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/UUniArchView.h"
+#include "bidloader/views/UUniView.h"
 #include "components/common/WorkerThread.h"
 
 #include "support/NamedChild.h"

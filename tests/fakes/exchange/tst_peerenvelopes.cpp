@@ -9,7 +9,7 @@
 #include "Fixtures.h"
 #include "SoapPost.h"
 
-#include "bidloader/dorv_LoaderIntf.h"
+#include "bidloader/datamodule/dorv_LoaderIntf.h"
 #include "components/login/LoginIntf.h"
 #include "components/noticeboard/zkrMessageBoardIntf.h"
 #include "components/pathloader/zkrPathLoaderIntf.h"

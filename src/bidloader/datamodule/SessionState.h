@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// What the program knows of the signed-in user, the chosen session and the broker's chosen client:
+// one value, owned by the program's window set and handed to the windows that read it. The connect
+// command writes the sign-in part, the session choice the session part, the client header the client
+// part.
+struct SessionState {
+    // Sign-in.
+    int id_trader = 0;
+    int id_firm = 0;
+    int iRole = 0; // 1 for the sign-in roles 1, 3, 4 and 10
+    QString SessionKey; // sent with every bid and every deletion
+    QString reg_number_broker;
+    bool firm_is_broker = false; // the firm header's "id_firm_type" is 2
+    // The proxy triple left by service location; the password is held in memory only.
+    QString sProxy;
+    QString sUserProxy;
+    QString sPasswordProxy;
+
+    // The chosen session.
+    int id_session = 0;
+    int id_type_market = 0;
+    int id_session_stage = 0; // 32: address deals
+    int IS_POSSIBILITY_ADDRESS_DEALS = 0;
+    QVariant vPriceStepPercent;
+    QVariant vTypeSession; // "id_session_type"; Null before a session is chosen
+
+    // The broker's chosen client.
+    QString reg_number_client;
+    int iIsVirtualClient = 0;
+    int id_firm_client = 0;
+    QVariant vid_firm_branch; // Null when no branch is chosen
+
+    // The stage of a session in which address deals are made.
+    static constexpr int kAddressDealStage = 32;
+
+    // Type 4 switches on the analog column, the deposit rules and the consignee rules; Null or text
+    // is not type 4.
+    static bool isType4(const QVariant& sessionType);
+    bool isSessionType4() const { return isType4(vTypeSession); }
+    bool inAddressDealStage() const { return id_session_stage == kAddressDealStage; }
+    // The consignee command is offered for a row paid from the finance source 17 of a virtual client.
+    bool offersConsignees(const QString& financeSource) const;
+    // The chosen session's number as the session panel shows it; empty before a choice.
+    QString sessionNumberText() const { return id_session ? QString::number(id_session) : QString(); }
+};

@@ -1,0 +1,312 @@
+#include "bidloader/entryform/UUniForm.h"
+
+#include "bidloader/datamodule/MainWindowRequests.h"
+#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/datamodule/WindowContext.h"
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/UniBidModel.h"
+#include "bidloader/entryform/UniEditorsCombo.h"
+#include "bidloader/entryform/UniEditorsCurrency.h"
+#include "bidloader/entryform/UniEditorsDate.h"
+#include "bidloader/entryform/UniEditorsPopup.h"
+#include "bidloader/entryform/UniEditorsText.h"
+#include "bidloader/entryform/UniTemplateReader.h"
+#include "bidloader/entryform/UniTreeView.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTimer>
+
+#include <stdexcept>
+
+int iNodeCounter = 1;
+
+TUniForm::TUniForm(const WindowContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_session(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_data(context.data)
+{
+    buildView();
+}
+
+TUniForm::TUniForm(
+    int bidType, int typeMarket, int editingRows, const WindowContext& context, QWidget* parent)
+    : QWidget(parent)
+    , bid_type(bidType)
+    , type_market(typeMarket)
+    , id_session(context.session.id_session)
+    , editing(editingRows)
+    , m_session(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_data(context.data)
+{
+    buildView();
+    readAnalog();
+    BuildColumnsFromTemplate();
+    m_data.GetDelivStr(sDelivery);
+}
+
+TUniForm::~TUniForm() = default;
+
+void TUniForm::buildView()
+{
+    cxTreeList1 = new UniTreeView(this);
+    cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
+    cxTreeList1->setFocusPolicy(Qt::StrongFocus);
+    cxTreeList1->setUniformRowHeights(false);
+    cxTreeList1->setWordWrap(true);
+    cxTreeList1->setTextElideMode(Qt::ElideRight);
+    cxTreeList1->setExpandsOnDoubleClick(false);
+    cxTreeList1->setAllColumnsShowFocus(false);
+    cxTreeList1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    cxTreeList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    cxTreeList1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    cxTreeList1->setIndicatorSource([this](int lot) {
+        const Indicator shown = lotIndicator(lot);
+        return UniTreeView::IndicatorCell { shown.text, shown.numbered };
+    });
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(250);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(cxTreeList1->indicator());
+    layout->addWidget(cxTreeList1);
+}
+
+void TUniForm::readAnalog()
+{
+    m_data.GetNsiSimple(
+        QStringLiteral("93"), QString::number(bid_type), QString(), QString::number(type_market));
+    dataset::ClientDataSet& analog = *m_data.cdsGetNsiSimple;
+    vAnalog = QVariant();
+    if (!analog.isEmpty()) {
+        analog.first();
+        vAnalog = analog.value(u"name");
+    }
+}
+
+void TUniForm::BuildColumnsFromTemplate()
+{
+    m_data.GetBidTemplateParams(bid_type, type_market);
+    QList<UniColumnSpec> columns = readUniTemplate(*m_data.cdsUniTemplate);
+    lRecord.clear();
+    for (const UniColumnSpec& column : columns)
+        lRecord.append(column.record);
+    m_typedTextAllowed.clear();
+    for (const UniColumnSpec& column : columns)
+        m_typedTextAllowed.append(column.readOnly);
+    m_model = new UniBidModel(std::move(columns), this);
+    connect(m_model, &UniBidModel::lotCountChanged, this, [this](int count) {
+        emit lotCountChanged(count);
+        reportLotCount();
+    });
+    cxTreeList1->setModel(m_model);
+    applyColumns();
+}
+
+void TUniForm::applyColumns()
+{
+    auto* combos = new UniComboDelegate(*this, cxTreeList1);
+    auto* texts = new UniTextDelegate(*this, cxTreeList1);
+    auto* currencies = new UniCurrencyDelegate(*this, cxTreeList1);
+    auto* dates = new UniDateDelegate(*this, cxTreeList1);
+    auto* popups = new UniPopupDelegate(*this, cxTreeList1);
+    const bool sessionType4 = m_session.vTypeSession.isValid() && m_session.vTypeSession.toInt() == 4;
+    QHeaderView* header = cxTreeList1->header();
+    header->setMinimumSectionSize(0);
+    for (const UniColumnSpec& column : m_model->columns()) {
+        bool visible = column.visible;
+        if (exactName(column.index) == QLatin1String("IS_TRADE_ANALOGUES") && vAnalog.isValid())
+            visible = sessionType4;
+        cxTreeList1->setColumnHidden(column.index, !visible);
+        if (column.width)
+            header->resizeSection(column.index, std::max(0, *column.width));
+        QAbstractItemDelegate* delegate = nullptr;
+        switch (column.kind) {
+        case EditorKind::Combo:
+        case EditorKind::CheckCombo: delegate = combos; break;
+        case EditorKind::Text:
+        case EditorKind::Mask:
+        case EditorKind::Label:
+        case EditorKind::Check:
+        case EditorKind::Memo: delegate = texts; break;
+        case EditorKind::Currency2:
+        case EditorKind::Currency4:
+        case EditorKind::Volume: delegate = currencies; break;
+        case EditorKind::Date: delegate = dates; break;
+        case EditorKind::DeliveryPeriod:
+        case EditorKind::PaymentTerms: delegate = popups; break;
+        case EditorKind::Default: break;
+        }
+        if (delegate)
+            cxTreeList1->setItemDelegateForColumn(column.index, delegate);
+    }
+    const int check = columnIndex(u"CHECK");
+    const bool multiSelect = check >= 0 && !cxTreeList1->isColumnHidden(check);
+    cxTreeList1->setSelectionMode(
+        multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QString TUniForm::exactName(int column) const
+{
+    const UniColumnSpec* described = columnSpec(column);
+    return described ? described->name : QString();
+}
+
+void TUniForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reportLotCount();
+}
+
+void TUniForm::reportLotCount()
+{
+    // Only the form on show speaks for the counter.
+    if (m_model && isVisible())
+        m_mainWindow.showBidsCount(m_model->lotCount());
+}
+
+bool TUniForm::hasRows() const
+{
+    const QAbstractItemModel* model = cxTreeList1->model();
+    return model && model->rowCount() > 0;
+}
+
+bool TUniForm::hasFocusedRow() const
+{
+    return cxTreeList1->currentIndex().isValid();
+}
+
+QVariant TUniForm::focusedCell(int column) const
+{
+    const QModelIndex current = cxTreeList1->currentIndex();
+    if (!current.isValid())
+        return {};
+    if (current.model() == m_model) {
+        const UniCell value = m_model->cell(current, column);
+        return value.hasValue() ? value.value() : QVariant();
+    }
+    return current.siblingAtColumn(column).data();
+}
+
+bool TUniForm::hasVisibleColumn() const
+{
+    const QAbstractItemModel* model = cxTreeList1->model();
+    if (!model)
+        return false;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (!cxTreeList1->isColumnHidden(column))
+            return true;
+    }
+    return false;
+}
+
+void TUniForm::setColumnShown(const QString& name, bool shown)
+{
+    const QAbstractItemModel* model = cxTreeList1->model();
+    if (!model)
+        return;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal, Qt::UserRole)
+                .toString()
+                .compare(name, Qt::CaseInsensitive)
+            == 0)
+            cxTreeList1->setColumnHidden(column, !shown);
+    }
+}
+
+void TUniForm::SetFirmsBuyerColumn()
+{
+    // The buyer columns belong to the address-deal stage of goods group 5; the form on show is this one.
+    const bool shown = m_session.inAddressDealStage() && bid_type == 5;
+    for (const char* name : { "FIRM_BUYER", "CLIENT_BUYER", "FIRM_BRANCH_BUYER" })
+        setColumnShown(QString::fromLatin1(name), shown);
+}
+
+void TUniForm::scheduleSendStateUpdate()
+{
+    Timer1->start();
+}
+
+bool TUniForm::sendStateUpdatePending() const
+{
+    return Timer1->isActive();
+}
+
+int TUniForm::columnIndex(QStringView name) const
+{
+    return m_model ? m_model->columnIndex(name) : -1;
+}
+
+int TUniForm::columnCount() const
+{
+    return m_model ? m_model->columnCount() : 0;
+}
+
+const UniColumnSpec* TUniForm::columnSpec(int column) const
+{
+    return m_model ? m_model->column(column) : nullptr;
+}
+
+QModelIndex TUniForm::focusedRow() const
+{
+    const QModelIndex current = cxTreeList1->currentIndex();
+    return current.isValid() && current.model() == m_model ? current.siblingAtColumn(0) : QModelIndex();
+}
+
+void TUniForm::focusRow(const QModelIndex& row)
+{
+    const QModelIndex current = cxTreeList1->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    cxTreeList1->setCurrentIndex(row.siblingAtColumn(column));
+}
+
+int TUniForm::addNodeCount()
+{
+    return iNodeCounter++;
+}
+
+QModelIndex TUniForm::addLot()
+{
+    if (!m_model)
+        return {};
+    const QModelIndex lot = m_model->addLot();
+    setCell(lot, u"id_good", UniCell::of(addNodeCount()));
+    focusRow(lot);
+    return lot;
+}
+
+QModelIndex TUniForm::addPosition(const QModelIndex& lot)
+{
+    if (!m_model)
+        return {};
+    const QModelIndex position = m_model->addPosition(m_model->lotOf(lot));
+    cxTreeList1->expand(m_model->lotOf(lot));
+    return position;
+}
+
+UniCell TUniForm::cell(const QModelIndex& row, int column) const
+{
+    if (!m_model || !row.isValid() || !m_model->column(column))
+        return {};
+    return m_model->cell(row, column);
+}
+
+void TUniForm::setCell(const QModelIndex& row, int column, const UniCell& value)
+{
+    if (m_model && row.isValid())
+        m_model->setCell(row, column, value);
+}
+
+TUniForm::Indicator TUniForm::lotIndicator(int lot) const
+{
+    if (!m_model || lot < 0 || lot >= m_model->lotCount())
+        return {};
+    const QModelIndex row = m_model->index(lot, 0);
+    return { QString::number(lot + 1), !cell(row, u"num_lot").isEmpty() };
+}

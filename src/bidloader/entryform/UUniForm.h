@@ -1,0 +1,202 @@
+#pragma once
+
+#include "bidloader/entryform/UniCell.h"
+#include "bidloader/entryform/UniColumn.h"
+
+#include <QList>
+#include <QModelIndex>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+class CheckComboBox;
+class DropDownCombo;
+class QLabel;
+class QTimer;
+class UniBidModel;
+class MainWindowRequests;
+class Tdata_Mod;
+struct SessionState;
+struct WindowContext;
+class UniTreeView;
+
+// Local number of the next lot; 1 at start-up. Lots take their "id_good" from it.
+extern int iNodeCounter;
+
+// The bid-entry form of one goods group: the table in which a broker prepares bids. Its columns
+// come from the exchange's bid template of (bid type, market type), one per template row, each with
+// the editor, width, visibility and rules the row gives. Lots are top rows, positions their
+// children. Dictionary columns ask the exchange for their lists with the focused row as context.
+//
+// The form reads the program's state and asks the main window through the window set's context,
+// and asks the exchange through the data module it is given.
+class TUniForm : public QWidget {
+    Q_OBJECT
+public:
+    // The finance source's name (a dictionary column) and its ID, the column after it.
+    static constexpr int kFinanceNameColumn = 58;
+    static constexpr int kFinanceIdColumn = 59;
+
+    // An empty form with no template, for windows that only host it.
+    explicit TUniForm(const WindowContext& context, QWidget* parent = nullptr);
+    // Builds the form of that bid type and market type from the exchange's template. A template the
+    // form cannot use throws UniTemplateError (with a message for the user) and no form is made;
+    // failures of the exchange propagate as they come. `editing` is kept, not consulted.
+    TUniForm(
+        int bidType, int typeMarket, int editing, const WindowContext& context, QWidget* parent = nullptr);
+    ~TUniForm() override;
+
+    // What the form was made for and what it read of the exchange when made.
+    int bidType() const { return bid_type; }
+    // The market type of the form's requests: the one chosen when it last asked for a list.
+    int typeMarket() const { return type_market; }
+    int idSession() const { return id_session; }
+    int editingRows() const { return editing; }
+    // The "name" of dictionary "93" for the bid type; invalid (Null) when it has none.
+    QVariant analog() const { return vAnalog; }
+    // Delivery conditions whose additional condition comes from its list.
+    QString deliveryConditions() const { return sDelivery; }
+    // The rules of the columns, one per column at its index.
+    const QList<TMyRecord>& records() const { return lRecord; }
+    // The last finance-source list: name, code, name, code…
+    QStringList financeSources() const { return saArrayFinace; }
+    // A precision look-up has started and not finished.
+    bool precisionLookUpPending() const { return iRecordIndx != -1; }
+    // The start price was replaced by the minimum and the user not yet told.
+    bool priceWasChanged() const { return iPriceWasChanged != 0; }
+
+    // --- what the main window asks of the form ---
+    bool hasVisibleColumn() const;
+    // Shows or hides the column of that template name (without regard to case).
+    void setColumnShown(const QString& name, bool shown);
+    virtual void SetFirmsBuyerColumn();
+    bool hasRows() const;
+    bool hasFocusedRow() const;
+    // The cell of the focused row in the column with that index; an invalid value without one.
+    QVariant focusedCell(int column) const;
+    // The finance source of the focused row (its ID column); empty without one.
+    QString focusedFinanceSource() const { return focusedCell(kFinanceIdColumn).toString(); }
+    // Brings the main window's send commands up to date a moment later (once, however often asked).
+    void scheduleSendStateUpdate();
+    bool sendStateUpdatePending() const;
+
+    // --- rows and columns ---
+    UniBidModel* model() const { return m_model; }
+    // The column of that template name, without regard to case; -1 when absent.
+    int columnIndex(QStringView name) const;
+    int columnCount() const;
+    const UniColumnSpec* columnSpec(int column) const;
+    QModelIndex focusedRow() const;
+    void focusRow(const QModelIndex& row);
+    // A new lot at the end with its local identifier, focused.
+    QModelIndex addLot();
+    QModelIndex addPosition(const QModelIndex& lot);
+    int addNodeCount();
+    // The cell of column `name` (or index) in `row`; Unset when the row or column is absent.
+    UniCell cell(const QModelIndex& row, int column) const;
+    UniCell cell(const QModelIndex& row, QStringView name) const { return cell(row, columnIndex(name)); }
+    // Writes a cell; a row or column that is absent is no change.
+    void setCell(const QModelIndex& row, int column, const UniCell& value);
+    void setCell(const QModelIndex& row, QStringView name, const UniCell& value)
+    {
+        setCell(row, columnIndex(name), value);
+    }
+    // The row indicator of lot `lot`: its 1-based number and whether the exchange numbered it.
+    struct Indicator {
+        QString text;
+        bool numbered = false;
+    };
+    Indicator lotIndicator(int lot) const;
+
+    // --- dictionaries and dependent lists ---
+    void GetNsiData1(int indx);
+    void LoadCombo(int indx);
+    void LoadComboFinanceFirmCargo();
+    static QString setPureOkrb(const QString& sOkrb);
+    void setAutomatic();
+    void SetIdTradeAnaloguesField();
+    bool checkCanDelivHandEdit() const;
+    // Empties every direct and indirect dependant of `column` in `row` (the focused row when
+    // invalid), the deepest first, with the code columns of dictionary dependants.
+    void ClearDependants(int column, const QModelIndex& row = {});
+    void ReloadDependentLists(int firstVisible, int lastVisible);
+    // The row as (field id, value) pairs in column order, the service columns written first.
+    QStringList AppendRowData(const QModelIndex& row);
+    void SetServiceColumns(const QModelIndex& row);
+
+    // --- prices ---
+    void setPrices(const QModelIndex& row = {});
+    void SetAddrQuotaPrice();
+
+    // --- editor events (the delegates report them) ---
+    void ComboInitPopup(const QModelIndex& cell, DropDownCombo& combo);
+    void ComboCloseUp(const QModelIndex& cell, DropDownCombo& combo);
+    void ComboEditValueChanged(const QModelIndex& cell, const QString& text);
+    void CheckComboInitPopup(const QModelIndex& cell, CheckComboBox& combo);
+    void CheckComboCloseUp(const QModelIndex& cell, CheckComboBox& combo);
+    // Whether a dictionary column takes typed text besides its list.
+    bool acceptsTypedText(int column) const;
+    // Decimals a currency cell edits with (kind 7 follows the row's "PRECISION").
+    int currencyDecimals(const QModelIndex& cell) const;
+    // Whether typed decimals of that currency cell are cut (a "BYR" lot, a precision after it).
+    bool cutsCurrencyDecimals(const QModelIndex& cell) const;
+    // The value to keep when the user leaves a currency cell with `value`.
+    double CurrencyEditValidate(const QModelIndex& cell, double value) const;
+    void CurrencyValChanged(const QModelIndex& cell);
+    QString currencyGetDisplayText(const QModelIndex& cell) const;
+    // Whether the volume cell is edited through the addresses-and-volumes frame.
+    bool editsVolumeInFrame(const QModelIndex& cell) const;
+    // An edit of a cell was posted.
+    void cxTreeList1Edited(const QModelIndex& cell);
+
+signals:
+    void lotCountChanged(int count);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildView();
+    void BuildColumnsFromTemplate();
+    void applyColumns();
+    void readAnalog();
+    void reportLotCount();
+    QStringList requestDictionary(int column, const QModelIndex& row);
+    void writeChoice(const QModelIndex& row, int column, int pairIndex);
+    void lookUpPrecision(const QModelIndex& row, int precisionColumn);
+    void ClearCell(const QModelIndex& row, int column);
+    void AutoFillSingleEntry(const QModelIndex& row, int column);
+    bool nameGoodGateClosed(const QModelIndex& row) const;
+    void followFinanceSource(const QModelIndex& row);
+    QString SetAnalogValue(const QString& direction) const;
+    bool IsPlaceAllowed(const QModelIndex& row, const QString& code) const;
+    QString CheckedCodesText(const CheckComboBox& combo, const QModelIndex& row) const;
+    bool GetAddrQuotaPrice(const QModelIndex& row);
+    QString exactName(int column) const;
+
+    UniTreeView* cxTreeList1 = nullptr;
+
+    int bid_type = 0;
+    int type_market = 0;
+    int id_session = 0; // the session chosen when the form was made
+    int editing = 0; // kept, not consulted
+    QVariant vAnalog;
+
+    QStringList saArray; // the last list received: name, code, name, code…
+    QStringList saArrayFinace; // the last finance-source list
+    QList<TMyRecord> lRecord; // one per column, at the column's index
+    QStringList wstr_arr; // the flat (field id, value) array of the last row prepared
+    int iRecordIndx = -1; // a pending precision look-up: absolute row index, -1 when none
+    int iColumnIndx = -1; // … and its column
+    int iPriceWasChanged = 0;
+    QString sDelivery;
+
+    const SessionState& m_session;
+    MainWindowRequests& m_mainWindow;
+    Tdata_Mod& m_data;
+    UniBidModel* m_model = nullptr;
+    QTimer* Timer1 = nullptr; // one shot, 250 ms
+    QList<bool> m_typedTextAllowed; // per column, once a column was let take typed text it keeps it
+};

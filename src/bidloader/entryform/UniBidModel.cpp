@@ -1,0 +1,251 @@
+#include "bidloader/entryform/UniBidModel.h"
+
+#include "platform/FormatSettings.h"
+
+UniBidModel::UniBidModel(QList<UniColumnSpec> columns, QObject* parent)
+    : QAbstractItemModel(parent)
+    , m_columns(std::move(columns))
+    , m_root(std::make_unique<Node>())
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_byName.insert(m_columns.at(i).name.toCaseFolded(), i);
+}
+
+UniBidModel::~UniBidModel() = default;
+
+int UniBidModel::columnIndex(QStringView name) const
+{
+    return m_byName.value(name.toString().toCaseFolded(), -1);
+}
+
+const UniColumnSpec* UniBidModel::column(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? &m_columns.at(column) : nullptr;
+}
+
+std::unique_ptr<UniBidModel::Node> UniBidModel::makeNode(Node* parent) const
+{
+    auto node = std::make_unique<Node>();
+    node->parent = parent;
+    node->cells.resize(size_t(m_columns.size()));
+    return node;
+}
+
+QModelIndex UniBidModel::addLot()
+{
+    const int row = lotCount();
+    beginInsertRows({}, row, row);
+    m_root->children.push_back(makeNode(m_root.get()));
+    endInsertRows();
+    emit lotCountChanged(lotCount());
+    return index(row, 0);
+}
+
+QModelIndex UniBidModel::addPosition(const QModelIndex& lot)
+{
+    Node* parent = isLot(lot) ? nodeOf(lot) : nullptr;
+    if (!parent)
+        return {};
+    const QModelIndex lotIndex = lot.siblingAtColumn(0);
+    const int row = int(parent->children.size());
+    beginInsertRows(lotIndex, row, row);
+    parent->children.push_back(makeNode(parent));
+    endInsertRows();
+    return index(row, 0, lotIndex);
+}
+
+void UniBidModel::appendLots(int count, const std::function<UniCell(int row, int column)>& fill)
+{
+    if (count <= 0)
+        return;
+    const int first = lotCount();
+    beginInsertRows({}, first, first + count - 1);
+    m_root->children.reserve(m_root->children.size() + size_t(count));
+    for (int r = 0; r < count; ++r) {
+        auto node = makeNode(m_root.get());
+        for (int c = 0; c < m_columns.size(); ++c)
+            node->cells[size_t(c)] = fill(first + r, c);
+        m_root->children.push_back(std::move(node));
+    }
+    endInsertRows();
+    emit lotCountChanged(lotCount());
+}
+
+UniBidModel::Node* UniBidModel::nodeOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return m_root.get();
+    return static_cast<Node*>(index.internalPointer());
+}
+
+int UniBidModel::rowOf(const Node* node) const
+{
+    const auto& siblings = node->parent->children;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == node)
+            return int(i);
+    }
+    return -1;
+}
+
+UniCell UniBidModel::cell(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this || index.column() >= m_columns.size())
+        return {};
+    return nodeOf(index)->cells[size_t(index.column())];
+}
+
+bool UniBidModel::setCell(const QModelIndex& index, const UniCell& value)
+{
+    if (!index.isValid() || index.model() != this || index.column() >= m_columns.size())
+        return false;
+    UniCell& stored = nodeOf(index)->cells[size_t(index.column())];
+    if (stored == value)
+        return false;
+    stored = value;
+    emit dataChanged(index, index);
+    return true;
+}
+
+int UniBidModel::absoluteIndex(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return -1;
+    const QModelIndex lot = lotOf(index);
+    int absolute = 0;
+    for (int r = 0; r < lot.row(); ++r)
+        absolute += 1 + int(m_root->children[size_t(r)]->children.size());
+    return isLot(index) ? absolute : absolute + 1 + index.row();
+}
+
+QModelIndex UniBidModel::rowAtAbsoluteIndex(int absolute) const
+{
+    if (absolute < 0)
+        return {};
+    for (int r = 0; r < lotCount(); ++r) {
+        const int size = 1 + int(m_root->children[size_t(r)]->children.size());
+        if (absolute < size)
+            return absolute == 0 ? index(r, 0) : index(absolute - 1, 0, index(r, 0));
+        absolute -= size;
+    }
+    return {};
+}
+
+QModelIndex UniBidModel::lotOf(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    return (index.parent().isValid() ? index.parent() : index).siblingAtColumn(0);
+}
+
+QModelIndex UniBidModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column >= m_columns.size() || row < 0)
+        return {};
+    const Node* node = nodeOf(parent);
+    if (parent.isValid() && parent.column() != 0)
+        return {};
+    if (size_t(row) >= node->children.size())
+        return {};
+    return createIndex(row, column, node->children[size_t(row)].get());
+}
+
+QModelIndex UniBidModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return {};
+    const Node* node = static_cast<Node*>(child.internalPointer());
+    Node* parent = node->parent;
+    if (!parent || parent == m_root.get())
+        return {};
+    return createIndex(rowOf(parent), 0, parent);
+}
+
+int UniBidModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    return int(nodeOf(parent)->children.size());
+}
+
+int UniBidModel::columnCount(const QModelIndex&) const
+{
+    return int(m_columns.size());
+}
+
+QVariant UniBidModel::data(const QModelIndex& index, int role) const
+{
+    const UniColumnSpec* described = index.isValid() ? column(index.column()) : nullptr;
+    if (!described)
+        return {};
+    const UniCell& value = nodeOf(index)->cells[size_t(index.column())];
+    const bool check = described->kind == EditorKind::Check;
+    switch (role) {
+    case Qt::DisplayRole: return check ? QVariant() : QVariant(value.text());
+    case Qt::EditRole: return value.value();
+    case Qt::CheckStateRole:
+        if (!check)
+            return {};
+        return value.hasValue() && value.value().toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (described->kind == EditorKind::Memo)
+            return int(Qt::AlignLeft | Qt::AlignTop);
+        return int(Qt::AlignHCenter | Qt::AlignVCenter);
+    default: return {};
+    }
+}
+
+bool UniBidModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role == Qt::CheckStateRole)
+        return setCell(index, UniCell::of(value.toInt() == Qt::Checked));
+    if (role != Qt::EditRole)
+        return false;
+    setCell(index, UniCell::of(value));
+    return true;
+}
+
+Qt::ItemFlags UniBidModel::flags(const QModelIndex& index) const
+{
+    const UniColumnSpec* described = index.isValid() ? column(index.column()) : nullptr;
+    if (!described)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (described->kind == EditorKind::Check) {
+        if (!described->readOnly)
+            flags |= Qt::ItemIsUserCheckable;
+        return flags;
+    }
+    // Read-only cells still open their editor: a read-only dictionary takes typed text, a read-only
+    // text shows its value for copying.
+    if (described->kind != EditorKind::Label)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant UniBidModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const UniColumnSpec* described = orientation == Qt::Horizontal ? column(section) : nullptr;
+    if (!described)
+        return {};
+    if (role == Qt::DisplayRole)
+        return described->caption;
+    if (role == Qt::UserRole)
+        return described->name;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+bool UniBidModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    Node* node = nodeOf(parent);
+    if (row < 0 || count <= 0 || size_t(row + count) > node->children.size())
+        return false;
+    beginRemoveRows(parent.siblingAtColumn(0), row, row + count - 1);
+    node->children.erase(node->children.begin() + row, node->children.begin() + row + count);
+    endRemoveRows();
+    if (!parent.isValid())
+        emit lotCountChanged(lotCount());
+    return true;
+}

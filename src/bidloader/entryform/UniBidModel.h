@@ -1,0 +1,81 @@
+#pragma once
+
+#include "bidloader/entryform/UniCell.h"
+#include "bidloader/entryform/UniColumn.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QList>
+#include <functional>
+
+#include <memory>
+#include <vector>
+
+// The rows of the bid-entry form: lots (top rows) and their positions (one level below), one cell
+// per template column. Cells keep never-set, Null and values apart (UniCell); the display role gives
+// a cell's text, the edit role its value (an invalid QVariant when there is none), and check-box
+// columns answer the check-state role. Header data: the caption for display, the column's template
+// name under Qt::UserRole.
+class UniBidModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit UniBidModel(QList<UniColumnSpec> columns, QObject* parent = nullptr);
+    ~UniBidModel() override;
+
+    const QList<UniColumnSpec>& columns() const { return m_columns; }
+    // The column of that template name, without regard to case; -1 when the template has none.
+    int columnIndex(QStringView name) const;
+    // The description of column `column`; nullptr when out of range.
+    const UniColumnSpec* column(int column) const;
+
+    // A new lot at the end, or a new position at the end of lot `lot`. Returns its first cell.
+    QModelIndex addLot();
+    QModelIndex addPosition(const QModelIndex& lot);
+    // Appends `count` lots at once, with their cells given by fill(row, column).
+    void appendLots(int count, const std::function<UniCell(int row, int column)>& fill);
+    int lotCount() const { return int(m_root->children.size()); }
+
+    UniCell cell(const QModelIndex& index) const;
+    UniCell cell(const QModelIndex& row, int column) const { return cell(row.siblingAtColumn(column)); }
+    // Writes one cell; nothing happens for an index outside the table. Returns whether it changed.
+    bool setCell(const QModelIndex& index, const UniCell& value);
+    bool setCell(const QModelIndex& row, int column, const UniCell& value)
+    {
+        return column >= 0 && column < columnCount() && setCell(row.siblingAtColumn(column), value);
+    }
+    // The row's index among all rows in display order (lots with their positions), as the exchange's
+    // row numbering counts; -1 for an invalid index.
+    int absoluteIndex(const QModelIndex& index) const;
+    QModelIndex rowAtAbsoluteIndex(int absolute) const;
+    bool isLot(const QModelIndex& index) const { return index.isValid() && !index.parent().isValid(); }
+    // The lot of a row: the row itself for a lot, its parent for a position.
+    QModelIndex lotOf(const QModelIndex& index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+signals:
+    // The number of lots changed.
+    void lotCountChanged(int count);
+
+private:
+    struct Node {
+        Node* parent = nullptr;
+        std::vector<UniCell> cells;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    Node* nodeOf(const QModelIndex& index) const;
+    int rowOf(const Node* node) const;
+    std::unique_ptr<Node> makeNode(Node* parent) const;
+
+    QList<UniColumnSpec> m_columns;
+    QHash<QString, int> m_byName; // case-folded name to index
+    std::unique_ptr<Node> m_root;
+};

@@ -1,0 +1,96 @@
+#include "bidloader/entryform/UniEditorsCurrency.h"
+
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/UniCell.h"
+#include "bidloader/entryform/UniEditorsPopup.h"
+#include "platform/FormatSettings.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+
+namespace {
+
+// The number a currency editor holds: digits with an optional sign and at most `decimals` decimals.
+QRegularExpression currencyPattern(int decimals)
+{
+    if (decimals <= 0)
+        return QRegularExpression(QStringLiteral("-?[0-9]*"));
+    return QRegularExpression(QStringLiteral("-?[0-9]*(,[0-9]{0,%1})?").arg(decimals));
+}
+
+} // namespace
+
+QWidget* UniCurrencyDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    if (!described)
+        return nullptr;
+    if (m_form.editsVolumeInFrame(index))
+        return UniPopupDelegate::openFrameEditor(
+            UniPopupDelegate::frameName(described->kind), described->maxLength, parent);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("CurrencyEditor"));
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setReadOnly(described->readOnly);
+    const int decimals = m_form.cutsCurrencyDecimals(index) ? 0 : m_form.currencyDecimals(index);
+    edit->setValidator(new QRegularExpressionValidator(currencyPattern(decimals), edit));
+    edit->setProperty("decimals", decimals);
+    return edit;
+}
+
+void UniCurrencyDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || qobject_cast<FramePopupEditor*>(editor)) {
+        if (edit)
+            edit->setText(index.data(Qt::DisplayRole).toString());
+        return;
+    }
+    const platform::FormatSettings& format = platform::FormatSettings::global();
+    const auto number = format.valueToFloat(index.data(Qt::EditRole));
+    if (!number) {
+        edit->setText(QString());
+        return;
+    }
+    const int decimals = edit->property("decimals").toInt();
+    QString text = format.formatNumber(*number, decimals);
+    text.remove(format.thousandSeparator);
+    edit->setText(text);
+}
+
+void UniCurrencyDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || edit->isReadOnly() || qobject_cast<FramePopupEditor*>(editor))
+        return;
+    const platform::FormatSettings& format = platform::FormatSettings::global();
+    const QString text = edit->text().trimmed();
+    UniCell value = UniCell::null();
+    if (!text.isEmpty() && text != QLatin1String("-")) {
+        const auto number = format.textToFloat(text);
+        if (!number)
+            return;
+        double kept = m_form.CurrencyEditValidate(index, *number);
+        if (m_form.cutsCurrencyDecimals(index))
+            kept = std::trunc(kept);
+        value = UniCell::of(format.floatToText(kept));
+    }
+    if (value == m_form.cell(index.siblingAtColumn(0), index.column()))
+        return;
+    post(index, value);
+    m_form.CurrencyValChanged(index);
+}
+
+QString UniCurrencyDelegate::displayText(const QVariant& value, const QLocale& locale) const
+{
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
+void UniCurrencyDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = m_form.currencyGetDisplayText(index);
+}

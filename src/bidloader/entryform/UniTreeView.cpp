@@ -1,0 +1,160 @@
+#include "bidloader/entryform/UniTreeView.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+UniBandHeader::UniBandHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsMovable(false);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+QSize UniBandHeader::sizeHint() const
+{
+    QSize hint = QHeaderView::sizeHint();
+    hint.setHeight(60);
+    return hint;
+}
+
+void UniBandHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    painter->save();
+    QHeaderView::paintSection(painter, rect, -1); // the section's frame without its text
+    painter->restore();
+    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    painter->drawText(rect.adjusted(2, 2, -2, -2), int(Qt::AlignCenter | Qt::TextWordWrap), caption);
+}
+
+class UniTreeView::Indicator : public QWidget {
+public:
+    explicit Indicator(UniTreeView* view)
+        : QWidget(view)
+        , m_view(view)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_view->paintIndicator(painter);
+    }
+
+private:
+    UniTreeView* m_view;
+};
+
+UniTreeView::UniTreeView(QWidget* parent)
+    : QTreeView(parent)
+    , m_indicator(new Indicator(this))
+{
+    m_indicator->setObjectName(QStringLiteral("RowIndicator"));
+    m_indicator->setFixedWidth(indicatorWidth);
+    setHeader(new UniBandHeader(this));
+    connect(this, &QTreeView::expanded, m_indicator, qOverload<>(&QWidget::update));
+    connect(this, &QTreeView::collapsed, m_indicator, qOverload<>(&QWidget::update));
+}
+
+void UniTreeView::setModel(QAbstractItemModel* model)
+{
+    QTreeView::setModel(model);
+    for (int column = 0; model && column < model->columnCount(); ++column)
+        setColumnHidden(column, false);
+}
+
+QModelIndex UniTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action != MoveNext && action != MovePrevious)
+        return QTreeView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !model())
+        return QTreeView::moveCursor(action, modifiers);
+    const int step = action == MoveNext ? 1 : -1;
+    QModelIndex row = current;
+    int visual = header()->visualIndex(current.column()) + step;
+    while (row.isValid()) {
+        for (; visual >= 0 && visual < header()->count(); visual += step) {
+            const int column = header()->logicalIndex(visual);
+            if (!isColumnHidden(column))
+                return row.siblingAtColumn(column);
+        }
+        row = step > 0 ? indexBelow(row) : indexAbove(row);
+        visual = step > 0 ? 0 : header()->count() - 1;
+    }
+    return current;
+}
+
+void UniTreeView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    m_indicator->update();
+}
+
+void UniTreeView::drawRow(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    painter->save();
+    painter->setPen(palette().mid().color());
+    const QRect row = option.rect;
+    painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+    for (int section = 0; section < header()->count(); ++section) {
+        if (header()->isSectionHidden(section))
+            continue;
+        const int right = header()->sectionViewportPosition(section) + header()->sectionSize(section) - 1;
+        painter->drawLine(right, row.top(), right, row.bottom());
+    }
+    painter->restore();
+}
+
+void UniTreeView::dataChanged(
+    const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    m_indicator->update();
+}
+
+void UniTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QTreeView::rowsInserted(parent, start, end);
+    m_indicator->update();
+}
+
+void UniTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+    m_indicator->update();
+}
+
+void UniTreeView::scrollContentsBy(int dx, int dy)
+{
+    QTreeView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        m_indicator->update();
+}
+
+void UniTreeView::paintIndicator(QPainter& painter)
+{
+    if (!model())
+        return;
+    // The strip stands beside the tree with the same top, so rows are offset by the header.
+    const int offset = viewport()->mapTo(this, QPoint(0, 0)).y() + mapTo(window(), QPoint(0, 0)).y()
+        - m_indicator->mapTo(window(), QPoint(0, 0)).y();
+    const int height = viewport()->height();
+    for (QModelIndex row = indexAt(QPoint(0, 0)); row.isValid(); row = indexBelow(row)) {
+        const QRect rect = visualRect(row);
+        if (rect.top() > height)
+            break;
+        const QRect cell(0, rect.top() + offset, indicatorWidth, rect.height());
+        if (row.parent().isValid() || !m_source) {
+            painter.fillRect(cell, palette().button());
+            continue;
+        }
+        const IndicatorCell shown = m_source(row.row());
+        painter.fillRect(cell, shown.numbered ? QColor(0, 128, 0) : palette().button().color());
+        painter.setPen(Qt::black);
+        painter.drawText(cell, int(Qt::AlignCenter), shown.text);
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    }
+}

@@ -1,0 +1,94 @@
+#include "bidloader/mainwindow/ProgramStart.h"
+
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/look/ToolBarIcons.h"
+#include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/mainwindow/firmsCargo_unit.h"
+#include "bidloader/mainwindow/main_Form.h"
+#include "components/common/WaitCursor.h"
+#include "platform/FormatSettings.h"
+#include "platform/Settings.h"
+#include "platform/SpecialFolders.h"
+#include "platform/gui/InterfaceFont.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QScreen>
+
+void prepareProcess()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    platform::FormatSettings::installDefaults();
+    iNodeCounter = 1;
+    components::WaitCursor::install();
+}
+
+QString programIniFile()
+{
+    return QDir(platform::SpecialFolders::programFolder()).filePath(QStringLiteral("Harvella.ini"));
+}
+
+void prepareApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Harvella"));
+    QApplication::setStyle(new BakedIconStyle(QApplication::style()->name()));
+    // Made the application's font before the first window, the interface font is also the one a
+    // widget lays its text out in before it takes its parent's: no other face is loaded for that.
+    QApplication::setFont(platform::interfaceFont(8));
+}
+
+void loadProgramSettings()
+{
+    platform::Settings::load(programIniFile());
+}
+
+int runProgram(int& argc, char* argv[], const std::function<void(Tmain_Form&)>& beforeShow)
+{
+    prepareProcess();
+    QApplication app(argc, argv);
+    prepareApplication();
+    loadProgramSettings();
+    ProgramWindows windows;
+    Tmain_Form& mainForm = windows.mainForm();
+    if (beforeShow)
+        beforeShow(mainForm);
+    // Where no window manager maximises windows, the screen's free area is the same size.
+    mainForm.setGeometry(mainForm.screen()->availableGeometry());
+    mainForm.showMaximized();
+    return app.exec();
+}
+
+ProgramWindows::ProgramWindows(const QString& programIniFile)
+    : ProgramWindows(programIniFile, [](SessionState& session, Tdata_Mod& data, const QString& ini) {
+        return std::make_unique<Tmain_Form>(session, data, ini);
+    })
+{
+}
+
+ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFactory& makeMainForm)
+{
+    m_dataMod = std::make_unique<Tdata_Mod>();
+    m_mainForm = makeMainForm(m_session, *m_dataMod, programIniFile);
+    m_multySessionsForm = std::make_unique<TMultySessionsForm>();
+    MultySessionsForm = m_multySessionsForm.get();
+    m_seekOverSessForm = std::make_unique<TseekOverSess_Form>();
+    seekOverSess_Form = m_seekOverSessForm.get();
+    m_firmsCargo = std::make_unique<TfirmsCargo>();
+    firmsCargo = m_firmsCargo.get();
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    // The windows go in the reverse order of their making; no global outlives its window.
+    firmsCargo = nullptr;
+    m_firmsCargo.reset();
+    seekOverSess_Form = nullptr;
+    m_seekOverSessForm.reset();
+    MultySessionsForm = nullptr;
+    m_multySessionsForm.reset();
+    m_mainForm.reset();
+    m_dataMod.reset();
+}

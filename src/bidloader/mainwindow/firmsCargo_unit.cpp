@@ -1,0 +1,10 @@
+#include "bidloader/mainwindow/firmsCargo_unit.h"
+
+TfirmsCargo* firmsCargo = nullptr;
+
+TfirmsCargo::TfirmsCargo(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("firmsCargo"));
+    setWindowTitle(QStringLiteral("Грузополучатели"));
+}

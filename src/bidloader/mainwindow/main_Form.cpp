@@ -1,0 +1,374 @@
+#include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/look/PaintLock.h"
+#include "bidloader/mainwindow/main_FormRules.h"
+
+#include "bidloader/datamodule/sumAndRound.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/look/DropDownCombo.h"
+#include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/GridColumn.h"
+#include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/ProgramStart.h"
+#include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/views/UUniArchView.h"
+#include "bidloader/views/UUniView.h"
+#include "platform/FormatSettings.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/ProgramVersion.h"
+#include "platform/SpecialFolders.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/InterfaceFont.h"
+#include "platform/gui/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+using namespace mainform;
+
+namespace {
+
+const QString kHelpFile = QStringLiteral("HarvellaHelp.chm");
+
+} // namespace
+
+Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& programIniFile, QWidget* parent)
+    : QMainWindow(parent)
+    , m_session(session)
+    , m_data(data)
+    , m_programIniFile(programIniFile)
+{
+    setObjectName(QStringLiteral("main_Form"));
+    setWindowTitle(QStringLiteral("Секция сельхозпродукции. Квартон"));
+    setMinimumSize(1024, 768);
+    setFont(platform::interfaceFont(8));
+
+    buildCommands();
+    buildMenus();
+    // The panels are made inside the window, so that they are measured in its font alone.
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(buildHeaderGrid());
+    layout->addWidget(buildSessionPanel());
+    layout->addWidget(buildPageControl(), 1);
+    layout->addStretch(0); // keeps the panels at the top while the page control is hidden
+
+    connectCommand(tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
+    connectCommand(Connect_DB, &Tmain_Form::Connect_DBClick);
+    connectCommand(tbNotice, &Tmain_Form::tbNoticeClick);
+    connectCommand(helpMenuItem, &Tmain_Form::helpClick);
+    connectCommand(aboutMenuItem, &Tmain_Form::aboutClick);
+    connectCommand(tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
+    connectCommand(seekMenuItem, &Tmain_Form::tool_seek_TBClick);
+    connect(exitMenuItem, &QAction::triggered, this, &QWidget::close);
+    connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
+    connectSessionControls();
+    connectHeaderControls();
+
+    FormCreate();
+}
+
+Tmain_Form::~Tmain_Form() = default;
+
+void Tmain_Form::connectCommand(QAction* action, void (Tmain_Form::*handler)())
+{
+    connect(action, &QAction::triggered, this, [this, handler] { runGuarded([&] { (this->*handler)(); }); });
+}
+
+void Tmain_Form::FormCreate()
+{
+    TypeAgreementColumn->setVisible(false);
+    show_client_combo = 0;
+    current_form = 0;
+    iMyBidIsSelected = 0;
+    NameSessionLookComboChanged = 0;
+    iShowAgreementsComboBox = 0;
+    enableCommand({ client_show_TB, client_show }, false);
+    enableCommand({ tool_edit_TB, editMenuItem }, false);
+    enableCommand({ tool_seek_TB, seekMenuItem }, false);
+    enableCommand({ tool_del_TB, deleteMenuItem }, false);
+    enableCommand({ seek_in_session_TB }, false);
+    // Nothing to act on before a connection and a session: the commands that act on bids, the
+    // notices and the client command wait for the steps that offer them.
+    enableCommand(
+        { tool_add_TB, addMenuItem, tool_send_TB, tool_send, packet_TB, set_start_price_TB, tbNotice },
+        false);
+    client_show_TB->setVisible(false);
+    client_show->setVisible(false);
+    btnFirmsCargoTB->setVisible(false);
+
+    platform::FormatSettings& formats = platform::FormatSettings::global();
+    formats.decimalSeparator = QLatin1Char(',');
+    formats.shortDateFormat = QStringLiteral("dd.MM.yyyy");
+
+    FormList.clear();
+    sSaveForSession.clear();
+
+    cxPageControl1->hide();
+    cxPageControl1->setEnabled(false);
+}
+
+void Tmain_Form::FormClose()
+{
+    if (!LKL.isEmpty())
+        platform::KeyboardLayout::activate(LKL);
+    for (const TMyRec& rec : std::as_const(FormList))
+        delete rec.form;
+    FormList.clear();
+    UniForm = nullptr;
+    UniFormUslOpl = nullptr;
+}
+
+void Tmain_Form::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+    emit closed();
+}
+
+TUniForm* Tmain_Form::getUniFormObj() const
+{
+    const int index = FindFormIndex(current_form);
+    return index < 0 ? nullptr : FormList.at(index).form;
+}
+
+int Tmain_Form::FindFormIndex(int key) const
+{
+    for (int i = 0; i < FormList.size(); ++i) {
+        if (FormList.at(i).indx == key)
+            return i;
+    }
+    return -1;
+}
+
+void Tmain_Form::resetDepositBtn()
+{
+    if (UniView && UniView->isDepositButtonDown())
+        UniView->setDepositButtonDown(false);
+}
+
+void Tmain_Form::repaintUniView()
+{
+    if (UniView)
+        UniView->repaintBids();
+}
+
+void Tmain_Form::tool_connect_TBClick()
+{
+    if (!connectAndShowPages())
+        return;
+    enableCommand({ tool_connect_TB, Connect_DB }, false);
+    LKL = platform::KeyboardLayout::activeName();
+    platform::KeyboardLayout::activate(russianLayout());
+}
+
+void Tmain_Form::helpClick()
+{
+    const QString path = QDir(platform::SpecialFolders::programFolder()).filePath(kHelpFile);
+    if (!QFileInfo(path).isFile()) {
+        platform::MessageBox::show(this,
+            QStringLiteral("Не найден файл справки %1 в папке программы %2.")
+                .arg(kHelpFile, QDir::toNativeSeparators(QFileInfo(path).path())),
+            {}, platform::MsgIcon::Warning);
+        return;
+    }
+    if (!platform::Desktop::openFile(path)) {
+        platform::MessageBox::show(this,
+            QStringLiteral("Не удалось открыть файл справки %1. Для просмотра справки "
+                           "нужна программа, открывающая файлы CHM.")
+                .arg(QDir::toNativeSeparators(path)),
+            {}, platform::MsgIcon::Warning);
+    }
+}
+
+void Tmain_Form::aboutClick()
+{
+    platform::MessageBox::show(this,
+        QStringLiteral("Версия программы: ") + platform::ProgramVersion::displayVersion(), {},
+        platform::MsgIcon::Information);
+}
+
+void Tmain_Form::setViewCommandState()
+{
+    enableCommand({ tool_add_TB, addMenuItem, tool_del_TB, deleteMenuItem, tool_send_TB, tool_send }, false);
+    if (!number_ses_Label->text().isEmpty()) {
+        if (!stage_session_Label->isHidden())
+            enableCommand({ tool_seek_TB, seekMenuItem }, true);
+        enableCommand({ tool_edit_TB, editMenuItem }, false);
+    } else {
+        enableCommand({ tool_seek_TB, seekMenuItem }, false);
+    }
+    if (UniView && UniView->bidTreeHasRows()) {
+        enableCommand({ tool_edit_TB, editMenuItem }, true);
+        if (iMyBidIsSelected == 1)
+            enableCommand({ tool_del_TB, deleteMenuItem }, true);
+    }
+}
+
+void Tmain_Form::setEditCommandState()
+{
+    enableCommand({ tool_edit_TB, editMenuItem, tool_seek_TB, seekMenuItem }, false);
+    if (cbGoodsGroup->currentText().isEmpty())
+        return;
+    enableCommand({ tool_add_TB, addMenuItem, tool_del_TB, deleteMenuItem }, true);
+    enableCommand({ tool_send_TB, tool_send }, !packet_TB->isEnabled());
+    enableCommand({ tool_seek_TB, seekMenuItem }, false);
+}
+
+void Tmain_Form::pageChanged(int index)
+{
+    PaintLock lock(this);
+    runGuarded([&] { cxPageControl1PageChanging(index); });
+    m_activePage = index;
+    runGuarded([&] { cxPageControl1Change(); });
+}
+
+void Tmain_Form::cxPageControl1PageChanging(int newPage)
+{
+    switch (newPage) {
+    case PageCurrentBids: showingCurrentBids(); break;
+    case PageArchive: showingArchive(); break;
+    case PageEdit: showingEditPage(); break;
+    default: break;
+    }
+}
+
+void Tmain_Form::cxPageControl1Change()
+{
+    if (m_activePage == PageEdit)
+        enableCommand({ tool_edit_TB, editMenuItem, tool_seek_TB, seekMenuItem }, false);
+}
+
+void Tmain_Form::showingCurrentBids()
+{
+    btnFirmsCargoTB->setVisible(m_session.isSessionType4());
+    setViewCommandState();
+    enableCommand({ seek_in_session_TB }, true);
+    enableCommand({ set_start_price_TB }, false);
+    if (!UniView) {
+        btnFirmsCargoTB->setVisible(false);
+        return;
+    }
+    if (!UniView->filterRowHasNode())
+        enableCommand({ tool_edit_TB, editMenuItem }, false);
+    btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && m_session.isSessionType4());
+    // A bid was sent since the last refresh: list it.
+    if (!sSaveForSession.isEmpty())
+        tool_seek_TBClick();
+    repaintUniView();
+    if (UniView->isDepositButtonDown()) {
+        UniView->setDepositWindowShown(true);
+        UniView->setDepositButtonShown(true);
+    } else {
+        CheckDepositButton();
+    }
+    enableCommand({ packet_TB }, false);
+    hideWindow(MultySessionsForm);
+}
+
+void Tmain_Form::showingArchive()
+{
+    btnFirmsCargoTB->setVisible(m_session.isSessionType4());
+    setViewCommandState();
+    enableCommand({ tool_del_TB, deleteMenuItem, seek_in_session_TB, set_start_price_TB }, false);
+    hideWindow(seekOverSess_Form);
+    btnFirmsCargoTB->setVisible(false);
+    if (UniArchView) {
+        const bool hasRows = UniArchView->bidTreeHasRows();
+        enableCommand({ tool_edit_TB, editMenuItem }, hasRows);
+        btnFirmsCargoTB->setVisible(hasRows && m_session.isSessionType4());
+        UniArchView->repaintBids();
+    }
+    hideDepositWindowWhenButtonDown();
+    enableCommand({ packet_TB }, false);
+    hideWindow(MultySessionsForm);
+}
+
+void Tmain_Form::showingEditPage()
+{
+    if (UniForm) {
+        if (TUniForm* form = getUniFormObj()) {
+            if (!form->hasRows()) {
+                btnFirmsCargoTB->setVisible(false);
+            } else if (m_session.isSessionType4() && form->hasFocusedRow()) {
+                const QString financeSource = form->focusedFinanceSource();
+                if (!financeSource.isEmpty())
+                    btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
+            }
+        }
+    }
+    enableCommand({ tool_send_TB, tool_send, tool_add_TB, addMenuItem, tool_del_TB, deleteMenuItem }, true);
+    enableCommand({ seek_in_session_TB, set_start_price_TB }, false);
+    hideWindow(seekOverSess_Form);
+    hideDepositWindowWhenButtonDown();
+    if (UniView)
+        UniView->setDepositButtonShown(false);
+    if (m_session.inAddressDealStage()) {
+        enableCommand({ tool_add_TB }, false);
+        enableCommand({ set_start_price_TB }, true);
+    }
+    if (current_form != 0) {
+        if (TUniForm* form = getUniFormObj())
+            form->scheduleSendStateUpdate();
+    }
+}
+
+void Tmain_Form::hideDepositWindowWhenButtonDown()
+{
+    if (UniView && UniView->isDepositButtonDown())
+        UniView->setDepositWindowShown(false);
+}
+
+QList<TUniView*> Tmain_Form::existingViews() const
+{
+    QList<TUniView*> views;
+    if (UniView)
+        views.append(UniView);
+    if (UniArchView)
+        views.append(UniArchView);
+    return views;
+}
+
+void Tmain_Form::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    const Qt::WindowStates now = windowState();
+    if (now.testFlag(Qt::WindowMaximized) && !before.testFlag(Qt::WindowMaximized)) {
+        for (TUniView* view : existingViews())
+            view->realignPanels();
+    } else if (!(now & (Qt::WindowMaximized | Qt::WindowMinimized))
+        && (before & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        for (TUniView* view : existingViews())
+            view->resetTreeSizes();
+    }
+}
+
+void Tmain_Form::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    for (TUniView* view : existingViews())
+        view->realignPanels();
+}
+
+void Tmain_Form::showBidsCount(int count)
+{
+    lblBidsCounter->setText(QString::number(count));
+}
+
+void Tmain_Form::showConsigneesCommand(bool shown)
+{
+    btnFirmsCargoTB->setVisible(shown);
+}

@@ -1,0 +1,283 @@
+#pragma once
+
+#include "bidloader/datamodule/MainWindowRequests.h"
+#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/datamodule/WindowContext.h"
+#include "bidloader/look/DropDownCombo.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class GridColumn;
+class QAction;
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class TUniArchView;
+class TUniForm;
+class TUniView;
+class Tdata_Mod;
+
+// One bid-entry form of the edit page and its goods-group code, which is also its bid type.
+struct TMyRec {
+    TUniForm* form = nullptr;
+    int indx = 0;
+};
+
+// The main window: tool bar and menu, the header grid of trader, firm and broker's client, the
+// session panel and the pages of current bids, archive and bid entry. It writes the session state of
+// the window set, which the bid-entry forms and views read; they ask it for what they need through
+// MainWindowRequests.
+class Tmain_Form : public QMainWindow, public MainWindowRequests {
+    Q_OBJECT
+public:
+    // Pages of cxPageControl1, in order.
+    enum Page { PageCurrentBids = 0, PageArchive = 1, PageEdit = 2 };
+    // The layout the connect tool button switches to.
+    static QString russianLayout() { return QStringLiteral("00000419"); }
+
+    // A window of the program's window set: it keeps the set's session state up to date, asks the
+    // exchange through the set's data module, and its connect command reads the connection
+    // settings from that program ini file.
+    Tmain_Form(
+        SessionState& session, Tdata_Mod& data, const QString& programIniFile, QWidget* parent = nullptr);
+    ~Tmain_Form() override;
+
+    // What the other windows read of the signed-in user, the chosen session and the chosen client.
+    const SessionState& session() const { return m_session; }
+
+    // What the window shows, as the other windows read it.
+    // Goods-group code of the bid-entry form on show; 0 before the first one.
+    int goodsGroupOnShow() const { return current_form; }
+    // How many bid-entry forms the goods-group choice has made: one per goods group chosen.
+    int bidEntryFormCount() const { return int(FormList.size()); }
+    // Whether the header shows the client columns: a broker acting for the client chosen there.
+    bool clientColumnsShown() const { return show_client_combo == 1; }
+
+    // The bid-entry form of current_form, or none.
+    TUniForm* getUniFormObj() const;
+    // Position in FormList of the form of that goods-group code, or -1.
+    int FindFormIndex(int key) const;
+    // Releases the view's deposit button when it is down.
+    void resetDepositBtn();
+    void repaintUniView();
+    // The chosen session's number as the session panel shows it; empty before a choice.
+    QString sessionNumberText() const;
+    // The client cell of the header grid: the client a broker acts for, empty when none.
+    QString clientCellText() const;
+
+    // The page the rules treat as active. While the page-change rules run it is still the page
+    // being left.
+    int activePage() const { return m_activePage; }
+
+    // Command states shared with the session and goods-group choice.
+    void setViewCommandState();
+    void setEditCommandState();
+
+    // Chooses the session and shows the bids of that goods name in the current-bids view: the
+    // search window's jump. iIdNaprav 2 is selling, anything else buying.
+    void sessSelect(int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& sNameSession);
+    // Code of the goods group whose name the goods-group combo shows, "-1" when none.
+    QString findItem() const;
+    // What the bid-entry forms and the views ask of the main window.
+    int goodsGroupCode() const override;
+    ServiceColumnValues serviceColumnValues() const override;
+    QWidget* paintedWindow() override { return this; }
+    void showBidsCount(int count) override;
+    void showConsigneesCommand(bool shown) override;
+    void ShowGoodsGroupForm(int code);
+    void CreateGoodsGroupForm(int code);
+    // Columns of the bid-entry form on show that follow the session and the goods group.
+    void setFieldAnalogForUniForm();
+    void setFieldPlaceDestination();
+    void UpdateFirmsBuyerColumn();
+    void setBtnFirmCargoUniForm();
+
+    // Broker's client, agreement and branch header.
+    void LoadBrokerClients();
+    void broker_client_show();
+    void GetFirmBranchData();
+    void ClientComboBoxPropertiesInitPopup();
+    // text and row are the chosen item of the client list.
+    void ClientComboBoxPropertiesCloseUp(const QString& text, int row);
+    void FirmBranchComboBoxPropertiesCloseUp(const QString& text);
+
+    // Session look-up and goods-group combo.
+    void cxLookupComboBox1PropertiesInitPopup();
+    void name_session_LookComboPropertiesEditValueChanged();
+    void cxLookupComboBox1PropertiesCloseUp();
+    void cbGoodsGroupPropertiesInitPopup();
+    void cbGoodsGroupPropertiesCloseUp();
+    void LoadGoodsGroupPairs();
+    void FillGoodsGroups();
+
+    void tool_connect_TBClick();
+    void Connect_DBClick();
+    // Shows the exchange's notices again, at any time after connecting.
+    void tbNoticeClick();
+    void helpClick();
+    void aboutClick();
+
+signals:
+    void closed();
+
+protected:
+    // Whether the exchange offers the deposit button for the chosen session.
+    virtual void CheckDepositButton();
+    // The refresh command of the views.
+    virtual void tool_seek_TBClick();
+    // The views a newly chosen session gets and the bid-entry form of a goods group chosen for the
+    // first time; the window places them on their pages.
+    virtual TUniView* makeCurrentBidsView();
+    virtual TUniArchView* makeArchiveView();
+    virtual TUniForm* makeGoodsGroupForm(int code);
+    // What the window hands the forms and views it makes.
+    const WindowContext& windowContext() const { return m_context; }
+    // A bid was sent in the session of that number: the current-bids page lists it when shown next.
+    void noteSentBid(const QString& sessionNumber) { sSaveForSession = sessionNumber; }
+
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class HeaderGridDelegate; // the editors of the header grid's columns
+
+    // Commands: tool buttons (the action and its button share the name) and menu items.
+    QAction* tool_connect_TB = nullptr;
+    QAction* tool_add_TB = nullptr;
+    QAction* tool_edit_TB = nullptr;
+    QAction* tool_del_TB = nullptr;
+    QAction* tool_seek_TB = nullptr;
+    QAction* tbNotice = nullptr;
+    QAction* client_show_TB = nullptr;
+    QAction* tool_send_TB = nullptr;
+    QAction* seek_in_session_TB = nullptr;
+    QAction* packet_TB = nullptr;
+    QAction* set_start_price_TB = nullptr;
+    QAction* btnFirmsCargoTB = nullptr;
+    QAction* Connect_DB = nullptr;
+    QAction* exitMenuItem = nullptr;
+    QAction* addMenuItem = nullptr;
+    QAction* editMenuItem = nullptr;
+    QAction* deleteMenuItem = nullptr;
+    QAction* seekMenuItem = nullptr;
+    QAction* tool_send = nullptr;
+    QAction* client_show = nullptr;
+    QAction* aboutMenuItem = nullptr;
+    QAction* helpMenuItem = nullptr;
+
+    // Header grid.
+    QFrame* cxGrid1 = nullptr;
+    QTableView* cxGrid1TableView1 = nullptr;
+    GridColumn* FIOColumn = nullptr;
+    GridColumn* TrRegNumColumn = nullptr;
+    GridColumn* FirmColumn = nullptr;
+    GridColumn* FirmRegNumColumn = nullptr;
+    GridColumn* ClientColumn = nullptr;
+    GridColumn* ClRegNumColumn = nullptr;
+    GridColumn* TypeAgreementColumn = nullptr;
+    GridColumn* FirmBranchColumn = nullptr;
+
+    // Session panel.
+    DropDownCombo* name_session_LookCombo = nullptr;
+    QLabel* number_ses_Label = nullptr;
+    QLabel* time_session_Label = nullptr;
+    QLabel* stage_session_Label = nullptr;
+    QLabel* cur_date_Label = nullptr;
+
+    // Pages.
+    QTabWidget* cxPageControl1 = nullptr;
+    QWidget* First = nullptr;
+    QWidget* Second = nullptr;
+    QWidget* Third = nullptr;
+    DropDownCombo* cbGoodsGroup = nullptr;
+    QComboBox* cbGoodsGroupStatCode = nullptr;
+    QLabel* lblBidsCounter = nullptr;
+    QLabel* my_bid_Panel = nullptr;
+    QTabWidget* editPageControl = nullptr; // tabs hidden
+    QWidget* first_TS = nullptr; // hosts the bid-entry forms
+
+    // The connect sequence: true when signed in with both channels pointed at the exchange; false
+    // when the program was asked to end. Throws CommandAborted when it ends the connect command early.
+    bool ConnectToExchange();
+    bool CheckVersionAndLogin();
+    void LocateServices();
+    void ReadConnectionSettings();
+    void FillFirmHeader();
+    // The connect command: the sequence, then the pages shown and connecting disabled; false when
+    // the sequence did not connect.
+    bool connectAndShowPages();
+
+    void buildCommands();
+    void buildMenus();
+    QWidget* buildHeaderGrid();
+    QWidget* buildSessionPanel();
+    QWidget* buildPageControl();
+    QWidget* buildEditPage();
+    QAction* addToolCommand(
+        QToolBar* bar, const char* name, const QString& hint, int icon, bool checkStyle = false);
+    QAction* addMenuCommand(QMenu* menu, const char* name, const QString& text);
+    void connectCommand(QAction* action, void (Tmain_Form::*handler)());
+
+    void FormCreate();
+    void FormClose();
+    void pageChanged(int index);
+    void cxPageControl1PageChanging(int newPage);
+    void cxPageControl1Change();
+    void showingCurrentBids();
+    void showingArchive();
+    void showingEditPage();
+    void hideDepositWindowWhenButtonDown();
+    void connectSessionControls();
+    void connectHeaderControls();
+    // The consignees button follows the finance source of the focused row of the form on show.
+    void followFinanceSourceOfFocusedRow();
+    void setGridWidth(int width);
+    void fillSessionLookup();
+    void takeSessionValues();
+    void replaceViews();
+    // Header grid cell of that column in its one row.
+    QString headerCell(const GridColumn* column) const;
+    void setHeaderCell(const GridColumn* column, const QString& text);
+    QList<TUniView*> existingViews() const;
+
+    // The window's own state.
+    int current_form = 0; // goods-group code of the bid-entry form on show; 0 before the first one
+    TUniForm* UniFormUslOpl = nullptr;
+    int iMyBidIsSelected = 0;
+    int iMyBidIsSelectedArch = 0;
+    int show_client_combo = 0;
+    TUniForm* UniForm = nullptr; // the bid-entry form made last
+
+    // State of the window's own rules, written by the session and goods-group choice and the
+    // commands.
+    TUniView* UniView = nullptr;
+    TUniArchView* UniArchView = nullptr;
+    QList<TMyRec> FormList; // in creation order; the forms are freed when the window closes
+    int NameSessionLookComboChanged = 0;
+    int iShowAgreementsComboBox = 0;
+    QString sSaveForSession; // session number after a send, until the next refresh of the view
+    QStringList saArray; // goods groups: name, code, name, code…
+    QString sNameStatGroup; // goods-group name when its list was opened
+    QStringList ClientComboBoxItems; // the broker's clients offered in the client cell
+    QStringList FirmBranchComboBoxItems; // an empty item, then the branches of the client firm
+
+    int m_activePage = PageCurrentBids;
+    SessionState& m_session;
+    Tdata_Mod& m_data;
+    // What the window hands the forms and views it makes.
+    WindowContext m_context { m_session, *this, m_data };
+    QString m_programIniFile;
+    QString LKL; // keyboard layout active before the connect tool button switched it
+};

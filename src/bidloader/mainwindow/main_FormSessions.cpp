@@ -1,0 +1,380 @@
+// The main window's session choice and goods-group choice: the session look-up, the session-wide
+// values, the views of the session, the deposit button, the goods-group list and the bid-entry form
+// of each goods group.
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/look/DropDownCombo.h"
+#include "bidloader/look/PaintLock.h"
+#include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/mainwindow/main_FormRules.h"
+#include "bidloader/views/UUniArchView.h"
+#include "bidloader/views/UUniView.h"
+#include "platform/Error.h"
+#include "platform/FormatSettings.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+
+using namespace mainform;
+
+namespace {
+
+constexpr int kCurrentBidsBidType = 11;
+constexpr int kViewsMarketType = 1;
+constexpr int kViewsClientGrid = 0;
+constexpr int kSellingNaprav = 2;
+
+int asInt(const QVariant& value)
+{
+    return value.isValid() && !value.isNull() ? value.toInt() : 0;
+}
+
+} // namespace
+
+void Tmain_Form::connectSessionControls()
+{
+    const auto guarded = [this](void (Tmain_Form::*handler)()) {
+        return [this, handler] { runGuarded([&] { (this->*handler)(); }); };
+    };
+    connect(name_session_LookCombo, &DropDownCombo::initPopup, this,
+        guarded(&Tmain_Form::cxLookupComboBox1PropertiesInitPopup));
+    connect(name_session_LookCombo, &QComboBox::currentIndexChanged, this,
+        guarded(&Tmain_Form::name_session_LookComboPropertiesEditValueChanged));
+    connect(name_session_LookCombo, &DropDownCombo::closeUp, this,
+        guarded(&Tmain_Form::cxLookupComboBox1PropertiesCloseUp));
+    connect(
+        cbGoodsGroup, &DropDownCombo::initPopup, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesInitPopup));
+    connect(cbGoodsGroup, &DropDownCombo::closeUp, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesCloseUp));
+}
+
+void Tmain_Form::cxLookupComboBox1PropertiesInitPopup()
+{
+    m_data.GetSessionsData(QString());
+    fillSessionLookup();
+    name_session_LookCombo->setReadOnly(false);
+}
+
+// The look-up lists the rows of the sessions dataset in their order, so an item index is a row
+// number. The session already chosen stays chosen when it is still offered.
+void Tmain_Form::fillSessionLookup()
+{
+    const QVariant chosen = name_session_LookCombo->currentData();
+    const QSignalBlocker blocker(name_session_LookCombo);
+    auto* model = qobject_cast<QStandardItemModel*>(name_session_LookCombo->model());
+    model->removeRows(0, model->rowCount());
+    const dataset::ClientDataSet& sessions = *m_data.sessions_CDS;
+    const int name = sessions.fieldNo(u"NAME_SESSION");
+    const int begin = sessions.fieldNo(u"TIME_BEGIN");
+    const int id = sessions.fieldNo(u"ID_SESSION");
+    int chosenRow = -1;
+    for (int row = 0; row < sessions.recordCount(); ++row) {
+        const QVariant sessionId = sessions.valueAt(row, id);
+        auto* nameItem = new QStandardItem(asText(sessions.valueAt(row, name)));
+        nameItem->setData(sessionId, Qt::UserRole);
+        model->appendRow({ nameItem, new QStandardItem(asText(sessions.valueAt(row, begin))),
+            new QStandardItem(asText(sessionId)) });
+        if (chosen.isValid() && sessionId == chosen)
+            chosenRow = row;
+    }
+    name_session_LookCombo->setCurrentIndex(chosenRow);
+    if (chosenRow >= 0)
+        m_data.sessions_CDS->setCurrentRow(chosenRow);
+}
+
+void Tmain_Form::name_session_LookComboPropertiesEditValueChanged()
+{
+    const int row = name_session_LookCombo->currentIndex();
+    if (row >= 0 && row < m_data.sessions_CDS->recordCount())
+        m_data.sessions_CDS->setCurrentRow(row);
+    NameSessionLookComboChanged = 1;
+    if (!FormList.isEmpty()) {
+        my_bid_Panel->clear();
+        if (MultySessionsForm)
+            MultySessionsForm->ReloadSessions();
+    }
+}
+
+void Tmain_Form::cxLookupComboBox1PropertiesCloseUp()
+{
+    PaintLock lock(this);
+    if (NameSessionLookComboChanged != 1)
+        return;
+    NameSessionLookComboChanged = 0;
+    const QList<QLabel*> labels { number_ses_Label, time_session_Label, stage_session_Label, cur_date_Label };
+    if (name_session_LookCombo->currentText().isEmpty()) {
+        for (QLabel* label : labels)
+            label->hide();
+        cxPageControl1->setEnabled(false);
+        return;
+    }
+    takeSessionValues();
+    for (QLabel* label : labels)
+        label->show();
+    enableCommand({ tool_edit_TB, editMenuItem }, false);
+    enableCommand({ tool_seek_TB, seekMenuItem }, true);
+    cxPageControl1->setEnabled(true);
+    if (m_session.firm_is_broker)
+        LoadBrokerClients();
+    name_session_LookCombo->setReadOnly(true);
+    replaceViews();
+    setFieldAnalogForUniForm();
+    setFieldPlaceDestination();
+    UpdateFirmsBuyerColumn();
+    enableCommand({ set_start_price_TB }, false);
+    cxGrid1TableView1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    if (m_session.inAddressDealStage() && activePage() == PageEdit)
+        enableCommand({ set_start_price_TB }, true);
+}
+
+void Tmain_Form::takeSessionValues()
+{
+    const dataset::ClientDataSet& row = *m_data.sessions_CDS;
+    m_session.id_session = asInt(row.value(u"id_session"));
+    number_ses_Label->setText(asText(row.value(u"id_session")));
+    m_session.id_type_market = asInt(row.value(u"id_type_market"));
+    m_session.id_session_stage = asInt(row.value(u"id_session_stage"));
+    time_session_Label->setText(asText(row.value(u"time_begin")));
+    stage_session_Label->setText(asText(row.value(u"name_session_stage")));
+    cur_date_Label->setText(asText(row.value(u"cur_date")));
+    m_session.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
+    m_session.vPriceStepPercent = row.value(u"price_step");
+    name_session_LookCombo->setToolTip(asText(row.value(u"name_session")));
+    m_session.vTypeSession = row.value(u"id_session_type");
+}
+
+// The views of the previous session go; the new session gets its own.
+void Tmain_Form::replaceViews()
+{
+    delete UniView;
+    delete UniArchView;
+    UniView = makeCurrentBidsView();
+    First->layout()->addWidget(UniView);
+    UniView->setDepositButtonEnabled(true);
+    UniView->setDepositButtonShown(false);
+    UniView->setDepositWindowShown(false);
+    UniView->setDepositButtonDown(true);
+    UniView->setFirstDepositCheck(true);
+    CheckDepositButton();
+    UniView->setDepositButtonDown(false);
+
+    UniArchView = makeArchiveView();
+    Second->layout()->addWidget(UniArchView);
+}
+
+TUniView* Tmain_Form::makeCurrentBidsView()
+{
+    return new TUniView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, m_context);
+}
+
+TUniArchView* Tmain_Form::makeArchiveView()
+{
+    return new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, m_context);
+}
+
+void Tmain_Form::CheckDepositButton()
+{
+    if (!UniView)
+        return;
+    int show = 0;
+    m_data.GetDepositInfoBtnShow(m_session.id_session, m_session.id_trader, m_session.id_firm, show);
+    if (show <= 0) {
+        UniView->setDepositWindowShown(false);
+        UniView->setDepositButtonDown(false);
+        UniView->setDepositButtonShown(false);
+    } else {
+        UniView->setDepositButtonDown(false);
+        UniView->setDepositButtonShown(true);
+        UniView->setDepositWindowShown(false);
+    }
+    UniView->setFirstDepositCheck(false);
+}
+
+void Tmain_Form::sessSelect(
+    int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& /*sNameSession*/)
+{
+    m_data.GetSessionsData(QString());
+    fillSessionLookup();
+    dataset::ClientDataSet& sessions = *m_data.sessions_CDS;
+    if (!sessions.locate(u"id_session", iIdSession))
+        throw platform::UserError(
+            QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(iIdSession));
+    name_session_LookCombo->setCurrentIndex(sessions.currentRow());
+    cxLookupComboBox1PropertiesCloseUp();
+
+    if (!UniView)
+        return;
+    UniView->showGoodsOfDirection(
+        iIdNaprav == kSellingNaprav ? QStringLiteral("продажа") : QStringLiteral("покупка"), sNameGood);
+    tool_seek_TBClick();
+}
+
+void Tmain_Form::cbGoodsGroupPropertiesInitPopup()
+{
+    cbGoodsGroup->setReadOnly(false);
+    sNameStatGroup = cbGoodsGroup->currentText();
+    LoadGoodsGroupPairs();
+    FillGoodsGroups();
+}
+
+void Tmain_Form::LoadGoodsGroupPairs()
+{
+    int iRezult = 0;
+    saArray = m_data.loader().GetNsiData1(
+        0, m_session.id_type_market, m_session.id_session, QStringLiteral("70"), iRezult);
+}
+
+void Tmain_Form::FillGoodsGroups()
+{
+    const QSignalBlocker names(cbGoodsGroup);
+    const QSignalBlocker codes(cbGoodsGroupStatCode);
+    cbGoodsGroup->clear();
+    cbGoodsGroupStatCode->clear();
+    for (int i = 0; i + 1 < saArray.size(); i += 2) {
+        cbGoodsGroup->addItem(saArray.at(i));
+        cbGoodsGroupStatCode->addItem(saArray.at(i + 1));
+    }
+    // The name shown before the list was opened stays shown, offered in the new list or not.
+    cbGoodsGroup->setCurrentIndex(cbGoodsGroup->findText(sNameStatGroup));
+    cbGoodsGroup->setEditText(sNameStatGroup);
+}
+
+void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
+{
+    if (cbGoodsGroup->currentText().isEmpty() && !sNameStatGroup.isEmpty())
+        cbGoodsGroup->setEditText(sNameStatGroup);
+    my_bid_Panel->setText(cbGoodsGroup->currentText());
+    bool isNumber = false;
+    const int code = findItem().toInt(&isNumber);
+    if (!isNumber)
+        throw platform::UserError(
+            QStringLiteral("Код товарной группы '%1' не является целым числом").arg(findItem()));
+    if (code == -1) {
+        enableCommand({ packet_TB }, false);
+        if (MultySessionsForm)
+            MultySessionsForm->HideAndClearLog();
+        return;
+    }
+    if (code == current_form)
+        return;
+    ShowGoodsGroupForm(code);
+    setEditCommandState();
+    enableCommand({ tool_seek_TB, seekMenuItem }, false);
+    enableCommand({ tool_add_TB, addMenuItem }, true);
+    cbGoodsGroup->setReadOnly(true);
+    setBtnFirmCargoUniForm();
+    setFieldAnalogForUniForm();
+    setFieldPlaceDestination();
+    UpdateFirmsBuyerColumn();
+}
+
+QString Tmain_Form::findItem() const
+{
+    const QString name = cbGoodsGroup->currentText();
+    for (int i = 0; i + 1 < saArray.size(); ++i) {
+        if (saArray.at(i) == name)
+            return saArray.at(i + 1);
+    }
+    return QStringLiteral("-1");
+}
+
+int Tmain_Form::goodsGroupCode() const
+{
+    bool ok = false;
+    const int code = findItem().toInt(&ok);
+    return ok ? code : -1;
+}
+
+void Tmain_Form::ShowGoodsGroupForm(int code)
+{
+    const int index = FindFormIndex(code);
+    if (index < 0) {
+        if (current_form != 0) {
+            if (TUniForm* shown = getUniFormObj())
+                shown->hide();
+        }
+        CreateGoodsGroupForm(code);
+        UniForm->show();
+        UniFormUslOpl = UniForm;
+        return;
+    }
+    if (code == current_form)
+        return;
+    if (TUniForm* shown = getUniFormObj())
+        shown->hide();
+    TUniForm* form = FormList.at(index).form;
+    form->show();
+    form->update();
+    current_form = code;
+    UniFormUslOpl = form;
+}
+
+void Tmain_Form::CreateGoodsGroupForm(int code)
+{
+    TUniForm* form = makeGoodsGroupForm(code);
+    first_TS->layout()->addWidget(form);
+    form->show();
+    UniForm = form;
+    current_form = code;
+    FormList.append(TMyRec { form, code });
+}
+
+TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
+{
+    return new TUniForm(code, m_session.id_type_market, 1, m_context, first_TS);
+}
+
+void Tmain_Form::setFieldAnalogForUniForm()
+{
+    // The form's own visibility, whichever page is active: only the last made form on show counts.
+    if (!UniForm || !UniForm->hasVisibleColumn() || UniForm->isHidden())
+        return;
+    TUniForm* shown = getUniFormObj();
+    if (!shown)
+        return;
+    if (!m_session.isSessionType4())
+        shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
+    else if (shown->analog().isValid() && !shown->analog().isNull())
+        shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
+}
+
+void Tmain_Form::setFieldPlaceDestination()
+{
+    if (!UniForm || !UniForm->hasVisibleColumn())
+        return;
+    TUniForm* shown = getUniFormObj();
+    if (!shown)
+        return;
+    shown->setColumnShown(QStringLiteral("PLACE_DESTINATION"),
+        m_session.id_type_market == 0 && cbGoodsGroup->currentText() != QLatin1String("25"));
+}
+
+void Tmain_Form::UpdateFirmsBuyerColumn()
+{
+    if (UniForm && UniForm->hasVisibleColumn() && !UniForm->isHidden())
+        UniForm->SetFirmsBuyerColumn();
+}
+
+void Tmain_Form::setBtnFirmCargoUniForm()
+{
+    btnFirmsCargoTB->setVisible(false);
+    if (UniForm)
+        followFinanceSourceOfFocusedRow();
+}
+
+void Tmain_Form::followFinanceSourceOfFocusedRow()
+{
+    TUniForm* shown = getUniFormObj();
+    if (!shown || !shown->hasFocusedRow())
+        return;
+    const QString financeSource = shown->focusedFinanceSource();
+    if (!financeSource.isEmpty())
+        btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
+}

@@ -1,0 +1,390 @@
+#include "bidloader/views/UUniView.h"
+
+#include "bidloader/datamodule/DataModProviders.h"
+#include "bidloader/datamodule/MainWindowRequests.h"
+#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/datamodule/WindowContext.h"
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/look/DropDownCombo.h"
+#include "bidloader/look/PaintLock.h"
+#include "bidloader/views/BidTreeModel.h"
+#include "bidloader/views/FilterCellDelegate.h"
+#include "bidloader/views/LotInfoPanel.h"
+#include "bidloader/views/ViewPainting.h"
+#include "dataset/ClientDataSet.h"
+#include "platform/FormatSettings.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+DropDownCombo* fixedList(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* combo = new DropDownCombo(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return combo;
+}
+
+QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr)
+{
+    auto* l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+} // namespace
+
+TUniView::TUniView(const WindowContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_session(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_data(context.data)
+{
+    buildForm();
+}
+
+TUniView::TUniView(int bidType, int typeMarket, int clientGrid, const WindowContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_session(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_data(context.data)
+    , bid_type(bidType)
+    , type_market(typeMarket)
+    , client_grid(clientGrid)
+{
+    buildForm();
+    idClientGridNumber = clientGrid;
+    BuildColumns();
+    iBtnInfoPressed = 0;
+    Panel4->hide();
+    iCurrentPage = 1;
+}
+
+TUniView::~TUniView() = default;
+
+void TUniView::buildForm()
+{
+    setObjectName(QStringLiteral("UniView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    headerBox = new QWidget(this);
+    auto* header = new QHBoxLayout(headerBox);
+    header->setContentsMargins(4, 2, 4, 2);
+    cbxNaprav = fixedList(headerBox, "cbxNaprav", { QStringLiteral("покупка"), QStringLiteral("продажа") });
+    cbxView = fixedList(headerBox, "cbxView",
+        { QStringLiteral("Все заявки"), QStringLiteral("Мои заявки"),
+            QStringLiteral("Мои заявки, отклоненные отделом") });
+    cbxPageSize = fixedList(headerBox, "cbxPageSize",
+        { QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("60") });
+    cbxPageSize->setCurrentIndex(1);
+    btnInfo = new QToolButton(headerBox);
+    btnInfo->setObjectName(QStringLiteral("btnInfo"));
+    btnInfo->setText(QStringLiteral("Подробнее о заявке"));
+    btnInfo->setCheckable(true);
+    auto* deposit = new QPushButton(QStringLiteral("Расчет задатка на сессию"), headerBox);
+    deposit->setObjectName(QStringLiteral("depositBtn"));
+    deposit->setCheckable(true);
+    deposit->setEnabled(false);
+    depositBtn = deposit;
+    header->addWidget(label(headerBox, QStringLiteral("Направление")));
+    header->addWidget(cbxNaprav);
+    header->addWidget(label(headerBox, QStringLiteral("Просмотреть")));
+    header->addWidget(cbxView);
+    header->addWidget(label(headerBox, QStringLiteral("Выводить по")));
+    header->addWidget(cbxPageSize);
+    header->addWidget(btnInfo);
+    header->addWidget(depositBtn);
+    header->addStretch(1);
+    layout->addWidget(headerBox);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(4);
+    auto* trees = new QWidget(Splitter1);
+    auto* treesLayout = new QVBoxLayout(trees);
+    treesLayout->setContentsMargins(0, 0, 0, 0);
+    treesLayout->setSpacing(0);
+    auto* filterLine = new QHBoxLayout;
+    filterLine->setSpacing(0);
+    cxTreeList1 = new QTreeView(trees);
+    cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
+    cxTreeList1->setHeaderHidden(true);
+    cxTreeList1->setRootIsDecorated(false);
+    cxTreeList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cxTreeList1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cxTreeList1->setFixedHeight(fontMetrics().height() + 14);
+    cxTreeList1->header()->setSectionsMovable(false);
+    auto* clear = new QToolButton(trees);
+    clear->setObjectName(QStringLiteral("btnFilter"));
+    clear->setText(QStringLiteral("✕"));
+    clear->setToolTip(QStringLiteral("Очистить фильтр"));
+    btnFilter = clear;
+    filterLine->addWidget(cxTreeList1, 1);
+    filterLine->addWidget(btnFilter);
+    treesLayout->addLayout(filterLine);
+
+    cxDBTreeList1 = new QTreeView(trees);
+    cxDBTreeList1->setObjectName(QStringLiteral("cxDBTreeList1"));
+    cxDBTreeList1->setHeader(new BandHeaderView(cxDBTreeList1));
+    cxDBTreeList1->setItemDelegate(new BidCellDelegate(cxDBTreeList1));
+    cxDBTreeList1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxDBTreeList1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxDBTreeList1->setWordWrap(true);
+    cxDBTreeList1->setUniformRowHeights(false);
+    cxDBTreeList1->setIndentation(12);
+    cxDBTreeList1->setIconSize(QSize(12, 12));
+    cxDBTreeList1->header()->setStretchLastSection(true);
+    m_bids = new BidTreeModel(this);
+    cxDBTreeList1->setModel(m_bids);
+    treesLayout->addWidget(cxDBTreeList1, 1);
+
+    Panel4 = new LotInfoPanel(Splitter1);
+    Splitter1->addWidget(trees);
+    Splitter1->addWidget(Panel4);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setSizes({ 900, 300 });
+    Panel4->hide();
+    layout->addWidget(Splitter1, 1);
+
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(4, 0, 4, 2);
+    cxScrollBar1 = new QScrollBar(Qt::Horizontal, this);
+    cxScrollBar1->setObjectName(QStringLiteral("cxScrollBar1"));
+    cxScrollBar1->setRange(1, 2);
+    cxScrollBar1->setPageStep(1);
+    lblCurList = label(this, QStringLiteral("1"), "lblCurList");
+    pnlViewAct = label(this, QStringLiteral("1-40"), "pnlViewAct");
+    pnlAllLot = label(this, QStringLiteral("0"), "pnlAllLot");
+    status->addWidget(cxScrollBar1, 1);
+    status->addWidget(label(this, QStringLiteral("Раздел ")));
+    status->addWidget(lblCurList);
+    status->addWidget(label(this, QStringLiteral("Заявки:")));
+    status->addWidget(pnlViewAct);
+    status->addWidget(label(this, QStringLiteral("Всего заявок")));
+    status->addWidget(pnlAllLot);
+    layout->addLayout(status);
+
+    cdsView = new dataset::ClientDataSet(this);
+    cdsView->setObjectName(QStringLiteral("cdsView"));
+
+    connect(cbxView, &DropDownCombo::initPopup, this, [this] { cbxViewPropertiesInitPopup(); });
+    connect(cbxNaprav, &DropDownCombo::initPopup, this, [this] { cbxNapravPropertiesInitPopup(); });
+    connect(cbxNaprav, &DropDownCombo::closeUp, this, [this] { cbxNapravPropertiesCloseUp(); });
+    connect(btnFilter, &QAbstractButton::clicked, this, [this] { clearFilter(); });
+    connect(btnInfo, &QAbstractButton::clicked, this, [this] { btnInfoClick(); });
+    connect(cxScrollBar1, &QScrollBar::valueChanged, this, [this](int position) { scrollChanged(position); });
+    connect(cxDBTreeList1, &QTreeView::collapsed, this, [this](const QModelIndex& i) { rowCollapsed(i); });
+    connect(cxDBTreeList1, &QTreeView::expanded, this, [this](const QModelIndex& i) { rowExpanded(i); });
+    connect(cxDBTreeList1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) { focusedNodeChanged(current); });
+    connect(cxDBTreeList1->header(), &QHeaderView::sectionResized, this, [this] { AlignFilterRow(); });
+    connect(Panel4, &LotInfoPanel::lotRowFocused, this, [this] { Panel4->showClassifierHint(gsNameOkrb); });
+}
+
+void TUniView::BuildColumns()
+{
+    dataset::ClientDataSet& rows = *m_data.cdsUniViewTemplate;
+    rows.close();
+    rows.params().setValue(u"one", idClientGridNumber);
+    rows.open();
+    lsumList = readViewTemplate(rows);
+    m_bids->setColumns(lsumList);
+    for (const ViewColumnInfo& column : lsumList) {
+        cxDBTreeList1->setColumnHidden(column.ColumnNum, !column.visible);
+        if (!column.width.isNull() && column.width.isValid() && column.width.toInt() > 0)
+            cxDBTreeList1->setColumnWidth(column.ColumnNum, column.width.toInt());
+    }
+    BuildFilterRow();
+    iCurrentPage = 1;
+    setReasonRejectColumn();
+}
+
+void TUniView::BuildFilterRow()
+{
+    m_filter = new QStandardItemModel(1, int(lsumList.size()), this);
+    cxTreeList1->setModel(m_filter);
+    cxTreeList1->setItemDelegate(new FilterCellDelegate(lsumList, cxTreeList1));
+    for (const ViewColumnInfo& column : lsumList) {
+        cxTreeList1->setColumnHidden(column.ColumnNum, cxDBTreeList1->isColumnHidden(column.ColumnNum));
+        cxTreeList1->openPersistentEditor(m_filter->index(0, column.ColumnNum));
+    }
+    AlignFilterRow();
+}
+
+void TUniView::AlignFilterRow()
+{
+    if (!m_filter || m_filter->columnCount() != m_bids->columnCount())
+        return;
+    int lastVisible = -1;
+    for (int c = 0; c < m_bids->columnCount(); ++c) {
+        cxTreeList1->setColumnHidden(c, cxDBTreeList1->isColumnHidden(c));
+        if (!cxDBTreeList1->isColumnHidden(c))
+            lastVisible = c;
+    }
+    for (int c = 0; c < m_bids->columnCount(); ++c) {
+        if (cxDBTreeList1->isColumnHidden(c))
+            continue;
+        int width = cxDBTreeList1->columnWidth(c);
+        if (c == lastVisible)
+            width = std::max(0, width - btnFilter->width());
+        cxTreeList1->setColumnWidth(c, width);
+    }
+    cxTreeList1->viewport()->update();
+}
+
+void TUniView::commitFilterEdit()
+{
+    if (QWidget* editor = cxTreeList1->focusWidget())
+        editor->clearFocus();
+}
+
+QString TUniView::filterCellText(int column) const
+{
+    return m_filter ? m_filter->index(0, column).data(Qt::EditRole).toString() : QString();
+}
+
+void TUniView::clearFilter()
+{
+    commitFilterEdit();
+    if (!m_filter)
+        return;
+    for (int c = 0; c < m_filter->columnCount(); ++c)
+        m_filter->setData(m_filter->index(0, c), QVariant());
+}
+
+bool TUniView::filterRowHasNode() const
+{
+    return cxTreeList1->model() && cxTreeList1->model()->rowCount() > 0;
+}
+
+bool TUniView::bidTreeHasRows() const
+{
+    return cxDBTreeList1->model() && cxDBTreeList1->model()->rowCount() > 0;
+}
+
+QString TUniView::viewKindText() const
+{
+    return cbxView->currentText();
+}
+
+QString TUniView::directionText() const
+{
+    return cbxNaprav->currentText();
+}
+
+void TUniView::cbxViewPropertiesInitPopup()
+{
+    if (!m_session.inAddressDealStage() || m_session.iRole != 0)
+        return;
+    const QSignalBlocker blocker(cbxView);
+    const QString chosen = cbxView->currentText();
+    cbxView->clear();
+    cbxView->addItems({ QStringLiteral("Мои заявки"), QStringLiteral("Мои заявки, отклоненные отделом") });
+    cbxView->setCurrentIndex(cbxView->findText(chosen));
+}
+
+void TUniView::cbxNapravPropertiesInitPopup()
+{
+    if (!m_session.inAddressDealStage())
+        return;
+    // Address deals are sales only: the direction is fixed.
+    cbxNaprav->setCurrentIndex(1);
+    cbxNaprav->setEnabled(false);
+}
+
+void TUniView::cbxNapravPropertiesCloseUp()
+{
+    const bool type4 = SessionState::isType4(m_session.vTypeSession);
+    m_mainWindow.showConsigneesCommand(cbxNaprav->currentIndex() == 0 && bidTreeHasRows() && type4);
+}
+
+void TUniView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_session.inAddressDealStage()) {
+        cbxNaprav->setCurrentIndex(1);
+        cbxView->setCurrentIndex(1);
+    }
+}
+
+void TUniView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    AlignFilterRow();
+}
+
+void TUniView::realignPanels()
+{
+    layout()->invalidate();
+    layout()->activate();
+    AlignFilterRow();
+}
+
+void TUniView::resetTreeSizes()
+{
+    for (QTreeView* tree : { cxTreeList1, cxDBTreeList1 })
+        tree->updateGeometry();
+}
+
+void TUniView::repaintBids()
+{
+    cxDBTreeList1->viewport()->update();
+}
+
+void TUniView::showGoodsOfDirection(const QString& direction, const QString& goodsName)
+{
+    cbxNaprav->setCurrentIndex(cbxNaprav->findText(direction));
+    cbxView->setCurrentIndex(cbxView->findText(QStringLiteral("Все заявки")));
+    QAbstractItemModel* filter = cxTreeList1->model();
+    if (!filter || filter->rowCount() == 0)
+        return;
+    int visible = 0;
+    for (int c = 0; c < filter->columnCount(); ++c) {
+        if (cxTreeList1->isColumnHidden(c))
+            continue;
+        if (visible++ == 1) {
+            filter->setData(filter->index(0, c), goodsName);
+            return;
+        }
+    }
+}
+
+void TUniView::setDepositButtonEnabled(bool enabled)
+{
+    depositBtn->setEnabled(enabled);
+}
+
+void TUniView::setDepositButtonShown(bool shown)
+{
+    depositBtn->setVisible(shown);
+}
+
+void TUniView::setDepositButtonDown(bool down)
+{
+    depositBtn->setChecked(down);
+}
+
+bool TUniView::isDepositButtonDown() const
+{
+    return depositBtn->isChecked();
+}
+
+void TUniView::setDepositWindowShown(bool shown)
+{
+    if (depositForm)
+        depositForm->setVisible(shown);
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "bidloader/views/ViewTemplate.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class BidTreeModel;
+class MainWindowRequests;
+class Tdata_Mod;
+struct SessionState;
+struct WindowContext;
+class DropDownCombo;
+class LotInfoPanel;
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QModelIndex;
+class QScrollBar;
+class QSplitter;
+class QStandardItemModel;
+class QToolButton;
+class QTreeView;
+
+namespace dataset {
+class ClientDataSet;
+}
+
+// The bids of one trading session, one page at a time: a two-level tree of lots and sub-lots whose
+// columns come from the exchange's view template, a filter line above it, the choice of direction,
+// view kind and page size, a paging scroll bar with counters, and the lot information panel.
+//
+// The view reads the program's state and reaches the main window only through the window set's
+// context, and asks the exchange through the data module it is given. The main window drives it
+// through the calls below.
+class TUniView : public QWidget {
+    Q_OBJECT
+public:
+    // A view without template columns: nothing is asked of the exchange until a template is given.
+    explicit TUniView(const WindowContext& context, QWidget* parent = nullptr);
+    // A view with the columns of the exchange's view template for that client grid. bidType and
+    // typeMarket are kept but not used.
+    TUniView(
+        int bidType, int typeMarket, int clientGrid, const WindowContext& context, QWidget* parent = nullptr);
+    ~TUniView() override;
+
+    // What the view was made for.
+    int bidType() const { return bid_type; }
+    int typeMarket() const { return type_market; }
+    int clientGrid() const { return client_grid; }
+
+    // Loads page 1 for the chosen direction, view kind and filters.
+    virtual void GetFirstPage(int id_session, int id_trader);
+    // Identifiers of the focused lot for editing: its own "id_good" twice for a lot with sub-lots,
+    // its "id_good" and "" for a lone lot, the lot's "id_good" twice for a sub-lot.
+    void GetLotIdGoods(QString& sIdGood, QString& sAddGood) const;
+    // The lot to focus after the focused one is deleted: the next lot, else the previous; -1 for none.
+    void GetFocusBeforeDel(int& iIdGood) const;
+    void SetFocusAfterDel(int iIdGood);
+    // Hides the lot information panel.
+    void CloseVg();
+
+    // What the main window reads and asks.
+    bool filterRowHasNode() const;
+    bool bidTreeHasRows() const;
+    QString viewKindText() const;
+    QString directionText() const;
+    // The focused row's value of that field; Null without a focused row.
+    QVariant focusedValue(const QString& field) const;
+    // The search window's jump: direction, "Все заявки" and the goods name in the second filter cell.
+    void showGoodsOfDirection(const QString& direction, const QString& goodsName);
+    void repaintBids();
+    // The deposit button and its window.
+    void setDepositButtonEnabled(bool enabled);
+    void setDepositButtonShown(bool shown);
+    void setDepositButtonDown(bool down);
+    bool isDepositButtonDown() const;
+    void setDepositWindowShown(bool shown);
+    // The main window's first check of the deposit button for a new view is running.
+    void setFirstDepositCheck(bool running) { iDepositBtnVFirst = running ? 1 : 0; }
+    bool firstDepositCheckRunning() const { return iDepositBtnVFirst == 1; }
+
+    // The window was maximised or resized: lay the filter, bid-tree and detail panels out again.
+    virtual void realignPanels();
+    // The window was restored: the trees compute their sizes afresh.
+    virtual void resetTreeSizes();
+
+protected:
+    // The head of the view-parameter string (the archive view builds it the same way).
+    virtual QString BuildParamsHead() const;
+    // The analog value that decides the analog column, and the session type of the shown bids.
+    virtual QVariant GetAnalogValue() const;
+    virtual QVariant GetSessionType() const;
+    // The view-kind list opens.
+    virtual void cbxViewPropertiesInitPopup();
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // What the window set gave the view: the program's state, the main window, the data module.
+    const SessionState& m_session;
+    MainWindowRequests& m_mainWindow;
+    Tdata_Mod& m_data;
+
+    // 1 in the archive view: every request carries the archive flag "YES".
+    int iGetFromArch = 0;
+    dataset::ClientDataSet* cdsView = nullptr;
+    // Controls the archive view changes: its own view kinds, no deposit button.
+    DropDownCombo* cbxView = nullptr; // view kind
+    QAbstractButton* depositBtn = nullptr;
+    QWidget* depositForm = nullptr; // the deposit window, when there is one
+
+private:
+    void buildForm();
+    void BuildColumns();
+    void BuildFilterRow();
+    void AlignFilterRow();
+    void clearFilter();
+    void commitFilterEdit();
+    QString filterCellText(int column) const;
+
+    // Paging.
+    void buildParams();
+    void GetBidCount();
+    void CalcPageBounds();
+    void LoadPage();
+    void SetScrollRange(int position);
+    void scrollChanged(int position);
+    QString rangeText() const;
+    int pageSize() const;
+
+    // Columns that follow the view kind, direction and session.
+    void setReasonRejectColumn();
+    void SetAnalogColumn(const QVariant& value);
+    void setColumnShown(const QString& name, bool shown);
+    bool isColumnShown(const QString& name) const;
+
+    // Combo rules.
+    void cbxNapravPropertiesInitPopup();
+    void cbxNapravPropertiesCloseUp();
+
+    // Tree.
+    void rowCollapsed(const QModelIndex& index);
+    void rowExpanded(const QModelIndex& index);
+    QModelIndex focusedIndex() const;
+    bool isCollapsedParent(const QModelIndex& index) const;
+    // The view's dataset follows the focused row, as the analog rules read its current record.
+    void followFocusInDataSet(const QModelIndex& focused);
+
+    // Lot information panel.
+    void btnInfoClick();
+    void ShowLotInfo();
+    void FillLotInfo();
+    void FillParticipantInfo();
+    void hideLotInfo();
+    void focusedNodeChanged(const QModelIndex& current);
+
+    QWidget* headerBox = nullptr;
+    DropDownCombo* cbxNaprav = nullptr; // trading direction
+    DropDownCombo* cbxPageSize = nullptr;
+    QToolButton* btnInfo = nullptr;
+    QTreeView* cxTreeList1 = nullptr; // the one-row filter line
+    QAbstractButton* btnFilter = nullptr;
+    QTreeView* cxDBTreeList1 = nullptr; // the bid tree
+    QScrollBar* cxScrollBar1 = nullptr;
+    QLabel* lblCurList = nullptr;
+    QLabel* pnlViewAct = nullptr;
+    QLabel* pnlAllLot = nullptr;
+    LotInfoPanel* Panel4 = nullptr;
+
+    QString sParams;
+    QList<ViewColumnInfo> lsumList;
+    int bid_type = 0; // kept, not used
+    int type_market = 0; // kept, not used
+    int client_grid = 0;
+    // Session and trader of the latest GetFirstPage.
+    int id_session_view = 0;
+    int id_trader_view = 0;
+    int iBtnInfoPressed = 0;
+    int iDepositBtnVFirst = 0;
+    int idClientGridNumber = 0;
+    int iCurrentPage = 1; // 0: no page, no page requests
+    int iFirst = 0;
+    int iLast = 0;
+    int iFirstExpand = 1;
+    int iShowVgPanel = 0;
+    QString gsNameOkrb;
+    BidTreeModel* m_bids = nullptr;
+    QStandardItemModel* m_filter = nullptr;
+    QSplitter* Splitter1 = nullptr;
+};

@@ -1,0 +1,93 @@
+// The focused lot of the bid view: its identifiers, the focus around a deletion, collapsing and
+// expanding.
+#include "bidloader/views/UUniView.h"
+
+#include "bidloader/datamodule/MainWindowRequests.h"
+#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/look/PaintLock.h"
+#include "bidloader/views/BidTreeModel.h"
+#include "bidloader/views/LotInfoPanel.h"
+#include "dataset/ClientDataSet.h"
+#include "platform/FormatSettings.h"
+
+#include <QTreeView>
+
+QModelIndex TUniView::focusedIndex() const
+{
+    const QModelIndex current = cxDBTreeList1->currentIndex();
+    return current.isValid() ? current.siblingAtColumn(0) : QModelIndex();
+}
+
+bool TUniView::isCollapsedParent(const QModelIndex& index) const
+{
+    return index.isValid() && m_bids->hasSubLots(index) && !cxDBTreeList1->isExpanded(index);
+}
+
+QVariant TUniView::focusedValue(const QString& field) const
+{
+    return m_bids->value(focusedIndex(), field);
+}
+
+void TUniView::GetLotIdGoods(QString& sIdGood, QString& sAddGood) const
+{
+    const QModelIndex focused = focusedIndex();
+    if (!focused.isValid())
+        return;
+    if (m_bids->hasSubLots(focused)) {
+        sIdGood = platform::FormatSettings::global().valueToText(
+            m_bids->value(focused, QStringLiteral("id_good")));
+        sAddGood = sIdGood;
+    } else if (!focused.parent().isValid()) {
+        sIdGood = platform::FormatSettings::global().valueToText(
+            m_bids->value(focused, QStringLiteral("id_good")));
+        sAddGood.clear();
+    } else {
+        sIdGood = platform::FormatSettings::global().valueToText(
+            m_bids->value(focused.parent(), QStringLiteral("id_good")));
+        sAddGood = sIdGood;
+    }
+}
+
+void TUniView::GetFocusBeforeDel(int& iIdGood) const
+{
+    iIdGood = -1;
+    QModelIndex lot = focusedIndex();
+    if (!lot.isValid())
+        return;
+    if (lot.parent().isValid())
+        lot = lot.parent();
+    QModelIndex neighbour = lot.siblingAtRow(lot.row() + 1);
+    if (!neighbour.isValid())
+        neighbour = lot.siblingAtRow(lot.row() - 1);
+    if (neighbour.isValid())
+        iIdGood = m_bids->value(neighbour, QStringLiteral("id_good")).toInt();
+}
+
+void TUniView::SetFocusAfterDel(int iIdGood)
+{
+    const QModelIndex found = m_bids->indexOfGood(iIdGood);
+    if (found.isValid())
+        cxDBTreeList1->setCurrentIndex(found);
+}
+
+void TUniView::followFocusInDataSet(const QModelIndex& focused)
+{
+    const int record = m_bids->recordOf(focused);
+    if (cdsView->isActive() && record >= 0 && record < cdsView->recordCount())
+        cdsView->setCurrentRow(record);
+}
+
+void TUniView::CloseVg()
+{
+    Panel4->hide();
+}
+
+void TUniView::rowCollapsed(const QModelIndex& index)
+{
+    m_bids->rowCollapsed(index);
+}
+
+void TUniView::rowExpanded(const QModelIndex& index)
+{
+    m_bids->rowExpanded(index, iFirstExpand != 0);
+}
