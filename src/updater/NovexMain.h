@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/commandline/UpdaterCommandLine.h"
+#include "components/updatercommandline/UpdaterCommandLine.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "components/updatercommandline/UpdaterCommandLine.h"
 #include "platform/gui/MessageBox.h"
 #include "updater/UpdateLog.h"
 #include "updater/UpdaterFolders.h"
-#include "updater/commandline/UpdaterCommandLine.h"
 #include "updater/unConstants.h"
 
 #include <QWidget>

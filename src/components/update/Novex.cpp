@@ -3,6 +3,7 @@
 #include "components/update/NovexSplashForm.h"
 #include "components/update/UpdateSrvIntf.h"
 #include "components/update/UserModuleFiles.h"
+#include "components/updatercommandline/UpdaterCommandLine.h"
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "platform/ProgramVersion.h"
@@ -10,7 +11,6 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/MessageBox.h"
 #include "soap/SoapChannel.h"
-#include "updater/commandline/UpdaterCommandLine.h"
 
 #include <QFileInfo>
 

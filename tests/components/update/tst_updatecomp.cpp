@@ -16,10 +16,10 @@
 #include "components/common/WorkerThread.h"
 #include "components/update/Novex.h"
 #include "components/update/NovexSplashForm.h"
+#include "components/updatercommandline/UpdaterCommandLine.h"
 #include "platform/ProgramVersion.h"
 #include "platform/gui/Desktop.h"
 #include "soap/SoapError.h"
-#include "updater/commandline/UpdaterCommandLine.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // Takes the proxy password as Novex does at start and reports what its own start-up environment
 // (/proc/self/environ) held before and after: "<before> <after> <password taken, hex>", each
 // "seen" or "gone" for the password's text.
-#include "updater/commandline/UpdaterCommandLine.h"
+#include "components/updatercommandline/UpdaterCommandLine.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "updater/commandline/UpdaterCommandLine.h"
+#include "components/updatercommandline/UpdaterCommandLine.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "support/TestMain.h"
 
-#include "updater/commandline/UpdaterCommandLine.h"
+#include "components/updatercommandline/UpdaterCommandLine.h"
 
 #include <QProcess>
 

@@ -1,5 +1,5 @@
 // The updater's command line as Novex receives it: split a line and read the parameters.
-#include "updater/commandline/UpdaterCommandLine.h"
+#include "components/updatercommandline/UpdaterCommandLine.h"
 
 #include <cstdint>
 

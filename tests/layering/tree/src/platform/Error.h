@@ -1,0 +1,2 @@
+// The platform core's error: the bottom of the fixture's order.
+#pragma once

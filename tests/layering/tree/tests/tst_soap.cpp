@@ -1,0 +1,3 @@
+// A test program that includes, angle-bracketed, a library it does not link.
+#include <components/login/ClientLogin.h>
+#include <soap/SoapChannel.h>
