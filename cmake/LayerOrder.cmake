@@ -25,9 +25,8 @@ set(HARVELLA_LAYERS
 # One stack per program on top of the shared layers.
 set(HARVELLA_STACKS bidloader updater)
 
-# The bid loader's rooms. hv_bidloader holds the rooms not yet split out into libraries of their own.
+# The bid loader's rooms.
 set(HARVELLA_STACK_bidloader
-  "hv_bidloader"
   "hv_datamodule"                                   # the data module and providers, without windows
   "hv_look"                                         # the program's drawing
   "hv_entryform hv_views"                           # the entry form and the views never use each other
