@@ -6,8 +6,6 @@
 #include "soap/SoapError.h"
 #include "soap/SoapExchange.h"
 
-#include <QMutex>
-
 namespace soap {
 namespace {
 
@@ -42,9 +40,6 @@ using Kind = SoapError::Kind;
     }
     throw SoapError(Kind::Transport, result.errorString);
 }
-
-QMutex defaultCasMutex;
-QByteArray defaultCas; // guarded by defaultCasMutex
 
 QString statusMessage(const ExchangeResult& result, int status)
 {
@@ -90,28 +85,6 @@ void SoapChannel::addCaCertificates(const QByteArray& pem)
     m_caPem += pem;
 }
 
-void SoapChannel::setDefaultCaCertificates(const QByteArray& pem)
-{
-    const QMutexLocker lock(&defaultCasMutex);
-    defaultCas = pem;
-}
-
-QByteArray SoapChannel::defaultCaCertificates()
-{
-    const QMutexLocker lock(&defaultCasMutex);
-    return defaultCas;
-}
-
-// The authorities trusted beyond the system's, as PEM.
-QByteArray SoapChannel::trustedPem() const
-{
-    // PEM blocks are self-delimiting; the line break keeps a block without a final one apart.
-    const QByteArray defaults = defaultCaCertificates();
-    if (m_caPem.isEmpty() || defaults.isEmpty())
-        return m_caPem + defaults;
-    return m_caPem + '\n' + defaults;
-}
-
 void SoapChannel::abort()
 {
     m_aborted.store(true);
@@ -137,7 +110,7 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
         decideProxy();
         request.proxy = m_decidedProxy;
         request.proxyAuthorization = m_proxyAuthorization;
-        request.caPem = trustedPem();
+        request.caPem = m_caPem;
         request.inactivityMs = Settings::integer(Setting::SoapTimeoutMs);
         request.deadlineMs = int(deadline.remainingTime());
         request.responseBound = Settings::int64(Setting::SoapResponseBound);

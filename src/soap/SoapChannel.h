@@ -52,12 +52,9 @@ public:
     void setProxy(const TProxySettings& proxy);
     const TProxySettings& proxy() const { return m_proxy; }
     void setAfterReceive(AfterReceive step) { m_afterReceive = std::move(step); }
-    // Certificate authorities (PEM) trusted in addition to the system's and the defaults below.
+    // Certificate authorities (PEM) trusted in addition to the system's and the defaults of every
+    // exchange (HttpExchange::setDefaultCaCertificates).
     void addCaCertificates(const QByteArray& pem);
-    // Thread-safe. Certificate authorities (PEM) every channel trusts in addition to the system's,
-    // from its next call on; none unless set (tests set their own CA).
-    static void setDefaultCaCertificates(const QByteArray& pem);
-    static QByteArray defaultCaCertificates();
 
     // Sends the operation with its parts and returns the response's parts.
     SoapMessage call(const SoapOperation& operation, const QList<SoapPart>& parts);
@@ -80,7 +77,6 @@ private:
     NetworkProxy m_decidedProxy;
     QByteArray m_proxyAuthorization;
     AfterReceive m_afterReceive;
-    QByteArray trustedPem() const;
     void decideProxy();
 
     QByteArray m_caPem;

@@ -5,8 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 namespace soap {
@@ -15,6 +17,23 @@ namespace {
 const CurlLibrary& curl()
 {
     return CurlLibrary::get();
+}
+
+QMutex defaultCasMutex;
+QByteArray defaultCas; // guarded by defaultCasMutex
+
+// PEM blocks are self-delimiting; the line break keeps a block without a final one apart.
+QByteArray joinPem(const QByteArray& first, const QByteArray& second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    return first + '\n' + second;
+}
+
+// Where redirects may lead: an exchange that starts on https stays on https.
+const char* redirectProtocols(const QUrl& url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? "https" : "http,https";
 }
 
 // A list of header lines for one exchange, freed with it.
@@ -112,20 +131,30 @@ struct Transfer {
     qint64 lastActivityMs = 0;
     curl_off_t uploaded = 0;
     curl_off_t downloaded = 0;
+    int status = 0; // of the response whose headers came last
+    qint64 declaredLength = -1; // its Content-Length, -1 when it has none
+    qint64 received = 0; // bytes of the final response's body
+    bool began = false; // the receiver was told the status
+    std::exception_ptr receiverError {}; // what the receiver threw; the transfer stopped
 
-    bool stopped() const { return out.stop != ExchangeResult::Stop::None; }
+    bool stopped() const { return out.stop != ExchangeResult::Stop::None || receiverError; }
     void stop(ExchangeResult::Stop why)
     {
         if (!stopped())
             out.stop = why;
     }
-    // Returns false when the answer would pass the bound (or memory runs out): the transfer stops.
+    // Returns false when the answer would pass the bound (or memory runs out, or the receiver
+    // failed): the transfer stops.
     bool take(const char* data, size_t size)
     {
-        if (out.body.size() + qint64(size) > in.responseBound) {
+        if (received + qint64(size) > in.responseBound) {
             stop(ExchangeResult::Stop::Bound);
             return false;
         }
+        received += qint64(size);
+        lastActivityMs = clock.elapsed();
+        if (in.receiver)
+            return toReceiver(QByteArrayView(data, qsizetype(size)));
         try {
             growFor(qsizetype(size));
             out.body.append(data, qsizetype(size));
@@ -133,8 +162,26 @@ struct Transfer {
             stop(ExchangeResult::Stop::OutOfMemory);
             return false;
         }
-        lastActivityMs = clock.elapsed();
         return true;
+    }
+    // Hands a piece to the receiver, telling it the status first; false when it threw.
+    bool toReceiver(QByteArrayView piece)
+    {
+        try {
+            beginOnce();
+            in.receiver->take(piece);
+            return true;
+        } catch (...) {
+            receiverError = std::current_exception();
+            return false;
+        }
+    }
+    void beginOnce()
+    {
+        if (!began) {
+            began = true;
+            in.receiver->begin(status, declaredLength);
+        }
     }
     // Grows the body's room by doubling, never past the bound, so the answer never holds more than
     // the bound (QByteArray's own growth could reserve twice that).
@@ -151,10 +198,13 @@ struct Transfer {
     {
         line = line.trimmed();
         if (line.startsWith("HTTP/")) {
-            // "HTTP/1.1 200 OK": a later status line (after a 100 Continue) replaces an earlier one.
+            // "HTTP/1.1 200 OK": a later status line (after a 100 Continue or a redirect) replaces an
+            // earlier one.
             const qsizetype space = line.indexOf(' ');
             const qsizetype second = space < 0 ? -1 : line.indexOf(' ', space + 1);
             out.reasonPhrase = second < 0 ? QString() : QString::fromLatin1(line.sliced(second + 1));
+            status = space < 0 || line.size() < space + 4 ? 0 : line.sliced(space + 1, 3).toInt();
+            declaredLength = -1;
             return true;
         }
         static constexpr QByteArrayView lengthField = "content-length:";
@@ -168,7 +218,9 @@ struct Transfer {
                 stop(ExchangeResult::Stop::Bound);
                 return false;
             }
-            if (ok && declared > 0) {
+            if (ok)
+                declaredLength = declared;
+            if (ok && declared > 0 && !in.receiver) {
                 try {
                     out.body.reserve(qsizetype(declared));
                 } catch (const std::bad_alloc&) {
@@ -249,6 +301,18 @@ void HttpExchange::makeHandles()
     m_multi.store(multi);
 }
 
+void HttpExchange::setDefaultCaCertificates(const QByteArray& pem)
+{
+    const QMutexLocker lock(&defaultCasMutex);
+    defaultCas = pem;
+}
+
+QByteArray HttpExchange::defaultCaCertificates()
+{
+    const QMutexLocker lock(&defaultCasMutex);
+    return defaultCas;
+}
+
 void HttpExchange::wake()
 {
     // Before the first exchange there is nothing to wake: it checks the abort flag after making
@@ -284,10 +348,16 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     set(easy, CURLOPT_NOSIGNAL, 1L);
     set(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    set(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    set(easy, CURLOPT_POST, 1L);
-    set(easy, CURLOPT_POSTFIELDS, in.body.constData());
-    set(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(in.body.size()));
+    set(easy, CURLOPT_FOLLOWLOCATION, long(in.maxRedirects > 0));
+    set(easy, CURLOPT_MAXREDIRS, long(in.maxRedirects));
+    set(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols(in.url));
+    if (in.method == ExchangeRequest::Method::Get) {
+        set(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        set(easy, CURLOPT_POST, 1L);
+        set(easy, CURLOPT_POSTFIELDS, in.body.constData());
+        set(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(in.body.size()));
+    }
     set(easy, CURLOPT_USERAGENT, userAgent.constData());
     set(easy, CURLOPT_HTTPHEADER, headers.get());
     // Proxy credentials go to the proxy alone: on its CONNECT, or on a plain request it forwards.
@@ -298,7 +368,8 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     set(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Without extra authorities libcurl reads its own bundle.
-    const QByteArray caPem = in.caPem.isEmpty() ? QByteArray() : in.caPem + '\n' + systemAuthorities(easy);
+    const QByteArray extraPem = joinPem(in.caPem, defaultCaCertificates());
+    const QByteArray caPem = extraPem.isEmpty() ? QByteArray() : joinPem(extraPem, systemAuthorities(easy));
     curl_blob ca { const_cast<char*>(caPem.constData()), size_t(caPem.size()), CURL_BLOB_NOCOPY };
     set(easy, CURLOPT_CAINFO_BLOB, caPem.isEmpty() ? nullptr : &ca);
     set(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(in.responseBound));
@@ -310,7 +381,7 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     set(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
     set(easy, CURLOPT_XFERINFODATA, &transfer);
     set(easy, CURLOPT_ERRORBUFFER, errorText);
-    set(easy, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(in.deadlineMs, 1)));
+    set(easy, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(std::min(in.connectTimeoutMs, in.deadlineMs), 1)));
 
     transfer.clock.start();
     if (curl().multi_add_handle(multi, easy) != CURLM_OK)
@@ -368,6 +439,11 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     set(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
     set(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     set(easy, CURLOPT_PROXYHEADER, static_cast<curl_slist*>(nullptr));
+    // A final response without a body still tells the receiver its status.
+    if (in.receiver && !transfer.stopped() && code == CURLE_OK)
+        transfer.beginOnce();
+    if (transfer.receiverError)
+        std::rethrow_exception(transfer.receiverError);
     return out;
 }
 

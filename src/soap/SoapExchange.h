@@ -3,6 +3,7 @@
 #include "soap/NetworkProxy.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -15,17 +16,38 @@ typedef void CURLM;
 
 namespace soap {
 
-// One HTTP POST: of a SOAP channel, or to the identity-card reader service.
+// Takes the body of the final response piece by piece, in place of the result's body (a download
+// streams it into a file). Its calls run inside HttpExchange::run(), on its thread. An exception
+// from either ends the exchange at once and leaves run() after the transfer was cleaned up.
+class ResponseReceiver {
+public:
+    virtual ~ResponseReceiver() = default;
+    // Once, before the body's first piece (or at the end of a response without a body): the final
+    // response's status and the length it declares (-1: none). Redirects that are followed never
+    // reach the receiver.
+    virtual void begin(int status, qint64 declaredLength) = 0;
+    // The next piece of the body.
+    virtual void take(QByteArrayView piece) = 0;
+};
+
+// One HTTP exchange: a POST of a SOAP channel or to the identity-card reader service, or the GET of
+// Novex's download.
 struct ExchangeRequest {
+    enum class Method { Post, Get };
+
     QUrl url;
-    QList<QByteArray> headers; // whole lines, "Name: value"
-    QByteArray body;
+    Method method = Method::Post;
+    QList<QByteArray> headers; // whole lines, "Name: value"; "User-Agent: …" replaces ours
+    QByteArray body; // POST only
     NetworkProxy proxy; // none: a direct connection, whatever the environment's proxy variables say
     QByteArray proxyAuthorization; // precomputed header value, or empty
-    QByteArray caPem; // trusted in addition to the system's authorities, PEM
+    QByteArray caPem; // trusted in addition to the system's authorities and the defaults, PEM
+    int maxRedirects = 0; // redirects followed, from an https start only to https; 0: none
+    int connectTimeoutMs = std::numeric_limits<int>::max(); // connecting, including TLS and a tunnel
     int inactivityMs = std::numeric_limits<int>::max(); // the largest: no limit
     int deadlineMs = std::numeric_limits<int>::max();
-    qint64 responseBound = 0;
+    qint64 responseBound = 0; // of the body, whether kept in the result or given to the receiver
+    ResponseReceiver* receiver = nullptr; // none: the body is kept in the result
 };
 
 // What came back: the HTTP answer, or the network failure, and which of our limits stopped it.
@@ -39,16 +61,19 @@ struct ExchangeResult {
     int httpStatus = 0;
     int proxyStatus = 0; // the status a proxy gave a CONNECT, when it refused the tunnel
     QString reasonPhrase;
-    QByteArray body;
+    QByteArray body; // empty when a receiver took it
     Stop stop = Stop::None;
     bool requestSent = false;
 };
 
-// The HTTP side of a SOAP channel and of the identity-card client. libcurl runs the transfer on the
-// calling thread: its write callback takes the answer piece by piece, so a sender, however fast, is
-// stopped at the bound, and the inactivity time-out, the deadline and an abort are checked between
-// pieces. The connection is kept for the next exchange. One exchange at a time; wake() alone may be
-// called from another thread.
+// The HTTP side of a SOAP channel, of the identity-card client and of Novex's download. libcurl runs
+// the transfer on the calling thread: its write callback takes the answer piece by piece, so a
+// sender, however fast, is stopped at the bound, and the inactivity time-out, the deadline and an
+// abort are checked between pieces. The connection is kept for the next exchange. One exchange at a
+// time; wake() and the default authorities alone may be used from other threads.
+//
+// TLS is checked by the default rules (the peer's certificate and name), never relaxed: trusted are
+// the system's authorities, the default ones below and the request's own.
 class HttpExchange {
 public:
     // The exchange ends as cancelled whenever *aborted is true (checked before it starts too).
@@ -60,6 +85,11 @@ public:
     ExchangeResult run(const ExchangeRequest& request);
     // Thread-safe: makes a waiting exchange look at the abort flag at once.
     void wake();
+
+    // Thread-safe. Certificate authorities (PEM) every exchange trusts in addition to the system's,
+    // from its next start on; none unless set (tests set their own CA).
+    static void setDefaultCaCertificates(const QByteArray& pem);
+    static QByteArray defaultCaCertificates();
 
 private:
     // The libcurl handles, made on the first exchange and kept for the next ones.

@@ -29,7 +29,7 @@ public:
     ~TfmMain() override;
 
     const UpdaterTexts& texts() const { return m_texts; }
-    // The download timeouts (defaults: 10 s to the response headers, 15 s between blocks).
+    // The download timeouts (defaults: 10 s to connect, 15 s without data once connected).
     void setDownloadTimeouts(int connectTimeoutMs, int readTimeoutMs);
 
 protected:

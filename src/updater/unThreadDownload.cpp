@@ -1,18 +1,25 @@
 #include "updater/unThreadDownload.h"
 
+#include "components/common/CancellableExchange.h"
 #include "components/common/WorkerFailure.h"
-#include "updater/NetworkExchange.h"
+#include "platform/Error.h"
+#include "soap/ProxySettings.h"
+#include "soap/SoapExchange.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QTimer>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
 namespace {
+
+using soap::ExchangeResult;
+
+// A longer chain of redirects is taken for a loop.
+constexpr int MaxRedirects = 50;
 
 bool isHttpUrl(const QUrl& url)
 {
@@ -20,32 +27,74 @@ bool isHttpUrl(const QUrl& url)
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-// Qt answers a proxy's Basic challenge with the Latin-1 bytes of the credentials, which would turn
-// every other character into "?". Handing it the UTF-8 bytes as Latin-1 characters makes it send
-// the credentials UTF-8 encoded.
-QString asUtf8Bytes(const QString& text)
-{
-    return QString::fromLatin1(text.toUtf8());
-}
-
-// The length the final response declares, -1 when none. After a followed redirect Qt may keep the
-// redirect's own fields and join the two lengths into one ("0, 1063"); the last is the final one.
-qint64 declaredLength(const QNetworkReply& reply)
-{
-    const QByteArray field = reply.rawHeader("Content-Length");
-    if (field.isEmpty())
-        return -1;
-    bool ok = false;
-    const qint64 length = field.split(',').last().trimmed().toLongLong(&ok);
-    return ok && length >= 0 ? length : -1;
-}
-
-QNetworkProxy proxyFor(const DownloadRequest& request)
+// The updater's own rule: no proxy host means a direct connection, never the system's proxy.
+soap::NetworkProxy proxyFor(const DownloadRequest& request)
 {
     if (request.proxyHost.isEmpty())
-        return QNetworkProxy(QNetworkProxy::NoProxy);
-    return QNetworkProxy(QNetworkProxy::HttpProxy, request.proxyHost, static_cast<quint16>(request.proxyPort),
-        asUtf8Bytes(request.proxyUser), asUtf8Bytes(request.proxyPass));
+        return {};
+    return { soap::NetworkProxy::Type::Http, request.proxyHost, static_cast<quint16>(request.proxyPort) };
+}
+
+QByteArray proxyAuthorizationFor(const DownloadRequest& request)
+{
+    if (request.proxyHost.isEmpty())
+        return {};
+    return soap::proxyAuthorization({ {}, request.proxyUser, request.proxyPass });
+}
+
+// Writes the final response's body into the file as it arrives and reports the progress; refuses
+// a response that is not a success before a byte is written.
+class FileReceiver : public soap::ResponseReceiver {
+public:
+    using Report = std::function<void(const DownloadProgress&)>;
+
+    FileReceiver(QFile& file, Report report)
+        : m_file(file)
+        , m_report(std::move(report))
+    {
+    }
+
+    void begin(int status, qint64 declaredLength) override
+    {
+        if (status >= 300 && status < 400)
+            throw platform::Error(QStringLiteral("the response is a redirect that was not followed"));
+        if (status < 200 || status >= 300)
+            throw platform::Error(QStringLiteral("HTTP status %1").arg(status));
+        m_report({ DownloadProgress::Kind::Begin, declaredLength });
+    }
+
+    void take(QByteArrayView piece) override
+    {
+        if (m_file.write(piece.data(), piece.size()) != piece.size())
+            throw platform::Error(QStringLiteral("cannot write the download: ") + m_file.errorString());
+        m_received += piece.size();
+        m_report({ DownloadProgress::Kind::Work, m_received });
+    }
+
+private:
+    QFile& m_file;
+    const Report m_report;
+    qint64 m_received = 0;
+};
+
+// Why a transfer that was not cancelled failed; none when it succeeded.
+std::optional<QString> failureOf(const ExchangeResult& result, qint64 sizeBound)
+{
+    using Stop = ExchangeResult::Stop;
+    switch (result.stop) {
+    case Stop::Inactivity:
+    case Stop::Deadline: return QStringLiteral("no data within the read time-out");
+    case Stop::Bound: return QStringLiteral("the download exceeds the bound of %1 bytes").arg(sizeBound);
+    case Stop::OutOfMemory: return QStringLiteral("out of memory");
+    case Stop::Cancelled:
+    case Stop::None: break;
+    }
+    // A proxy that refuses the tunnel to an https address answers the CONNECT itself.
+    if (result.proxyStatus != 0)
+        return QStringLiteral("the proxy refused the connection: HTTP status %1").arg(result.proxyStatus);
+    if (result.failure != ExchangeResult::Failure::None)
+        return result.errorString;
+    return std::nullopt;
 }
 
 } // namespace
@@ -66,7 +115,15 @@ bool TThreadDownload::call()
         return false;
     }
     QString reason;
-    const Outcome outcome = download(file, &reason);
+    Outcome outcome = Outcome::Failed;
+    try {
+        outcome = download(file, &reason);
+    } catch (const std::exception& e) {
+        // The receiver's refusal, or the HTTP library that could not be had.
+        reason = platform::messageOf(e);
+    }
+    if (stopRequested())
+        outcome = Outcome::Stopped;
     file.close();
     if (outcome != Outcome::Completed)
         file.remove();
@@ -88,113 +145,25 @@ TThreadDownload::Outcome TThreadDownload::download(QFile& file, QString* reason)
         return Outcome::Failed;
     }
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Novex"));
-    // The body is stored as sent, so received bytes and the declared length can be compared.
-    request.setRawHeader("Accept-Encoding", "identity");
+    soap::ExchangeRequest request;
+    request.url = url;
+    request.method = soap::ExchangeRequest::Method::Get;
+    request.headers = { "User-Agent: Novex" };
+    request.proxy = proxyFor(m_request);
+    request.proxyAuthorization = proxyAuthorizationFor(m_request);
+    request.maxRedirects = MaxRedirects;
+    request.connectTimeoutMs = m_request.connectTimeoutMs;
+    request.inactivityMs = m_request.readTimeoutMs;
+    request.responseBound = m_request.sizeBound;
+    FileReceiver receiver(file, [this](const DownloadProgress& value) { progress(value); });
+    request.receiver = &receiver;
 
-    // Filled on the network thread while this thread waits.
-    QString failure;
-    bool stopped = false;
-    bool began = false;
-    qint64 expected = -1;
-    qint64 received = 0;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorString;
-
-    components::NetworkExchange network;
-    const bool finished = network.run(
-        [&](QNetworkAccessManager& manager) -> QNetworkReply* {
-            manager.setProxy(proxyFor(m_request));
-            QNetworkReply* reply = manager.get(request);
-            auto* silence = new QTimer(reply);
-            silence->setSingleShot(true);
-            // Breaks the transfer off once the current signal has been handled (Qt may be reporting
-            // an error of its own for the same reply).
-            const auto fail = [&failure, &stopped, reply](const QString& why) {
-                if (!failure.isEmpty() || stopped)
-                    return;
-                failure = why;
-                QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-            };
-            // The transfer begins with the first headers of a final (non-redirect) response; its
-            // status is checked before a byte is written.
-            const auto begin = [&, reply, fail]() -> bool {
-                if (began)
-                    return true;
-                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                if (status >= 300 && status < 400)
-                    return false;
-                if (status < 200 || status >= 300) {
-                    fail(QStringLiteral("HTTP status %1").arg(status));
-                    return false;
-                }
-                began = true;
-                expected = declaredLength(*reply);
-                if (expected > m_request.sizeBound) {
-                    fail(QStringLiteral("the download of %1 bytes exceeds the bound").arg(expected));
-                    return false;
-                }
-                progress(DownloadProgress { DownloadProgress::Kind::Begin, expected });
-                return true;
-            };
-            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, silence, begin] {
-                silence->start(m_request.readTimeoutMs);
-                begin();
-            });
-            QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply, silence, fail, begin] {
-                if (stopRequested()) {
-                    stopped = true;
-                    reply->abort();
-                    return;
-                }
-                if (!failure.isEmpty() || !begin())
-                    return;
-                silence->start(m_request.readTimeoutMs);
-                const QByteArray block = reply->readAll();
-                received += block.size();
-                if (received > m_request.sizeBound) {
-                    fail(QStringLiteral("the download exceeds the bound of %1 bytes")
-                             .arg(m_request.sizeBound));
-                    return;
-                }
-                if (file.write(block) != block.size()) {
-                    fail(QStringLiteral("cannot write the download: ") + file.errorString());
-                    return;
-                }
-                progress(DownloadProgress { DownloadProgress::Kind::Work, received });
-            });
-            QObject::connect(silence, &QTimer::timeout, reply, [&began, reply, fail] {
-                fail(began || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
-                        ? QStringLiteral("no data within the read time-out")
-                        : QStringLiteral("no response within the connect time-out"));
-            });
-            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, begin] {
-                error = reply->error();
-                errorString = reply->errorString();
-                if (!stopped && failure.isEmpty() && error == QNetworkReply::NoError)
-                    begin();
-            });
-            silence->start(m_request.connectTimeoutMs);
-            return reply;
-        },
-        &cancellation());
-
-    if (!finished || stopped || stopRequested())
+    components::CancellableExchange exchange(&cancellation());
+    const ExchangeResult result = exchange.run(request);
+    if (result.stop == ExchangeResult::Stop::Cancelled)
         return Outcome::Stopped;
-    if (failure.isEmpty() && error == QNetworkReply::NoError) {
-        if (!began)
-            failure = QStringLiteral("the response is a redirect that was not followed");
-        else if (expected >= 0 && received != expected)
-            failure
-                = QStringLiteral("the connection closed after %1 of %2 bytes").arg(received).arg(expected);
-    }
-    if (failure.isEmpty() && error != QNetworkReply::NoError)
-        failure = errorString;
-    if (!failure.isEmpty()) {
-        *reason = failure;
+    if (const std::optional<QString> failure = failureOf(result, m_request.sizeBound)) {
+        *reason = *failure;
         return Outcome::Failed;
     }
     if (!file.flush()) {

@@ -18,7 +18,8 @@
 #include "platform/IniFile.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/Settings.h"
-#include "soap/SoapChannel.h"
+#include "soap/ProxySettings.h"
+#include "soap/SoapExchange.h"
 #include "support/HttpProxy.h"
 #include "support/TestMain.h"
 #include "support/TestPki.h"
@@ -102,14 +103,14 @@ class TestMainFormConnect : public QObject {
     }
 
 private slots:
-    void initTestCase() { m_defaultCas = soap::SoapChannel::defaultCaCertificates(); }
+    void initTestCase() { m_defaultCas = soap::HttpExchange::defaultCaCertificates(); }
 
     void init() { m_program = std::make_unique<ExchangeProgram>(); }
 
     void cleanup()
     {
         m_program.reset();
-        soap::SoapChannel::setDefaultCaCertificates(m_defaultCas);
+        soap::HttpExchange::setDefaultCaCertificates(m_defaultCas);
         QTRY_COMPARE(components::liveWorkerCount(), 0);
         HV_VERIFY_NO_WINDOWS_LEFT();
     }
@@ -134,7 +135,7 @@ private slots:
             program().exchange().stop();
             program().exchange().setTls(ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
             program().exchange().start();
-            soap::SoapChannel::setDefaultCaCertificates(m_defaultCas + ca.certificate().pem());
+            soap::HttpExchange::setDefaultCaCertificates(m_defaultCas + ca.certificate().pem());
             program().writeProgramIni(program().locatorSection()); // the exchange's new address
         }
         testsupport::HttpProxy proxy(proxyUser, proxyPassword);

@@ -4,8 +4,12 @@
 #include <QStringList>
 #include <QWidget>
 
-// What the updater tests read from Novex: its controls by name and the texts of its log.
+// What the updater tests read from Novex: its controls by name and the texts of its log; and the
+// credentials their proxy asks of it (Cyrillic, so their UTF-8 encoding is tested).
 namespace updaterprobe {
+
+inline const QString ProxyUser = QStringLiteral("брокер");
+inline const QString ProxyPassword = QStringLiteral("пароль: 1");
 
 template<typename T> T* child(QWidget& window, const char* name)
 {

@@ -8,7 +8,10 @@
 #include "platform/FormatSettings.h"
 #include "platform/Settings.h"
 #include "platform/gui/Desktop.h"
+#include "soap/SoapExchange.h"
 #include "support/HttpProxy.h"
+#include "support/RawTcpServer.h"
+#include "support/ScopedVariable.h"
 #include "support/TempFolder.h"
 #include "support/TestPki.h"
 #include "updater/NovexMain.h"
@@ -18,7 +21,6 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSslConfiguration>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -36,11 +38,11 @@ using testsupport::TestCertificate;
 
 using updaterprobe::child;
 using updaterprobe::logTexts;
+using updaterprobe::ProxyPassword;
+using updaterprobe::ProxyUser;
 
 namespace {
 
-const QString ProxyUser = QStringLiteral("брокер");
-const QString ProxyPassword = QStringLiteral("пароль: 1");
 const QString Caption = QStringLiteral("Обновление ПМ Harvella");
 
 const QString TextStarted = QStringLiteral("Начато получение обновления");
@@ -59,7 +61,7 @@ private:
     testsupport::TempFolder m_root;
     TestCa m_release { QStringLiteral("Release CA") };
     TestCertificate m_signer;
-    QSslConfiguration m_sslDefaults;
+    QByteArray m_defaultCas;
     std::unique_ptr<DownloadServer> m_server;
     std::unique_ptr<HttpProxy> m_proxy;
 
@@ -135,7 +137,7 @@ private slots:
     void initTestCase()
     {
         platform::FormatSettings::installDefaults();
-        m_sslDefaults = QSslConfiguration::defaultConfiguration();
+        m_defaultCas = soap::HttpExchange::defaultCaCertificates();
         m_signer = m_release.issue(signerSpec({ "codeSigning" }));
         m_root.write(QStringLiteral("trust/release.pem"), m_release.certificate().pem());
         platform::Settings::set(platform::Setting::InstallerTrustFolder, path(QStringLiteral("trust")));
@@ -161,7 +163,7 @@ private slots:
     {
         m_proxy.reset();
         m_server.reset();
-        QSslConfiguration::setDefaultConfiguration(m_sslDefaults);
+        soap::HttpExchange::setDefaultCaCertificates(m_defaultCas);
         testsupport::installStrictHooks();
         for (const auto setting : { platform::Setting::DownloadBound, platform::Setting::InstallerTimeoutMs })
             platform::Settings::set(setting, platform::Settings::info(setting).defaultValue);
@@ -197,9 +199,7 @@ private slots:
         const TestCa tlsCa(QStringLiteral("Download TLS CA"));
         if (tls) {
             m_server->setTls(tlsCa.issue(CertificateSpec::tlsServer()).tlsIdentity());
-            QSslConfiguration trusting = m_sslDefaults;
-            trusting.addCaCertificate(tlsCa.certificate().toQSslCertificate());
-            QSslConfiguration::setDefaultConfiguration(trusting);
+            soap::HttpExchange::setDefaultCaCertificates(m_defaultCas + tlsCa.certificate().pem());
         }
         // A shell script ignores what follows its "exit": the padding makes the download large.
         QByteArray script = fakes::fakeInstaller(installerRecord());
@@ -235,10 +235,12 @@ private slots:
         QTest::newRow("500") << "500";
         QTest::newRow("connection closed early") << "early close";
         QTest::newRow("no data within the read time-out") << "stall";
-        QTest::newRow("no response within the connect time-out") << "no answer";
+        QTest::newRow("no response within the read time-out") << "no answer";
+        QTest::newRow("TLS handshake not done within the connect time-out") << "no handshake";
         QTest::newRow("declared length beyond the bound") << "declared too large";
         QTest::newRow("body beyond the bound") << "too large";
         QTest::newRow("proxy refuses the password") << "proxy password";
+        QTest::newRow("proxy refuses the password for a tunnel") << "proxy password, https";
         QTest::newRow("redirect from https to http") << "less safe redirect";
     }
     void downloadFailures()
@@ -262,25 +264,32 @@ private slots:
         else if (kind == QLatin1String("too large")) {
             platform::Settings::set(platform::Setting::DownloadBound, body.size() - 1);
             m_server->publish(name, body, DownloadServer::Delivery::Chunked);
-        } else if (kind == QLatin1String("proxy password")) {
+        } else if (kind.startsWith(QLatin1String("proxy password"))) {
             m_server->publish(name, body);
             throughProxy = true;
         }
-        DownloadServer plain;
-        if (kind == QLatin1String("less safe redirect")) {
+        if (kind == QLatin1String("less safe redirect") || kind == QLatin1String("proxy password, https")) {
             const TestCa tlsCa(QStringLiteral("Download TLS CA"));
             m_server->setTls(tlsCa.issue(CertificateSpec::tlsServer()).tlsIdentity());
+            soap::HttpExchange::setDefaultCaCertificates(m_defaultCas + tlsCa.certificate().pem());
+        }
+        DownloadServer plain;
+        if (kind == QLatin1String("less safe redirect")) {
             plain.publish(name, body);
             plain.start();
             m_server->redirect(name, plain.url(name).toString());
-            QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
-            trusting.addCaCertificate(tlsCa.certificate().toQSslCertificate());
-            QSslConfiguration::setDefaultConfiguration(trusting);
         }
         m_server->start();
+        // Accepts connections and never says a word: TLS never gets past the client's hello.
+        testsupport::RawTcpServer silent;
+        silent.start();
+        QUrl url = m_server->url(name);
+        if (kind == QLatin1String("no handshake"))
+            url = QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(silent.port()).arg(name));
 
-        auto window = novex(m_server->url(name), throughProxy, QStringLiteral("wrong"));
-        window->setDownloadTimeouts(1000, 1000);
+        auto window = novex(url, throughProxy, QStringLiteral("wrong"));
+        // Only the connect time-out can end a handshake that never ends.
+        window->setDownloadTimeouts(1000, kind == QLatin1String("no handshake") ? 3600 * 1000 : 1000);
         testsupport::MessageBoxScript boxes;
         boxes.answer(MsgResult::Ok);
         auto* update = child<QPushButton>(*window, "btUpdate");
@@ -299,8 +308,10 @@ private slots:
         verifyNoDownloadLeft();
         if (kind == QLatin1String("less safe redirect"))
             QCOMPARE(plain.requests().count(), 0);
-        if (kind == QLatin1String("proxy password"))
+        if (kind.startsWith(QLatin1String("proxy password"))) {
             QVERIFY(!m_proxy->visits().last().authorised);
+            QCOMPARE(m_server->requests().count(), 0);
+        }
     }
 
     // An installer that is not accepted never runs; one that fails is not taken for success.
@@ -433,14 +444,11 @@ private slots:
         const QString record = shared.filePath(QStringLiteral("program.record"));
         const QString programFile = shared.filePath(QStringLiteral("Harvella"));
         fakes::writeFakeProgram(programFile, record);
-        const QByteArray before = qgetenv("SUDO_UID");
-        qputenv("SUDO_UID", "65534");
         QString reason;
-        const bool started = restartProgram(programFile, &reason);
-        if (before.isNull())
-            qunsetenv("SUDO_UID");
-        else
-            qputenv("SUDO_UID", before);
+        const bool started = [&] {
+            const testsupport::ScopedVariable invokingUser("SUDO_UID", "65534");
+            return restartProgram(programFile, &reason);
+        }();
         QVERIFY2(started, qPrintable(reason));
         QTRY_COMPARE(fakes::readRecord(record), QStringList { QStringLiteral("started:65534:0") });
     }

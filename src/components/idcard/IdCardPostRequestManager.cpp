@@ -1,6 +1,6 @@
 #include "components/idcard/IdCardPostRequestManager.h"
 
-#include "components/common/Cancellation.h"
+#include "components/common/CancellableExchange.h"
 #include "components/idcard/IdCardError.h"
 #include "platform/Settings.h"
 #include "soap/SoapExchange.h"
@@ -9,8 +9,6 @@
 #include <QJsonDocument>
 #include <QThread>
 #include <QUrl>
-
-#include <optional>
 
 namespace idcard {
 namespace {
@@ -26,8 +24,7 @@ QString failureText(const soap::ExchangeResult& result)
 TIdCardPostRequestManager::TIdCardPostRequestManager(
     const QString& aIdCardReaderUrl, components::Cancellation* cancellation)
     : fIdCardReaderUrl(aIdCardReaderUrl)
-    , m_cancellation(cancellation)
-    , fHTTP(std::make_unique<soap::HttpExchange>(&m_aborted))
+    , fHTTP(std::make_unique<components::CancellableExchange>(cancellation))
 {
 }
 
@@ -53,17 +50,7 @@ void TIdCardPostRequestManager::SendRequestAndReceiveResponse(const QString& aRe
     request.body = fsJSON;
     request.responseBound = platform::Settings::int64(platform::Setting::IdCardReplyBound);
 
-    m_aborted.store(false);
-    std::optional<components::Cancellation::Registration> registration;
-    if (m_cancellation) {
-        // Runs at once when the worker was stopped already.
-        registration = m_cancellation->onCancel([this] {
-            m_aborted.store(true);
-            fHTTP->wake();
-        });
-    }
     const soap::ExchangeResult result = fHTTP->run(request);
-    registration.reset();
 
     using Stop = soap::ExchangeResult::Stop;
     switch (result.stop) {

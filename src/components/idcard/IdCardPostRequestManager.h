@@ -4,16 +4,12 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 
 namespace components {
 class Cancellation;
+class CancellableExchange;
 } // namespace components
-
-namespace soap {
-class HttpExchange;
-} // namespace soap
 
 namespace idcard {
 
@@ -43,9 +39,7 @@ public:
 
 private:
     QString fIdCardReaderUrl;
-    components::Cancellation* m_cancellation;
-    std::atomic<bool> m_aborted { false }; // set by the cancellation
-    std::unique_ptr<soap::HttpExchange> fHTTP;
+    std::unique_ptr<components::CancellableExchange> fHTTP;
     QJsonObject fObjJSON;
     QByteArray fsJSON;
 };

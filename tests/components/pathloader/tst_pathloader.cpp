@@ -6,7 +6,7 @@
 #include "components/pathloader/zkrPathLoaderConnectionFm.h"
 #include "components/pathloader/zkrPathLoaderMenuFm.h"
 #include "platform/Settings.h"
-#include "soap/SoapChannel.h"
+#include "soap/SoapExchange.h"
 
 #include "ConnectionDialogFixture.h"
 #include "fakes/exchange/ExchangeFixture.h"
@@ -128,7 +128,7 @@ private slots:
     void initTestCase()
     {
         ConnectionDialogFixture::isolateEnvironment(m_home);
-        m_defaultCas = soap::SoapChannel::defaultCaCertificates();
+        m_defaultCas = soap::HttpExchange::defaultCaCertificates();
     }
     void init();
     void cleanup();
@@ -183,7 +183,7 @@ void TestPathLoader::cleanup()
 {
     m_loader.reset();
     Settings::resetToDefaults();
-    soap::SoapChannel::setDefaultCaCertificates(m_defaultCas);
+    soap::HttpExchange::setDefaultCaCertificates(m_defaultCas);
     QTRY_COMPARE(components::liveWorkerCount(), 0);
     HV_VERIFY_NO_WINDOWS_LEFT();
 }
@@ -194,7 +194,7 @@ void TestPathLoader::serveTls()
 {
     const testsupport::TestCa ca;
     m_exchange.startWithTls(ca.issue(testsupport::CertificateSpec::tlsServer()).tlsIdentity());
-    soap::SoapChannel::setDefaultCaCertificates(m_defaultCas + ca.certificate().pem());
+    soap::HttpExchange::setDefaultCaCertificates(m_defaultCas + ca.certificate().pem());
     m_loader->setPathLoaderURL({ locatorOf(*m_exchange) });
 }
 
