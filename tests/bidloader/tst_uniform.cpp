@@ -223,6 +223,33 @@ private slots:
         QCOMPARE(f.cell(lot, u"id_good").text(), QString::number(iNodeCounter - 1));
     }
 
+    // What the editors post reaches the form's rules as the model's signals; the program's own
+    // writes are no edits.
+    void modelReportsWhatEditorsPost()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        LotRowsModel& rows = *f.model();
+        const QModelIndex cell = at(lot, "FIELD_005");
+        const QModelIndex next = cell.siblingAtColumn(cell.column() + 1);
+        QSignalSpy posted(&rows, &LotRowsModel::editPosted);
+        QSignalSpy chosen(&rows, &LotRowsModel::choicePosted);
+        QVERIFY(rows.setData(
+            cell, QVariantList { QStringLiteral("Name"), QVariant() }, LotRowsModel::ChoiceRole));
+        QCOMPARE(m_x.text(lot, "FIELD_005"), QStringLiteral("Name"));
+        QVERIFY(rows.cell(next).isNull()); // the code goes into the next column, Null when invalid
+        QCOMPARE(chosen.count(), 1);
+        QVERIFY(rows.setData(cell, QVariant(), LotRowsModel::EditEndedRole));
+        QCOMPARE(posted.count(), 1);
+        QCOMPARE(m_x.text(lot, "FIELD_005"), QStringLiteral("Name")); // nothing written
+        QCOMPARE(cell.data(LotRowsModel::CellRole).value<UniCell>(), UniCell::of(QStringLiteral("Name")));
+        QVERIFY(rows.setData(cell, QVariant(), Qt::EditRole));
+        QVERIFY(f.cell(lot, u"FIELD_005").isNull());
+        QCOMPARE(posted.count(), 2);
+        f.setCell(lot, u"FIELD_005", UniCell::of(QStringLiteral("x")));
+        QCOMPARE(posted.count(), 2);
+    }
+
     void editorsEditTheirCells_data()
     {
         QTest::addColumn<QString>("column");
