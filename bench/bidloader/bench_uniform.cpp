@@ -8,8 +8,8 @@
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/UUniForm.h"
-#include "bidloader/entryform/UniBidModel.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
 

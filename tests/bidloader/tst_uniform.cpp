@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using fakeexchange::RecordedCall;
@@ -33,6 +34,18 @@ private:
         const QModelIndex lot = form().addLot();
         m_x.choose(at(lot, "NAME_GOOD"), QStringLiteral("Пшеница продовольственная 3 класса"));
         return lot;
+    }
+
+    // A form on show with one lot whose cell in `column` has its editor open.
+    struct OpenCell {
+        QModelIndex lot;
+        QWidget* editor = nullptr;
+    };
+    OpenCell openOnNewLot(const QString& column)
+    {
+        m_x.make();
+        const QModelIndex lot = form().addLot();
+        return { lot, m_x.openEditor(at(lot, column)) };
     }
 
     QStringList dataArrOf(const RecordedCall& call) const
@@ -210,6 +223,33 @@ private slots:
         QCOMPARE(f.cell(lot, u"id_good").text(), QString::number(iNodeCounter - 1));
     }
 
+    // What the editors post reaches the form's rules as the model's signals; the program's own
+    // writes are no edits.
+    void modelReportsWhatEditorsPost()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        LotRowsModel& rows = *f.model();
+        const QModelIndex cell = at(lot, "FIELD_005");
+        const QModelIndex next = cell.siblingAtColumn(cell.column() + 1);
+        QSignalSpy posted(&rows, &LotRowsModel::editPosted);
+        QSignalSpy chosen(&rows, &LotRowsModel::choicePosted);
+        QVERIFY(rows.setData(
+            cell, QVariantList { QStringLiteral("Name"), QVariant() }, LotRowsModel::ChoiceRole));
+        QCOMPARE(m_x.text(lot, "FIELD_005"), QStringLiteral("Name"));
+        QVERIFY(rows.cell(next).isNull()); // the code goes into the next column, Null when invalid
+        QCOMPARE(chosen.count(), 1);
+        QVERIFY(rows.setData(cell, QVariant(), LotRowsModel::EditEndedRole));
+        QCOMPARE(posted.count(), 1);
+        QCOMPARE(m_x.text(lot, "FIELD_005"), QStringLiteral("Name")); // nothing written
+        QCOMPARE(cell.data(LotRowsModel::CellRole).value<UniCell>(), UniCell::of(QStringLiteral("Name")));
+        QVERIFY(rows.setData(cell, QVariant(), Qt::EditRole));
+        QVERIFY(f.cell(lot, u"FIELD_005").isNull());
+        QCOMPARE(posted.count(), 2);
+        f.setCell(lot, u"FIELD_005", UniCell::of(QStringLiteral("x")));
+        QCOMPARE(posted.count(), 2);
+    }
+
     void editorsEditTheirCells_data()
     {
         QTest::addColumn<QString>("column");
@@ -246,9 +286,7 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        TUniForm& f = m_x.make();
-        const QModelIndex lot = f.addLot();
-        QWidget* editor = m_x.openEditor(at(lot, column));
+        const auto [lot, editor] = openOnNewLot(column);
         QVERIFY(editor);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
             QTest::keyClicks(memo, typed);
@@ -269,6 +307,42 @@ private slots:
         QVERIFY(memo);
         memo->insertPlainText(QString(4000, QChar(0x044F)));
         QCOMPARE(memo->toPlainText().size(), 3900);
+    }
+
+    // A form may close while an editor is still open with typed text not yet posted: the editor's
+    // commit must neither reach the closing form nor start the rules that follow an edit.
+    void closingWithAnOpenEditor_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("text") << "FIELD_005"
+                              << "Lot 7";
+        QTest::newRow("memo") << "ADD_INFORMATION"
+                              << "Line";
+        QTest::newRow("price, which derived prices follow") << "START_PRICE"
+                                                            << "12,5";
+        QTest::newRow("goods list open") << "NAME_GOOD" << QString();
+    }
+
+    void closingWithAnOpenEditor()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        const auto [lot, editor] = openOnNewLot(column);
+        QVERIFY(editor);
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            QTRY_VERIFY(combo->view()->isVisible());
+        else
+            QTest::keyClicks(editor, typed);
+        QVERIFY(form().cell(lot, column).isUnset()); // nothing posted yet
+        const QPointer<QWidget> openEditor(editor);
+        const QPointer<LotRowsModel> rows(form().model());
+        const qsizetype requests = m_x.fake->calls().entries().size();
+        m_x.form.reset();
+        QVERIFY(!openEditor);
+        QVERIFY(!rows);
+        QCoreApplication::processEvents(); // what an editor would have left for the event loop
+        QCOMPARE(m_x.fake->calls().entries().size(), requests);
     }
 
     void dateEditorClearsAndSetsToday()
@@ -470,7 +544,7 @@ private slots:
         m_x.choose(at(lot, "DELIVERY_CONDITION"), condition);
         const int column = f.columnIndex(u"ADD_DELIVERY_COND");
         QCOMPARE(m_x.offered(at(lot, "ADD_DELIVERY_COND")), offered);
-        QCOMPARE(f.acceptsTypedText(column), typedText);
+        QCOMPARE(f.cellRules().acceptsTypedText(column), typedText);
         QCOMPARE(dataArrOf(m_x.listRequests(column).last()).at(2 * f.columnIndex(u"DELIVERY_CONDITION") + 1),
             condition);
     }
@@ -687,7 +761,7 @@ private slots:
         QCOMPARE(m_x.text(lot, "SUM_NDS"), sumNds);
         QCOMPARE(m_x.text(lot, "price_with_nds"), with);
         if (!without.isEmpty() && sumNds.isEmpty())
-            QCOMPARE(f.currencyGetDisplayText(at(lot, "SUM_NDS")), QStringLiteral("-"));
+            QCOMPARE(f.cellRules().currencyText(at(lot, "SUM_NDS")), QStringLiteral("-"));
     }
 
     void currencyRulesOfTheRow()
@@ -697,16 +771,16 @@ private slots:
         const QModelIndex position = f.addPosition(lot);
         // Precision 0: whole numbers in the editor.
         f.setCell(lot, u"PRECISION", UniCell::of(QStringLiteral("0")));
-        QCOMPARE(f.currencyDecimals(at(lot, "price_step")), 0);
-        QCOMPARE(f.currencyDecimals(at(lot, "CURRENCY_RATE")), 4);
+        QCOMPARE(f.cellRules().currencyDecimals(at(lot, "price_step")), 0);
+        QCOMPARE(f.cellRules().currencyDecimals(at(lot, "CURRENCY_RATE")), 4);
         // START_PRICE of a position is rounded to its lot's precision.
-        QCOMPARE(f.CurrencyEditValidate(at(position, "START_PRICE"), 12.5), 13.0);
+        QCOMPARE(f.cellRules().currencyValueKept(at(position, "START_PRICE"), 12.5), 13.0);
         f.setCell(lot, u"PRECISION", UniCell::null());
-        QCOMPARE(f.CurrencyEditValidate(at(position, "START_PRICE"), 12.345), 12.35);
+        QCOMPARE(f.cellRules().currencyValueKept(at(position, "START_PRICE"), 12.345), 12.35);
         // A BYR lot cuts typed decimals where a precision follows the cell.
         f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYR")));
-        QVERIFY(f.cutsCurrencyDecimals(at(lot, "START_PRICE")));
-        QVERIFY(!f.cutsCurrencyDecimals(at(lot, "LOT_VALUE")));
+        QVERIFY(f.cellRules().cutsCurrencyDecimals(at(lot, "START_PRICE")));
+        QVERIFY(!f.cellRules().cutsCurrencyDecimals(at(lot, "LOT_VALUE")));
         QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
         QTest::keyClicks(editor, QStringLiteral("99,75"));
         QTest::keyClick(editor, Qt::Key_Return);

@@ -2,8 +2,8 @@
 // group, and the form reads the program's state through the main window.
 #include "MainFormExchange.h"
 
+#include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/UUniForm.h"
-#include "bidloader/entryform/UniBidModel.h"
 #include "support/NamedChild.h"
 #include "support/TestMain.h"
 

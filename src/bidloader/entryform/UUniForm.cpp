@@ -4,14 +4,15 @@
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
-#include "bidloader/entryform/UniBidModel.h"
+#include "bidloader/entryform/EntryRules.h"
+#include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/UniEditorsCombo.h"
 #include "bidloader/entryform/UniEditorsCurrency.h"
 #include "bidloader/entryform/UniEditorsDate.h"
 #include "bidloader/entryform/UniEditorsPopup.h"
 #include "bidloader/entryform/UniEditorsText.h"
 #include "bidloader/entryform/UniTemplateReader.h"
-#include "bidloader/entryform/UniTreeView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,9 +24,9 @@ int iNodeCounter = 1;
 
 TUniForm::TUniForm(const WindowContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_session(context.session)
-    , m_mainWindow(context.mainWindow)
-    , m_data(context.data)
+    , session_state(context.session)
+    , main_window(context.mainWindow)
+    , data_mod(context.data)
 {
     buildView();
 }
@@ -37,21 +38,27 @@ TUniForm::TUniForm(
     , type_market(typeMarket)
     , id_session(context.session.id_session)
     , editing(editingRows)
-    , m_session(context.session)
-    , m_mainWindow(context.mainWindow)
-    , m_data(context.data)
+    , session_state(context.session)
+    , main_window(context.mainWindow)
+    , data_mod(context.data)
 {
     buildView();
     readAnalog();
     BuildColumnsFromTemplate();
-    m_data.GetDelivStr(sDelivery);
+    data_mod.GetDelivStr(sDelivery);
 }
 
-TUniForm::~TUniForm() = default;
+TUniForm::~TUniForm()
+{
+    // An editor still open commits as the table goes down with the form's children; by then the
+    // form is no more, so its rules must not follow that edit.
+    if (entry_rules)
+        entry_rules->stopFollowingEdits();
+}
 
 void TUniForm::buildView()
 {
-    cxTreeList1 = new UniTreeView(this);
+    cxTreeList1 = new LotTreeView(this);
     cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
     cxTreeList1->setFocusPolicy(Qt::StrongFocus);
     cxTreeList1->setUniformRowHeights(false);
@@ -65,7 +72,7 @@ void TUniForm::buildView()
     cxTreeList1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     cxTreeList1->setIndicatorSource([this](int lot) {
         const Indicator shown = lotIndicator(lot);
-        return UniTreeView::IndicatorCell { shown.text, shown.numbered };
+        return LotTreeView::IndicatorCell { shown.text, shown.numbered };
     });
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -80,9 +87,9 @@ void TUniForm::buildView()
 
 void TUniForm::readAnalog()
 {
-    m_data.GetNsiSimple(
+    data_mod.GetNsiSimple(
         QStringLiteral("93"), QString::number(bid_type), QString(), QString::number(type_market));
-    dataset::ClientDataSet& analog = *m_data.cdsGetNsiSimple;
+    dataset::ClientDataSet& analog = *data_mod.cdsGetNsiSimple;
     vAnalog = QVariant();
     if (!analog.isEmpty()) {
         analog.first();
@@ -92,34 +99,36 @@ void TUniForm::readAnalog()
 
 void TUniForm::BuildColumnsFromTemplate()
 {
-    m_data.GetBidTemplateParams(bid_type, type_market);
-    QList<UniColumnSpec> columns = readUniTemplate(*m_data.cdsUniTemplate);
+    data_mod.GetBidTemplateParams(bid_type, type_market);
+    QList<UniColumnSpec> columns = readUniTemplate(*data_mod.cdsUniTemplate);
     lRecord.clear();
     for (const UniColumnSpec& column : columns)
         lRecord.append(column.record);
-    m_typedTextAllowed.clear();
+    typed_text_allowed.clear();
     for (const UniColumnSpec& column : columns)
-        m_typedTextAllowed.append(column.readOnly);
-    m_model = new UniBidModel(std::move(columns), this);
-    connect(m_model, &UniBidModel::lotCountChanged, this, [this](int count) {
+        typed_text_allowed.append(column.readOnly);
+    lot_rows = new LotRowsModel(std::move(columns), this);
+    connect(lot_rows, &LotRowsModel::lotCountChanged, this, [this](int count) {
         emit lotCountChanged(count);
         reportLotCount();
     });
-    cxTreeList1->setModel(m_model);
+    entry_rules = new EntryRules(*this, *lot_rows, session_state);
+    cxTreeList1->setModel(lot_rows);
     applyColumns();
 }
 
 void TUniForm::applyColumns()
 {
-    auto* combos = new UniComboDelegate(*this, cxTreeList1);
-    auto* texts = new UniTextDelegate(*this, cxTreeList1);
-    auto* currencies = new UniCurrencyDelegate(*this, cxTreeList1);
-    auto* dates = new UniDateDelegate(*this, cxTreeList1);
-    auto* popups = new UniPopupDelegate(*this, cxTreeList1);
-    const bool sessionType4 = m_session.vTypeSession.isValid() && m_session.vTypeSession.toInt() == 4;
+    const EntryCellRules& rules = *entry_rules;
+    auto* combos = new UniComboDelegate(rules, *this, cxTreeList1);
+    auto* texts = new UniTextDelegate(rules, cxTreeList1);
+    auto* currencies = new UniCurrencyDelegate(rules, cxTreeList1);
+    auto* dates = new UniDateDelegate(rules, cxTreeList1);
+    auto* popups = new UniPopupDelegate(rules, cxTreeList1);
+    const bool sessionType4 = session_state.vTypeSession.isValid() && session_state.vTypeSession.toInt() == 4;
     QHeaderView* header = cxTreeList1->header();
     header->setMinimumSectionSize(0);
-    for (const UniColumnSpec& column : m_model->columns()) {
+    for (const UniColumnSpec& column : lot_rows->columns()) {
         bool visible = column.visible;
         if (exactName(column.index) == QLatin1String("IS_TRADE_ANALOGUES") && vAnalog.isValid())
             visible = sessionType4;
@@ -167,8 +176,8 @@ void TUniForm::showEvent(QShowEvent* event)
 void TUniForm::reportLotCount()
 {
     // Only the form on show speaks for the counter.
-    if (m_model && isVisible())
-        m_mainWindow.showBidsCount(m_model->lotCount());
+    if (lot_rows && isVisible())
+        main_window.showBidsCount(lot_rows->lotCount());
 }
 
 bool TUniForm::hasRows() const
@@ -187,8 +196,8 @@ QVariant TUniForm::focusedCell(int column) const
     const QModelIndex current = cxTreeList1->currentIndex();
     if (!current.isValid())
         return {};
-    if (current.model() == m_model) {
-        const UniCell value = m_model->cell(current, column);
+    if (current.model() == lot_rows) {
+        const UniCell value = lot_rows->cell(current, column);
         return value.hasValue() ? value.value() : QVariant();
     }
     return current.siblingAtColumn(column).data();
@@ -223,7 +232,7 @@ void TUniForm::setColumnShown(const QString& name, bool shown)
 void TUniForm::SetFirmsBuyerColumn()
 {
     // The buyer columns belong to the address-deal stage of goods group 5; the form on show is this one.
-    const bool shown = m_session.inAddressDealStage() && bid_type == 5;
+    const bool shown = session_state.inAddressDealStage() && bid_type == 5;
     for (const char* name : { "FIRM_BUYER", "CLIENT_BUYER", "FIRM_BRANCH_BUYER" })
         setColumnShown(QString::fromLatin1(name), shown);
 }
@@ -240,23 +249,39 @@ bool TUniForm::sendStateUpdatePending() const
 
 int TUniForm::columnIndex(QStringView name) const
 {
-    return m_model ? m_model->columnIndex(name) : -1;
+    return lot_rows ? lot_rows->columnIndex(name) : -1;
 }
 
 int TUniForm::columnCount() const
 {
-    return m_model ? m_model->columnCount() : 0;
+    return lot_rows ? lot_rows->columnCount() : 0;
 }
 
 const UniColumnSpec* TUniForm::columnSpec(int column) const
 {
-    return m_model ? m_model->column(column) : nullptr;
+    return lot_rows ? lot_rows->column(column) : nullptr;
+}
+
+const EntryCellRules& TUniForm::cellRules() const
+{
+    Q_ASSERT(entry_rules);
+    return *entry_rules;
+}
+
+QList<int> TUniForm::visibleColumns() const
+{
+    QList<int> visible;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!cxTreeList1->isColumnHidden(c))
+            visible.append(c);
+    }
+    return visible;
 }
 
 QModelIndex TUniForm::focusedRow() const
 {
     const QModelIndex current = cxTreeList1->currentIndex();
-    return current.isValid() && current.model() == m_model ? current.siblingAtColumn(0) : QModelIndex();
+    return current.isValid() && current.model() == lot_rows ? current.siblingAtColumn(0) : QModelIndex();
 }
 
 void TUniForm::focusRow(const QModelIndex& row)
@@ -273,9 +298,9 @@ int TUniForm::addNodeCount()
 
 QModelIndex TUniForm::addLot()
 {
-    if (!m_model)
+    if (!lot_rows)
         return {};
-    const QModelIndex lot = m_model->addLot();
+    const QModelIndex lot = lot_rows->addLot();
     setCell(lot, u"id_good", UniCell::of(addNodeCount()));
     focusRow(lot);
     return lot;
@@ -283,30 +308,30 @@ QModelIndex TUniForm::addLot()
 
 QModelIndex TUniForm::addPosition(const QModelIndex& lot)
 {
-    if (!m_model)
+    if (!lot_rows)
         return {};
-    const QModelIndex position = m_model->addPosition(m_model->lotOf(lot));
-    cxTreeList1->expand(m_model->lotOf(lot));
+    const QModelIndex position = lot_rows->addPosition(lot_rows->lotOf(lot));
+    cxTreeList1->expand(lot_rows->lotOf(lot));
     return position;
 }
 
 UniCell TUniForm::cell(const QModelIndex& row, int column) const
 {
-    if (!m_model || !row.isValid() || !m_model->column(column))
+    if (!lot_rows || !row.isValid() || !lot_rows->column(column))
         return {};
-    return m_model->cell(row, column);
+    return lot_rows->cell(row, column);
 }
 
 void TUniForm::setCell(const QModelIndex& row, int column, const UniCell& value)
 {
-    if (m_model && row.isValid())
-        m_model->setCell(row, column, value);
+    if (lot_rows && row.isValid())
+        lot_rows->setCell(row, column, value);
 }
 
 TUniForm::Indicator TUniForm::lotIndicator(int lot) const
 {
-    if (!m_model || lot < 0 || lot >= m_model->lotCount())
+    if (!lot_rows || lot < 0 || lot >= lot_rows->lotCount())
         return {};
-    const QModelIndex row = m_model->index(lot, 0);
+    const QModelIndex row = lot_rows->index(lot, 0);
     return { QString::number(lot + 1), !cell(row, u"num_lot").isEmpty() };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bidloader/entryform/DictionarySource.h"
 #include "bidloader/entryform/UniCell.h"
 #include "bidloader/entryform/UniColumn.h"
 
@@ -11,16 +12,16 @@
 
 #include <memory>
 
-class CheckComboBox;
-class DropDownCombo;
+class EntryCellRules;
+class EntryRules;
 class QLabel;
 class QTimer;
-class UniBidModel;
+class LotRowsModel;
 class MainWindowRequests;
 class Tdata_Mod;
 struct SessionState;
 struct WindowContext;
-class UniTreeView;
+class LotTreeView;
 
 // Local number of the next lot; 1 at start-up. Lots take their "id_good" from it.
 extern int iNodeCounter;
@@ -32,7 +33,7 @@ extern int iNodeCounter;
 //
 // The form reads the program's state and asks the main window through the window set's context,
 // and asks the exchange through the data module it is given.
-class TUniForm : public QWidget {
+class TUniForm : public QWidget, private DictionarySource {
     Q_OBJECT
 public:
     // The finance source's name (a dictionary column) and its ID, the column after it.
@@ -83,17 +84,13 @@ public:
     bool sendStateUpdatePending() const;
 
     // --- rows and columns ---
-    UniBidModel* model() const { return m_model; }
+    LotRowsModel* model() const { return lot_rows; }
     // The column of that template name, without regard to case; -1 when absent.
     int columnIndex(QStringView name) const;
     int columnCount() const;
-    const UniColumnSpec* columnSpec(int column) const;
-    QModelIndex focusedRow() const;
-    void focusRow(const QModelIndex& row);
     // A new lot at the end with its local identifier, focused.
     QModelIndex addLot();
     QModelIndex addPosition(const QModelIndex& lot);
-    int addNodeCount();
     // The cell of column `name` (or index) in `row`; Unset when the row or column is absent.
     UniCell cell(const QModelIndex& row, int column) const;
     UniCell cell(const QModelIndex& row, QStringView name) const { return cell(row, columnIndex(name)); }
@@ -109,47 +106,22 @@ public:
         bool numbered = false;
     };
     Indicator lotIndicator(int lot) const;
+    // The rules the cell editors follow; only a form made from a template has them.
+    const EntryCellRules& cellRules() const;
 
     // --- dictionaries and dependent lists ---
     void GetNsiData1(int indx);
-    void LoadCombo(int indx);
     void LoadComboFinanceFirmCargo();
     static QString setPureOkrb(const QString& sOkrb);
-    void setAutomatic();
-    void SetIdTradeAnaloguesField();
-    bool checkCanDelivHandEdit() const;
     // Empties every direct and indirect dependant of `column` in `row` (the focused row when
     // invalid), the deepest first, with the code columns of dictionary dependants.
     void ClearDependants(int column, const QModelIndex& row = {});
-    void ReloadDependentLists(int firstVisible, int lastVisible);
     // The row as (field id, value) pairs in column order, the service columns written first.
     QStringList AppendRowData(const QModelIndex& row);
-    void SetServiceColumns(const QModelIndex& row);
 
     // --- prices ---
     void setPrices(const QModelIndex& row = {});
     void SetAddrQuotaPrice();
-
-    // --- editor events (the delegates report them) ---
-    void ComboInitPopup(const QModelIndex& cell, DropDownCombo& combo);
-    void ComboCloseUp(const QModelIndex& cell, DropDownCombo& combo);
-    void ComboEditValueChanged(const QModelIndex& cell, const QString& text);
-    void CheckComboInitPopup(const QModelIndex& cell, CheckComboBox& combo);
-    void CheckComboCloseUp(const QModelIndex& cell, CheckComboBox& combo);
-    // Whether a dictionary column takes typed text besides its list.
-    bool acceptsTypedText(int column) const;
-    // Decimals a currency cell edits with (kind 7 follows the row's "PRECISION").
-    int currencyDecimals(const QModelIndex& cell) const;
-    // Whether typed decimals of that currency cell are cut (a "BYR" lot, a precision after it).
-    bool cutsCurrencyDecimals(const QModelIndex& cell) const;
-    // The value to keep when the user leaves a currency cell with `value`.
-    double CurrencyEditValidate(const QModelIndex& cell, double value) const;
-    void CurrencyValChanged(const QModelIndex& cell);
-    QString currencyGetDisplayText(const QModelIndex& cell) const;
-    // Whether the volume cell is edited through the addresses-and-volumes frame.
-    bool editsVolumeInFrame(const QModelIndex& cell) const;
-    // An edit of a cell was posted.
-    void cxTreeList1Edited(const QModelIndex& cell);
 
 signals:
     void lotCountChanged(int count);
@@ -158,13 +130,33 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The rules follow edits with the form's dictionaries, prices and columns.
+    friend class EntryRules;
+
     void buildView();
     void BuildColumnsFromTemplate();
     void applyColumns();
     void readAnalog();
     void reportLotCount();
+    const UniColumnSpec* columnSpec(int column) const;
+    QModelIndex focusedRow() const;
+    void focusRow(const QModelIndex& row);
+    int addNodeCount();
+    // The columns on show, in column order.
+    QList<int> visibleColumns() const;
+
+    // DictionarySource: the lists of the form's list editors.
+    Access openList(const QModelIndex& cell) override;
+    Entries listFor(int column, const QModelIndex& row) override;
+
+    void LoadCombo(int indx);
+    void setAutomatic();
+    void SetIdTradeAnaloguesField();
+    bool checkCanDelivHandEdit() const;
+    void ReloadDependentLists(int firstVisible, int lastVisible);
+    void SetServiceColumns(const QModelIndex& row);
+    bool acceptsTypedText(int column) const;
     QStringList requestDictionary(int column, const QModelIndex& row);
-    void writeChoice(const QModelIndex& row, int column, int pairIndex);
     void lookUpPrecision(const QModelIndex& row, int precisionColumn);
     void ClearCell(const QModelIndex& row, int column);
     void AutoFillSingleEntry(const QModelIndex& row, int column);
@@ -172,11 +164,10 @@ private:
     void followFinanceSource(const QModelIndex& row);
     QString SetAnalogValue(const QString& direction) const;
     bool IsPlaceAllowed(const QModelIndex& row, const QString& code) const;
-    QString CheckedCodesText(const CheckComboBox& combo, const QModelIndex& row) const;
     bool GetAddrQuotaPrice(const QModelIndex& row);
     QString exactName(int column) const;
 
-    UniTreeView* cxTreeList1 = nullptr;
+    LotTreeView* cxTreeList1 = nullptr;
 
     int bid_type = 0;
     int type_market = 0;
@@ -193,10 +184,11 @@ private:
     int iPriceWasChanged = 0;
     QString sDelivery;
 
-    const SessionState& m_session;
-    MainWindowRequests& m_mainWindow;
-    Tdata_Mod& m_data;
-    UniBidModel* m_model = nullptr;
+    const SessionState& session_state;
+    MainWindowRequests& main_window;
+    Tdata_Mod& data_mod;
+    LotRowsModel* lot_rows = nullptr;
+    EntryRules* entry_rules = nullptr;
     QTimer* Timer1 = nullptr; // one shot, 250 ms
-    QList<bool> m_typedTextAllowed; // per column, once a column was let take typed text it keeps it
+    QList<bool> typed_text_allowed; // per column, once a column was let take typed text it keeps it
 };

@@ -1,17 +1,14 @@
 // Dictionary columns of the bid-entry form: list requests with the row as context, choices and what
-// follows them (codes, dependants, precision, single-entry lists), finance sources, check combos.
+// follows them (codes, dependants, precision, single-entry lists), finance sources.
 #include "bidloader/entryform/UUniForm.h"
 
 #include "bidloader/datamodule/MainWindowRequests.h"
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
-#include "bidloader/entryform/UniBidModel.h"
-#include "bidloader/entryform/UniEditorsCombo.h"
-#include "bidloader/entryform/UniTreeView.h"
+#include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/LotTreeView.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
-
-#include <QSignalBlocker>
 
 namespace {
 
@@ -40,7 +37,7 @@ void TUniForm::SetServiceColumns(const QModelIndex& row)
 {
     if (!row.isValid() || columnIndex(u"name_good") < 0)
         return;
-    const ServiceColumnValues values = m_mainWindow.serviceColumnValues();
+    const ServiceColumnValues values = main_window.serviceColumnValues();
     setCell(row, u"id_trader", UniCell::of(values.idTrader));
     setCell(row, u"name_trader", UniCell::of(values.nameTrader));
     setCell(row, u"id_stat_group", UniCell::of(bid_type));
@@ -78,13 +75,13 @@ QStringList TUniForm::requestDictionary(int column, const QModelIndex& row)
     int startId = 0;
     QString param = QString::number(described->record.DictNumber);
     if (column == 0) {
-        startId = m_mainWindow.goodsGroupCode();
+        startId = main_window.goodsGroupCode();
         param = QStringLiteral("71");
     }
-    type_market = m_session.id_type_market;
+    type_market = session_state.id_type_market;
     const QStringList context = AppendRowData(row);
     QString result;
-    return m_data.loader().GetNsiData2(
+    return data_mod.loader().GetNsiData2(
         bid_type, column, type_market, startId, param, columnCount() * 2, context, result);
 }
 
@@ -97,7 +94,7 @@ void TUniForm::GetNsiData1(int indx)
         return;
     }
     if (indx == 0) {
-        if (m_mainWindow.goodsGroupCode() == -1) {
+        if (main_window.goodsGroupCode() == -1) {
             platform::MessageBox::show(this, QStringLiteral("Ошибка при выборе товарной группы!"));
             return;
         }
@@ -112,7 +109,7 @@ void TUniForm::GetNsiData1(int indx)
     saArray = requestDictionary(indx, row);
     if (indx == kFinanceNameColumn) {
         saArrayFinace = saArray;
-        m_data.getFinance(int(saArray.size()), saArray);
+        data_mod.getFinance(int(saArray.size()), saArray);
     }
 }
 
@@ -156,9 +153,9 @@ QString TUniForm::SetAnalogValue(const QString& direction) const
 
 void TUniForm::SetIdTradeAnaloguesField()
 {
-    if (!m_model)
+    if (!lot_rows)
         return;
-    for (QModelIndex row = m_model->index(0, 0); row.isValid(); row = cxTreeList1->indexBelow(row))
+    for (QModelIndex row = lot_rows->index(0, 0); row.isValid(); row = cxTreeList1->indexBelow(row))
         setCell(row, u"IS_TRADE_ANALOGUES", UniCell::of(SetAnalogValue(cell(row, u"ID_NAPRAV").text())));
 }
 
@@ -170,7 +167,7 @@ bool TUniForm::checkCanDelivHandEdit() const
 
 bool TUniForm::acceptsTypedText(int column) const
 {
-    return column >= 0 && column < m_typedTextAllowed.size() && m_typedTextAllowed.at(column);
+    return column >= 0 && column < typed_text_allowed.size() && typed_text_allowed.at(column);
 }
 
 bool TUniForm::nameGoodGateClosed(const QModelIndex& row) const
@@ -180,61 +177,68 @@ bool TUniForm::nameGoodGateClosed(const QModelIndex& row) const
     return code.isMissing();
 }
 
-void TUniForm::ComboInitPopup(const QModelIndex& at, DropDownCombo& combo)
+DictionarySource::Access TUniForm::openList(const QModelIndex& at)
 {
     const QModelIndex row = at.siblingAtColumn(0);
     const int column = at.column();
     const QString name = exactName(column);
-    const QSignalBlocker blocker(&combo);
-    if (name != QLatin1String("NAME_GOOD") && nameGoodGateClosed(row)) {
-        combo.setReadOnly(true);
-        combo.clear();
-        return;
+    const UniColumnSpec* described = columnSpec(column);
+    Access access;
+    if (described && described->kind == EditorKind::CheckCombo) {
+        access.open = !nameGoodGateClosed(row);
+        return access;
     }
-    combo.setReadOnly(false);
+    if (name != QLatin1String("NAME_GOOD") && nameGoodGateClosed(row)) {
+        access.open = false;
+        return access;
+    }
     if (name == QLatin1String("ADD_DELIVERY_COND")) {
-        if (m_session.inAddressDealStage()) {
-            combo.setReadOnly(true);
-            combo.setEditable(false);
+        if (session_state.inAddressDealStage()) {
+            access.readOnly = true;
+            access.editable = false;
         } else if (checkCanDelivHandEdit()) {
-            m_typedTextAllowed[column] = true;
-            combo.setEditable(true);
+            typed_text_allowed[column] = true;
+            access.editable = true;
         }
     }
-    GetNsiData1(column);
-    const QString shown = cell(row, column).text();
-    const QString direction = cell(row, kDirectionColumn).text();
-    const bool country = name == QLatin1String("ID_COUNTRY");
-    combo.clear();
-    // Each item remembers its pair, so a filtered list still writes the code of the chosen name.
-    for (int k = 0; k + 1 < saArray.size(); k += 2) {
-        if (!country || countryOffered(direction, saArray.at(k + 1)))
-            combo.addItem(saArray.at(k), k);
-    }
-    combo.setCurrentIndex(combo.findText(shown));
-    if (combo.isEditable())
-        combo.setEditText(shown);
+    return access;
 }
 
-void TUniForm::writeChoice(const QModelIndex& row, int column, int pairIndex)
+DictionarySource::Entries TUniForm::listFor(int column, const QModelIndex& row)
 {
-    setCell(row, column + 1, UniCell::of(saArray.at(pairIndex + 1)));
-    setCell(row, column, UniCell::of(saArray.at(pairIndex)));
-    followFinanceSource(row);
+    GetNsiData1(column);
+    const UniColumnSpec* described = columnSpec(column);
+    const bool checks = described && described->kind == EditorKind::CheckCombo;
+    const bool country = exactName(column) == QLatin1String("ID_COUNTRY");
+    const QString direction = cell(row, kDirectionColumn).text();
+    Entries entries;
+    for (int k = 0; k + 1 < saArray.size(); k += 2) {
+        const QString& code = saArray.at(k + 1);
+        if (checks) {
+            // Codes of a check list are integers; an entry with another code cannot be chosen.
+            const auto number = platform::FormatSettings::textToInt(code);
+            if (!number || !IsPlaceAllowed(row, QString::number(*number)))
+                continue;
+        } else if (country && !countryOffered(direction, code)) {
+            continue;
+        }
+        entries.append({ saArray.at(k), code });
+    }
+    return entries;
 }
 
 void TUniForm::followFinanceSource(const QModelIndex& row)
 {
     if (cxTreeList1->currentIndex().column() != kFinanceNameColumn || cell(row, kFinanceNameColumn).isEmpty())
         return;
-    m_mainWindow.showConsigneesCommand(m_session.offersConsignees(cell(row, kFinanceIdColumn).text()));
+    main_window.showConsigneesCommand(session_state.offersConsignees(cell(row, kFinanceIdColumn).text()));
 }
 
 void TUniForm::lookUpPrecision(const QModelIndex& row, int precisionColumn)
 {
     if (!columnSpec(precisionColumn))
         return;
-    iRecordIndx = m_model->absoluteIndex(row);
+    iRecordIndx = lot_rows->absoluteIndex(row);
     iColumnIndx = precisionColumn;
     GetNsiData1(iColumnIndx);
     const QString precision = saArray.isEmpty() ? QStringLiteral("2") : saArray.at(0);
@@ -244,50 +248,10 @@ void TUniForm::lookUpPrecision(const QModelIndex& row, int precisionColumn)
     iColumnIndx = -1;
 }
 
-void TUniForm::ComboCloseUp(const QModelIndex& at, DropDownCombo& combo)
-{
-    const QModelIndex row = at.siblingAtColumn(0);
-    const int column = at.column();
-    const QString name = exactName(column);
-    const int item = combo.currentIndex();
-    const bool chosen = item >= 0 && combo.itemText(item) == combo.currentText();
-    const int pair = chosen ? combo.itemData(item).toInt() : -1;
-    if (pair >= 0 && pair + 1 < saArray.size() && !combo.currentText().isEmpty()) {
-        writeChoice(row, column, pair);
-        const UniColumnSpec* next = columnSpec(column + 1);
-        if ((next && !next->record.GetPrecision.isEmpty()) || name == QLatin1String("VAL_NAME_ENG"))
-            lookUpPrecision(row, column + 2);
-    }
-    if (name == QLatin1String("ACT")) {
-        setPrices(row);
-    } else if (name == QLatin1String("ID_NAPRAV")) {
-        if (vAnalog.isValid() && m_session.vTypeSession.isValid() && m_session.vTypeSession.toInt() == 4)
-            setCell(row, u"IS_TRADE_ANALOGUES", UniCell::of(SetAnalogValue(combo.currentText())));
-    } else if (name == QLatin1String("NAME_GOOD")) {
-        QList<int> visible;
-        for (int c = 0; c < columnCount(); ++c) {
-            if (!cxTreeList1->isColumnHidden(c))
-                visible.append(c);
-        }
-        const int from = int(visible.indexOf(column)) + 1;
-        ReloadDependentLists(from, int(visible.size()) - 1);
-    } else if (name == QLatin1String("WOOD")) {
-        ReloadDependentLists(3, 3);
-    } else if (name == QLatin1String("SIZE_GOOD")) {
-        ReloadDependentLists(6, 7);
-    }
-}
-
-void TUniForm::ComboEditValueChanged(const QModelIndex& at, const QString& text)
-{
-    if (!text.isEmpty())
-        ClearDependants(at.column(), at.siblingAtColumn(0));
-}
-
 void TUniForm::ClearCell(const QModelIndex& row, int column)
 {
     const UniColumnSpec* described = columnSpec(column);
-    if (!described || (!m_model->isLot(row) && described->record.DoNotCopy <= 0))
+    if (!described || (!lot_rows->isLot(row) && described->record.DoNotCopy <= 0))
         return;
     setCell(row, column, UniCell::null());
     // A cleared name takes its code along, so no stale code reaches the exchange.
@@ -317,11 +281,7 @@ void TUniForm::AutoFillSingleEntry(const QModelIndex& row, int column)
 void TUniForm::ReloadDependentLists(int firstVisible, int lastVisible)
 {
     const QModelIndex row = focusedRow();
-    QList<int> visible;
-    for (int c = 0; c < columnCount(); ++c) {
-        if (!cxTreeList1->isColumnHidden(c))
-            visible.append(c);
-    }
+    const QList<int> visible = visibleColumns();
     for (int v = std::max(firstVisible, 0); v <= lastVisible && v < visible.size(); ++v) {
         const int c = visible.at(v);
         const UniColumnSpec* described = columnSpec(c);
@@ -338,19 +298,9 @@ void TUniForm::ReloadDependentLists(int firstVisible, int lastVisible)
     }
 }
 
-void TUniForm::cxTreeList1Edited(const QModelIndex& at)
-{
-    const QModelIndex row = at.siblingAtColumn(0);
-    const QString name = exactName(at.column());
-    if (name == QLatin1String("ID_OKRB") && cell(row, at.column()).hasValue())
-        setCell(row, at.column(), UniCell::of(setPureOkrb(cell(row, at.column()).text())));
-    else if (name == QLatin1String("NAME_GOOD") && cell(row, at.column()).hasValue())
-        setAutomatic();
-}
-
 bool TUniForm::IsPlaceAllowed(const QModelIndex& row, const QString& code) const
 {
-    if (!m_session.inAddressDealStage())
+    if (!session_state.inAddressDealStage())
         return true;
     const QStringList places
         = cell(row, u"SET_PLACE_DEST").text().split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -364,46 +314,4 @@ bool TUniForm::IsPlaceAllowed(const QModelIndex& row, const QString& code) const
             return true;
     }
     return !anyPlace;
-}
-
-void TUniForm::CheckComboInitPopup(const QModelIndex& at, CheckComboBox& combo)
-{
-    const QModelIndex row = at.siblingAtColumn(0);
-    const QSignalBlocker blocker(&combo);
-    combo.clear();
-    if (nameGoodGateClosed(row)) {
-        combo.setReadOnly(true);
-    } else {
-        combo.setReadOnly(false);
-        GetNsiData1(at.column());
-        for (int k = 0; k + 1 < saArray.size(); k += 2) {
-            // Codes of this list are integers; an entry with another code cannot be chosen.
-            const auto code = platform::FormatSettings::textToInt(saArray.at(k + 1));
-            if (code && IsPlaceAllowed(row, QString::number(*code)))
-                combo.addCheckItem(saArray.at(k), k);
-        }
-    }
-    combo.restoreChecks(cell(row, at.column()).text());
-}
-
-QString TUniForm::CheckedCodesText(const CheckComboBox& combo, const QModelIndex&) const
-{
-    QStringList codes;
-    for (int item : combo.checkedItems()) {
-        const int pair = combo.itemData(item).toInt();
-        if (pair + 1 < saArray.size())
-            codes.append(saArray.at(pair + 1));
-    }
-    return codes.join(QLatin1Char(','));
-}
-
-void TUniForm::CheckComboCloseUp(const QModelIndex& at, CheckComboBox& combo)
-{
-    if (combo.count() == 0 || saArray.isEmpty())
-        return;
-    const QModelIndex row = at.siblingAtColumn(0);
-    const QString names = combo.checkedText();
-    setCell(row, at.column(), names.isEmpty() ? UniCell::null() : UniCell::of(names));
-    const QString codes = CheckedCodesText(combo, row);
-    setCell(row, at.column() + 1, codes.isEmpty() ? UniCell::null() : UniCell::of(codes));
 }

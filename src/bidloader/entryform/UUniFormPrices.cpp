@@ -1,28 +1,18 @@
-// Price fields of the bid-entry form: the currency editors' rules, the derived prices and the
-// minimum-price request of the address-deal stage.
+// Price fields of the bid-entry form: the derived prices and the minimum-price request of the
+// address-deal stage.
 #include "bidloader/entryform/UUniForm.h"
 
 #include "bidloader/datamodule/MainWindowRequests.h"
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/datamodule/sumAndRound.h"
-#include "bidloader/entryform/UniBidModel.h"
+#include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/UniPriceRules.h"
-#include "bidloader/entryform/UniTreeView.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QTreeView>
-
-namespace {
-
-bool isCurrencyTrigger(const QString& name)
-{
-    return name == QLatin1String("START_PRICE") || name == QLatin1String("LOT_VALUE")
-        || name == QLatin1String("VAL_NAME_ENG");
-}
-
-} // namespace
 
 void TUniForm::setPrices(const QModelIndex& at)
 {
@@ -35,8 +25,8 @@ void TUniForm::setPrices(const QModelIndex& at)
     in.lotValue = cell(row, u"LOT_VALUE").value();
     in.currency = cell(row, u"VAL_NAME_ENG").value();
     in.vatRate = cell(row, u"STAT_CODE_16").value();
-    in.stepPercent = m_session.vPriceStepPercent;
-    const QVariant sessionType = m_session.vTypeSession;
+    in.stepPercent = session_state.vPriceStepPercent;
+    const QVariant sessionType = session_state.vTypeSession;
     in.sessionType12 = sessionType.isValid() && sessionType.toInt() == 12;
     const PriceOutputs out = computePrices(in);
     if (out.priceStep)
@@ -48,75 +38,9 @@ void TUniForm::setPrices(const QModelIndex& at)
     setCell(row, u"price_with_nds", UniCell::of(out.withNds));
 }
 
-int TUniForm::currencyDecimals(const QModelIndex& at) const
-{
-    const UniColumnSpec* described = columnSpec(at.column());
-    if (!described)
-        return 2;
-    if (described->kind != EditorKind::Currency2)
-        return 4;
-    if (described->name.compare(QLatin1String("LOT_VALUE"), Qt::CaseInsensitive) == 0)
-        return 2;
-    return cell(at.siblingAtColumn(0), u"PRECISION").text().trimmed() == QLatin1String("0") ? 0 : 2;
-}
-
-bool TUniForm::cutsCurrencyDecimals(const QModelIndex& at) const
-{
-    const UniColumnSpec* next = columnSpec(at.column() + 1);
-    return next && !next->record.GetPrecision.isEmpty()
-        && cell(at.siblingAtColumn(0), u"VAL_NAME_ENG").text() == QLatin1String("BYR");
-}
-
-double TUniForm::CurrencyEditValidate(const QModelIndex& at, double value) const
-{
-    const UniColumnSpec* described = columnSpec(at.column());
-    if (!described || described->record.GetPrecision != QLatin1String("2"))
-        return value;
-    int decimals = 2;
-    if (described->name == QLatin1String("START_PRICE")) {
-        const auto precision
-            = platform::FormatSettings::global().valueToFloat(cell(m_model->lotOf(at), u"PRECISION").value());
-        decimals = precision ? int(*precision) : 2;
-    }
-    return RoundToDigits(qint8(decimals), value);
-}
-
-void TUniForm::CurrencyValChanged(const QModelIndex& at)
-{
-    if (isCurrencyTrigger(exactName(at.column())))
-        setPrices(at);
-}
-
-QString TUniForm::currencyGetDisplayText(const QModelIndex& at) const
-{
-    const UniColumnSpec* described = columnSpec(at.column());
-    const QModelIndex row = at.siblingAtColumn(0);
-    const UniCell value = cell(row, at.column());
-    if (!described)
-        return {};
-    if (described->kind != EditorKind::Currency2) {
-        const auto number = platform::FormatSettings::global().valueToFloat(value.value());
-        if (!number)
-            return value.text();
-        return StripTrailingZeros(platform::FormatSettings::global().formatNumber(*number, 4));
-    }
-    if (described->name == QLatin1String("SUM_NDS") && cell(row, u"STAT_CODE_16").isEmpty())
-        return QStringLiteral("-");
-    return FormatAmount(ColumnDisplayText(value.value(), described->name), cell(row, u"PRECISION").value());
-}
-
-bool TUniForm::editsVolumeInFrame(const QModelIndex& at) const
-{
-    const UniColumnSpec* described = columnSpec(at.column());
-    if (!described || described->kind != EditorKind::Volume || !m_session.inAddressDealStage())
-        return false;
-    const UniCell base = cell(at.siblingAtColumn(0), u"BASE_GOOD");
-    return base.hasValue() && base.value().toBool();
-}
-
 bool TUniForm::GetAddrQuotaPrice(const QModelIndex& row)
 {
-    const QuotaRequest request = fillQuotaRequest(m_session.sessionNumberText(), bid_type,
+    const QuotaRequest request = fillQuotaRequest(session_state.sessionNumberText(), bid_type,
         [&](const QString& column) { return cell(row, column).text(); });
     if (!request.warning.isEmpty()) {
         platform::MessageBox::show(this, request.warning, QString(), platform::MsgIcon::Warning);
@@ -125,10 +49,10 @@ bool TUniForm::GetAddrQuotaPrice(const QModelIndex& row)
     double indicative = 0, quota = 0;
     int isBaseGood = 0, result = 0;
     QString error;
-    m_data.loader().getPriceQuota(request.strings, indicative, quota, isBaseGood, result, error);
+    data_mod.loader().getPriceQuota(request.strings, indicative, quota, isBaseGood, result, error);
     if (!error.isEmpty()) {
         int position = 0;
-        for (QModelIndex r = m_model->index(0, 0); r.isValid() && r != row; r = cxTreeList1->indexBelow(r))
+        for (QModelIndex r = lot_rows->index(0, 0); r.isValid() && r != row; r = cxTreeList1->indexBelow(r))
             ++position;
         platform::MessageBox::show(this,
             QStringLiteral("Товар ") + request.strings.at(6) + QStringLiteral(" (позиция №")
@@ -163,8 +87,8 @@ void TUniForm::SetAddrQuotaPrice()
         return;
     }
     cxTreeList1->setCurrentIndex(cxTreeList1->currentIndex()); // posts a pending edit
-    const QModelIndex lot = m_model->lotOf(focused);
+    const QModelIndex lot = lot_rows->lotOf(focused);
     GetAddrQuotaPrice(lot);
-    for (int p = 0; p < m_model->rowCount(lot); ++p)
-        GetAddrQuotaPrice(m_model->index(p, 0, lot));
+    for (int p = 0; p < lot_rows->rowCount(lot); ++p)
+        GetAddrQuotaPrice(lot_rows->index(p, 0, lot));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bidloader/entryform/DictionarySource.h"
 #include "bidloader/entryform/UniEditorsBase.h"
 #include "bidloader/look/DropDownCombo.h"
 
@@ -29,14 +30,23 @@ private:
 };
 
 // Editors of the dictionary columns: a list that opens at once (kind 1) and a check list (kind 12).
-// The form fills them when they open and acts on the choice when they close.
+// They fill from the form's dictionaries when they open and post the choice when they close; the
+// form's rules act on it.
 class UniComboDelegate : public UniDelegateBase {
     Q_OBJECT
 public:
-    using UniDelegateBase::UniDelegateBase;
+    UniComboDelegate(const EntryCellRules& rules, DictionarySource& lists, QObject* parent);
 
     QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    void fillList(const QModelIndex& cell, DropDownCombo& combo) const;
+    static void postChoice(const QModelIndex& cell, const DropDownCombo& combo);
+    void fillChecks(const QModelIndex& cell, CheckComboBox& combo) const;
+    static void postChecks(const QModelIndex& cell, const CheckComboBox& combo);
+
+    DictionarySource& m_lists;
 };

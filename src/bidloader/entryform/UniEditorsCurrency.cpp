@@ -1,6 +1,6 @@
 #include "bidloader/entryform/UniEditorsCurrency.h"
 
-#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/EntryCellRules.h"
 #include "bidloader/entryform/UniCell.h"
 #include "bidloader/entryform/UniEditorsPopup.h"
 #include "platform/FormatSettings.h"
@@ -25,17 +25,17 @@ QRegularExpression currencyPattern(int decimals)
 QWidget* UniCurrencyDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    const UniColumnSpec* described = m_rules.columnSpec(index.column());
     if (!described)
         return nullptr;
-    if (m_form.editsVolumeInFrame(index))
+    if (m_rules.editsVolumeInFrame(index))
         return UniPopupDelegate::openFrameEditor(
             UniPopupDelegate::frameName(described->kind), described->maxLength, parent);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("CurrencyEditor"));
     edit->setAlignment(Qt::AlignCenter);
     edit->setReadOnly(described->readOnly);
-    const int decimals = m_form.cutsCurrencyDecimals(index) ? 0 : m_form.currencyDecimals(index);
+    const int decimals = m_rules.cutsCurrencyDecimals(index) ? 0 : m_rules.currencyDecimals(index);
     edit->setValidator(new QRegularExpressionValidator(currencyPattern(decimals), edit));
     edit->setProperty("decimals", decimals);
     return edit;
@@ -61,7 +61,8 @@ void UniCurrencyDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
     edit->setText(text);
 }
 
-void UniCurrencyDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+void UniCurrencyDelegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || edit->isReadOnly() || qobject_cast<FramePopupEditor*>(editor))
@@ -73,15 +74,14 @@ void UniCurrencyDelegate::setModelData(QWidget* editor, QAbstractItemModel*, con
         const auto number = format.textToFloat(text);
         if (!number)
             return;
-        double kept = m_form.CurrencyEditValidate(index, *number);
-        if (m_form.cutsCurrencyDecimals(index))
+        double kept = m_rules.currencyValueKept(index, *number);
+        if (m_rules.cutsCurrencyDecimals(index))
             kept = std::trunc(kept);
         value = UniCell::of(format.floatToText(kept));
     }
-    if (value == m_form.cell(index.siblingAtColumn(0), index.column()))
+    if (value == cellOf(index))
         return;
-    post(index, value);
-    m_form.CurrencyValChanged(index);
+    post(model, index, value);
 }
 
 QString UniCurrencyDelegate::displayText(const QVariant& value, const QLocale& locale) const
@@ -92,5 +92,5 @@ QString UniCurrencyDelegate::displayText(const QVariant& value, const QLocale& l
 void UniCurrencyDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->text = m_form.currencyGetDisplayText(index);
+    option->text = m_rules.currencyText(index);
 }

@@ -1,6 +1,6 @@
 #include "bidloader/entryform/UniEditorsDate.h"
 
-#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/EntryCellRules.h"
 #include "bidloader/entryform/UniCell.h"
 
 #include <QDateEdit>
@@ -57,7 +57,7 @@ QWidget* UniDateDelegate::createEditor(
 {
     auto* editor = new DateCellEditor(parent);
     editor->setObjectName(QStringLiteral("DateCellEditor"));
-    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    const UniColumnSpec* described = m_rules.columnSpec(index.column());
     editor->setReadOnly(described && described->readOnly);
     return editor;
 }
@@ -67,14 +67,14 @@ void UniDateDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     static_cast<DateCellEditor*>(editor)->setDate(index.data(Qt::EditRole).toDate());
 }
 
-void UniDateDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+void UniDateDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    const UniColumnSpec* described = m_rules.columnSpec(index.column());
     if (described && described->readOnly)
         return;
     const QDate date = static_cast<DateCellEditor*>(editor)->date();
     const UniCell value = date.isValid() ? UniCell::of(date) : UniCell::null();
-    if (value == m_form.cell(index.siblingAtColumn(0), index.column()))
+    if (value == cellOf(index))
         return;
-    post(index, value);
+    post(model, index, value);
 }

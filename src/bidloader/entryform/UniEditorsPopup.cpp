@@ -1,6 +1,6 @@
 #include "bidloader/entryform/UniEditorsPopup.h"
 
-#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/EntryCellRules.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -50,7 +50,7 @@ FramePopupEditor* UniPopupDelegate::openFrameEditor(const QString& frameName, in
 QWidget* UniPopupDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    const UniColumnSpec* described = m_rules.columnSpec(index.column());
     if (!described)
         return nullptr;
     return openFrameEditor(frameName(described->kind), described->maxLength, parent);

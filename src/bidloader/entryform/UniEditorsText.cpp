@@ -1,6 +1,6 @@
 #include "bidloader/entryform/UniEditorsText.h"
 
-#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/EntryCellRules.h"
 #include "bidloader/entryform/UniCell.h"
 
 #include <QLineEdit>
@@ -31,7 +31,7 @@ public:
 QWidget* UniTextDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    const UniColumnSpec* described = m_rules.columnSpec(index.column());
     if (!described || described->kind == EditorKind::Label || described->kind == EditorKind::Check)
         return nullptr;
     if (described->kind == EditorKind::Memo) {
@@ -64,7 +64,7 @@ void UniTextDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
         edit->setText(text);
 }
 
-void UniTextDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+void UniTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     QString text;
     if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
@@ -78,22 +78,13 @@ void UniTextDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const Q
     }
     if (text == index.data(Qt::DisplayRole).toString())
         return;
-    post(index, text.isEmpty() ? UniCell::null() : UniCell::of(text));
-}
-
-bool UniTextDelegate::editorEvent(
-    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
-{
-    const bool toggled = QStyledItemDelegate::editorEvent(event, model, option, index);
-    if (toggled)
-        m_form.cxTreeList1Edited(index);
-    return toggled;
+    post(model, index, text.isEmpty() ? UniCell::null() : UniCell::of(text));
 }
 
 void UniTextDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const UniColumnSpec* described = m_form.columnSpec(index.column());
+    const UniColumnSpec* described = m_rules.columnSpec(index.column());
     if (described && described->kind == EditorKind::Check)
         option->displayAlignment = Qt::AlignCenter;
     if (described && (described->kind == EditorKind::Label || described->kind == EditorKind::Memo))

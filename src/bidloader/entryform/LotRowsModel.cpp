@@ -1,8 +1,8 @@
-#include "bidloader/entryform/UniBidModel.h"
+#include "bidloader/entryform/LotRowsModel.h"
 
 #include "platform/FormatSettings.h"
 
-UniBidModel::UniBidModel(QList<UniColumnSpec> columns, QObject* parent)
+LotRowsModel::LotRowsModel(QList<UniColumnSpec> columns, QObject* parent)
     : QAbstractItemModel(parent)
     , m_columns(std::move(columns))
     , m_root(std::make_unique<Node>())
@@ -11,19 +11,19 @@ UniBidModel::UniBidModel(QList<UniColumnSpec> columns, QObject* parent)
         m_byName.insert(m_columns.at(i).name.toCaseFolded(), i);
 }
 
-UniBidModel::~UniBidModel() = default;
+LotRowsModel::~LotRowsModel() = default;
 
-int UniBidModel::columnIndex(QStringView name) const
+int LotRowsModel::columnIndex(QStringView name) const
 {
     return m_byName.value(name.toString().toCaseFolded(), -1);
 }
 
-const UniColumnSpec* UniBidModel::column(int column) const
+const UniColumnSpec* LotRowsModel::column(int column) const
 {
     return column >= 0 && column < m_columns.size() ? &m_columns.at(column) : nullptr;
 }
 
-std::unique_ptr<UniBidModel::Node> UniBidModel::makeNode(Node* parent) const
+std::unique_ptr<LotRowsModel::Node> LotRowsModel::makeNode(Node* parent) const
 {
     auto node = std::make_unique<Node>();
     node->parent = parent;
@@ -31,7 +31,7 @@ std::unique_ptr<UniBidModel::Node> UniBidModel::makeNode(Node* parent) const
     return node;
 }
 
-QModelIndex UniBidModel::addLot()
+QModelIndex LotRowsModel::addLot()
 {
     const int row = lotCount();
     beginInsertRows({}, row, row);
@@ -41,7 +41,7 @@ QModelIndex UniBidModel::addLot()
     return index(row, 0);
 }
 
-QModelIndex UniBidModel::addPosition(const QModelIndex& lot)
+QModelIndex LotRowsModel::addPosition(const QModelIndex& lot)
 {
     Node* parent = isLot(lot) ? nodeOf(lot) : nullptr;
     if (!parent)
@@ -54,7 +54,7 @@ QModelIndex UniBidModel::addPosition(const QModelIndex& lot)
     return index(row, 0, lotIndex);
 }
 
-void UniBidModel::appendLots(int count, const std::function<UniCell(int row, int column)>& fill)
+void LotRowsModel::appendLots(int count, const std::function<UniCell(int row, int column)>& fill)
 {
     if (count <= 0)
         return;
@@ -71,14 +71,14 @@ void UniBidModel::appendLots(int count, const std::function<UniCell(int row, int
     emit lotCountChanged(lotCount());
 }
 
-UniBidModel::Node* UniBidModel::nodeOf(const QModelIndex& index) const
+LotRowsModel::Node* LotRowsModel::nodeOf(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return m_root.get();
     return static_cast<Node*>(index.internalPointer());
 }
 
-int UniBidModel::rowOf(const Node* node) const
+int LotRowsModel::rowOf(const Node* node) const
 {
     const auto& siblings = node->parent->children;
     for (size_t i = 0; i < siblings.size(); ++i) {
@@ -88,14 +88,14 @@ int UniBidModel::rowOf(const Node* node) const
     return -1;
 }
 
-UniCell UniBidModel::cell(const QModelIndex& index) const
+UniCell LotRowsModel::cell(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this || index.column() >= m_columns.size())
         return {};
     return nodeOf(index)->cells[size_t(index.column())];
 }
 
-bool UniBidModel::setCell(const QModelIndex& index, const UniCell& value)
+bool LotRowsModel::setCell(const QModelIndex& index, const UniCell& value)
 {
     if (!index.isValid() || index.model() != this || index.column() >= m_columns.size())
         return false;
@@ -107,7 +107,7 @@ bool UniBidModel::setCell(const QModelIndex& index, const UniCell& value)
     return true;
 }
 
-int UniBidModel::absoluteIndex(const QModelIndex& index) const
+int LotRowsModel::absoluteIndex(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return -1;
@@ -118,7 +118,7 @@ int UniBidModel::absoluteIndex(const QModelIndex& index) const
     return isLot(index) ? absolute : absolute + 1 + index.row();
 }
 
-QModelIndex UniBidModel::rowAtAbsoluteIndex(int absolute) const
+QModelIndex LotRowsModel::rowAtAbsoluteIndex(int absolute) const
 {
     if (absolute < 0)
         return {};
@@ -131,14 +131,14 @@ QModelIndex UniBidModel::rowAtAbsoluteIndex(int absolute) const
     return {};
 }
 
-QModelIndex UniBidModel::lotOf(const QModelIndex& index) const
+QModelIndex LotRowsModel::lotOf(const QModelIndex& index) const
 {
     if (!index.isValid())
         return {};
     return (index.parent().isValid() ? index.parent() : index).siblingAtColumn(0);
 }
 
-QModelIndex UniBidModel::index(int row, int column, const QModelIndex& parent) const
+QModelIndex LotRowsModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column < 0 || column >= m_columns.size() || row < 0)
         return {};
@@ -150,7 +150,7 @@ QModelIndex UniBidModel::index(int row, int column, const QModelIndex& parent) c
     return createIndex(row, column, node->children[size_t(row)].get());
 }
 
-QModelIndex UniBidModel::parent(const QModelIndex& child) const
+QModelIndex LotRowsModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid())
         return {};
@@ -161,19 +161,19 @@ QModelIndex UniBidModel::parent(const QModelIndex& child) const
     return createIndex(rowOf(parent), 0, parent);
 }
 
-int UniBidModel::rowCount(const QModelIndex& parent) const
+int LotRowsModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
     return int(nodeOf(parent)->children.size());
 }
 
-int UniBidModel::columnCount(const QModelIndex&) const
+int LotRowsModel::columnCount(const QModelIndex&) const
 {
     return int(m_columns.size());
 }
 
-QVariant UniBidModel::data(const QModelIndex& index, int role) const
+QVariant LotRowsModel::data(const QModelIndex& index, int role) const
 {
     const UniColumnSpec* described = index.isValid() ? column(index.column()) : nullptr;
     if (!described)
@@ -183,6 +183,7 @@ QVariant UniBidModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return check ? QVariant() : QVariant(value.text());
     case Qt::EditRole: return value.value();
+    case CellRole: return QVariant::fromValue(value);
     case Qt::CheckStateRole:
         if (!check)
             return {};
@@ -195,17 +196,38 @@ QVariant UniBidModel::data(const QModelIndex& index, int role) const
     }
 }
 
-bool UniBidModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool LotRowsModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role == Qt::CheckStateRole)
-        return setCell(index, UniCell::of(value.toInt() == Qt::Checked));
-    if (role != Qt::EditRole)
+    if (!index.isValid() || index.model() != this)
         return false;
-    setCell(index, UniCell::of(value));
-    return true;
+    switch (role) {
+    case Qt::CheckStateRole: {
+        const bool changed = setCell(index, UniCell::of(value.toInt() == Qt::Checked));
+        if (changed)
+            emit editPosted(index);
+        return changed;
+    }
+    case Qt::EditRole:
+        setCell(index, UniCell::of(value));
+        emit editPosted(index);
+        return true;
+    case ChoiceRole: {
+        const QVariantList pair = value.toList();
+        if (pair.size() != 2)
+            return false;
+        setCell(index.siblingAtColumn(index.column() + 1), UniCell::of(pair.at(1)));
+        setCell(index, UniCell::of(pair.at(0)));
+        emit choicePosted(index);
+        return true;
+    }
+    case ListClosedRole: emit listClosed(index, value.toString()); return true;
+    case TypedTextRole: emit textTyped(index, value.toString()); return true;
+    case EditEndedRole: emit editPosted(index); return true;
+    default: return false;
+    }
 }
 
-Qt::ItemFlags UniBidModel::flags(const QModelIndex& index) const
+Qt::ItemFlags LotRowsModel::flags(const QModelIndex& index) const
 {
     const UniColumnSpec* described = index.isValid() ? column(index.column()) : nullptr;
     if (!described)
@@ -223,7 +245,7 @@ Qt::ItemFlags UniBidModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-QVariant UniBidModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant LotRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     const UniColumnSpec* described = orientation == Qt::Horizontal ? column(section) : nullptr;
     if (!described)
@@ -237,7 +259,7 @@ QVariant UniBidModel::headerData(int section, Qt::Orientation orientation, int r
     return {};
 }
 
-bool UniBidModel::removeRows(int row, int count, const QModelIndex& parent)
+bool LotRowsModel::removeRows(int row, int count, const QModelIndex& parent)
 {
     Node* node = nodeOf(parent);
     if (row < 0 || count <= 0 || size_t(row + count) > node->children.size())

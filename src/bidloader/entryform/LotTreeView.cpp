@@ -1,23 +1,23 @@
-#include "bidloader/entryform/UniTreeView.h"
+#include "bidloader/entryform/LotTreeView.h"
 
 #include <QPainter>
 #include <QScrollBar>
 
-UniBandHeader::UniBandHeader(QWidget* parent)
+LotBandHeader::LotBandHeader(QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsMovable(false);
     setDefaultAlignment(Qt::AlignCenter);
 }
 
-QSize UniBandHeader::sizeHint() const
+QSize LotBandHeader::sizeHint() const
 {
     QSize hint = QHeaderView::sizeHint();
     hint.setHeight(60);
     return hint;
 }
 
-void UniBandHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+void LotBandHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     painter->save();
     QHeaderView::paintSection(painter, rect, -1); // the section's frame without its text
@@ -26,9 +26,9 @@ void UniBandHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     painter->drawText(rect.adjusted(2, 2, -2, -2), int(Qt::AlignCenter | Qt::TextWordWrap), caption);
 }
 
-class UniTreeView::Indicator : public QWidget {
+class LotTreeView::Indicator : public QWidget {
 public:
-    explicit Indicator(UniTreeView* view)
+    explicit Indicator(LotTreeView* view)
         : QWidget(view)
         , m_view(view)
     {
@@ -42,28 +42,28 @@ protected:
     }
 
 private:
-    UniTreeView* m_view;
+    LotTreeView* m_view;
 };
 
-UniTreeView::UniTreeView(QWidget* parent)
+LotTreeView::LotTreeView(QWidget* parent)
     : QTreeView(parent)
     , m_indicator(new Indicator(this))
 {
     m_indicator->setObjectName(QStringLiteral("RowIndicator"));
     m_indicator->setFixedWidth(indicatorWidth);
-    setHeader(new UniBandHeader(this));
+    setHeader(new LotBandHeader(this));
     connect(this, &QTreeView::expanded, m_indicator, qOverload<>(&QWidget::update));
     connect(this, &QTreeView::collapsed, m_indicator, qOverload<>(&QWidget::update));
 }
 
-void UniTreeView::setModel(QAbstractItemModel* model)
+void LotTreeView::setModel(QAbstractItemModel* model)
 {
     QTreeView::setModel(model);
     for (int column = 0; model && column < model->columnCount(); ++column)
         setColumnHidden(column, false);
 }
 
-QModelIndex UniTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+QModelIndex LotTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     if (action != MoveNext && action != MovePrevious)
         return QTreeView::moveCursor(action, modifiers);
@@ -85,13 +85,13 @@ QModelIndex UniTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     return current;
 }
 
-void UniTreeView::updateGeometries()
+void LotTreeView::updateGeometries()
 {
     QTreeView::updateGeometries();
     m_indicator->update();
 }
 
-void UniTreeView::drawRow(
+void LotTreeView::drawRow(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QTreeView::drawRow(painter, option, index);
@@ -108,33 +108,33 @@ void UniTreeView::drawRow(
     painter->restore();
 }
 
-void UniTreeView::dataChanged(
+void LotTreeView::dataChanged(
     const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
     QTreeView::dataChanged(topLeft, bottomRight, roles);
     m_indicator->update();
 }
 
-void UniTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
+void LotTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
 {
     QTreeView::rowsInserted(parent, start, end);
     m_indicator->update();
 }
 
-void UniTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+void LotTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
 {
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
     m_indicator->update();
 }
 
-void UniTreeView::scrollContentsBy(int dx, int dy)
+void LotTreeView::scrollContentsBy(int dx, int dy)
 {
     QTreeView::scrollContentsBy(dx, dy);
     if (dy != 0)
         m_indicator->update();
 }
 
-void UniTreeView::paintIndicator(QPainter& painter)
+void LotTreeView::paintIndicator(QPainter& painter)
 {
     if (!model())
         return;

@@ -16,11 +16,29 @@
 // a cell's text, the edit role its value (an invalid QVariant when there is none), and check-box
 // columns answer the check-state role. Header data: the caption for display, the column's template
 // name under Qt::UserRole.
-class UniBidModel : public QAbstractItemModel {
+//
+// The cell editors write through setData and report what they do through the roles below; the
+// model tells the form's rules with a signal each. Writes through setCell (the program's own) are
+// not edits and raise none of them.
+class LotRowsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit UniBidModel(QList<UniColumnSpec> columns, QObject* parent = nullptr);
-    ~UniBidModel() override;
+    enum Role {
+        // The cell itself (a UniCell), so that never-set and Null stay apart when read.
+        CellRole = Qt::UserRole + 1,
+        // Writes a choice from a dictionary list: a QVariantList of (name, code), each invalid for
+        // Null; the code goes into the column after the name, first. Raises choicePosted.
+        ChoiceRole,
+        // The dictionary list of the cell closed showing that text; nothing is written.
+        ListClosedRole,
+        // The text in a dictionary cell's editor changed to that value; nothing is written.
+        TypedTextRole,
+        // The editor closed on the cell without a new value; nothing is written. Raises editPosted.
+        EditEndedRole,
+    };
+
+    explicit LotRowsModel(QList<UniColumnSpec> columns, QObject* parent = nullptr);
+    ~LotRowsModel() override;
 
     const QList<UniColumnSpec>& columns() const { return m_columns; }
     // The column of that template name, without regard to case; -1 when the template has none.
@@ -64,6 +82,12 @@ public:
 signals:
     // The number of lots changed.
     void lotCountChanged(int count);
+    // An editor posted its edit of `cell` (written or not).
+    void editPosted(const QModelIndex& cell);
+    // A name and its code were chosen from the list of `cell`.
+    void choicePosted(const QModelIndex& cell);
+    void listClosed(const QModelIndex& cell, const QString& text);
+    void textTyped(const QModelIndex& cell, const QString& text);
 
 private:
     struct Node {

@@ -7,10 +7,10 @@
 
 // The band header of the bid table: one band per column, its caption centred and wrapped over a
 // fixed height of 60 pixels.
-class UniBandHeader : public QHeaderView {
+class LotBandHeader : public QHeaderView {
     Q_OBJECT
 public:
-    explicit UniBandHeader(QWidget* parent = nullptr);
+    explicit LotBandHeader(QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
@@ -20,7 +20,7 @@ protected:
 // The bid table's tree with its row indicator: a 20-pixel strip beside the rows (its owner places
 // indicator() left of the tree) in which every lot shows its 1-based number, green when the
 // exchange has numbered the lot.
-class UniTreeView : public QTreeView {
+class LotTreeView : public QTreeView {
     Q_OBJECT
 public:
     static constexpr int indicatorWidth = 20;
@@ -32,7 +32,7 @@ public:
     // Tells the indicator what to show for lot `row`.
     using IndicatorSource = std::function<IndicatorCell(int row)>;
 
-    explicit UniTreeView(QWidget* parent = nullptr);
+    explicit LotTreeView(QWidget* parent = nullptr);
     QWidget* indicator() const { return m_indicator; }
     void setIndicatorSource(IndicatorSource source) { m_source = std::move(source); }
     // A new model starts with every column shown.

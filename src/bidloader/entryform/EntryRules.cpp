@@ -1,0 +1,172 @@
+#include "bidloader/entryform/EntryRules.h"
+
+#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/datamodule/sumAndRound.h"
+#include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/UniPriceRules.h"
+#include "platform/FormatSettings.h"
+
+namespace {
+
+// Currency cells whose edit changes the derived prices.
+bool isPriceInput(const UniColumnSpec& column)
+{
+    const bool currency = column.kind == EditorKind::Currency2 || column.kind == EditorKind::Currency4
+        || column.kind == EditorKind::Volume;
+    return currency
+        && (column.name == QLatin1String("START_PRICE") || column.name == QLatin1String("LOT_VALUE")
+            || column.name == QLatin1String("VAL_NAME_ENG"));
+}
+
+} // namespace
+
+EntryRules::EntryRules(TUniForm& form, LotRowsModel& model, const SessionState& session)
+    : QObject(&form)
+    , m_form(form)
+    , m_model(model)
+    , m_session(session)
+{
+    connect(&m_model, &LotRowsModel::editPosted, this, &EntryRules::followEdit);
+    connect(&m_model, &LotRowsModel::choicePosted, this, &EntryRules::followChoice);
+    connect(&m_model, &LotRowsModel::listClosed, this, &EntryRules::followListClosed);
+    connect(&m_model, &LotRowsModel::textTyped, this, &EntryRules::followTypedText);
+}
+
+void EntryRules::stopFollowingEdits()
+{
+    disconnect(&m_model, nullptr, this, nullptr);
+}
+
+const UniColumnSpec* EntryRules::columnSpec(int column) const
+{
+    return m_model.column(column);
+}
+
+UniCell EntryRules::cellOf(const QModelIndex& cell, QStringView name) const
+{
+    const int column = m_model.columnIndex(name);
+    return column >= 0 && cell.isValid() ? m_model.cell(cell.siblingAtColumn(column)) : UniCell();
+}
+
+bool EntryRules::acceptsTypedText(int column) const
+{
+    return m_form.acceptsTypedText(column);
+}
+
+int EntryRules::currencyDecimals(const QModelIndex& cell) const
+{
+    const UniColumnSpec* described = columnSpec(cell.column());
+    if (!described)
+        return 2;
+    if (described->kind != EditorKind::Currency2)
+        return 4;
+    if (described->name.compare(QLatin1String("LOT_VALUE"), Qt::CaseInsensitive) == 0)
+        return 2;
+    return cellOf(cell, u"PRECISION").text().trimmed() == QLatin1String("0") ? 0 : 2;
+}
+
+bool EntryRules::cutsCurrencyDecimals(const QModelIndex& cell) const
+{
+    const UniColumnSpec* next = columnSpec(cell.column() + 1);
+    return next && !next->record.GetPrecision.isEmpty()
+        && cellOf(cell, u"VAL_NAME_ENG").text() == QLatin1String("BYR");
+}
+
+double EntryRules::currencyValueKept(const QModelIndex& cell, double value) const
+{
+    const UniColumnSpec* described = columnSpec(cell.column());
+    if (!described || described->record.GetPrecision != QLatin1String("2"))
+        return value;
+    int decimals = 2;
+    if (described->name == QLatin1String("START_PRICE")) {
+        const auto precision = platform::FormatSettings::global().valueToFloat(
+            cellOf(m_model.lotOf(cell), u"PRECISION").value());
+        decimals = precision ? int(*precision) : 2;
+    }
+    return RoundToDigits(qint8(decimals), value);
+}
+
+QString EntryRules::currencyText(const QModelIndex& cell) const
+{
+    const UniColumnSpec* described = columnSpec(cell.column());
+    if (!described || !cell.isValid())
+        return {};
+    const UniCell value = m_model.cell(cell);
+    if (described->kind != EditorKind::Currency2) {
+        const auto number = platform::FormatSettings::global().valueToFloat(value.value());
+        if (!number)
+            return value.text();
+        return StripTrailingZeros(platform::FormatSettings::global().formatNumber(*number, 4));
+    }
+    if (described->name == QLatin1String("SUM_NDS") && cellOf(cell, u"STAT_CODE_16").isEmpty())
+        return QStringLiteral("-");
+    return FormatAmount(
+        ColumnDisplayText(value.value(), described->name), cellOf(cell, u"PRECISION").value());
+}
+
+bool EntryRules::editsVolumeInFrame(const QModelIndex& cell) const
+{
+    const UniColumnSpec* described = columnSpec(cell.column());
+    if (!described || described->kind != EditorKind::Volume || !m_session.inAddressDealStage())
+        return false;
+    const UniCell base = cellOf(cell, u"BASE_GOOD");
+    return base.hasValue() && base.value().toBool();
+}
+
+void EntryRules::followEdit(const QModelIndex& cell)
+{
+    const UniColumnSpec* described = columnSpec(cell.column());
+    if (!described)
+        return;
+    const UniCell value = m_model.cell(cell);
+    if (described->name == QLatin1String("ID_OKRB") && value.hasValue())
+        m_model.setCell(cell, UniCell::of(TUniForm::setPureOkrb(value.text())));
+    else if (described->name == QLatin1String("NAME_GOOD") && value.hasValue())
+        m_form.setAutomatic();
+    if (isPriceInput(*described))
+        m_form.setPrices(cell);
+}
+
+void EntryRules::followChoice(const QModelIndex& cell)
+{
+    const UniColumnSpec* described = columnSpec(cell.column());
+    if (!described || described->kind != EditorKind::Combo)
+        return; // a check list's names and codes are all there is to it
+    const QModelIndex row = cell.siblingAtColumn(0);
+    m_form.followFinanceSource(row);
+    const UniColumnSpec* next = columnSpec(cell.column() + 1);
+    if ((next && !next->record.GetPrecision.isEmpty()) || described->name == QLatin1String("VAL_NAME_ENG"))
+        m_form.lookUpPrecision(row, cell.column() + 2);
+}
+
+void EntryRules::followListClosed(const QModelIndex& cell, const QString& text)
+{
+    const UniColumnSpec* described = columnSpec(cell.column());
+    if (!described)
+        return;
+    const QModelIndex row = cell.siblingAtColumn(0);
+    const QString& name = described->name;
+    if (name == QLatin1String("ACT")) {
+        m_form.setPrices(row);
+    } else if (name == QLatin1String("ID_NAPRAV")) {
+        if (m_form.analog().isValid() && m_session.vTypeSession.isValid()
+            && m_session.vTypeSession.toInt() == 4)
+            m_model.setCell(
+                row, m_model.columnIndex(u"IS_TRADE_ANALOGUES"), UniCell::of(m_form.SetAnalogValue(text)));
+    } else if (name == QLatin1String("NAME_GOOD")) {
+        const QList<int> visible = m_form.visibleColumns();
+        const int from = int(visible.indexOf(cell.column())) + 1;
+        m_form.ReloadDependentLists(from, int(visible.size()) - 1);
+    } else if (name == QLatin1String("WOOD")) {
+        m_form.ReloadDependentLists(3, 3);
+    } else if (name == QLatin1String("SIZE_GOOD")) {
+        m_form.ReloadDependentLists(6, 7);
+    }
+}
+
+void EntryRules::followTypedText(const QModelIndex& cell, const QString& text)
+{
+    if (!text.isEmpty())
+        m_form.ClearDependants(cell.column(), cell.siblingAtColumn(0));
+}
