@@ -76,6 +76,7 @@ void TUniForm::buildView()
     layout->setSpacing(0);
     layout->addWidget(cxTreeList1->indicator());
     layout->addWidget(cxTreeList1);
+    createFrames();
 }
 
 void TUniForm::readAnalog()

@@ -2,6 +2,7 @@
 
 #include "bidloader/entryform/UniCell.h"
 #include "bidloader/entryform/UniColumn.h"
+#include "bidloader/entryform/frames/LotFrameLookup.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -13,6 +14,8 @@
 
 class CheckComboBox;
 class DropDownCombo;
+class LotFrame;
+class LotWireForm;
 class QLabel;
 class QTimer;
 class UniBidModel;
@@ -32,7 +35,7 @@ extern int iNodeCounter;
 //
 // The form reads the program's state and asks the main window through the window set's context,
 // and asks the exchange through the data module it is given.
-class TUniForm : public QWidget {
+class TUniForm : public QWidget, public LotFrameLookup {
     Q_OBJECT
 public:
     // The finance source's name (a dictionary column) and its ID, the column after it.
@@ -122,6 +125,8 @@ public:
     // invalid), the deepest first, with the code columns of dictionary dependants.
     void ClearDependants(int column, const QModelIndex& row = {});
     void ReloadDependentLists(int firstVisible, int lastVisible);
+    // The lot's wire form for the form's columns.
+    LotWireForm wireForm() const;
     // The row as (field id, value) pairs in column order, the service columns written first.
     QStringList AppendRowData(const QModelIndex& row);
     void SetServiceColumns(const QModelIndex& row);
@@ -151,6 +156,11 @@ public:
     // An edit of a cell was posted.
     void cxTreeList1Edited(const QModelIndex& cell);
 
+    // --- frames (one per popup kind, made with the form) ---
+    // The frame of editor kind 10, 11 or 13; nullptr for other kinds.
+    LotFrame* lotFrame(EditorKind kind) const;
+    LotFrameTarget lotFrameFor(const QModelIndex& cell) const override;
+
 signals:
     void lotCountChanged(int count);
 
@@ -159,6 +169,7 @@ protected:
 
 private:
     void buildView();
+    void createFrames();
     void BuildColumnsFromTemplate();
     void applyColumns();
     void readAnalog();
@@ -177,6 +188,9 @@ private:
     QString exactName(int column) const;
 
     UniTreeView* cxTreeList1 = nullptr;
+    LotFrame* uslPost = nullptr; // delivery period
+    LotFrame* uslOpl = nullptr; // payment terms
+    LotFrame* addrVol = nullptr; // addresses and volumes
 
     int bid_type = 0;
     int type_market = 0;
