@@ -83,6 +83,7 @@ void TUniForm::buildView()
     layout->setSpacing(0);
     layout->addWidget(cxTreeList1->indicator());
     layout->addWidget(cxTreeList1);
+    createFrames();
 }
 
 void TUniForm::readAnalog()
@@ -122,10 +123,10 @@ void TUniForm::applyColumns()
     const EntryCellRules& rules = *entry_rules;
     auto* combos = new UniComboDelegate(rules, *this, cxTreeList1);
     auto* texts = new UniTextDelegate(rules, cxTreeList1);
-    auto* currencies = new UniCurrencyDelegate(rules, cxTreeList1);
+    auto* currencies = new UniCurrencyDelegate(rules, *this, cxTreeList1);
     auto* dates = new UniDateDelegate(rules, cxTreeList1);
-    auto* popups = new UniPopupDelegate(rules, cxTreeList1);
-    const bool sessionType4 = session_state.vTypeSession.isValid() && session_state.vTypeSession.toInt() == 4;
+    auto* popups = new UniPopupDelegate(*this, cxTreeList1);
+    const bool sessionType4 = session_state.isSessionType4();
     QHeaderView* header = cxTreeList1->header();
     header->setMinimumSectionSize(0);
     for (const UniColumnSpec& column : lot_rows->columns()) {

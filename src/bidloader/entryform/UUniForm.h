@@ -3,6 +3,7 @@
 #include "bidloader/entryform/DictionarySource.h"
 #include "bidloader/entryform/UniCell.h"
 #include "bidloader/entryform/UniColumn.h"
+#include "bidloader/entryform/frames/LotFrameLookup.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -14,6 +15,8 @@
 
 class EntryCellRules;
 class EntryRules;
+class LotFrame;
+class LotWireForm;
 class QLabel;
 class QTimer;
 class LotRowsModel;
@@ -33,7 +36,7 @@ extern int iNodeCounter;
 //
 // The form reads the program's state and asks the main window through the window set's context,
 // and asks the exchange through the data module it is given.
-class TUniForm : public QWidget, private DictionarySource {
+class TUniForm : public QWidget, public LotFrameLookup, private DictionarySource {
     Q_OBJECT
 public:
     // The finance source's name (a dictionary column) and its ID, the column after it.
@@ -116,12 +119,19 @@ public:
     // Empties every direct and indirect dependant of `column` in `row` (the focused row when
     // invalid), the deepest first, with the code columns of dictionary dependants.
     void ClearDependants(int column, const QModelIndex& row = {});
+    // The lot's wire form for the form's columns.
+    LotWireForm wireForm() const;
     // The row as (field id, value) pairs in column order, the service columns written first.
     QStringList AppendRowData(const QModelIndex& row);
 
     // --- prices ---
     void setPrices(const QModelIndex& row = {});
     void SetAddrQuotaPrice();
+
+    // --- frames (one per popup kind, made with the form) ---
+    // The frame of editor kind 10, 11 or 13; nullptr for other kinds.
+    LotFrame* lotFrame(EditorKind kind) const;
+    LotFrameTarget lotFrameFor(const QModelIndex& cell) const override;
 
 signals:
     void lotCountChanged(int count);
@@ -134,6 +144,7 @@ private:
     friend class EntryRules;
 
     void buildView();
+    void createFrames();
     void BuildColumnsFromTemplate();
     void applyColumns();
     void readAnalog();
@@ -168,6 +179,9 @@ private:
     QString exactName(int column) const;
 
     LotTreeView* cxTreeList1 = nullptr;
+    LotFrame* uslPost = nullptr; // delivery period
+    LotFrame* uslOpl = nullptr; // payment terms
+    LotFrame* addrVol = nullptr; // addresses and volumes
 
     int bid_type = 0;
     int type_market = 0;

@@ -7,19 +7,13 @@
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
+#include "bidloader/entryform/LotWireForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 
 namespace {
 
 constexpr int kDirectionColumn = 4;
-
-QString cleanLineBreaks(QString text)
-{
-    text.remove(QLatin1Char('\r'));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
 
 // Whether the country with that code may be offered for the row's direction.
 bool countryOffered(const QString& direction, const QString& code)
@@ -57,14 +51,8 @@ void TUniForm::SetServiceColumns(const QModelIndex& row)
 QStringList TUniForm::AppendRowData(const QModelIndex& row)
 {
     SetServiceColumns(row);
-    QStringList pairs;
-    pairs.reserve(columnCount() * 2);
-    for (int c = 0; c < columnCount(); ++c) {
-        pairs.append(QString::number(lRecord.at(c).ColumnIndx));
-        pairs.append(cleanLineBreaks(cell(row, c).text()));
-    }
-    wstr_arr = pairs;
-    return pairs;
+    wstr_arr = wireForm().rowPairs([&](int c) { return cell(row, c); });
+    return wstr_arr;
 }
 
 QStringList TUniForm::requestDictionary(int column, const QModelIndex& row)

@@ -29,8 +29,7 @@ QWidget* UniCurrencyDelegate::createEditor(
     if (!described)
         return nullptr;
     if (m_rules.editsVolumeInFrame(index))
-        return UniPopupDelegate::openFrameEditor(
-            UniPopupDelegate::frameName(described->kind), described->maxLength, parent);
+        return UniPopupDelegate::openFrameEditor(*this, m_frames, index, parent);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("CurrencyEditor"));
     edit->setAlignment(Qt::AlignCenter);

@@ -1,48 +1,102 @@
 #include "bidloader/entryform/UniEditorsPopup.h"
 
-#include "bidloader/entryform/EntryCellRules.h"
+#include "bidloader/entryform/frames/FramePopupWindow.h"
+#include "bidloader/entryform/frames/LotFrame.h"
+#include "bidloader/entryform/frames/LotFrameLookup.h"
 
-#include <QFrame>
-#include <QLabel>
+#include <QEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
-FramePopupEditor::FramePopupEditor(const QString& frameName, QWidget* parent)
+FramePopupEditor::FramePopupEditor(LotFrame& frame, int lotKey, const QModelIndex& cell, QWidget* parent)
     : QLineEdit(parent)
-    , m_popup(new QFrame(this, Qt::Popup))
+    , m_frame(&frame)
+    , m_window(&FramePopupWindow::hosting(frame))
+    , m_lotKey(lotKey)
+    , m_cell(cell)
 {
+    setObjectName(QStringLiteral("PopupEditor"));
     setReadOnly(true);
     setAlignment(Qt::AlignCenter);
-    m_popup->setObjectName(QStringLiteral("FramePopup"));
-    m_popup->setFrameShape(QFrame::Box);
-    auto* layout = new QVBoxLayout(m_popup);
-    auto* name = new QLabel(frameName, m_popup);
-    name->setObjectName(QStringLiteral("FrameName"));
-    layout->addWidget(name);
+}
+
+FramePopupEditor::~FramePopupEditor()
+{
+    release(false);
+}
+
+QWidget* FramePopupEditor::popup() const
+{
+    return m_window;
 }
 
 void FramePopupEditor::showPopup()
 {
-    m_popup->move(mapToGlobal(QPoint(0, height())));
-    m_popup->resize(std::max(width(), 200), 120);
-    m_popup->show();
+    if (!m_frame || !m_window || m_open)
+        return;
+    m_open = true;
+    // Installed now, after the view's own filter, so this one sees the focus changes first.
+    installEventFilter(this);
+    m_frame->beginEdit(m_lotKey, LotEditContext { m_cell, m_cell.data(Qt::DisplayRole).toString() });
+    connect(m_frame, &LotFrame::saved, this, [this] { finish(true); });
+    connect(m_frame, &LotFrame::cancelled, this, [this] { finish(false); });
+    connect(m_window, &FramePopupWindow::dismissed, this, [this] { finish(false); });
+    m_window->popUp(mapToGlobal(QPoint(0, height())), width());
 }
 
-QString UniPopupDelegate::frameName(EditorKind kind)
+void FramePopupEditor::finish(bool saved)
 {
-    switch (kind) {
-    case EditorKind::DeliveryPeriod: return QStringLiteral("TdeliveryPeriod");
-    case EditorKind::PaymentTerms: return QStringLiteral("TUslOplIntrnlNew");
-    default: return QStringLiteral("TAddrVolumeUnit");
+    if (release(saved))
+        emit finished();
+}
+
+bool FramePopupEditor::release(bool saved)
+{
+    if (!m_open)
+        return false;
+    m_open = false;
+    removeEventFilter(this);
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    if (m_frame) {
+        disconnect(m_frame, nullptr, this, nullptr);
+        if (saved)
+            m_result = m_frame->cellText();
+        m_frame->endEdit();
     }
+    if (m_window)
+        m_window->hide();
+    return true;
 }
 
-FramePopupEditor* UniPopupDelegate::openFrameEditor(const QString& frameName, int maxLength, QWidget* parent)
+bool FramePopupEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* editor = new FramePopupEditor(frameName, parent);
-    editor->setObjectName(QStringLiteral("PopupEditor"));
-    if (maxLength > 0)
-        editor->setMaxLength(maxLength);
+    // The focus moved into the frame, or into a box the frame shows: the edit goes on.
+    if (watched == this && m_open && event->type() == QEvent::FocusOut)
+        return true;
+    return QLineEdit::eventFilter(watched, event);
+}
+
+UniPopupDelegate::UniPopupDelegate(const LotFrameLookup& frames, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_frames(frames)
+{
+}
+
+FramePopupEditor* UniPopupDelegate::openFrameEditor(const QAbstractItemDelegate& delegate,
+    const LotFrameLookup& frames, const QModelIndex& index, QWidget* parent)
+{
+    const LotFrameTarget target = frames.lotFrameFor(index);
+    if (!target.frame)
+        return nullptr;
+    auto* editor = new FramePopupEditor(*target.frame, target.lotKey, index, parent);
+    if (target.maxLength > 0)
+        editor->setMaxLength(target.maxLength);
+    // Signals of the delegate: the view commits the editor (a save writes the cell) and closes it.
+    auto* self = const_cast<QAbstractItemDelegate*>(&delegate);
+    QObject::connect(editor, &FramePopupEditor::finished, self, [self, editor] {
+        emit self->commitData(editor);
+        emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    });
     QTimer::singleShot(0, editor, &FramePopupEditor::showPopup);
     return editor;
 }
@@ -50,10 +104,7 @@ FramePopupEditor* UniPopupDelegate::openFrameEditor(const QString& frameName, in
 QWidget* UniPopupDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const UniColumnSpec* described = m_rules.columnSpec(index.column());
-    if (!described)
-        return nullptr;
-    return openFrameEditor(frameName(described->kind), described->maxLength, parent);
+    return openFrameEditor(*this, m_frames, index, parent);
 }
 
 void UniPopupDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -61,7 +112,11 @@ void UniPopupDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     static_cast<QLineEdit*>(editor)->setText(index.data(Qt::DisplayRole).toString());
 }
 
-void UniPopupDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
+void UniPopupDelegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    // The frames write their results themselves, and only after "Сохранить".
+    // Only a save of the frame gives a result; leaving the cell otherwise writes nothing.
+    const auto* popup = qobject_cast<const FramePopupEditor*>(editor);
+    if (popup && popup->result())
+        model->setData(index, *popup->result());
 }

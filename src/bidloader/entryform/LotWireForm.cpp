@@ -1,0 +1,93 @@
+#include "bidloader/entryform/LotWireForm.h"
+
+#include "platform/Error.h"
+#include "platform/FormatSettings.h"
+
+#include <QDate>
+#include <QDateTime>
+
+LotWireForm::LotWireForm(QList<UniColumnSpec> columns)
+    : m_columns(std::move(columns))
+{
+}
+
+QString LotWireForm::wireText(EditorKind kind, const UniCell& cell)
+{
+    if (cell.isMissing())
+        return {};
+    const QVariant& value = cell.value();
+    QString text;
+    const bool dateValue = value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime;
+    if (kind == EditorKind::Date && dateValue)
+        text = value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    else
+        text = cell.text();
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QStringList LotWireForm::rowPairs(const std::function<UniCell(int column)>& cellAt) const
+{
+    QStringList pairs;
+    pairs.reserve(columnCount() * 2);
+    for (const UniColumnSpec& column : m_columns) {
+        pairs.append(QString::number(column.record.ColumnIndx));
+        pairs.append(wireText(column.kind, cellAt(column.index)));
+    }
+    return pairs;
+}
+
+QStringList LotWireForm::rowPairs(const Row& row) const
+{
+    return rowPairs([&row](int column) { return column < row.size() ? row.at(column) : UniCell(); });
+}
+
+QStringList LotWireForm::lotPairs(const QList<Row>& rows) const
+{
+    QStringList pairs;
+    pairs.reserve(int(rows.size()) * columnCount() * 2);
+    for (const Row& row : rows)
+        pairs.append(rowPairs(row));
+    return pairs;
+}
+
+int LotWireForm::storedFieldsPerRow() const
+{
+    return std::max(0, (columnCount() - 6) / 2);
+}
+
+UniCell LotWireForm::storedValue(const UniColumnSpec& column, const StoredLotField& field) const
+{
+    if (!column.isCurrency() || !field.data.isValid())
+        return UniCell::of(field.data);
+    const QString text = field.data.toString().trimmed();
+    if (text.isEmpty())
+        return UniCell::null();
+    const std::optional<double> number = platform::FormatSettings::global().textToFloat(
+        QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
+    if (!number)
+        throw platform::Error(QStringLiteral("Поле %1 лота не число: «%2»").arg(field.fieldNumber).arg(text));
+    return UniCell::of(*number);
+}
+
+QList<LotWireForm::Row> LotWireForm::rowsOf(const QList<StoredLotField>& fields) const
+{
+    const int perRow = storedFieldsPerRow();
+    const int rowCount = perRow > 0 ? int(fields.size()) / perRow : 0;
+    QList<Row> rows;
+    rows.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        Row row(columnCount());
+        for (int f = r * perRow; f < (r + 1) * perRow; ++f) {
+            const StoredLotField& field = fields.at(f);
+            const int valueColumn = field.fieldNumber - 1;
+            if (valueColumn >= 0 && valueColumn < columnCount())
+                row[valueColumn] = storedValue(m_columns.at(valueColumn), field);
+            if (field.fieldNumber >= 0 && field.fieldNumber < columnCount())
+                row[field.fieldNumber] = UniCell::of(field.codeNsi);
+        }
+        rows.append(row);
+    }
+    return rows;
+}

@@ -1,0 +1,49 @@
+// The bid-entry form's frames: one per popup kind, made with the form and kept until it goes, and
+// the frame that edits a cell.
+#include "bidloader/entryform/UUniForm.h"
+
+#include "bidloader/entryform/EntryRules.h"
+#include "bidloader/entryform/frames/StandInFrame.h"
+
+void TUniForm::createFrames()
+{
+    const auto make = [this](const char* name, const QString& frameClass, StandInFrame::CellWrite cellWrite) {
+        auto* frame = new StandInFrame(frameClass, cellWrite, this);
+        frame->setObjectName(QString::fromLatin1(name));
+        frame->hide();
+        return frame;
+    };
+    uslPost = make("uslPost", QStringLiteral("TdeliveryPeriod"), StandInFrame::CellWrite::Text);
+    uslOpl = make("uslOpl", QStringLiteral("TUslOplIntrnlNew"), StandInFrame::CellWrite::Text);
+    // The addresses-and-volumes frame writes the lot's volumes into the rows itself.
+    addrVol = make("addrVol", QStringLiteral("TAddrVolumeUnit"), StandInFrame::CellWrite::None);
+}
+
+LotFrame* TUniForm::lotFrame(EditorKind kind) const
+{
+    switch (kind) {
+    case EditorKind::DeliveryPeriod: return uslPost;
+    case EditorKind::PaymentTerms: return uslOpl;
+    case EditorKind::Volume: return addrVol;
+    default: return nullptr;
+    }
+}
+
+LotFrameTarget TUniForm::lotFrameFor(const QModelIndex& at) const
+{
+    const UniColumnSpec* described = columnSpec(at.column());
+    if (!described)
+        return {};
+    if (described->kind == EditorKind::Volume && !entry_rules->editsVolumeInFrame(at))
+        return {};
+    LotFrameTarget target;
+    target.frame = lotFrame(described->kind);
+    target.maxLength = described->maxLength;
+    // A position without its own "id_good" belongs to its lot's record.
+    const QModelIndex row = at.siblingAtColumn(0);
+    UniCell key = cell(row, u"id_good");
+    if (key.isMissing() && row.parent().isValid())
+        key = cell(row.parent(), u"id_good");
+    target.lotKey = key.value().toInt();
+    return target;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFrame>
+#include <QPersistentModelIndex>
+#include <QStringList>
+
+#include <optional>
+
+// The cell a frame edits: its row is the lot's top row or a position. A frame that reads or writes
+// further columns of the row (the delivery period's codes and dates, the lot's volumes) reaches them
+// through the index's model.
+struct LotEditContext {
+    QPersistentModelIndex cell;
+    QString cellText; // the cell's text when the frame opened
+};
+
+// A drop-down frame of the bid table. Its data is a store of records keyed by the lot (the local
+// "id_good" of the lot's top row), which works with no editor open: the form adds and removes a
+// lot's record, the sending code takes a lot's wire array, the loading code takes over a stored
+// lot's record. A popup hosts the frame for one lot at a time: beginEdit() loads the lot into the
+// controls; the frame's own "Сохранить" emits saved() once its checks pass (a failed check keeps the
+// frame open), "Отменить" emits cancelled(). The host writes cellText() into the cell only after
+// saved().
+class LotFrame : public QFrame {
+    Q_OBJECT
+public:
+    explicit LotFrame(QWidget* parent = nullptr);
+
+    // --- the store ---
+    virtual void addLot(int lotKey) = 0;
+    virtual void removeLot(int lotKey) = 0;
+    virtual bool hasLot(int lotKey) const = 0;
+    // What the lot sends beside its rows (the payment terms' thirteen strings); empty when the
+    // frame sends nothing of its own.
+    virtual QStringList wireArray(int lotKey) const = 0;
+    // Takes over the record of a lot stored at the exchange as the record of local lot `lotKey`.
+    virtual void loadStoredLot(int storedLotId, int lotKey, bool fromArchive) = 0;
+
+    // --- editing in a popup ---
+    // Loads the lot and the row into the controls and forgets an earlier save.
+    void beginEdit(int lotKey, const LotEditContext& context);
+    // The popup closed, either way.
+    void endEdit();
+    bool isEditing() const { return m_editing; }
+    int editedLot() const { return m_lotKey; }
+    const LotEditContext& editContext() const { return m_context; }
+    // "Сохранить" was pressed and passed the frame's checks during this edit.
+    bool wasSaved() const { return m_saved; }
+    // The text the host writes into the cell after a save; none when the frame wrote the rows
+    // itself.
+    virtual std::optional<QString> cellText() const = 0;
+
+signals:
+    void saved();
+    void cancelled();
+
+protected:
+    // Fills the controls from the lot's record and the row.
+    virtual void loadForEdit(int lotKey, const LotEditContext& context) = 0;
+    // The frame's "Сохранить" passed its checks: the record is stored, the host may write the cell.
+    void finishSaved();
+    // The frame's "Отменить": nothing is written.
+    void finishCancelled();
+
+private:
+    bool m_editing = false;
+    bool m_saved = false;
+    int m_lotKey = 0;
+    LotEditContext m_context;
+};

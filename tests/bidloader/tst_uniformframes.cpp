@@ -1,0 +1,151 @@
+// The bid-entry form's frames against the fake exchange's template: one per popup kind, made with
+// the form, each hosted by the popup of its cells; and the stand-in frames' store on its own.
+#include "UniFormFixture.h"
+
+#include "bidloader/entryform/UniEditorsPopup.h"
+#include "bidloader/entryform/frames/StandInFrame.h"
+#include "support/TestMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using testsupport::named;
+
+Q_DECLARE_METATYPE(EditorKind)
+
+class TestUniFormFrames : public QObject {
+    Q_OBJECT
+
+private:
+    UniFormExchange m_x;
+
+    TUniForm& form() { return *m_x.form; }
+    QModelIndex at(const QModelIndex& row, const QString& column) const { return m_x.at(row, column); }
+
+    // Opens the cell's frame, types `text` and presses the frame's button `button`; waits until the
+    // editor is gone.
+    void editInFrame(const QModelIndex& cell, const QString& text, const char* button)
+    {
+        auto* editor = qobject_cast<FramePopupEditor*>(m_x.openEditor(cell));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->popup()->isVisible());
+        auto* typed = named<QLineEdit>(*editor->popup(), "StandInText");
+        typed->setText(text);
+        QTest::mouseClick(named<QPushButton>(*editor->popup(), button), Qt::LeftButton);
+        QTRY_VERIFY(!m_x.rows()->indexWidget(cell));
+    }
+
+private slots:
+    void initTestCase() { m_x.start(); }
+    void init() { m_x.setUp(); }
+    void cleanup() { m_x.tearDown(); }
+
+    void formOwnsOneFramePerPopupKind_data()
+    {
+        QTest::addColumn<EditorKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("frameClass");
+        QTest::newRow("delivery period") << EditorKind::DeliveryPeriod << "uslPost"
+                                         << "TdeliveryPeriod";
+        QTest::newRow("payment terms") << EditorKind::PaymentTerms << "uslOpl"
+                                       << "TUslOplIntrnlNew";
+        QTest::newRow("addresses and volumes") << EditorKind::Volume << "addrVol"
+                                               << "TAddrVolumeUnit";
+    }
+
+    void formOwnsOneFramePerPopupKind()
+    {
+        QFETCH(EditorKind, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, frameClass);
+        TUniForm& f = m_x.make();
+        LotFrame* frame = f.lotFrame(kind);
+        QVERIFY(frame);
+        QCOMPARE(frame->objectName(), name);
+        QCOMPARE(named<QLabel>(*frame, "FrameName")->text(), frameClass);
+        QVERIFY(!frame->isVisible()); // nothing of it shows until a cell drops it down
+        QCOMPARE(f.findChild<LotFrame*>(name), frame);
+        QVERIFY(!f.lotFrame(EditorKind::Text));
+    }
+
+    void savedTextReachesThePopupCell_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::newRow("payment terms") << "usl_opl";
+        QTest::newRow("delivery period") << "delivery_period";
+    }
+
+    void savedTextReachesThePopupCell()
+    {
+        QFETCH(QString, column);
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        editInFrame(at(lot, column), QStringLiteral("не сохранять"), "CancelButton");
+        QVERIFY(f.cell(lot, column).isUnset());
+        editInFrame(at(lot, column), QStringLiteral("  100% предоплата "), "SaveButton");
+        QCOMPARE(m_x.text(lot, column), QStringLiteral("100% предоплата"));
+        const int lotKey = f.cell(lot, u"id_good").value().toInt();
+        const auto* frame
+            = static_cast<const StandInFrame*>(f.lotFrame(f.model()->column(at(lot, column).column())->kind));
+        QCOMPARE(frame->savedText(lotKey), QStringLiteral("100% предоплата"));
+    }
+
+    void positionsEditTheirLotsRecord()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        const QModelIndex position = f.addPosition(lot);
+        const LotFrameTarget target = f.lotFrameFor(at(position, "usl_opl"));
+        QCOMPARE(target.frame, f.lotFrame(EditorKind::PaymentTerms));
+        QCOMPARE(target.lotKey, f.cell(lot, u"id_good").value().toInt());
+        QVERIFY(!f.lotFrameFor(at(lot, "NAME_GOOD")).frame);
+    }
+
+    void volumeFrameSavesWithoutWritingTheCell()
+    {
+        m_x.host->session.id_session_stage = 32;
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        QVERIFY(!f.lotFrameFor(at(lot, "LOT_VALUE")).frame); // not a base good: a plain number
+        f.setCell(lot, u"BASE_GOOD", UniCell::of(true));
+        f.setCell(lot, u"LOT_VALUE", UniCell::of(QStringLiteral("12,5")));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
+        editInFrame(at(lot, "LOT_VALUE"), QStringLiteral("слово"), "SaveButton");
+        QCOMPARE(m_x.text(lot, "LOT_VALUE"), QStringLiteral("12,5"));
+    }
+
+    void standInStoreWorksWithNoEditorOpen()
+    {
+        StandInFrame frame(QStringLiteral("TUslOplIntrnlNew"), StandInFrame::CellWrite::Text);
+        frame.addLot(5);
+        frame.addLot(6);
+        QVERIFY(frame.hasLot(5));
+        QVERIFY(frame.wireArray(5).isEmpty()); // a stand-in sends nothing of its own
+        frame.beginEdit(5, LotEditContext { {}, QStringLiteral("из ячейки") });
+        auto* typed = named<QLineEdit>(frame, "StandInText");
+        QCOMPARE(typed->text(), QString()); // the lot's record, not the cell
+        typed->setText(QStringLiteral("пять"));
+        QSignalSpy saved(&frame, &LotFrame::saved);
+        QTest::mouseClick(named<QPushButton>(frame, "SaveButton"), Qt::LeftButton);
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(frame.wasSaved());
+        QCOMPARE(frame.cellText(), std::optional<QString>(QStringLiteral("пять")));
+        frame.endEdit();
+        QCOMPARE(frame.savedText(5), QStringLiteral("пять"));
+        QCOMPARE(frame.savedText(6), QString());
+        frame.beginEdit(7, LotEditContext { {}, QStringLiteral("из ячейки") });
+        QCOMPARE(typed->text(), QStringLiteral("из ячейки")); // a lot without a record starts from the cell
+        QVERIFY(!frame.wasSaved());
+        QSignalSpy cancelled(&frame, &LotFrame::cancelled);
+        QTest::mouseClick(named<QPushButton>(frame, "CancelButton"), Qt::LeftButton);
+        QCOMPARE(cancelled.count(), 1);
+        QVERIFY(!frame.hasLot(7));
+        frame.removeLot(5);
+        QVERIFY(!frame.hasLot(5));
+        QCOMPARE(frame.savedText(5), QString());
+    }
+};
+
+HV_TEST_MAIN(TestUniFormFrames)
+#include "tst_uniformframes.moc"
