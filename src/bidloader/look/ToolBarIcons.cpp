@@ -1,10 +1,7 @@
 #include "bidloader/look/ToolBarIcons.h"
 
-#include "bidloader/look/FusionFills.h"
-
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QMainWindow>
 #include <QPixmap>
 #include <QStyleOption>
 #include <qdrawutil.h>
@@ -58,26 +55,10 @@ void BakedIconStyle::drawPrimitive(
         const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
         const QMargins border(6, 6, 6, 6);
         const QPixmap pixmap = QPixmap::fromImage(groupBoxImage);
-        if (!fillBorderImage(painter, frame, border, pixmap))
-            qDrawBorderPixmap(painter, frame, border, pixmap);
+        qDrawBorderPixmap(painter, frame, border, pixmap);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-}
-
-void BakedIconStyle::drawControl(
-    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
-{
-    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
-    if (element == CE_HeaderSection && header && baseIsFusion() && fillHeaderSection(painter, *header))
-        return;
-    // Fusion draws the bevel of main-window tool bars only.
-    const auto* toolBar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
-    if (element == CE_ToolBar && toolBar && baseIsFusion()
-        && (!widget || qobject_cast<const QMainWindow*>(widget->parentWidget()))
-        && fillHorizontalToolBar(painter, *toolBar))
-        return;
-    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 bool BakedIconStyle::baseIsFusion() const

@@ -29,17 +29,13 @@ QIcon toolBarIcon(QStyle::StandardPixmap standardPixmap, const QStyle* style);
 // The application's style, drawing as its base style does, with the images the base would decode
 // (loading the image-format plugins) baked in instead: the tool bar's and menu bar's extension-button
 // icons (every size the style holds) and the Fusion group box's frame (from the same resource the
-// style reads). Where the base is Fusion, the group box's frame, header sections and the main
-// window's horizontal tool bars are drawn with plain fills of the same pixels, which keep the first
-// paint cheap (see FusionFills.h). Install it before the first window is made.
+// style reads). Install it before the first window is made.
 class BakedIconStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     QIcon standardIcon(StandardPixmap standardPixmap, const QStyleOption* option = nullptr,
         const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-        const QWidget* widget = nullptr) const override;
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
 
 private:
