@@ -304,7 +304,7 @@ private slots:
             form().depositChecks = 0;
         }
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
-        MultySessionsForm->show();
+        m_program->windows().multySessionsForm().show();
         clickPage(Tmain_Form::PageEdit);
         named<QAction>(form(), "packet_TB")->setEnabled(true);
         clickPage(Tmain_Form::PageCurrentBids);
@@ -324,7 +324,7 @@ private slots:
         // The batch-send command and its window belong to the edit page; only a session's view
         // takes them away.
         QCOMPARE(named<QAction>(form(), "packet_TB")->isEnabled(), !withView);
-        QCOMPARE(MultySessionsForm->isVisible(), !withView);
+        QCOMPARE(m_program->windows().multySessionsForm().isVisible(), !withView);
         QCOMPARE(form().depositChecks, withView ? 1 : 0);
     }
 
@@ -407,8 +407,8 @@ private slots:
             refreshWithViewKind(QStringLiteral("Мои заявки")); // would enable edit and delete on page 0
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         named<QAction>(form(), "packet_TB")->setEnabled(true);
-        MultySessionsForm->show();
-        seekOverSess_Form->show();
+        m_program->windows().multySessionsForm().show();
+        m_program->windows().seekOverSessForm().show();
         clickPage(Tmain_Form::PageArchive);
 
         QCOMPARE(enabled(named<QAction>(form(), "tool_edit_TB")), editOn);
@@ -419,8 +419,8 @@ private slots:
                  named<QAction>(form(), "packet_TB"), named<QAction>(form(), "tool_add_TB"),
                  named<QAction>(form(), "tool_send_TB") })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(!seekOverSess_Form->isVisible());
-        QVERIFY(!MultySessionsForm->isVisible());
+        QVERIFY(!m_program->windows().seekOverSessForm().isVisible());
+        QVERIFY(!m_program->windows().multySessionsForm().isVisible());
     }
 
     // Page 2: the consignee button follows the focused row of the form on show.
@@ -467,7 +467,7 @@ private slots:
         auto* deposit = named<QAbstractButton>(*form().currentBidsView, "depositBtn");
         deposit->show();
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
-        seekOverSess_Form->show();
+        m_program->windows().seekOverSessForm().show();
         clickPage(Tmain_Form::PageEdit);
 
         QVERIFY(named<QAction>(form(), "btnFirmsCargoTB")->isVisible());
@@ -480,7 +480,7 @@ private slots:
                 named<QAction>(form(), "tool_edit_TB"), named<QAction>(form(), "editMenuItem"),
                 named<QAction>(form(), "tool_seek_TB"), named<QAction>(form(), "seekMenuItem") })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(!seekOverSess_Form->isVisible());
+        QVERIFY(!m_program->windows().seekOverSessForm().isVisible());
         QVERIFY(deposit->isHidden());
     }
 

@@ -18,12 +18,6 @@ inline void enableCommand(std::initializer_list<QAction*> command, bool enabled)
         action->setEnabled(enabled);
 }
 
-// "A value as text" with the program's format settings.
-inline QString asText(const QVariant& value)
-{
-    return platform::FormatSettings::global().valueToText(value);
-}
-
 inline void hideWindow(QWidget* window)
 {
     if (window)

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
-class BidTreeModel;
+class ViewBidsModel;
 class MainWindowRequests;
 class Tdata_Mod;
 struct SessionState;
@@ -100,9 +100,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     // What the window set gave the view: the program's state, the main window, the data module.
-    const SessionState& m_session;
-    MainWindowRequests& m_mainWindow;
-    Tdata_Mod& m_data;
+    const SessionState& session_state;
+    MainWindowRequests& main_window;
+    Tdata_Mod& data_module;
 
     // 1 in the archive view: every request carries the archive flag "YES".
     int iGetFromArch = 0;
@@ -187,7 +187,7 @@ private:
     int iFirstExpand = 1;
     int iShowVgPanel = 0;
     QString gsNameOkrb;
-    BidTreeModel* m_bids = nullptr;
-    QStandardItemModel* m_filter = nullptr;
+    ViewBidsModel* bids_model = nullptr;
+    QStandardItemModel* filter_model = nullptr;
     QSplitter* Splitter1 = nullptr;
 };
