@@ -10,6 +10,7 @@ class QObject;
 // (a tool button and its action share the name). Several commands have a tool button and a menu
 // item; the window's rules set the two together.
 struct MainCommands {
+    MainCommands() = default;
     // Makes the tool bar and the menus of the window.
     explicit MainCommands(QMainWindow& window);
 

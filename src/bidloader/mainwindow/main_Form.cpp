@@ -51,6 +51,7 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
     setMinimumSize(1024, 768);
     setFont(platform::interfaceFont(8));
 
+    commands = MainCommands(*this);
     // The panels are made inside the window, so that they are measured in its font alone.
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -60,14 +61,7 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
     layout->addWidget(buildPageControl(), 1);
     layout->addStretch(0); // keeps the panels at the top while the page control is hidden
 
-    connectCommand(commands.tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
-    connectCommand(commands.Connect_DB, &Tmain_Form::Connect_DBClick);
-    connectCommand(commands.tbNotice, &Tmain_Form::tbNoticeClick);
-    connectCommand(commands.helpMenuItem, &Tmain_Form::helpClick);
-    connectCommand(commands.aboutMenuItem, &Tmain_Form::aboutClick);
-    connectCommand(commands.tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
-    connectCommand(commands.seekMenuItem, &Tmain_Form::tool_seek_TBClick);
-    connect(commands.exitMenuItem, &QAction::triggered, this, &QWidget::close);
+    connectCommands();
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
     connectSessionControls();
     connectHeaderControls();
@@ -86,6 +80,18 @@ void Tmain_Form::attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSe
 void Tmain_Form::connectCommand(QAction* action, void (Tmain_Form::*handler)())
 {
     onCommand(action, this, [this, handler] { (this->*handler)(); });
+}
+
+void Tmain_Form::connectCommands()
+{
+    connectCommand(commands.tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
+    connectCommand(commands.Connect_DB, &Tmain_Form::Connect_DBClick);
+    connectCommand(commands.tbNotice, &Tmain_Form::tbNoticeClick);
+    connectCommand(commands.helpMenuItem, &Tmain_Form::helpClick);
+    connectCommand(commands.aboutMenuItem, &Tmain_Form::aboutClick);
+    connectCommand(commands.tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
+    connectCommand(commands.seekMenuItem, &Tmain_Form::tool_seek_TBClick);
+    connect(commands.exitMenuItem, &QAction::triggered, this, &QWidget::close);
 }
 
 void Tmain_Form::FormCreate()

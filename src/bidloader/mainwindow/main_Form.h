@@ -123,7 +123,7 @@ protected:
 
 private:
     // Commands: tool buttons and menu items.
-    MainCommands commands { *this };
+    MainCommands commands;
 
     // Header grid.
     BrokerHeaderGrid* cxGrid1 = nullptr;

@@ -1,10 +1,7 @@
 #pragma once
 
 // Helpers shared by the rule files of the main window.
-#include "platform/FormatSettings.h"
-
 #include <QAction>
-#include <QVariant>
 #include <QWidget>
 
 #include <initializer_list>

@@ -281,11 +281,6 @@ QString TUniView::viewKindText() const
     return cbxView->currentText();
 }
 
-QString TUniView::directionText() const
-{
-    return cbxNaprav->currentText();
-}
-
 void TUniView::cbxViewPropertiesInitPopup()
 {
     if (!session_state.inAddressDealStage() || session_state.iRole != 0)

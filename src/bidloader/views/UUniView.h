@@ -66,9 +66,6 @@ public:
     bool filterRowHasNode() const;
     bool bidTreeHasRows() const;
     QString viewKindText() const;
-    QString directionText() const;
-    // The focused row's value of that field; Null without a focused row.
-    QVariant focusedValue(const QString& field) const;
     // The search window's jump: direction, "Все заявки" and the goods name in the second filter cell.
     void showGoodsOfDirection(const QString& direction, const QString& goodsName);
     void repaintBids();
@@ -88,6 +85,8 @@ public:
     virtual void resetTreeSizes();
 
 protected:
+    // The focused row's value of that field; Null without a focused row.
+    QVariant focusedValue(const QString& field) const;
     // The head of the view-parameter string (the archive view builds it the same way).
     virtual QString BuildParamsHead() const;
     // The analog value that decides the analog column, and the session type of the shown bids.
