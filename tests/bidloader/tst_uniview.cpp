@@ -636,6 +636,8 @@ private slots:
         named<QAction>(form(), "tool_seek_TB")->trigger();
         QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Необходимо произвести выбор сессии!") });
         QVERIFY(m_fake->calls().entries().isEmpty());
+        // The check-style button is released when the command ends early too.
+        QVERIFY(!named<QAction>(form(), "tool_seek_TB")->isChecked());
     }
 };
 

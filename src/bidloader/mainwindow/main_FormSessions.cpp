@@ -67,6 +67,7 @@ void Tmain_Form::cxLookupComboBox1PropertiesInitPopup()
 // number. The session already chosen stays chosen when it is still offered.
 void Tmain_Form::fillSessionLookup()
 {
+    const platform::FormatSettings& formats = platform::FormatSettings::global();
     const QVariant chosen = name_session_LookCombo->currentData();
     const QSignalBlocker blocker(name_session_LookCombo);
     auto* model = qobject_cast<QStandardItemModel*>(name_session_LookCombo->model());
@@ -78,12 +79,10 @@ void Tmain_Form::fillSessionLookup()
     int chosenRow = -1;
     for (int row = 0; row < sessions.recordCount(); ++row) {
         const QVariant sessionId = sessions.valueAt(row, id);
-        auto* nameItem
-            = new QStandardItem(platform::FormatSettings::global().valueToText(sessions.valueAt(row, name)));
+        auto* nameItem = new QStandardItem(formats.valueToText(sessions.valueAt(row, name)));
         nameItem->setData(sessionId, Qt::UserRole);
-        model->appendRow({ nameItem,
-            new QStandardItem(platform::FormatSettings::global().valueToText(sessions.valueAt(row, begin))),
-            new QStandardItem(platform::FormatSettings::global().valueToText(sessionId)) });
+        model->appendRow({ nameItem, new QStandardItem(formats.valueToText(sessions.valueAt(row, begin))),
+            new QStandardItem(formats.valueToText(sessionId)) });
         if (chosen.isValid() && sessionId == chosen)
             chosenRow = row;
     }
@@ -139,19 +138,18 @@ void Tmain_Form::cxLookupComboBox1PropertiesCloseUp()
 
 void Tmain_Form::takeSessionValues()
 {
+    const platform::FormatSettings& formats = platform::FormatSettings::global();
     const dataset::ClientDataSet& row = *data_module.sessions_CDS;
     session_state.id_session = asInt(row.value(u"id_session"));
-    number_ses_Label->setText(platform::FormatSettings::global().valueToText(row.value(u"id_session")));
+    number_ses_Label->setText(formats.valueToText(row.value(u"id_session")));
     session_state.id_type_market = asInt(row.value(u"id_type_market"));
     session_state.id_session_stage = asInt(row.value(u"id_session_stage"));
-    time_session_Label->setText(platform::FormatSettings::global().valueToText(row.value(u"time_begin")));
-    stage_session_Label->setText(
-        platform::FormatSettings::global().valueToText(row.value(u"name_session_stage")));
-    cur_date_Label->setText(platform::FormatSettings::global().valueToText(row.value(u"cur_date")));
+    time_session_Label->setText(formats.valueToText(row.value(u"time_begin")));
+    stage_session_Label->setText(formats.valueToText(row.value(u"name_session_stage")));
+    cur_date_Label->setText(formats.valueToText(row.value(u"cur_date")));
     session_state.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
     session_state.vPriceStepPercent = row.value(u"price_step");
-    name_session_LookCombo->setToolTip(
-        platform::FormatSettings::global().valueToText(row.value(u"name_session")));
+    name_session_LookCombo->setToolTip(formats.valueToText(row.value(u"name_session")));
     session_state.vTypeSession = row.value(u"id_session_type");
 }
 
