@@ -16,15 +16,15 @@
 #include <memory>
 
 class BrokerHeaderGrid;
-class TMultySessionsForm;
-class TseekOverSess_Form;
 class QComboBox;
 class QLabel;
 class QTabWidget;
+class TMultySessionsForm;
 class TUniArchView;
 class TUniForm;
 class TUniView;
 class Tdata_Mod;
+class TseekOverSess_Form;
 
 // One bid-entry form of the edit page and its goods-group code, which is also its bid type.
 struct TMyRec {
@@ -226,9 +226,12 @@ private:
     QStringList saArray; // goods groups: name, code, name, code…
     QString sNameStatGroup; // goods-group name when its list was opened
 
+    // The window set's batch-send and search windows; none until attached.
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
 
+    // The page the rules treat as active. While the page-change rules run it is still the page
+    // being left.
     int iActivePage = PageCurrentBids;
     SessionState& session_state;
     Tdata_Mod& data_module;
