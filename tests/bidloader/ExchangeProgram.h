@@ -59,6 +59,8 @@ public:
     }
     Tmain_Form& form();
     Tdata_Mod& dataModule() { return m_windows->dataModule(); }
+    // The program's window set, once started.
+    ProgramWindows& windows() { return *m_windows; }
 
     // How often the program asked to end.
     int terminateRequests() const { return m_terminateRequests; }

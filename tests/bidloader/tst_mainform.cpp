@@ -135,52 +135,54 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabledAtStart");
+        // A check-style tool button is down while its command runs.
+        QTest::addColumn<bool>("checkStyle");
 
         QTest::newRow("connect button") << "tool_connect_TB"
-                                        << "Подключить БД" << true;
+                                        << "Подключить БД" << true << false;
         QTest::newRow("add button") << "tool_add_TB"
-                                    << "Добавить" << false;
+                                    << "Добавить" << false << true;
         QTest::newRow("edit button") << "tool_edit_TB"
-                                     << "Редактировать" << false;
+                                     << "Редактировать" << false << true;
         QTest::newRow("delete button") << "tool_del_TB"
-                                       << "Удалить" << false;
+                                       << "Удалить" << false << true;
         QTest::newRow("seek button") << "tool_seek_TB"
-                                     << "Поиск/Обновить" << false;
+                                     << "Поиск/Обновить" << false << true;
         QTest::newRow("notices") << "tbNotice"
-                                 << "Доска объявлений" << false;
+                                 << "Доска объявлений" << false << false;
         QTest::newRow("clients button") << "client_show_TB"
-                                        << "Клиенты брокера" << false;
+                                        << "Клиенты брокера" << false << true;
         QTest::newRow("send button") << "tool_send_TB"
-                                     << "Отправить" << false;
+                                     << "Отправить" << false << false;
         QTest::newRow("search in sessions") << "seek_in_session_TB"
-                                            << "Искать в сессиях" << false;
+                                            << "Искать в сессиях" << false << false;
         QTest::newRow("batch send") << "packet_TB"
-                                    << "Пакетная подача заявок" << false;
+                                    << "Пакетная подача заявок" << false << false;
         QTest::newRow("start prices") << "set_start_price_TB"
-                                      << "Сформировать котировочные цены" << false;
+                                      << "Сформировать котировочные цены" << false << false;
         // Hidden at start, so not enabled either.
         QTest::newRow("consignees") << "btnFirmsCargoTB"
-                                    << "Формирование объемов поставок  грузополучателей" << false;
+                                    << "Формирование объемов поставок  грузополучателей" << false << false;
         QTest::newRow("connect item") << "Connect_DB"
-                                      << "Подключить БД" << true;
+                                      << "Подключить БД" << true << false;
         QTest::newRow("exit item") << "exitMenuItem"
-                                   << "Выход" << true;
+                                   << "Выход" << true << false;
         QTest::newRow("add item") << "addMenuItem"
-                                  << "Добавить " << false;
+                                  << "Добавить " << false << false;
         QTest::newRow("edit item") << "editMenuItem"
-                                   << "Редактировать" << false;
+                                   << "Редактировать" << false << false;
         QTest::newRow("delete item") << "deleteMenuItem"
-                                     << "Удалить" << false;
+                                     << "Удалить" << false << false;
         QTest::newRow("seek item") << "seekMenuItem"
-                                   << "Поиск" << false;
+                                   << "Поиск" << false << false;
         QTest::newRow("send item") << "tool_send"
-                                   << "Отправить" << false;
+                                   << "Отправить" << false << false;
         QTest::newRow("clients item") << "client_show"
-                                      << "Клиенты брокера" << false;
+                                      << "Клиенты брокера" << false << false;
         QTest::newRow("about item") << "aboutMenuItem"
-                                    << "О программе" << true;
+                                    << "О программе" << true << false;
         QTest::newRow("help item") << "helpMenuItem"
-                                   << "Помощь" << true;
+                                   << "Помощь" << true << false;
     }
 
     void commandsByName()
@@ -188,10 +190,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(bool, enabledAtStart);
+        QFETCH(bool, checkStyle);
         auto* action = form().findChild<QAction*>(name);
         QVERIFY2(action, qPrintable(name));
         QCOMPARE(action->text(), text);
         QCOMPARE(action->isEnabled(), enabledAtStart);
+        QCOMPARE(action->isCheckable(), checkStyle);
         if (name.endsWith(QLatin1String("TB")) || name == QLatin1String("tbNotice"))
             QCOMPARE(toolButton(form(), action)->objectName(), name);
     }
@@ -304,7 +308,7 @@ private slots:
             form().depositChecks = 0;
         }
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
-        MultySessionsForm->show();
+        m_program->windows().multySessionsForm().show();
         clickPage(Tmain_Form::PageEdit);
         named<QAction>(form(), "packet_TB")->setEnabled(true);
         clickPage(Tmain_Form::PageCurrentBids);
@@ -324,7 +328,7 @@ private slots:
         // The batch-send command and its window belong to the edit page; only a session's view
         // takes them away.
         QCOMPARE(named<QAction>(form(), "packet_TB")->isEnabled(), !withView);
-        QCOMPARE(MultySessionsForm->isVisible(), !withView);
+        QCOMPARE(m_program->windows().multySessionsForm().isVisible(), !withView);
         QCOMPARE(form().depositChecks, withView ? 1 : 0);
     }
 
@@ -407,8 +411,8 @@ private slots:
             refreshWithViewKind(QStringLiteral("Мои заявки")); // would enable edit and delete on page 0
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
         named<QAction>(form(), "packet_TB")->setEnabled(true);
-        MultySessionsForm->show();
-        seekOverSess_Form->show();
+        m_program->windows().multySessionsForm().show();
+        m_program->windows().seekOverSessForm().show();
         clickPage(Tmain_Form::PageArchive);
 
         QCOMPARE(enabled(named<QAction>(form(), "tool_edit_TB")), editOn);
@@ -419,8 +423,8 @@ private slots:
                  named<QAction>(form(), "packet_TB"), named<QAction>(form(), "tool_add_TB"),
                  named<QAction>(form(), "tool_send_TB") })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(!seekOverSess_Form->isVisible());
-        QVERIFY(!MultySessionsForm->isVisible());
+        QVERIFY(!m_program->windows().seekOverSessForm().isVisible());
+        QVERIFY(!m_program->windows().multySessionsForm().isVisible());
     }
 
     // Page 2: the consignee button follows the focused row of the form on show.
@@ -467,7 +471,7 @@ private slots:
         auto* deposit = named<QAbstractButton>(*form().currentBidsView, "depositBtn");
         deposit->show();
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
-        seekOverSess_Form->show();
+        m_program->windows().seekOverSessForm().show();
         clickPage(Tmain_Form::PageEdit);
 
         QVERIFY(named<QAction>(form(), "btnFirmsCargoTB")->isVisible());
@@ -480,7 +484,7 @@ private slots:
                 named<QAction>(form(), "tool_edit_TB"), named<QAction>(form(), "editMenuItem"),
                 named<QAction>(form(), "tool_seek_TB"), named<QAction>(form(), "seekMenuItem") })
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(!seekOverSess_Form->isVisible());
+        QVERIFY(!m_program->windows().seekOverSessForm().isVisible());
         QVERIFY(deposit->isHidden());
     }
 

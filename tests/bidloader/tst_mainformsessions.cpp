@@ -27,8 +27,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTextEdit>
@@ -254,8 +252,7 @@ private slots:
         const QPointer<TUniView> oldView = currentBidsView();
         const QPointer<TUniArchView> oldArchive = archiveView();
         const QPointer<TUniForm> entry = form().getUniFormObj();
-        QSignalSpy reloads(
-            MultySessionsForm->findChild<QPushButton*>(QStringLiteral("load_Btn")), &QPushButton::clicked);
+        const int reloadsBefore = m_exchange.program->windows().multySessionsForm().loadCount();
 
         chooseSession(1236);
 
@@ -268,7 +265,7 @@ private slots:
         QCOMPARE(form().bidEntryFormCount(), 1);
         QCOMPARE(entry->idSession(), 1234); // a form keeps the session it was made in
         QVERIFY(named<QLabel>(form(), "my_bid_Panel")->text().isEmpty());
-        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(m_exchange.program->windows().multySessionsForm().loadCount(), reloadsBefore + 1);
     }
 
     void sessionChoiceOfABrokerLoadsItsClients()
@@ -414,8 +411,10 @@ private slots:
         chooseSession(1234);
         clickPage(Tmain_Form::PageEdit);
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        MultySessionsForm->show();
-        MultySessionsForm->findChild<QTextEdit*>(QStringLiteral("cxRichEdit1"))
+        m_exchange.program->windows().multySessionsForm().show();
+        m_exchange.program->windows()
+            .multySessionsForm()
+            .findChild<QTextEdit*>(QStringLiteral("cxRichEdit1"))
             ->setPlainText(QStringLiteral("Лот 1 отправлен"));
         named<QAction>(form(), "packet_TB")->setEnabled(true);
 
@@ -427,9 +426,12 @@ private slots:
         QCOMPARE(named<DropDownCombo>(form(), "cbGoodsGroup")->currentText(),
             QStringLiteral("Масличные культуры"));
         QCOMPARE(form().findItem(), QStringLiteral("-1"));
-        QVERIFY(!MultySessionsForm->isVisible());
-        QVERIFY(
-            MultySessionsForm->findChild<QTextEdit*>(QStringLiteral("cxRichEdit1"))->toPlainText().isEmpty());
+        QVERIFY(!m_exchange.program->windows().multySessionsForm().isVisible());
+        QVERIFY(m_exchange.program->windows()
+                    .multySessionsForm()
+                    .findChild<QTextEdit*>(QStringLiteral("cxRichEdit1"))
+                    ->toPlainText()
+                    .isEmpty());
         QVERIFY(!named<QAction>(form(), "packet_TB")->isEnabled());
         QCOMPARE(form().bidEntryFormCount(), 1);
         QCOMPARE(form().goodsGroupOnShow(), 2);

@@ -1,4 +1,4 @@
-// Start-up: the process-wide settings and the long-lived windows with their globals.
+// Start-up: the process-wide settings and the long-lived windows of the window set.
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/ToolBarIcons.h"
@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 
 class TestProgramStart : public QObject {
@@ -34,30 +35,34 @@ private slots:
 
     void longLivedWindows()
     {
+        QPointer<QWidget> batchSend;
+        QPointer<QWidget> search;
+        QPointer<QWidget> consignees;
         {
             ProgramWindows windows;
             // The main window keeps the session state of the window set.
             QCOMPARE(&windows.mainForm().session(), &windows.session());
-            QVERIFY(MultySessionsForm);
-            QVERIFY(seekOverSess_Form);
-            QVERIFY(firmsCargo);
-            QCOMPARE(MultySessionsForm->windowTitle(), QStringLiteral("Пакетная подача заявок"));
-            QCOMPARE(seekOverSess_Form->windowTitle(), QStringLiteral("Поиск по всем сессиям"));
-            QCOMPARE(firmsCargo->windowTitle(), QStringLiteral("Грузополучатели"));
+            batchSend = &windows.multySessionsForm();
+            search = &windows.seekOverSessForm();
+            consignees = &windows.firmsCargoForm();
+            QCOMPARE(batchSend->windowTitle(), QStringLiteral("Пакетная подача заявок"));
+            QCOMPARE(search->windowTitle(), QStringLiteral("Поиск по всем сессиям"));
+            QCOMPARE(consignees->windowTitle(), QStringLiteral("Грузополучатели"));
 
             // Closing the main window ends the program's message loop, even with the batch-send
             // and search windows open. The second timer only keeps a failure from hanging.
             windows.mainForm().show();
-            MultySessionsForm->show();
-            seekOverSess_Form->show();
+            batchSend->show();
+            search->show();
             QVERIFY(QTest::qWaitForWindowExposed(&windows.mainForm()));
             QTimer::singleShot(0, &windows.mainForm(), &QWidget::close);
             QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(1); });
             QCOMPARE(QApplication::exec(), 0);
         }
-        QVERIFY(!MultySessionsForm);
-        QVERIFY(!seekOverSess_Form);
-        QVERIFY(!firmsCargo);
+        // The window set takes its windows with it.
+        QVERIFY(!batchSend);
+        QVERIFY(!search);
+        QVERIFY(!consignees);
     }
 
     // Last: it changes the application's style and font for the rest of the process.

@@ -6,9 +6,9 @@
 #include "bidloader/datamodule/sumAndRound.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/mainwindow/main_Form.h"
-#include "bidloader/views/BidTreeModel.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
+#include "bidloader/views/ViewBidsModel.h"
 #include "dataset/DataPacket.h"
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/ExchangeFixture.h"
@@ -132,7 +132,7 @@ class TestUniView : public QObject {
 
     QString shown(const QModelIndex& row, const QString& column) const
     {
-        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
+        auto* model = static_cast<ViewBidsModel*>(bidTree()->model());
         return model->index(row.row(), viewColumnIndex(model->columns(), column), row.parent())
             .data()
             .toString();
@@ -201,7 +201,7 @@ private slots:
     void templateGivesTheColumns()
     {
         QTreeView* tree = bidTree();
-        auto* model = static_cast<BidTreeModel*>(tree->model());
+        auto* model = static_cast<ViewBidsModel*>(tree->model());
         QCOMPARE(model->columnCount(), 15);
         QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
             QStringLiteral("Наименование товара"));
@@ -392,7 +392,7 @@ private slots:
         const int held = m_fake->scenario().bidBook()->count(query, false);
         QVERIFY(held > 0);
         QCOMPARE(named<QLabel>(view(), "pnlAllLot")->text(), QString::number(held));
-        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
+        auto* model = static_cast<ViewBidsModel*>(bidTree()->model());
         for (int r = 0; r < lots(); ++r)
             QCOMPARE(model->value(lot(r), QStringLiteral("id_trader")).toInt(), trader);
     }
@@ -403,7 +403,7 @@ private slots:
         const QModelIndex parent = lotWithSubLots();
         QVERIFY(parent.isValid());
         QTreeView* tree = bidTree();
-        auto* model = static_cast<BidTreeModel*>(tree->model());
+        auto* model = static_cast<ViewBidsModel*>(tree->model());
         QVERIFY(tree->isExpanded(parent));
         const QString ownGood = shown(parent, QStringLiteral("NAME_GOOD"));
         const QString ownClient = shown(parent, QStringLiteral("NAME_CLIENT"));
@@ -419,19 +419,19 @@ private slots:
         QCOMPARE(shown(parent, QStringLiteral("LOT_VALUE")),
             ColumnDisplayText(total, QStringLiteral("LOT_VALUE")));
         const QModelIndex price = parent.siblingAtColumn(viewColumnIndex(model->columns(), "START_PRICE"));
-        QVERIFY(price.data(BidTreeModel::CollapsedPriceRole).toBool());
+        QVERIFY(price.data(ViewBidsModel::CollapsedPriceRole).toBool());
 
         tree->expand(parent);
         QCOMPARE(shown(parent, QStringLiteral("NAME_CLIENT")), ownClient);
         QCOMPARE(shown(parent, QStringLiteral("NAME_GOOD")), ownGood);
         QCOMPARE(shown(parent, QStringLiteral("LOT_VALUE")), ownVolume);
-        QVERIFY(!price.data(BidTreeModel::CollapsedPriceRole).toBool());
+        QVERIFY(!price.data(ViewBidsModel::CollapsedPriceRole).toBool());
     }
 
     void amountsUseTheRowsPrecision()
     {
         firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
-        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
+        auto* model = static_cast<ViewBidsModel*>(bidTree()->model());
         bool sawNull = false;
         for (int r = 0; r < lots(); ++r) {
             if (!model->value(lot(r), QStringLiteral("PRECISION")).isNull())
@@ -449,7 +449,7 @@ private slots:
     void lotIdentifiersAndFocusAroundDeletion()
     {
         firstPage(QStringLiteral("продажа"), QStringLiteral("Все заявки"));
-        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
+        auto* model = static_cast<ViewBidsModel*>(bidTree()->model());
         auto id
             = [&](const QModelIndex& row) { return model->value(row, QStringLiteral("id_good")).toString(); };
         const QModelIndex parent = lotWithSubLots();
@@ -531,7 +531,7 @@ private slots:
         QVERIFY(named<QWidget>(view(), "FirmNamePanel")->isHidden());
         QVERIFY(callsOf(QStringLiteral("odpGetVgFirmData")).isEmpty());
         const QVariantMap sent = lastInputs(QStringLiteral("opGetVgDataTemplate"));
-        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
+        auto* model = static_cast<ViewBidsModel*>(bidTree()->model());
         QCOMPARE(sent.value("VNIDGOOD").toInt(), model->value(lot(0), QStringLiteral("id_good")).toInt());
         QCOMPARE(sent.value("VNIDSESSION").toInt(), 1234);
         QCOMPARE(sent.value("vsFromOff").toString(), QString());
@@ -552,7 +552,7 @@ private slots:
     {
         // The exchange describes lot 900101 (its own scripted data).
         firstPage(QStringLiteral("продажа"), QStringLiteral("Мои заявки"));
-        auto* model = static_cast<BidTreeModel*>(bidTree()->model());
+        auto* model = static_cast<ViewBidsModel*>(bidTree()->model());
         QList<dataset::FieldDef> fields;
         for (const char* name : { "id_good", "add_good", "PRECISION" })
             fields.append({ QLatin1String(name), dataset::DataType::Integer, 0 });
@@ -636,6 +636,8 @@ private slots:
         named<QAction>(form(), "tool_seek_TB")->trigger();
         QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Необходимо произвести выбор сессии!") });
         QVERIFY(m_fake->calls().entries().isEmpty());
+        // The check-style button is released when the command ends early too.
+        QVERIFY(!named<QAction>(form(), "tool_seek_TB")->isChecked());
     }
 };
 

@@ -1,9 +1,6 @@
 #include "bidloader/mainwindow/HeaderGridDelegate.h"
 
 #include "bidloader/look/DropDownCombo.h"
-#include "bidloader/mainwindow/CommandGuard.h"
-#include "bidloader/mainwindow/GridColumn.h"
-#include "bidloader/mainwindow/main_Form.h"
 
 namespace {
 
@@ -18,37 +15,36 @@ DropDownCombo* listEditor(QWidget* parent, const char* name, const QStringList& 
 
 } // namespace
 
-HeaderGridDelegate::HeaderGridDelegate(Tmain_Form* form)
-    : QStyledItemDelegate(form)
-    , m_form(form)
+HeaderGridDelegate::HeaderGridDelegate(
+    int clientColumn, int agreementColumn, int branchColumn, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_clientColumn(clientColumn)
+    , m_agreementColumn(agreementColumn)
+    , m_branchColumn(branchColumn)
 {
 }
 
 QWidget* HeaderGridDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem& /*option*/, const QModelIndex& index) const
 {
-    Tmain_Form* form = m_form;
+    // The editors are made in a const call, but what they tell is the delegate's to signal.
+    auto* self = const_cast<HeaderGridDelegate*>(this);
     const int column = index.column();
-    if (column == form->ClientColumn->index()) {
-        DropDownCombo* combo = listEditor(parent, "ClientComboBox", form->ClientComboBoxItems);
-        connect(combo, &DropDownCombo::initPopup, form,
-            [form] { runGuarded([&] { form->ClientComboBoxPropertiesInitPopup(); }); });
-        connect(combo, &DropDownCombo::closeUp, form, [form, combo] {
-            runGuarded(
-                [&] { form->ClientComboBoxPropertiesCloseUp(combo->currentText(), combo->currentIndex()); });
-        });
+    if (column == m_clientColumn) {
+        DropDownCombo* combo = listEditor(parent, "ClientComboBox", m_clients);
+        connect(combo, &DropDownCombo::initPopup, this, &HeaderGridDelegate::clientListOpening);
+        connect(combo, &DropDownCombo::closeUp, this,
+            [self, combo] { emit self->clientChosen(combo->currentText(), combo->currentIndex()); });
         return combo;
     }
-    if (column == form->TypeAgreementColumn->index() && form->iShowAgreementsComboBox == 1)
+    if (column == m_agreementColumn && m_agreementOffered)
         return listEditor(
             parent, "ClAgreementsComboBox", { QStringLiteral("Поручения"), QStringLiteral("Комиссии") });
-    if (column == form->FirmBranchColumn->index()) {
-        DropDownCombo* combo = listEditor(parent, "FirmBranchComboBox", form->FirmBranchComboBoxItems);
-        const auto handler = [form, combo] {
-            runGuarded([&] { form->FirmBranchComboBoxPropertiesCloseUp(combo->currentText()); });
-        };
-        connect(combo, &DropDownCombo::initPopup, form, handler);
-        connect(combo, &DropDownCombo::closeUp, form, handler);
+    if (column == m_branchColumn) {
+        DropDownCombo* combo = listEditor(parent, "FirmBranchComboBox", m_branches);
+        const auto chosen = [self, combo] { emit self->branchChosen(combo->currentText()); };
+        connect(combo, &DropDownCombo::initPopup, this, chosen);
+        connect(combo, &DropDownCombo::closeUp, this, chosen);
         return combo;
     }
     return nullptr;

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QPushButton;
 class QTextEdit;
 
 // The batch-send window: sends the lots chosen for batch sending to several sessions. Made once at
@@ -17,10 +16,10 @@ public:
     void ReloadSessions();
     // Hides the window and empties its log of the batch send (no goods group to send for).
     void HideAndClearLog();
+    // How often the sessions were reloaded since the window was made.
+    int loadCount() const { return iLoadCount; }
 
 private:
-    QPushButton* load_Btn = nullptr; // "Загрузить сессии", hidden: pressed by ReloadSessions()
+    int iLoadCount = 0;
     QTextEdit* cxRichEdit1 = nullptr; // the log of the batch send
 };
-
-extern TMultySessionsForm* MultySessionsForm;

@@ -73,21 +73,16 @@ ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFact
     m_dataMod = std::make_unique<Tdata_Mod>();
     m_mainForm = makeMainForm(m_session, *m_dataMod, programIniFile);
     m_multySessionsForm = std::make_unique<TMultySessionsForm>();
-    MultySessionsForm = m_multySessionsForm.get();
     m_seekOverSessForm = std::make_unique<TseekOverSess_Form>();
-    seekOverSess_Form = m_seekOverSessForm.get();
     m_firmsCargo = std::make_unique<TfirmsCargo>();
-    firmsCargo = m_firmsCargo.get();
+    m_mainForm->attachCommandWindows(*m_multySessionsForm, *m_seekOverSessForm);
 }
 
 ProgramWindows::~ProgramWindows()
 {
-    // The windows go in the reverse order of their making; no global outlives its window.
-    firmsCargo = nullptr;
+    // The windows go in the reverse order of their making.
     m_firmsCargo.reset();
-    seekOverSess_Form = nullptr;
     m_seekOverSessForm.reset();
-    MultySessionsForm = nullptr;
     m_multySessionsForm.reset();
     m_mainForm.reset();
     m_dataMod.reset();

@@ -34,7 +34,8 @@ int runProgram(int& argc, char* argv[], const std::function<void(Tmain_Form&)>& 
 
 // The windows that live from start-up to the end of the program, made in their fixed order: the
 // data module, the main window (the program's main window), the batch-send, search and consignee
-// windows. The data module and the main window are handed to the windows that use them.
+// windows. The data module and the main window are handed to the windows that use them, the
+// batch-send and search windows to the main window.
 class ProgramWindows {
 public:
     using MainFormFactory
@@ -51,6 +52,9 @@ public:
 
     Tmain_Form& mainForm() const { return *m_mainForm; }
     Tdata_Mod& dataModule() const { return *m_dataMod; }
+    TMultySessionsForm& multySessionsForm() const { return *m_multySessionsForm; }
+    TseekOverSess_Form& seekOverSessForm() const { return *m_seekOverSessForm; }
+    TfirmsCargo& firmsCargoForm() const { return *m_firmsCargo; }
     // The signed-in user, the chosen session and client, as the windows of the set share them.
     const SessionState& session() const { return m_session; }
 

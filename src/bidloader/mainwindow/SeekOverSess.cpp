@@ -1,7 +1,5 @@
 #include "bidloader/mainwindow/SeekOverSess.h"
 
-TseekOverSess_Form* seekOverSess_Form = nullptr;
-
 TseekOverSess_Form::TseekOverSess_Form(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {

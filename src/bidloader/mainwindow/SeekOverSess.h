@@ -8,5 +8,3 @@ class TseekOverSess_Form : public QWidget {
 public:
     explicit TseekOverSess_Form(QWidget* parent = nullptr);
 };
-
-extern TseekOverSess_Form* seekOverSess_Form;

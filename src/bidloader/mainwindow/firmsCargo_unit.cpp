@@ -1,7 +1,5 @@
 #include "bidloader/mainwindow/firmsCargo_unit.h"
 
-TfirmsCargo* firmsCargo = nullptr;
-
 TfirmsCargo::TfirmsCargo(QWidget* parent)
     : QDialog(parent)
 {

@@ -9,5 +9,3 @@ class TfirmsCargo : public QDialog {
 public:
     explicit TfirmsCargo(QWidget* parent = nullptr);
 };
-
-extern TfirmsCargo* firmsCargo;

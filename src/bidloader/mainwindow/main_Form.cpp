@@ -6,7 +6,6 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/mainwindow/CommandGuard.h"
-#include "bidloader/mainwindow/GridColumn.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/ProgramStart.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
@@ -43,17 +42,16 @@ const QString kHelpFile = QStringLiteral("HarvellaHelp.chm");
 
 Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& programIniFile, QWidget* parent)
     : QMainWindow(parent)
-    , m_session(session)
-    , m_data(data)
-    , m_programIniFile(programIniFile)
+    , session_state(session)
+    , data_module(data)
+    , exchange_connect(session, data, programIniFile, this)
 {
     setObjectName(QStringLiteral("main_Form"));
     setWindowTitle(QStringLiteral("Секция сельхозпродукции. Квартон"));
     setMinimumSize(1024, 768);
     setFont(platform::interfaceFont(8));
 
-    buildCommands();
-    buildMenus();
+    commands = MainCommands(*this);
     // The panels are made inside the window, so that they are measured in its font alone.
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -63,14 +61,7 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
     layout->addWidget(buildPageControl(), 1);
     layout->addStretch(0); // keeps the panels at the top while the page control is hidden
 
-    connectCommand(tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
-    connectCommand(Connect_DB, &Tmain_Form::Connect_DBClick);
-    connectCommand(tbNotice, &Tmain_Form::tbNoticeClick);
-    connectCommand(helpMenuItem, &Tmain_Form::helpClick);
-    connectCommand(aboutMenuItem, &Tmain_Form::aboutClick);
-    connectCommand(tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
-    connectCommand(seekMenuItem, &Tmain_Form::tool_seek_TBClick);
-    connect(exitMenuItem, &QAction::triggered, this, &QWidget::close);
+    connectCommands();
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
     connectSessionControls();
     connectHeaderControls();
@@ -80,32 +71,48 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
 
 Tmain_Form::~Tmain_Form() = default;
 
+void Tmain_Form::attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSess_Form& search)
+{
+    MultySessionsForm = &batchSend;
+    seekOverSess_Form = &search;
+}
+
 void Tmain_Form::connectCommand(QAction* action, void (Tmain_Form::*handler)())
 {
-    connect(action, &QAction::triggered, this, [this, handler] { runGuarded([&] { (this->*handler)(); }); });
+    onCommand(action, this, [this, handler] { (this->*handler)(); });
+}
+
+void Tmain_Form::connectCommands()
+{
+    connectCommand(commands.tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
+    connectCommand(commands.Connect_DB, &Tmain_Form::Connect_DBClick);
+    connectCommand(commands.tbNotice, &Tmain_Form::tbNoticeClick);
+    connectCommand(commands.helpMenuItem, &Tmain_Form::helpClick);
+    connectCommand(commands.aboutMenuItem, &Tmain_Form::aboutClick);
+    connectCommand(commands.tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
+    connectCommand(commands.seekMenuItem, &Tmain_Form::tool_seek_TBClick);
+    connect(commands.exitMenuItem, &QAction::triggered, this, &QWidget::close);
 }
 
 void Tmain_Form::FormCreate()
 {
-    TypeAgreementColumn->setVisible(false);
     show_client_combo = 0;
     current_form = 0;
     iMyBidIsSelected = 0;
     NameSessionLookComboChanged = 0;
-    iShowAgreementsComboBox = 0;
-    enableCommand({ client_show_TB, client_show }, false);
-    enableCommand({ tool_edit_TB, editMenuItem }, false);
-    enableCommand({ tool_seek_TB, seekMenuItem }, false);
-    enableCommand({ tool_del_TB, deleteMenuItem }, false);
-    enableCommand({ seek_in_session_TB }, false);
+    enableCommand({ commands.client_show_TB, commands.client_show }, false);
+    enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
+    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
+    enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, false);
+    enableCommand({ commands.seek_in_session_TB }, false);
     // Nothing to act on before a connection and a session: the commands that act on bids, the
     // notices and the client command wait for the steps that offer them.
-    enableCommand(
-        { tool_add_TB, addMenuItem, tool_send_TB, tool_send, packet_TB, set_start_price_TB, tbNotice },
+    enableCommand({ commands.tool_add_TB, commands.addMenuItem, commands.tool_send_TB, commands.tool_send,
+                      commands.packet_TB, commands.set_start_price_TB, commands.tbNotice },
         false);
-    client_show_TB->setVisible(false);
-    client_show->setVisible(false);
-    btnFirmsCargoTB->setVisible(false);
+    commands.client_show_TB->setVisible(false);
+    commands.client_show->setVisible(false);
+    commands.btnFirmsCargoTB->setVisible(false);
 
     platform::FormatSettings& formats = platform::FormatSettings::global();
     formats.decimalSeparator = QLatin1Char(',');
@@ -133,7 +140,6 @@ void Tmain_Form::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
-    emit closed();
 }
 
 TUniForm* Tmain_Form::getUniFormObj() const
@@ -167,7 +173,7 @@ void Tmain_Form::tool_connect_TBClick()
 {
     if (!connectAndShowPages())
         return;
-    enableCommand({ tool_connect_TB, Connect_DB }, false);
+    enableCommand({ commands.tool_connect_TB, commands.Connect_DB }, false);
     LKL = platform::KeyboardLayout::activeName();
     platform::KeyboardLayout::activate(russianLayout());
 }
@@ -200,36 +206,41 @@ void Tmain_Form::aboutClick()
 
 void Tmain_Form::setViewCommandState()
 {
-    enableCommand({ tool_add_TB, addMenuItem, tool_del_TB, deleteMenuItem, tool_send_TB, tool_send }, false);
+    enableCommand({ commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem,
+                      commands.tool_send_TB, commands.tool_send },
+        false);
     if (!number_ses_Label->text().isEmpty()) {
         if (!stage_session_Label->isHidden())
-            enableCommand({ tool_seek_TB, seekMenuItem }, true);
-        enableCommand({ tool_edit_TB, editMenuItem }, false);
+            enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, true);
+        enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
     } else {
-        enableCommand({ tool_seek_TB, seekMenuItem }, false);
+        enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
     }
     if (UniView && UniView->bidTreeHasRows()) {
-        enableCommand({ tool_edit_TB, editMenuItem }, true);
+        enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, true);
         if (iMyBidIsSelected == 1)
-            enableCommand({ tool_del_TB, deleteMenuItem }, true);
+            enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, true);
     }
 }
 
 void Tmain_Form::setEditCommandState()
 {
-    enableCommand({ tool_edit_TB, editMenuItem, tool_seek_TB, seekMenuItem }, false);
+    enableCommand(
+        { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
+        false);
     if (cbGoodsGroup->currentText().isEmpty())
         return;
-    enableCommand({ tool_add_TB, addMenuItem, tool_del_TB, deleteMenuItem }, true);
-    enableCommand({ tool_send_TB, tool_send }, !packet_TB->isEnabled());
-    enableCommand({ tool_seek_TB, seekMenuItem }, false);
+    enableCommand(
+        { commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem }, true);
+    enableCommand({ commands.tool_send_TB, commands.tool_send }, !commands.packet_TB->isEnabled());
+    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
 }
 
 void Tmain_Form::pageChanged(int index)
 {
     PaintLock lock(this);
     runGuarded([&] { cxPageControl1PageChanging(index); });
-    m_activePage = index;
+    iActivePage = index;
     runGuarded([&] { cxPageControl1Change(); });
 }
 
@@ -245,23 +256,25 @@ void Tmain_Form::cxPageControl1PageChanging(int newPage)
 
 void Tmain_Form::cxPageControl1Change()
 {
-    if (m_activePage == PageEdit)
-        enableCommand({ tool_edit_TB, editMenuItem, tool_seek_TB, seekMenuItem }, false);
+    if (iActivePage == PageEdit)
+        enableCommand(
+            { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
+            false);
 }
 
 void Tmain_Form::showingCurrentBids()
 {
-    btnFirmsCargoTB->setVisible(m_session.isSessionType4());
+    commands.btnFirmsCargoTB->setVisible(session_state.isSessionType4());
     setViewCommandState();
-    enableCommand({ seek_in_session_TB }, true);
-    enableCommand({ set_start_price_TB }, false);
+    enableCommand({ commands.seek_in_session_TB }, true);
+    enableCommand({ commands.set_start_price_TB }, false);
     if (!UniView) {
-        btnFirmsCargoTB->setVisible(false);
+        commands.btnFirmsCargoTB->setVisible(false);
         return;
     }
     if (!UniView->filterRowHasNode())
-        enableCommand({ tool_edit_TB, editMenuItem }, false);
-    btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && m_session.isSessionType4());
+        enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
+    commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && session_state.isSessionType4());
     // A bid was sent since the last refresh: list it.
     if (!sSaveForSession.isEmpty())
         tool_seek_TBClick();
@@ -272,25 +285,27 @@ void Tmain_Form::showingCurrentBids()
     } else {
         CheckDepositButton();
     }
-    enableCommand({ packet_TB }, false);
+    enableCommand({ commands.packet_TB }, false);
     hideWindow(MultySessionsForm);
 }
 
 void Tmain_Form::showingArchive()
 {
-    btnFirmsCargoTB->setVisible(m_session.isSessionType4());
+    commands.btnFirmsCargoTB->setVisible(session_state.isSessionType4());
     setViewCommandState();
-    enableCommand({ tool_del_TB, deleteMenuItem, seek_in_session_TB, set_start_price_TB }, false);
+    enableCommand({ commands.tool_del_TB, commands.deleteMenuItem, commands.seek_in_session_TB,
+                      commands.set_start_price_TB },
+        false);
     hideWindow(seekOverSess_Form);
-    btnFirmsCargoTB->setVisible(false);
+    commands.btnFirmsCargoTB->setVisible(false);
     if (UniArchView) {
         const bool hasRows = UniArchView->bidTreeHasRows();
-        enableCommand({ tool_edit_TB, editMenuItem }, hasRows);
-        btnFirmsCargoTB->setVisible(hasRows && m_session.isSessionType4());
+        enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, hasRows);
+        commands.btnFirmsCargoTB->setVisible(hasRows && session_state.isSessionType4());
         UniArchView->repaintBids();
     }
     hideDepositWindowWhenButtonDown();
-    enableCommand({ packet_TB }, false);
+    enableCommand({ commands.packet_TB }, false);
     hideWindow(MultySessionsForm);
 }
 
@@ -299,23 +314,25 @@ void Tmain_Form::showingEditPage()
     if (UniForm) {
         if (TUniForm* form = getUniFormObj()) {
             if (!form->hasRows()) {
-                btnFirmsCargoTB->setVisible(false);
-            } else if (m_session.isSessionType4() && form->hasFocusedRow()) {
+                commands.btnFirmsCargoTB->setVisible(false);
+            } else if (session_state.isSessionType4() && form->hasFocusedRow()) {
                 const QString financeSource = form->focusedFinanceSource();
                 if (!financeSource.isEmpty())
-                    btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
+                    commands.btnFirmsCargoTB->setVisible(session_state.offersConsignees(financeSource));
             }
         }
     }
-    enableCommand({ tool_send_TB, tool_send, tool_add_TB, addMenuItem, tool_del_TB, deleteMenuItem }, true);
-    enableCommand({ seek_in_session_TB, set_start_price_TB }, false);
+    enableCommand({ commands.tool_send_TB, commands.tool_send, commands.tool_add_TB, commands.addMenuItem,
+                      commands.tool_del_TB, commands.deleteMenuItem },
+        true);
+    enableCommand({ commands.seek_in_session_TB, commands.set_start_price_TB }, false);
     hideWindow(seekOverSess_Form);
     hideDepositWindowWhenButtonDown();
     if (UniView)
         UniView->setDepositButtonShown(false);
-    if (m_session.inAddressDealStage()) {
-        enableCommand({ tool_add_TB }, false);
-        enableCommand({ set_start_price_TB }, true);
+    if (session_state.inAddressDealStage()) {
+        enableCommand({ commands.tool_add_TB }, false);
+        enableCommand({ commands.set_start_price_TB }, true);
     }
     if (current_form != 0) {
         if (TUniForm* form = getUniFormObj())
@@ -370,5 +387,5 @@ void Tmain_Form::showBidsCount(int count)
 
 void Tmain_Form::showConsigneesCommand(bool shown)
 {
-    btnFirmsCargoTB->setVisible(shown);
+    commands.btnFirmsCargoTB->setVisible(shown);
 }

@@ -4,6 +4,8 @@
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/look/DropDownCombo.h"
+#include "bidloader/mainwindow/ExchangeConnect.h"
+#include "bidloader/mainwindow/MainCommands.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -13,20 +15,16 @@
 
 #include <memory>
 
-class GridColumn;
-class QAction;
-
+class BrokerHeaderGrid;
 class QComboBox;
-class QFrame;
 class QLabel;
-class QMenu;
 class QTabWidget;
-class QTableView;
-class QToolBar;
+class TMultySessionsForm;
 class TUniArchView;
 class TUniForm;
 class TUniView;
 class Tdata_Mod;
+class TseekOverSess_Form;
 
 // One bid-entry form of the edit page and its goods-group code, which is also its bid type.
 struct TMyRec {
@@ -54,7 +52,7 @@ public:
     ~Tmain_Form() override;
 
     // What the other windows read of the signed-in user, the chosen session and the chosen client.
-    const SessionState& session() const { return m_session; }
+    const SessionState& session() const { return session_state; }
 
     // What the window shows, as the other windows read it.
     // Goods-group code of the bid-entry form on show; 0 before the first one.
@@ -64,24 +62,20 @@ public:
     // Whether the header shows the client columns: a broker acting for the client chosen there.
     bool clientColumnsShown() const { return show_client_combo == 1; }
 
+    // The batch-send and search windows of the window set, which the page and session rules hide
+    // and reload. A window without them has none to hide.
+    void attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSess_Form& search);
+
     // The bid-entry form of current_form, or none.
     TUniForm* getUniFormObj() const;
     // Position in FormList of the form of that goods-group code, or -1.
     int FindFormIndex(int key) const;
     // Releases the view's deposit button when it is down.
     void resetDepositBtn();
-    void repaintUniView();
-    // The chosen session's number as the session panel shows it; empty before a choice.
-    QString sessionNumberText() const;
     // The client cell of the header grid: the client a broker acts for, empty when none.
     QString clientCellText() const;
 
-    // The page the rules treat as active. While the page-change rules run it is still the page
-    // being left.
-    int activePage() const { return m_activePage; }
-
     // Command states shared with the session and goods-group choice.
-    void setViewCommandState();
     void setEditCommandState();
 
     // Chooses the session and shows the bids of that goods name in the current-bids view: the
@@ -100,36 +94,13 @@ public:
     // Columns of the bid-entry form on show that follow the session and the goods group.
     void setFieldAnalogForUniForm();
     void setFieldPlaceDestination();
-    void UpdateFirmsBuyerColumn();
     void setBtnFirmCargoUniForm();
 
-    // Broker's client, agreement and branch header.
-    void LoadBrokerClients();
-    void broker_client_show();
+    // The firm branches of the broker's client, or of the firm when the broker's clients are not
+    // offered.
     void GetFirmBranchData();
-    void ClientComboBoxPropertiesInitPopup();
-    // text and row are the chosen item of the client list.
-    void ClientComboBoxPropertiesCloseUp(const QString& text, int row);
-    void FirmBranchComboBoxPropertiesCloseUp(const QString& text);
-
-    // Session look-up and goods-group combo.
-    void cxLookupComboBox1PropertiesInitPopup();
-    void name_session_LookComboPropertiesEditValueChanged();
-    void cxLookupComboBox1PropertiesCloseUp();
+    // The goods-group list opens: it is loaded afresh.
     void cbGoodsGroupPropertiesInitPopup();
-    void cbGoodsGroupPropertiesCloseUp();
-    void LoadGoodsGroupPairs();
-    void FillGoodsGroups();
-
-    void tool_connect_TBClick();
-    void Connect_DBClick();
-    // Shows the exchange's notices again, at any time after connecting.
-    void tbNoticeClick();
-    void helpClick();
-    void aboutClick();
-
-signals:
-    void closed();
 
 protected:
     // Whether the exchange offers the deposit button for the chosen session.
@@ -142,7 +113,7 @@ protected:
     virtual TUniArchView* makeArchiveView();
     virtual TUniForm* makeGoodsGroupForm(int code);
     // What the window hands the forms and views it makes.
-    const WindowContext& windowContext() const { return m_context; }
+    const WindowContext& windowContext() const { return window_context; }
     // A bid was sent in the session of that number: the current-bids page lists it when shown next.
     void noteSentBid(const QString& sessionNumber) { sSaveForSession = sessionNumber; }
 
@@ -151,43 +122,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class HeaderGridDelegate; // the editors of the header grid's columns
-
-    // Commands: tool buttons (the action and its button share the name) and menu items.
-    QAction* tool_connect_TB = nullptr;
-    QAction* tool_add_TB = nullptr;
-    QAction* tool_edit_TB = nullptr;
-    QAction* tool_del_TB = nullptr;
-    QAction* tool_seek_TB = nullptr;
-    QAction* tbNotice = nullptr;
-    QAction* client_show_TB = nullptr;
-    QAction* tool_send_TB = nullptr;
-    QAction* seek_in_session_TB = nullptr;
-    QAction* packet_TB = nullptr;
-    QAction* set_start_price_TB = nullptr;
-    QAction* btnFirmsCargoTB = nullptr;
-    QAction* Connect_DB = nullptr;
-    QAction* exitMenuItem = nullptr;
-    QAction* addMenuItem = nullptr;
-    QAction* editMenuItem = nullptr;
-    QAction* deleteMenuItem = nullptr;
-    QAction* seekMenuItem = nullptr;
-    QAction* tool_send = nullptr;
-    QAction* client_show = nullptr;
-    QAction* aboutMenuItem = nullptr;
-    QAction* helpMenuItem = nullptr;
+    // Commands: tool buttons and menu items.
+    MainCommands commands;
 
     // Header grid.
-    QFrame* cxGrid1 = nullptr;
-    QTableView* cxGrid1TableView1 = nullptr;
-    GridColumn* FIOColumn = nullptr;
-    GridColumn* TrRegNumColumn = nullptr;
-    GridColumn* FirmColumn = nullptr;
-    GridColumn* FirmRegNumColumn = nullptr;
-    GridColumn* ClientColumn = nullptr;
-    GridColumn* ClRegNumColumn = nullptr;
-    GridColumn* TypeAgreementColumn = nullptr;
-    GridColumn* FirmBranchColumn = nullptr;
+    BrokerHeaderGrid* cxGrid1 = nullptr;
 
     // Session panel.
     DropDownCombo* name_session_LookCombo = nullptr;
@@ -208,27 +147,48 @@ private:
     QTabWidget* editPageControl = nullptr; // tabs hidden
     QWidget* first_TS = nullptr; // hosts the bid-entry forms
 
-    // The connect sequence: true when signed in with both channels pointed at the exchange; false
-    // when the program was asked to end. Throws CommandAborted when it ends the connect command early.
+    // Commands.
+    void tool_connect_TBClick();
+    void Connect_DBClick();
+    // Shows the exchange's notices again, at any time after connecting.
+    void tbNoticeClick();
+    void helpClick();
+    void aboutClick();
+    void repaintUniView();
+    void setViewCommandState();
+
+    // The connect sequence, then the firm header: true when signed in with both channels pointed at
+    // the exchange; false when the program was asked to end. Throws CommandAborted when it ends the
+    // connect command early.
     bool ConnectToExchange();
-    bool CheckVersionAndLogin();
-    void LocateServices();
-    void ReadConnectionSettings();
     void FillFirmHeader();
     // The connect command: the sequence, then the pages shown and connecting disabled; false when
     // the sequence did not connect.
     bool connectAndShowPages();
 
-    void buildCommands();
-    void buildMenus();
+    // Broker's client, agreement and branch header.
+    void LoadBrokerClients();
+    void broker_client_show();
+    void ClientComboBoxPropertiesInitPopup();
+    // text and row are the chosen item of the client list.
+    void ClientComboBoxPropertiesCloseUp(const QString& text, int row);
+    void FirmBranchComboBoxPropertiesCloseUp(const QString& text);
+
+    // Session look-up and goods-group combo.
+    void cxLookupComboBox1PropertiesInitPopup();
+    void name_session_LookComboPropertiesEditValueChanged();
+    void cxLookupComboBox1PropertiesCloseUp();
+    void cbGoodsGroupPropertiesCloseUp();
+    void LoadGoodsGroupPairs();
+    void FillGoodsGroups();
+    void UpdateFirmsBuyerColumn();
+
     QWidget* buildHeaderGrid();
     QWidget* buildSessionPanel();
     QWidget* buildPageControl();
     QWidget* buildEditPage();
-    QAction* addToolCommand(
-        QToolBar* bar, const char* name, const QString& hint, int icon, bool checkStyle = false);
-    QAction* addMenuCommand(QMenu* menu, const char* name, const QString& text);
     void connectCommand(QAction* action, void (Tmain_Form::*handler)());
+    void connectCommands();
 
     void FormCreate();
     void FormClose();
@@ -243,13 +203,9 @@ private:
     void connectHeaderControls();
     // The consignees button follows the finance source of the focused row of the form on show.
     void followFinanceSourceOfFocusedRow();
-    void setGridWidth(int width);
     void fillSessionLookup();
     void takeSessionValues();
     void replaceViews();
-    // Header grid cell of that column in its one row.
-    QString headerCell(const GridColumn* column) const;
-    void setHeaderCell(const GridColumn* column, const QString& text);
     QList<TUniView*> existingViews() const;
 
     // The window's own state.
@@ -266,18 +222,21 @@ private:
     TUniArchView* UniArchView = nullptr;
     QList<TMyRec> FormList; // in creation order; the forms are freed when the window closes
     int NameSessionLookComboChanged = 0;
-    int iShowAgreementsComboBox = 0;
     QString sSaveForSession; // session number after a send, until the next refresh of the view
     QStringList saArray; // goods groups: name, code, name, code…
     QString sNameStatGroup; // goods-group name when its list was opened
-    QStringList ClientComboBoxItems; // the broker's clients offered in the client cell
-    QStringList FirmBranchComboBoxItems; // an empty item, then the branches of the client firm
 
-    int m_activePage = PageCurrentBids;
-    SessionState& m_session;
-    Tdata_Mod& m_data;
+    // The window set's batch-send and search windows; none until attached.
+    TMultySessionsForm* MultySessionsForm = nullptr;
+    TseekOverSess_Form* seekOverSess_Form = nullptr;
+
+    // The page the rules treat as active. While the page-change rules run it is still the page
+    // being left.
+    int iActivePage = PageCurrentBids;
+    SessionState& session_state;
+    Tdata_Mod& data_module;
     // What the window hands the forms and views it makes.
-    WindowContext m_context { m_session, *this, m_data };
-    QString m_programIniFile;
+    WindowContext window_context { session_state, *this, data_module };
+    ExchangeConnect exchange_connect;
     QString LKL; // keyboard layout active before the connect tool button switched it
 };

@@ -1,10 +1,7 @@
 #pragma once
 
 // Helpers shared by the rule files of the main window.
-#include "platform/FormatSettings.h"
-
 #include <QAction>
-#include <QVariant>
 #include <QWidget>
 
 #include <initializer_list>
@@ -16,12 +13,6 @@ inline void enableCommand(std::initializer_list<QAction*> command, bool enabled)
 {
     for (QAction* action : command)
         action->setEnabled(enabled);
-}
-
-// "A value as text" with the program's format settings.
-inline QString asText(const QVariant& value)
-{
-    return platform::FormatSettings::global().valueToText(value);
 }
 
 inline void hideWindow(QWidget* window)

@@ -14,67 +14,50 @@ using namespace mainform;
 
 namespace {
 
-// The busy cursor while the command runs; the check-style button is released when it ends, also
-// after an error.
-class SeekCommandScope {
+// The busy cursor while the command runs, also when it ends with an error.
+class BusyCursor {
 public:
-    explicit SeekCommandScope(QAction* button)
-        : m_button(button)
-    {
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~SeekCommandScope()
-    {
-        QGuiApplication::restoreOverrideCursor();
-        m_button->setChecked(false);
-    }
-    SeekCommandScope(const SeekCommandScope&) = delete;
-    SeekCommandScope& operator=(const SeekCommandScope&) = delete;
-
-private:
-    QAction* m_button;
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 } // namespace
 
 void Tmain_Form::tool_seek_TBClick()
 {
-    const SeekCommandScope scope(tool_seek_TB);
+    const BusyCursor busy;
     if (number_ses_Label->text().isEmpty()) {
         platform::MessageBox::show(this, QStringLiteral("Необходимо произвести выбор сессии!"));
         return;
     }
     const int page = cxPageControl1->currentIndex();
     if (UniView && (page == PageCurrentBids || !sSaveForSession.isEmpty())) {
-        UniView->GetFirstPage(m_session.id_session, m_session.id_trader);
+        UniView->GetFirstPage(session_state.id_session, session_state.id_trader);
         UniView->CloseVg();
         if (sSaveForSession.isEmpty())
             iMyBidIsSelected = 0;
         sSaveForSession.clear();
     }
     if (page == PageArchive && UniArchView) {
-        UniArchView->GetFirstPage(m_session.id_session, m_session.id_trader);
+        UniArchView->GetFirstPage(session_state.id_session, session_state.id_trader);
         UniArchView->CloseVg();
-        btnFirmsCargoTB->setVisible(UniArchView->bidTreeHasRows() && m_session.isSessionType4());
+        commands.btnFirmsCargoTB->setVisible(UniArchView->bidTreeHasRows() && session_state.isSessionType4());
         iMyBidIsSelectedArch = UniArchView->viewKindText().contains(QStringLiteral("Мои заявки")) ? 1 : 0;
     }
-    enableCommand({ tool_edit_TB, editMenuItem }, true);
-    enableCommand({ tool_del_TB, deleteMenuItem }, false);
+    enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, true);
+    enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, false);
     if (page == PageCurrentBids && UniView) {
-        btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && m_session.isSessionType4());
+        commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && session_state.isSessionType4());
         const QString kind = UniView->viewKindText();
         if (kind.contains(QStringLiteral("Мои заявки"))) {
             iMyBidIsSelected = 1;
-            enableCommand({ tool_del_TB, deleteMenuItem }, true);
+            enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, true);
         }
         if (kind.contains(QStringLiteral("отделом"))) {
             iMyBidIsSelected = 0;
-            enableCommand({ tool_del_TB, deleteMenuItem }, false);
+            enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, false);
         }
     }
-}
-
-QString Tmain_Form::sessionNumberText() const
-{
-    return number_ses_Label->text();
 }

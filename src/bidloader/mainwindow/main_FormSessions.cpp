@@ -5,6 +5,7 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/mainwindow/BrokerHeaderGrid.h"
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/main_Form.h"
@@ -57,7 +58,7 @@ void Tmain_Form::connectSessionControls()
 
 void Tmain_Form::cxLookupComboBox1PropertiesInitPopup()
 {
-    m_data.GetSessionsData(QString());
+    data_module.GetSessionsData(QString());
     fillSessionLookup();
     name_session_LookCombo->setReadOnly(false);
 }
@@ -66,34 +67,35 @@ void Tmain_Form::cxLookupComboBox1PropertiesInitPopup()
 // number. The session already chosen stays chosen when it is still offered.
 void Tmain_Form::fillSessionLookup()
 {
+    const platform::FormatSettings& formats = platform::FormatSettings::global();
     const QVariant chosen = name_session_LookCombo->currentData();
     const QSignalBlocker blocker(name_session_LookCombo);
     auto* model = qobject_cast<QStandardItemModel*>(name_session_LookCombo->model());
     model->removeRows(0, model->rowCount());
-    const dataset::ClientDataSet& sessions = *m_data.sessions_CDS;
+    const dataset::ClientDataSet& sessions = *data_module.sessions_CDS;
     const int name = sessions.fieldNo(u"NAME_SESSION");
     const int begin = sessions.fieldNo(u"TIME_BEGIN");
     const int id = sessions.fieldNo(u"ID_SESSION");
     int chosenRow = -1;
     for (int row = 0; row < sessions.recordCount(); ++row) {
         const QVariant sessionId = sessions.valueAt(row, id);
-        auto* nameItem = new QStandardItem(asText(sessions.valueAt(row, name)));
+        auto* nameItem = new QStandardItem(formats.valueToText(sessions.valueAt(row, name)));
         nameItem->setData(sessionId, Qt::UserRole);
-        model->appendRow({ nameItem, new QStandardItem(asText(sessions.valueAt(row, begin))),
-            new QStandardItem(asText(sessionId)) });
+        model->appendRow({ nameItem, new QStandardItem(formats.valueToText(sessions.valueAt(row, begin))),
+            new QStandardItem(formats.valueToText(sessionId)) });
         if (chosen.isValid() && sessionId == chosen)
             chosenRow = row;
     }
     name_session_LookCombo->setCurrentIndex(chosenRow);
     if (chosenRow >= 0)
-        m_data.sessions_CDS->setCurrentRow(chosenRow);
+        data_module.sessions_CDS->setCurrentRow(chosenRow);
 }
 
 void Tmain_Form::name_session_LookComboPropertiesEditValueChanged()
 {
     const int row = name_session_LookCombo->currentIndex();
-    if (row >= 0 && row < m_data.sessions_CDS->recordCount())
-        m_data.sessions_CDS->setCurrentRow(row);
+    if (row >= 0 && row < data_module.sessions_CDS->recordCount())
+        data_module.sessions_CDS->setCurrentRow(row);
     NameSessionLookComboChanged = 1;
     if (!FormList.isEmpty()) {
         my_bid_Panel->clear();
@@ -118,36 +120,37 @@ void Tmain_Form::cxLookupComboBox1PropertiesCloseUp()
     takeSessionValues();
     for (QLabel* label : labels)
         label->show();
-    enableCommand({ tool_edit_TB, editMenuItem }, false);
-    enableCommand({ tool_seek_TB, seekMenuItem }, true);
+    enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
+    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, true);
     cxPageControl1->setEnabled(true);
-    if (m_session.firm_is_broker)
+    if (session_state.firm_is_broker)
         LoadBrokerClients();
     name_session_LookCombo->setReadOnly(true);
     replaceViews();
     setFieldAnalogForUniForm();
     setFieldPlaceDestination();
     UpdateFirmsBuyerColumn();
-    enableCommand({ set_start_price_TB }, false);
-    cxGrid1TableView1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    if (m_session.inAddressDealStage() && activePage() == PageEdit)
-        enableCommand({ set_start_price_TB }, true);
+    enableCommand({ commands.set_start_price_TB }, false);
+    cxGrid1->allowChoices();
+    if (session_state.inAddressDealStage() && iActivePage == PageEdit)
+        enableCommand({ commands.set_start_price_TB }, true);
 }
 
 void Tmain_Form::takeSessionValues()
 {
-    const dataset::ClientDataSet& row = *m_data.sessions_CDS;
-    m_session.id_session = asInt(row.value(u"id_session"));
-    number_ses_Label->setText(asText(row.value(u"id_session")));
-    m_session.id_type_market = asInt(row.value(u"id_type_market"));
-    m_session.id_session_stage = asInt(row.value(u"id_session_stage"));
-    time_session_Label->setText(asText(row.value(u"time_begin")));
-    stage_session_Label->setText(asText(row.value(u"name_session_stage")));
-    cur_date_Label->setText(asText(row.value(u"cur_date")));
-    m_session.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
-    m_session.vPriceStepPercent = row.value(u"price_step");
-    name_session_LookCombo->setToolTip(asText(row.value(u"name_session")));
-    m_session.vTypeSession = row.value(u"id_session_type");
+    const platform::FormatSettings& formats = platform::FormatSettings::global();
+    const dataset::ClientDataSet& row = *data_module.sessions_CDS;
+    session_state.id_session = asInt(row.value(u"id_session"));
+    number_ses_Label->setText(formats.valueToText(row.value(u"id_session")));
+    session_state.id_type_market = asInt(row.value(u"id_type_market"));
+    session_state.id_session_stage = asInt(row.value(u"id_session_stage"));
+    time_session_Label->setText(formats.valueToText(row.value(u"time_begin")));
+    stage_session_Label->setText(formats.valueToText(row.value(u"name_session_stage")));
+    cur_date_Label->setText(formats.valueToText(row.value(u"cur_date")));
+    session_state.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
+    session_state.vPriceStepPercent = row.value(u"price_step");
+    name_session_LookCombo->setToolTip(formats.valueToText(row.value(u"name_session")));
+    session_state.vTypeSession = row.value(u"id_session_type");
 }
 
 // The views of the previous session go; the new session gets its own.
@@ -171,12 +174,12 @@ void Tmain_Form::replaceViews()
 
 TUniView* Tmain_Form::makeCurrentBidsView()
 {
-    return new TUniView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, m_context);
+    return new TUniView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, window_context);
 }
 
 TUniArchView* Tmain_Form::makeArchiveView()
 {
-    return new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, m_context);
+    return new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, window_context);
 }
 
 void Tmain_Form::CheckDepositButton()
@@ -184,7 +187,8 @@ void Tmain_Form::CheckDepositButton()
     if (!UniView)
         return;
     int show = 0;
-    m_data.GetDepositInfoBtnShow(m_session.id_session, m_session.id_trader, m_session.id_firm, show);
+    data_module.GetDepositInfoBtnShow(
+        session_state.id_session, session_state.id_trader, session_state.id_firm, show);
     if (show <= 0) {
         UniView->setDepositWindowShown(false);
         UniView->setDepositButtonDown(false);
@@ -200,9 +204,9 @@ void Tmain_Form::CheckDepositButton()
 void Tmain_Form::sessSelect(
     int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& /*sNameSession*/)
 {
-    m_data.GetSessionsData(QString());
+    data_module.GetSessionsData(QString());
     fillSessionLookup();
-    dataset::ClientDataSet& sessions = *m_data.sessions_CDS;
+    dataset::ClientDataSet& sessions = *data_module.sessions_CDS;
     if (!sessions.locate(u"id_session", iIdSession))
         throw platform::UserError(
             QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(iIdSession));
@@ -227,8 +231,8 @@ void Tmain_Form::cbGoodsGroupPropertiesInitPopup()
 void Tmain_Form::LoadGoodsGroupPairs()
 {
     int iRezult = 0;
-    saArray = m_data.loader().GetNsiData1(
-        0, m_session.id_type_market, m_session.id_session, QStringLiteral("70"), iRezult);
+    saArray = data_module.loader().GetNsiData1(
+        0, session_state.id_type_market, session_state.id_session, QStringLiteral("70"), iRezult);
 }
 
 void Tmain_Form::FillGoodsGroups()
@@ -257,7 +261,7 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
         throw platform::UserError(
             QStringLiteral("Код товарной группы '%1' не является целым числом").arg(findItem()));
     if (code == -1) {
-        enableCommand({ packet_TB }, false);
+        enableCommand({ commands.packet_TB }, false);
         if (MultySessionsForm)
             MultySessionsForm->HideAndClearLog();
         return;
@@ -266,8 +270,8 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
         return;
     ShowGoodsGroupForm(code);
     setEditCommandState();
-    enableCommand({ tool_seek_TB, seekMenuItem }, false);
-    enableCommand({ tool_add_TB, addMenuItem }, true);
+    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
+    enableCommand({ commands.tool_add_TB, commands.addMenuItem }, true);
     cbGoodsGroup->setReadOnly(true);
     setBtnFirmCargoUniForm();
     setFieldAnalogForUniForm();
@@ -328,7 +332,7 @@ void Tmain_Form::CreateGoodsGroupForm(int code)
 
 TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
 {
-    return new TUniForm(code, m_session.id_type_market, 1, m_context, first_TS);
+    return new TUniForm(code, session_state.id_type_market, 1, window_context, first_TS);
 }
 
 void Tmain_Form::setFieldAnalogForUniForm()
@@ -339,7 +343,7 @@ void Tmain_Form::setFieldAnalogForUniForm()
     TUniForm* shown = getUniFormObj();
     if (!shown)
         return;
-    if (!m_session.isSessionType4())
+    if (!session_state.isSessionType4())
         shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
     else if (shown->analog().isValid() && !shown->analog().isNull())
         shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
@@ -353,7 +357,7 @@ void Tmain_Form::setFieldPlaceDestination()
     if (!shown)
         return;
     shown->setColumnShown(QStringLiteral("PLACE_DESTINATION"),
-        m_session.id_type_market == 0 && cbGoodsGroup->currentText() != QLatin1String("25"));
+        session_state.id_type_market == 0 && cbGoodsGroup->currentText() != QLatin1String("25"));
 }
 
 void Tmain_Form::UpdateFirmsBuyerColumn()
@@ -364,7 +368,7 @@ void Tmain_Form::UpdateFirmsBuyerColumn()
 
 void Tmain_Form::setBtnFirmCargoUniForm()
 {
-    btnFirmsCargoTB->setVisible(false);
+    commands.btnFirmsCargoTB->setVisible(false);
     if (UniForm)
         followFinanceSourceOfFocusedRow();
 }
@@ -376,5 +380,5 @@ void Tmain_Form::followFinanceSourceOfFocusedRow()
         return;
     const QString financeSource = shown->focusedFinanceSource();
     if (!financeSource.isEmpty())
-        btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
+        commands.btnFirmsCargoTB->setVisible(session_state.offersConsignees(financeSource));
 }

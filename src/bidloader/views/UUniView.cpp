@@ -7,9 +7,9 @@
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
-#include "bidloader/views/BidTreeModel.h"
 #include "bidloader/views/FilterCellDelegate.h"
 #include "bidloader/views/LotInfoPanel.h"
+#include "bidloader/views/ViewBidsModel.h"
 #include "bidloader/views/ViewPainting.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
@@ -49,18 +49,18 @@ QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr)
 
 TUniView::TUniView(const WindowContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_session(context.session)
-    , m_mainWindow(context.mainWindow)
-    , m_data(context.data)
+    , session_state(context.session)
+    , main_window(context.mainWindow)
+    , data_module(context.data)
 {
     buildForm();
 }
 
 TUniView::TUniView(int bidType, int typeMarket, int clientGrid, const WindowContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_session(context.session)
-    , m_mainWindow(context.mainWindow)
-    , m_data(context.data)
+    , session_state(context.session)
+    , main_window(context.mainWindow)
+    , data_module(context.data)
     , bid_type(bidType)
     , type_market(typeMarket)
     , client_grid(clientGrid)
@@ -148,8 +148,8 @@ void TUniView::buildForm()
     cxDBTreeList1->setIndentation(12);
     cxDBTreeList1->setIconSize(QSize(12, 12));
     cxDBTreeList1->header()->setStretchLastSection(true);
-    m_bids = new BidTreeModel(this);
-    cxDBTreeList1->setModel(m_bids);
+    bids_model = new ViewBidsModel(this);
+    cxDBTreeList1->setModel(bids_model);
     treesLayout->addWidget(cxDBTreeList1, 1);
 
     Panel4 = new LotInfoPanel(Splitter1);
@@ -197,12 +197,12 @@ void TUniView::buildForm()
 
 void TUniView::BuildColumns()
 {
-    dataset::ClientDataSet& rows = *m_data.cdsUniViewTemplate;
+    dataset::ClientDataSet& rows = *data_module.cdsUniViewTemplate;
     rows.close();
     rows.params().setValue(u"one", idClientGridNumber);
     rows.open();
     lsumList = readViewTemplate(rows);
-    m_bids->setColumns(lsumList);
+    bids_model->setColumns(lsumList);
     for (const ViewColumnInfo& column : lsumList) {
         cxDBTreeList1->setColumnHidden(column.ColumnNum, !column.visible);
         if (!column.width.isNull() && column.width.isValid() && column.width.toInt() > 0)
@@ -215,27 +215,27 @@ void TUniView::BuildColumns()
 
 void TUniView::BuildFilterRow()
 {
-    m_filter = new QStandardItemModel(1, int(lsumList.size()), this);
-    cxTreeList1->setModel(m_filter);
+    filter_model = new QStandardItemModel(1, int(lsumList.size()), this);
+    cxTreeList1->setModel(filter_model);
     cxTreeList1->setItemDelegate(new FilterCellDelegate(lsumList, cxTreeList1));
     for (const ViewColumnInfo& column : lsumList) {
         cxTreeList1->setColumnHidden(column.ColumnNum, cxDBTreeList1->isColumnHidden(column.ColumnNum));
-        cxTreeList1->openPersistentEditor(m_filter->index(0, column.ColumnNum));
+        cxTreeList1->openPersistentEditor(filter_model->index(0, column.ColumnNum));
     }
     AlignFilterRow();
 }
 
 void TUniView::AlignFilterRow()
 {
-    if (!m_filter || m_filter->columnCount() != m_bids->columnCount())
+    if (!filter_model || filter_model->columnCount() != bids_model->columnCount())
         return;
     int lastVisible = -1;
-    for (int c = 0; c < m_bids->columnCount(); ++c) {
+    for (int c = 0; c < bids_model->columnCount(); ++c) {
         cxTreeList1->setColumnHidden(c, cxDBTreeList1->isColumnHidden(c));
         if (!cxDBTreeList1->isColumnHidden(c))
             lastVisible = c;
     }
-    for (int c = 0; c < m_bids->columnCount(); ++c) {
+    for (int c = 0; c < bids_model->columnCount(); ++c) {
         if (cxDBTreeList1->isColumnHidden(c))
             continue;
         int width = cxDBTreeList1->columnWidth(c);
@@ -254,16 +254,16 @@ void TUniView::commitFilterEdit()
 
 QString TUniView::filterCellText(int column) const
 {
-    return m_filter ? m_filter->index(0, column).data(Qt::EditRole).toString() : QString();
+    return filter_model ? filter_model->index(0, column).data(Qt::EditRole).toString() : QString();
 }
 
 void TUniView::clearFilter()
 {
     commitFilterEdit();
-    if (!m_filter)
+    if (!filter_model)
         return;
-    for (int c = 0; c < m_filter->columnCount(); ++c)
-        m_filter->setData(m_filter->index(0, c), QVariant());
+    for (int c = 0; c < filter_model->columnCount(); ++c)
+        filter_model->setData(filter_model->index(0, c), QVariant());
 }
 
 bool TUniView::filterRowHasNode() const
@@ -281,14 +281,9 @@ QString TUniView::viewKindText() const
     return cbxView->currentText();
 }
 
-QString TUniView::directionText() const
-{
-    return cbxNaprav->currentText();
-}
-
 void TUniView::cbxViewPropertiesInitPopup()
 {
-    if (!m_session.inAddressDealStage() || m_session.iRole != 0)
+    if (!session_state.inAddressDealStage() || session_state.iRole != 0)
         return;
     const QSignalBlocker blocker(cbxView);
     const QString chosen = cbxView->currentText();
@@ -299,7 +294,7 @@ void TUniView::cbxViewPropertiesInitPopup()
 
 void TUniView::cbxNapravPropertiesInitPopup()
 {
-    if (!m_session.inAddressDealStage())
+    if (!session_state.inAddressDealStage())
         return;
     // Address deals are sales only: the direction is fixed.
     cbxNaprav->setCurrentIndex(1);
@@ -308,14 +303,14 @@ void TUniView::cbxNapravPropertiesInitPopup()
 
 void TUniView::cbxNapravPropertiesCloseUp()
 {
-    const bool type4 = SessionState::isType4(m_session.vTypeSession);
-    m_mainWindow.showConsigneesCommand(cbxNaprav->currentIndex() == 0 && bidTreeHasRows() && type4);
+    const bool type4 = SessionState::isType4(session_state.vTypeSession);
+    main_window.showConsigneesCommand(cbxNaprav->currentIndex() == 0 && bidTreeHasRows() && type4);
 }
 
 void TUniView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_session.inAddressDealStage()) {
+    if (session_state.inAddressDealStage()) {
         cbxNaprav->setCurrentIndex(1);
         cbxView->setCurrentIndex(1);
     }

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
-class BidTreeModel;
+class ViewBidsModel;
 class MainWindowRequests;
 class Tdata_Mod;
 struct SessionState;
@@ -66,9 +66,6 @@ public:
     bool filterRowHasNode() const;
     bool bidTreeHasRows() const;
     QString viewKindText() const;
-    QString directionText() const;
-    // The focused row's value of that field; Null without a focused row.
-    QVariant focusedValue(const QString& field) const;
     // The search window's jump: direction, "Все заявки" and the goods name in the second filter cell.
     void showGoodsOfDirection(const QString& direction, const QString& goodsName);
     void repaintBids();
@@ -88,6 +85,8 @@ public:
     virtual void resetTreeSizes();
 
 protected:
+    // The focused row's value of that field; Null without a focused row.
+    QVariant focusedValue(const QString& field) const;
     // The head of the view-parameter string (the archive view builds it the same way).
     virtual QString BuildParamsHead() const;
     // The analog value that decides the analog column, and the session type of the shown bids.
@@ -100,9 +99,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     // What the window set gave the view: the program's state, the main window, the data module.
-    const SessionState& m_session;
-    MainWindowRequests& m_mainWindow;
-    Tdata_Mod& m_data;
+    const SessionState& session_state;
+    MainWindowRequests& main_window;
+    Tdata_Mod& data_module;
 
     // 1 in the archive view: every request carries the archive flag "YES".
     int iGetFromArch = 0;
@@ -187,7 +186,7 @@ private:
     int iFirstExpand = 1;
     int iShowVgPanel = 0;
     QString gsNameOkrb;
-    BidTreeModel* m_bids = nullptr;
-    QStandardItemModel* m_filter = nullptr;
+    ViewBidsModel* bids_model = nullptr;
+    QStandardItemModel* filter_model = nullptr;
     QSplitter* Splitter1 = nullptr;
 };

@@ -6,8 +6,8 @@
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/PaintLock.h"
-#include "bidloader/views/BidTreeModel.h"
 #include "bidloader/views/LotInfoPanel.h"
+#include "bidloader/views/ViewBidsModel.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
@@ -26,7 +26,7 @@ void TUniView::hideLotInfo()
 
 void TUniView::btnInfoClick()
 {
-    QWidget* window = m_mainWindow.paintedWindow();
+    QWidget* window = main_window.paintedWindow();
     const PaintLock lock(window ? window : this);
     const QModelIndex focused = focusedIndex();
     if (!focused.isValid() || isCollapsedParent(focused)) {
@@ -65,19 +65,19 @@ void TUniView::ShowLotInfo()
 
 void TUniView::FillLotInfo()
 {
-    dataset::ClientDataSet& lot = *m_data.cdsGetVgDataTemplate;
+    dataset::ClientDataSet& lot = *data_module.cdsGetVgDataTemplate;
     datamod::recreateParams(lot, datamod::providerSpec(datamod::Provider::vgDataTemplate));
     const QModelIndex focused = focusedIndex();
-    const QVariant idValue = m_bids->value(focused, QStringLiteral("id_good"));
+    const QVariant idValue = bids_model->value(focused, QStringLiteral("id_good"));
     bool isNumber = false;
     const int id = idValue.toInt(&isNumber);
     if (!isNumber)
         throw std::invalid_argument("the focused lot has no identifier");
-    const QVariant precision = m_bids->value(focused, QStringLiteral("PRECISION"));
+    const QVariant precision = bids_model->value(focused, QStringLiteral("PRECISION"));
     lot.params().setValue(u"VNIDGOOD", id);
     lot.params().setValue(u"VNIDSESSION", id_session_view);
     const int analog = isColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"))
-        ? m_bids->value(focused, QStringLiteral("ANALOG")).toInt()
+        ? bids_model->value(focused, QStringLiteral("ANALOG")).toInt()
         : 0;
     QString fromOff;
     if (iGetFromArch == 1)
@@ -93,21 +93,21 @@ void TUniView::FillLotInfo()
     LotInfoRules rules;
     rules.precision = precision;
     rules.showAnalog = SessionState::isType4(GetSessionType()) && analog != 0;
-    rules.showBuyers = m_session.inAddressDealStage() && iGetFromArch == 0;
+    rules.showBuyers = session_state.inAddressDealStage() && iGetFromArch == 0;
     Panel4->clearLotRows();
     Panel4->setLotRows(lotInfoRows(fields, rules));
 
-    m_data.GetNameOkrb(id, iGetFromArch == 1 ? QStringLiteral("YES") : QString());
-    const dataset::ClientDataSet& okrb = *m_data.cdsGetNameOkrb;
+    data_module.GetNameOkrb(id, iGetFromArch == 1 ? QStringLiteral("YES") : QString());
+    const dataset::ClientDataSet& okrb = *data_module.cdsGetNameOkrb;
     gsNameOkrb = okrb.isEmpty() ? QString()
                                 : platform::FormatSettings::global().valueToText(okrb.value(u"name_okrb"));
 }
 
 void TUniView::FillParticipantInfo()
 {
-    dataset::ClientDataSet& firm = *m_data.cdsGetVgFirmData;
+    dataset::ClientDataSet& firm = *data_module.cdsGetVgFirmData;
     datamod::recreateParams(firm, datamod::providerSpec(datamod::Provider::vgFirmData));
-    firm.params().setValue(u"VNIDGOOD", m_bids->value(focusedIndex(), QStringLiteral("id_good")));
+    firm.params().setValue(u"VNIDGOOD", bids_model->value(focusedIndex(), QStringLiteral("id_good")));
     firm.params().setValue(u"VNIDSESSION", id_session_view);
     firm.params().setValue(u"vsFromOff", iGetFromArch == 1 ? QStringLiteral("YES") : QString());
     firm.params().setValue(u"VsRetStr", QString());

@@ -5,8 +5,8 @@
 #include "bidloader/datamodule/MainWindowRequests.h"
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/look/PaintLock.h"
-#include "bidloader/views/BidTreeModel.h"
 #include "bidloader/views/LotInfoPanel.h"
+#include "bidloader/views/ViewBidsModel.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
@@ -20,12 +20,12 @@ QModelIndex TUniView::focusedIndex() const
 
 bool TUniView::isCollapsedParent(const QModelIndex& index) const
 {
-    return index.isValid() && m_bids->hasSubLots(index) && !cxDBTreeList1->isExpanded(index);
+    return index.isValid() && bids_model->hasSubLots(index) && !cxDBTreeList1->isExpanded(index);
 }
 
 QVariant TUniView::focusedValue(const QString& field) const
 {
-    return m_bids->value(focusedIndex(), field);
+    return bids_model->value(focusedIndex(), field);
 }
 
 void TUniView::GetLotIdGoods(QString& sIdGood, QString& sAddGood) const
@@ -33,17 +33,17 @@ void TUniView::GetLotIdGoods(QString& sIdGood, QString& sAddGood) const
     const QModelIndex focused = focusedIndex();
     if (!focused.isValid())
         return;
-    if (m_bids->hasSubLots(focused)) {
+    if (bids_model->hasSubLots(focused)) {
         sIdGood = platform::FormatSettings::global().valueToText(
-            m_bids->value(focused, QStringLiteral("id_good")));
+            bids_model->value(focused, QStringLiteral("id_good")));
         sAddGood = sIdGood;
     } else if (!focused.parent().isValid()) {
         sIdGood = platform::FormatSettings::global().valueToText(
-            m_bids->value(focused, QStringLiteral("id_good")));
+            bids_model->value(focused, QStringLiteral("id_good")));
         sAddGood.clear();
     } else {
         sIdGood = platform::FormatSettings::global().valueToText(
-            m_bids->value(focused.parent(), QStringLiteral("id_good")));
+            bids_model->value(focused.parent(), QStringLiteral("id_good")));
         sAddGood = sIdGood;
     }
 }
@@ -60,19 +60,19 @@ void TUniView::GetFocusBeforeDel(int& iIdGood) const
     if (!neighbour.isValid())
         neighbour = lot.siblingAtRow(lot.row() - 1);
     if (neighbour.isValid())
-        iIdGood = m_bids->value(neighbour, QStringLiteral("id_good")).toInt();
+        iIdGood = bids_model->value(neighbour, QStringLiteral("id_good")).toInt();
 }
 
 void TUniView::SetFocusAfterDel(int iIdGood)
 {
-    const QModelIndex found = m_bids->indexOfGood(iIdGood);
+    const QModelIndex found = bids_model->indexOfGood(iIdGood);
     if (found.isValid())
         cxDBTreeList1->setCurrentIndex(found);
 }
 
 void TUniView::followFocusInDataSet(const QModelIndex& focused)
 {
-    const int record = m_bids->recordOf(focused);
+    const int record = bids_model->recordOf(focused);
     if (cdsView->isActive() && record >= 0 && record < cdsView->recordCount())
         cdsView->setCurrentRow(record);
 }
@@ -84,10 +84,10 @@ void TUniView::CloseVg()
 
 void TUniView::rowCollapsed(const QModelIndex& index)
 {
-    m_bids->rowCollapsed(index);
+    bids_model->rowCollapsed(index);
 }
 
 void TUniView::rowExpanded(const QModelIndex& index)
 {
-    m_bids->rowExpanded(index, iFirstExpand != 0);
+    bids_model->rowExpanded(index, iFirstExpand != 0);
 }

@@ -7,8 +7,8 @@
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
-#include "bidloader/views/BidTreeModel.h"
 #include "bidloader/views/LotInfoPanel.h"
+#include "bidloader/views/ViewBidsModel.h"
 #include "bidloader/views/ViewPaging.h"
 #include "bidloader/views/ViewParams.h"
 #include "dataset/ClientDataSet.h"
@@ -67,7 +67,7 @@ void TUniView::buildParams()
     sParams = BuildParamsHead();
     QStringList cells;
     std::optional<QString> analog;
-    for (int c = 0; c < m_bids->columnCount(); ++c) {
+    for (int c = 0; c < bids_model->columnCount(); ++c) {
         if (cxDBTreeList1->isColumnHidden(c))
             continue;
         if (lsumList.at(c).name.compare(analogColumn, Qt::CaseInsensitive) == 0)
@@ -75,7 +75,7 @@ void TUniView::buildParams()
         else
             cells.append(filterCellText(c));
     }
-    sParams += viewparams::filters(cells, analog, m_session.sessionNumberText());
+    sParams += viewparams::filters(cells, analog, session_state.sessionNumberText());
 }
 
 void TUniView::GetBidCount()
@@ -84,7 +84,7 @@ void TUniView::GetBidCount()
     buildParams();
     int iCount = 0;
     QString vsRetStr;
-    m_data.loader().GetViewBidCountN(
+    data_module.loader().GetViewBidCountN(
         sParams, iGetFromArch == 1 ? QStringLiteral("YES") : QString(), iCount, vsRetStr);
     if (iCount == 0) {
         // Nothing matches: the counters say so rather than keep the previous total.
@@ -119,7 +119,7 @@ void TUniView::LoadPage()
     CalcPageBounds();
     cdsView->close();
     datamod::recreateParams(*cdsView, datamod::providerSpec(datamod::Provider::viewN));
-    cdsView->setRemoteServer(&m_data.SoapConnection1);
+    cdsView->setRemoteServer(&data_module.SoapConnection1);
     cxDBTreeList1->setUpdatesEnabled(false);
     withFinally(
         [&] {
@@ -139,13 +139,13 @@ void TUniView::LoadPage()
                 rows.append(std::move(record));
             }
             cdsView->first();
-            m_bids->setPage(cdsView->fields(), rows);
+            bids_model->setPage(cdsView->fields(), rows);
         },
         [&] {
             cxDBTreeList1->setUpdatesEnabled(true);
             iFirstExpand = 0;
-            for (int r = 0; r < m_bids->rowCount(); ++r)
-                cxDBTreeList1->setExpanded(m_bids->index(r, 0), true);
+            for (int r = 0; r < bids_model->rowCount(); ++r)
+                cxDBTreeList1->setExpanded(bids_model->index(r, 0), true);
             iFirstExpand = 1;
         });
 }
@@ -165,7 +165,7 @@ void TUniView::SetScrollRange(int position)
 
 void TUniView::scrollChanged(int position)
 {
-    QWidget* window = m_mainWindow.paintedWindow();
+    QWidget* window = main_window.paintedWindow();
     const PaintLock lock(window ? window : this);
     if (pnlAllLot->text() == QLatin1String("0")) {
         const QSignalBlocker blocker(cxScrollBar1);
@@ -257,5 +257,5 @@ QVariant TUniView::GetAnalogValue() const
 
 QVariant TUniView::GetSessionType() const
 {
-    return m_session.vTypeSession;
+    return session_state.vTypeSession;
 }

@@ -1,6 +1,6 @@
 #include "bidloader/views/ViewPainting.h"
 
-#include "bidloader/views/BidTreeModel.h"
+#include "bidloader/views/ViewBidsModel.h"
 
 #include <QPainter>
 
@@ -50,7 +50,7 @@ QSize BandHeaderView::sectionSizeFromContents(int logicalIndex) const
 void BidCellDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (!index.data(BidTreeModel::CollapsedPriceRole).toBool()) {
+    if (!index.data(ViewBidsModel::CollapsedPriceRole).toBool()) {
         QStyleOptionViewItem wrapped(option);
         wrapped.features |= QStyleOptionViewItem::WrapText;
         QStyledItemDelegate::paint(painter, wrapped, index);

@@ -1,4 +1,4 @@
-#include "bidloader/views/BidTreeModel.h"
+#include "bidloader/views/ViewBidsModel.h"
 
 #include "bidloader/datamodule/sumAndRound.h"
 #include "platform/FormatSettings.h"
@@ -37,12 +37,12 @@ public:
 
 } // namespace
 
-BidTreeModel::BidTreeModel(QObject* parent)
+ViewBidsModel::ViewBidsModel(QObject* parent)
     : QAbstractItemModel(parent)
 {
 }
 
-void BidTreeModel::setColumns(const QList<ViewColumnInfo>& columns)
+void ViewBidsModel::setColumns(const QList<ViewColumnInfo>& columns)
 {
     beginResetModel();
     m_columns = columns;
@@ -52,12 +52,12 @@ void BidTreeModel::setColumns(const QList<ViewColumnInfo>& columns)
     endResetModel();
 }
 
-void BidTreeModel::clear()
+void ViewBidsModel::clear()
 {
     setPage({}, {});
 }
 
-int BidTreeModel::fieldOf(const QString& name) const
+int ViewBidsModel::fieldOf(const QString& name) const
 {
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
@@ -66,7 +66,7 @@ int BidTreeModel::fieldOf(const QString& name) const
     return -1;
 }
 
-void BidTreeModel::setPage(const QList<dataset::FieldDef>& fields, const QList<dataset::Record>& rows)
+void ViewBidsModel::setPage(const QList<dataset::FieldDef>& fields, const QList<dataset::Record>& rows)
 {
     beginResetModel();
     m_fields = fields;
@@ -103,19 +103,19 @@ void BidTreeModel::setPage(const QList<dataset::FieldDef>& fields, const QList<d
     endResetModel();
 }
 
-int BidTreeModel::nodeOf(const QModelIndex& index) const
+int ViewBidsModel::nodeOf(const QModelIndex& index) const
 {
     return index.isValid() ? int(index.internalId()) : -1;
 }
 
-QModelIndex BidTreeModel::indexOfNode(int node, int column) const
+QModelIndex ViewBidsModel::indexOfNode(int node, int column) const
 {
     if (node < 0)
         return {};
     return createIndex(m_nodes[size_t(node)].row, column, quintptr(node));
 }
 
-QModelIndex BidTreeModel::index(int row, int column, const QModelIndex& parent) const
+QModelIndex ViewBidsModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (row < 0 || column < 0 || column >= columnCount())
         return {};
@@ -126,13 +126,13 @@ QModelIndex BidTreeModel::index(int row, int column, const QModelIndex& parent) 
     return createIndex(row, column, quintptr(list[size_t(row)]));
 }
 
-QModelIndex BidTreeModel::parent(const QModelIndex& child) const
+QModelIndex ViewBidsModel::parent(const QModelIndex& child) const
 {
     const int node = nodeOf(child);
     return node < 0 ? QModelIndex() : indexOfNode(m_nodes[size_t(node)].parent, 0);
 }
 
-int BidTreeModel::rowCount(const QModelIndex& parent) const
+int ViewBidsModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
@@ -140,23 +140,23 @@ int BidTreeModel::rowCount(const QModelIndex& parent) const
     return int(node < 0 ? m_lots.size() : m_nodes[size_t(node)].children.size());
 }
 
-int BidTreeModel::columnCount(const QModelIndex&) const
+int ViewBidsModel::columnCount(const QModelIndex&) const
 {
     return int(m_columns.size());
 }
 
-QVariant BidTreeModel::nodeValue(int node, int field) const
+QVariant ViewBidsModel::nodeValue(int node, int field) const
 {
     return field < 0 ? QVariant() : m_nodes[size_t(node)].values.value(field);
 }
 
-QVariant BidTreeModel::value(const QModelIndex& index, const QString& field) const
+QVariant ViewBidsModel::value(const QModelIndex& index, const QString& field) const
 {
     const int node = nodeOf(index);
     return node < 0 ? QVariant() : nodeValue(node, fieldOf(field));
 }
 
-QModelIndex BidTreeModel::indexOfGood(const QVariant& idGood) const
+QModelIndex ViewBidsModel::indexOfGood(const QVariant& idGood) const
 {
     const int field = fieldOf(QStringLiteral("id_good"));
     if (field < 0 || isNull(idGood))
@@ -169,19 +169,19 @@ QModelIndex BidTreeModel::indexOfGood(const QVariant& idGood) const
     return {};
 }
 
-bool BidTreeModel::isCollapsed(const QModelIndex& index) const
+bool ViewBidsModel::isCollapsed(const QModelIndex& index) const
 {
     const int node = nodeOf(index);
     return node >= 0 && m_nodes[size_t(node)].collapsed;
 }
 
-bool BidTreeModel::hasSubLots(const QModelIndex& index) const
+bool ViewBidsModel::hasSubLots(const QModelIndex& index) const
 {
     const int node = nodeOf(index);
     return node >= 0 && !m_nodes[size_t(node)].children.empty();
 }
 
-void BidTreeModel::exchangeCorresponding(int node)
+void ViewBidsModel::exchangeCorresponding(int node)
 {
     dataset::Record& values = m_nodes[size_t(node)].values;
     const platform::FormatSettings& format = platform::FormatSettings::global();
@@ -202,7 +202,7 @@ void BidTreeModel::exchangeCorresponding(int node)
     emit dataChanged(indexOfNode(node, 0), indexOfNode(node, columnCount() - 1));
 }
 
-void BidTreeModel::rowCollapsed(const QModelIndex& index)
+void ViewBidsModel::rowCollapsed(const QModelIndex& index)
 {
     const int node = nodeOf(index);
     if (node < 0)
@@ -211,7 +211,7 @@ void BidTreeModel::rowCollapsed(const QModelIndex& index)
     exchangeCorresponding(node);
 }
 
-void BidTreeModel::rowExpanded(const QModelIndex& index, bool exchange)
+void ViewBidsModel::rowExpanded(const QModelIndex& index, bool exchange)
 {
     const int node = nodeOf(index);
     if (node < 0)
@@ -224,7 +224,7 @@ void BidTreeModel::rowExpanded(const QModelIndex& index, bool exchange)
         emit dataChanged(indexOfNode(node, 0), indexOfNode(node, columnCount() - 1));
 }
 
-QVariant BidTreeModel::shownAmount(int node, int field) const
+QVariant ViewBidsModel::shownAmount(int node, int field) const
 {
     QVariant sum = nodeValue(node, field);
     const Node& n = m_nodes[size_t(node)];
@@ -251,7 +251,7 @@ QVariant BidTreeModel::shownAmount(int node, int field) const
     return sum;
 }
 
-QString BidTreeModel::displayText(const QModelIndex& index) const
+QString ViewBidsModel::displayText(const QModelIndex& index) const
 {
     const int node = nodeOf(index);
     if (node < 0 || index.column() >= columnCount())
@@ -274,7 +274,7 @@ QString BidTreeModel::displayText(const QModelIndex& index) const
     return FormatAmount(format.valueToText(amount), precision);
 }
 
-QVariant BidTreeModel::data(const QModelIndex& index, int role) const
+QVariant ViewBidsModel::data(const QModelIndex& index, int role) const
 {
     const int node = nodeOf(index);
     if (node < 0)
@@ -294,7 +294,7 @@ QVariant BidTreeModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant BidTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant ViewBidsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
@@ -303,7 +303,7 @@ QVariant BidTreeModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
-Qt::ItemFlags BidTreeModel::flags(const QModelIndex& index) const
+Qt::ItemFlags ViewBidsModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }

@@ -13,13 +13,13 @@
 // that is not on the page) and their sub-lots. One column per template column; a column whose field
 // the page lacks stays empty. Rows are read-only; the only change is the exchange of corresponding
 // columns when a lot collapses or expands.
-class BidTreeModel : public QAbstractItemModel {
+class ViewBidsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     // True for the "START_PRICE" cell of a collapsed lot with sub-lots: it is drawn as a framed "-".
     static constexpr int CollapsedPriceRole = Qt::UserRole + 1;
 
-    explicit BidTreeModel(QObject* parent = nullptr);
+    explicit ViewBidsModel(QObject* parent = nullptr);
 
     void setColumns(const QList<ViewColumnInfo>& columns);
     const QList<ViewColumnInfo>& columns() const { return m_columns; }
