@@ -25,6 +25,10 @@ using platform::Settings;
 
 namespace {
 
+// Why a case ends after its behaviour checks where its memory cannot be measured.
+const char* const memoryNotMeasured = "behaviour checked; peak memory not asserted under AddressSanitizer, "
+                                      "whose redzones and quarantine swell the process's memory";
+
 const QString path = QStringLiteral("/soap/Idorv_Loader");
 
 // How a hostile sender frames an answer that never ends.
@@ -134,6 +138,8 @@ private slots:
         QCOMPARE(error->kind(), SoapError::Kind::Response);
         QCOMPARE(error->message(), QStringLiteral("The response exceeds the limit of %1 bytes").arg(bound));
         qInfo("peak memory growth %lld MB for a bound of %lld MB", growth >> 20, bound >> 20);
+        if (!PeakMemory::measuresTheWork)
+            QSKIP(memoryNotMeasured);
         QVERIFY2(growth < bound + 64 * 1024 * 1024, qPrintable(QString::number(growth >> 20)));
     }
 
@@ -186,6 +192,8 @@ private slots:
             QCOMPARE(int(error->kind()), kind);
             QCOMPARE(error->message(), message);
         }
+        if (!PeakMemory::measuresTheWork)
+            QSKIP(memoryNotMeasured);
         QVERIFY2(growth < 6 * plainSize + 32 * 1024 * 1024, qPrintable(QString::number(growth >> 20)));
     }
 

@@ -12,9 +12,9 @@ namespace login {
 // TraderID, FirmID and Role.
 class TClientLogin : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString Caption MEMBER FCaption)
-    Q_PROPERTY(QString SoftwareID MEMBER FSoftwareID)
-    Q_PROPERTY(QString LoginURL MEMBER FLoginURL)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(QString SoftwareID READ SoftwareID WRITE setSoftwareID)
+    Q_PROPERTY(QString LoginURL READ LoginURL WRITE setLoginURL)
     Q_PROPERTY(QString Proxy READ Proxy WRITE setProxy)
     Q_PROPERTY(QString ProxyUserName READ ProxyUserName WRITE setProxyUserName)
     Q_PROPERTY(QString ProxyPassword READ ProxyPassword WRITE setProxyPassword)

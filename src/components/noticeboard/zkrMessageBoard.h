@@ -12,9 +12,9 @@ namespace noticeboard {
 class TMessageBoard : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString About READ About WRITE setAbout STORED false)
-    Q_PROPERTY(QString Caption MEMBER m_caption)
-    Q_PROPERTY(QString SoftwareID MEMBER m_softwareId)
-    Q_PROPERTY(QString URL MEMBER m_url)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(QString SoftwareID READ SoftwareID WRITE setSoftwareID)
+    Q_PROPERTY(QString URL READ URL WRITE setURL)
     Q_PROPERTY(QString Proxy READ Proxy WRITE setProxy)
     Q_PROPERTY(QString ProxyUserName READ ProxyUserName WRITE setProxyUserName)
     Q_PROPERTY(QString ProxyPassword READ ProxyPassword WRITE setProxyPassword)

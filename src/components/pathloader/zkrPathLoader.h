@@ -23,17 +23,17 @@ enum ServicePathIndex : int {
 class TPathLoader : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString About READ About WRITE setAbout STORED false)
-    Q_PROPERTY(QString Caption MEMBER m_caption)
-    Q_PROPERTY(int ConnectionDelay MEMBER m_connectionDelay)
-    Q_PROPERTY(bool AllowSetProxy MEMBER m_allowSetProxy)
-    Q_PROPERTY(QString SoftwareID MEMBER m_softwareId)
-    Q_PROPERTY(QString MenuID MEMBER m_menuId)
-    Q_PROPERTY(TPathLoaderURLType PathLoaderURLType MEMBER m_urlType)
-    Q_PROPERTY(QStringList PathLoaderURL MEMBER m_pathLoaderUrl)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(int ConnectionDelay READ ConnectionDelay WRITE setConnectionDelay)
+    Q_PROPERTY(bool AllowSetProxy READ AllowSetProxy WRITE setAllowSetProxy)
+    Q_PROPERTY(QString SoftwareID READ SoftwareID WRITE setSoftwareID)
+    Q_PROPERTY(QString MenuID READ MenuID WRITE setMenuID)
+    Q_PROPERTY(TPathLoaderURLType PathLoaderURLType READ PathLoaderURLType WRITE setPathLoaderURLType)
+    Q_PROPERTY(QStringList PathLoaderURL READ PathLoaderURL WRITE setPathLoaderURL)
     Q_PROPERTY(QString Proxy READ Proxy WRITE setProxy)
     Q_PROPERTY(QString ProxyUserName READ ProxyUserName WRITE setProxyUserName)
     Q_PROPERTY(QString ProxyPassword READ ProxyPassword WRITE setProxyPassword)
-    Q_PROPERTY(TPathLoaderLanguage Language MEMBER m_language)
+    Q_PROPERTY(TPathLoaderLanguage Language READ Language WRITE setLanguage)
 
 public:
     enum TPathLoaderURLType {

@@ -46,12 +46,12 @@ public:
 // settings file lives.
 class TUpdateComp : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString SoftwareID MEMBER FSoftwareID)
+    Q_PROPERTY(QString SoftwareID READ SoftwareID WRITE setSoftwareID)
     Q_PROPERTY(QString ProxyServer READ ProxyServer WRITE setProxyServer)
     Q_PROPERTY(QString ProxyUser READ ProxyUser WRITE setProxyUser)
     Q_PROPERTY(QString ProxyPass READ ProxyPass WRITE setProxyPass)
-    Q_PROPERTY(QString ServerPath MEMBER FServerPath)
-    Q_PROPERTY(TLanguage Language MEMBER FLanguage)
+    Q_PROPERTY(QString ServerPath READ ServerPath WRITE setServerPath)
+    Q_PROPERTY(TLanguage Language READ Language WRITE setLanguage)
 
 public:
     enum TLanguage { en, ru };
