@@ -150,8 +150,7 @@ void EntryRules::followListClosed(const QModelIndex& cell, const QString& text)
     if (name == QLatin1String("ACT")) {
         m_form.setPrices(row);
     } else if (name == QLatin1String("ID_NAPRAV")) {
-        if (m_form.analog().isValid() && m_session.vTypeSession.isValid()
-            && m_session.vTypeSession.toInt() == 4)
+        if (m_form.analog().isValid() && m_session.isSessionType4())
             m_model.setCell(
                 row, m_model.columnIndex(u"IS_TRADE_ANALOGUES"), UniCell::of(m_form.SetAnalogValue(text)));
     } else if (name == QLatin1String("NAME_GOOD")) {
