@@ -109,10 +109,7 @@ void TUniForm::BuildColumnsFromTemplate()
     for (const UniColumnSpec& column : columns)
         typed_text_allowed.append(column.readOnly);
     lot_rows = new LotRowsModel(std::move(columns), this);
-    connect(lot_rows, &LotRowsModel::lotCountChanged, this, [this](int count) {
-        emit lotCountChanged(count);
-        reportLotCount();
-    });
+    connect(lot_rows, &LotRowsModel::lotCountChanged, this, &TUniForm::reportLotCount);
     entry_rules = new EntryRules(*this, *lot_rows, session_state);
     cxTreeList1->setModel(lot_rows);
     applyColumns();

@@ -133,9 +133,6 @@ public:
     LotFrame* lotFrame(EditorKind kind) const;
     LotFrameTarget lotFrameFor(const QModelIndex& cell) const override;
 
-signals:
-    void lotCountChanged(int count);
-
 protected:
     void showEvent(QShowEvent* event) override;
 
