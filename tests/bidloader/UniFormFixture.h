@@ -35,10 +35,17 @@ public:
 
     SessionState session;
     int group = 1;
+    QString groupName = QStringLiteral("Зерновые культуры");
     int shownCount = -1;
     int consigneesShown = -1; // -1: never asked
+    // What the form last said of the marks for the batch send: -1 never, 0 none marked, 1 some.
+    int lotsMarked = -1;
+    int formMarks = -1;
+    int noLotsLeftCount = 0;
+    int addressDealDeletions = 0;
 
     int goodsGroupCode() const override { return group; }
+    QString goodsGroupName() const override { return groupName; }
     ServiceColumnValues serviceColumnValues() const override
     {
         ServiceColumnValues values;
@@ -50,6 +57,10 @@ public:
     QWidget* paintedWindow() override { return nullptr; }
     void showBidsCount(int count) override { shownCount = count; }
     void showConsigneesCommand(bool shown) override { consigneesShown = shown ? 1 : 0; }
+    void showLotsMarked(bool anyMarked) override { lotsMarked = anyMarked ? 1 : 0; }
+    void showEntryFormMarks(bool anyMarked) override { formMarks = anyMarked ? 1 : 0; }
+    void noLotsLeft() override { ++noLotsLeftCount; }
+    void addressDealRowDeleted() override { ++addressDealDeletions; }
 };
 
 class UniFormExchange {

@@ -388,8 +388,6 @@ private slots:
         QTest::addColumn<QString>("frame");
         QTest::newRow("payment terms") << "usl_opl"
                                        << "TUslOplIntrnlNew";
-        QTest::newRow("delivery period") << "delivery_period"
-                                         << "TdeliveryPeriod";
     }
 
     void popupKindsOpenTheirFrames()
@@ -406,20 +404,42 @@ private slots:
         editor->popup()->hide();
     }
 
-    void volumeGoesThroughTheFrameForABaseGoodInStage32()
+    // The delivery period and a base good's volume in address deals are typed into their cells until
+    // their frames are built.
+    void framesNotBuiltYetAreTypedInPlainEditors_data()
     {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("delivery period") << "delivery_period"
+                                         << "TextEditor"
+                                         << "до 30.06"
+                                         << "до 30.06";
+        QTest::newRow("volume of a base good") << "LOT_VALUE"
+                                               << "CurrencyEditor"
+                                               << "12,5"
+                                               << "12,5";
+    }
+
+    void framesNotBuiltYetAreTypedInPlainEditors()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
         m_x.host->session.id_session_stage = 32;
         TUniForm& f = m_x.make();
         const QModelIndex lot = f.addLot();
-        QVERIFY(qobject_cast<QLineEdit*>(m_x.openEditor(at(lot, "LOT_VALUE"))));
-        QVERIFY(!qobject_cast<FramePopupEditor*>(m_x.rows()->indexWidget(at(lot, "LOT_VALUE"))));
-        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
         f.setCell(lot, u"BASE_GOOD", UniCell::of(true));
-        auto* frame = qobject_cast<FramePopupEditor*>(m_x.openEditor(at(lot, "LOT_VALUE")));
-        QVERIFY(frame);
-        QTRY_VERIFY(frame->popup()->isVisible());
-        QCOMPARE(frame->popup()->findChild<QLabel*>()->text(), QStringLiteral("TAddrVolumeUnit"));
-        frame->popup()->hide();
+        auto* edit = qobject_cast<QLineEdit*>(m_x.openEditor(at(lot, column)));
+        QVERIFY(edit);
+        QVERIFY(!qobject_cast<FramePopupEditor*>(edit));
+        QCOMPARE(edit->objectName(), editor);
+        edit->setText(typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(!m_x.rows()->indexWidget(at(lot, column)));
+        QCOMPARE(m_x.text(lot, column), kept);
     }
 
     void rowIndicatorAndCounterFollowTheLots()

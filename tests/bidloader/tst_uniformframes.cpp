@@ -73,7 +73,6 @@ private slots:
     {
         QTest::addColumn<QString>("column");
         QTest::newRow("payment terms") << "usl_opl";
-        QTest::newRow("delivery period") << "delivery_period";
     }
 
     void savedTextReachesThePopupCell()
@@ -100,19 +99,6 @@ private slots:
         QCOMPARE(target.frame, f.lotFrame(EditorKind::PaymentTerms));
         QCOMPARE(target.lotKey, f.cell(lot, u"id_good").value().toInt());
         QVERIFY(!f.lotFrameFor(at(lot, "NAME_GOOD")).frame);
-    }
-
-    void volumeFrameSavesWithoutWritingTheCell()
-    {
-        m_x.host->session.id_session_stage = 32;
-        TUniForm& f = m_x.make();
-        const QModelIndex lot = f.addLot();
-        QVERIFY(!f.lotFrameFor(at(lot, "LOT_VALUE")).frame); // not a base good: a plain number
-        f.setCell(lot, u"BASE_GOOD", UniCell::of(true));
-        f.setCell(lot, u"LOT_VALUE", UniCell::of(QStringLiteral("12,5")));
-        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
-        editInFrame(at(lot, "LOT_VALUE"), QStringLiteral("слово"), "SaveButton");
-        QCOMPARE(m_x.text(lot, "LOT_VALUE"), QStringLiteral("12,5"));
     }
 
     void standInStoreWorksWithNoEditorOpen()

@@ -4,6 +4,7 @@
 
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/UUniForm.h"
+#include "support/MessageBoxScript.h"
 #include "support/NamedChild.h"
 #include "support/TestMain.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTreeView>
 
 using fakeexchange::RecordedCall;
@@ -24,6 +26,24 @@ private:
     MainFormExchange m_exchange;
 
     SessionsForm& window() { return *m_exchange.form; }
+
+    // The edit page with the form of the oilseeds group on show.
+    TUniForm* showOilseedsForm()
+    {
+        chooseSession(window(), 1234);
+        QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
+        chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
+        return window().getUniFormObj();
+    }
+
+    // Clicks the check-style tool button, which is released when its command has run.
+    void click(const char* command)
+    {
+        auto* action = named<QAction>(window(), command);
+        QTest::mouseClick(window().findChild<QToolBar*>()->widgetForAction(action), Qt::LeftButton);
+        QVERIFY2(!action->isChecked(), command);
+    }
 
 private slots:
     void init() { m_exchange.setUp(); }
@@ -85,6 +105,61 @@ private slots:
         form->AppendRowData(lot);
         QCOMPARE(form->cell(lot, u"name_fclient").text(), client);
         QCOMPARE(form->cell(lot, u"name_client").text(), window().session().reg_number_client);
+    }
+
+    void addAndDeleteCommandsWorkOnTheRowsOfTheFormOnShow()
+    {
+        TUniForm* form = showOilseedsForm();
+        QVERIFY(form);
+        auto* rows = named<QTreeView>(*form, "cxTreeList1");
+        click("tool_add_TB");
+        click("tool_add_TB"); // the new lot is focused: another lot
+        LotRowsModel* model = form->model();
+        QCOMPARE(model->lotCount(), 2);
+        QCOMPARE(named<QLabel>(window(), "lblBidsCounter")->text(), QStringLiteral("2"));
+        const QModelIndex first = model->index(0, 0);
+        form->setCell(first, u"NAME_GOOD", UniCell::of(QStringLiteral("Рапс")));
+        rows->setCurrentIndex(form->addPosition(first));
+        click("tool_add_TB"); // a position focused: a position of its lot, with its values
+        QCOMPARE(model->rowCount(first), 2);
+        QCOMPARE(form->cell(model->index(1, 0, first), u"NAME_GOOD").text(), QStringLiteral("Рапс"));
+
+        click("tool_del_TB"); // the focused position
+        QCOMPARE(model->rowCount(first), 1);
+        rows->setCurrentIndex(model->index(1, 0));
+        click("tool_del_TB");
+        QCOMPARE(model->lotCount(), 1);
+
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        rows->setCurrentIndex({});
+        click("tool_del_TB");
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Не выбрана запись для удаления!") });
+        QCOMPARE(model->lotCount(), 1);
+    }
+
+    void marksOfTheLotsDecideBetweenSingleAndBatchSend()
+    {
+        TUniForm* form = showOilseedsForm();
+        QVERIFY(form);
+        auto* packet = named<QAction>(window(), "packet_TB");
+        auto* send = named<QAction>(window(), "tool_send_TB");
+        click("tool_add_TB");
+        const QModelIndex lot = form->model()->index(0, 0);
+        const QModelIndex mark = lot.siblingAtColumn(form->columnIndex(u"CHECK"));
+        QVERIFY(form->model()->setData(mark, int(Qt::Checked), Qt::CheckStateRole));
+        QVERIFY(packet->isEnabled());
+        QVERIFY(!send->isEnabled());
+        QVERIFY(form->model()->setData(mark, int(Qt::Unchecked), Qt::CheckStateRole));
+        QTRY_VERIFY(send->isEnabled());
+        QVERIFY(!packet->isEnabled());
+        named<QAction>(*form, "pickup")->trigger();
+        QVERIFY(packet->isEnabled());
+        // Deleting the last lot leaves nothing for the batch send.
+        named<QTreeView>(*form, "cxTreeList1")->setCurrentIndex(lot);
+        click("tool_del_TB");
+        QVERIFY(!packet->isEnabled());
+        QVERIFY(send->isEnabled());
     }
 };
 

@@ -30,9 +30,23 @@ public:
     // The window whose painting a view holds while it reloads; nullptr when none.
     virtual QWidget* paintedWindow() = 0;
 
+    // The name the goods-group choice shows, which a collapsed lot shows in its goods-group cell.
+    virtual QString goodsGroupName() const = 0;
+
     // The count of lots of the bid-entry form on show.
     virtual void showBidsCount(int count) = 0;
     virtual void showConsigneesCommand(bool shown) = 0;
+    // The marks of the lots for the batch send changed: with a lot marked the batch send is offered
+    // in place of the single send; with none the single send is back and the batch-send window goes.
+    virtual void showLotsMarked(bool anyMarked) = 0;
+    // The bid-entry form came on screen: as showLotsMarked, the send menu item following the send
+    // button, and with no lot marked the batch-send log emptied as well.
+    virtual void showEntryFormMarks(bool anyMarked) = 0;
+    // The form's last row was deleted: nothing is left to send in a batch; the batch-send window is
+    // cleared and closed, the single send offered.
+    virtual void noLotsLeft() = 0;
+    // A row was deleted in the address-deal stage: the broker's client columns are switched over.
+    virtual void addressDealRowDeleted() = 0;
 };
 
 // A main window that is not there: the windows of a test, or a window on its own.
@@ -41,6 +55,11 @@ public:
     int goodsGroupCode() const override { return -1; }
     ServiceColumnValues serviceColumnValues() const override { return {}; }
     QWidget* paintedWindow() override { return nullptr; }
+    QString goodsGroupName() const override { return {}; }
     void showBidsCount(int) override { }
     void showConsigneesCommand(bool) override { }
+    void showLotsMarked(bool) override { }
+    void showEntryFormMarks(bool) override { }
+    void noLotsLeft() override { }
+    void addressDealRowDeleted() override { }
 };

@@ -31,11 +31,56 @@ EntryRules::EntryRules(TUniForm& form, LotRowsModel& model, const SessionState& 
     connect(&m_model, &LotRowsModel::choicePosted, this, &EntryRules::followChoice);
     connect(&m_model, &LotRowsModel::listClosed, this, &EntryRules::followListClosed);
     connect(&m_model, &LotRowsModel::textTyped, this, &EntryRules::followTypedText);
+    connect(&m_model, &LotRowsModel::checkToggled, this,
+        [this](const QModelIndex& cell) { m_form.CheckBoxChange(cell); });
+    m_model.setEditPermission(this);
 }
 
 void EntryRules::stopFollowingEdits()
 {
     disconnect(&m_model, nullptr, this, nullptr);
+    m_model.setEditPermission(nullptr);
+}
+
+bool EntryRules::isColumn(const QModelIndex& cell, QLatin1String name) const
+{
+    const UniColumnSpec* described = columnSpec(cell.column());
+    return described && described->name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool EntryRules::mayEdit(const QModelIndex& cell) const
+{
+    const UniColumnSpec* described = columnSpec(cell.column());
+    if (!described)
+        return false;
+    const bool lot = m_model.isLot(cell);
+    if (lot && m_model.isCollapsed(cell))
+        return false;
+    if (isColumn(cell, QLatin1String("IS_TRADE_ANALOGUES"))
+        && cellOf(cell, u"ID_NAPRAV").text() == QStringLiteral("продажа"))
+        return false;
+    if (isColumn(cell, QLatin1String("BASE_GOOD")) && m_model.hasPositions(cell))
+        return false;
+    if (!lot && described->record.DoNotCopy == 0)
+        return false;
+    return true;
+}
+
+bool EntryRules::mayCheck(const QModelIndex& cell, bool checked) const
+{
+    if (!mayEdit(cell))
+        return false;
+    if (!checked)
+        return true;
+    if (m_session.inAddressDealStage())
+        return false;
+    return m_model.isLot(cell) || isColumn(cell, QLatin1String("CHECK"));
+}
+
+void EntryRules::copyLotIntoPositions(const QModelIndex& cell)
+{
+    if (m_model.hasPositions(cell))
+        m_form.SetNodeValues(cell.siblingAtColumn(0));
 }
 
 const UniColumnSpec* EntryRules::columnSpec(int column) const
@@ -92,7 +137,8 @@ QString EntryRules::currencyText(const QModelIndex& cell) const
     const UniColumnSpec* described = columnSpec(cell.column());
     if (!described || !cell.isValid())
         return {};
-    const UniCell value = m_model.cell(cell);
+    // A collapsed lot shows its totals.
+    const UniCell value = m_model.shownCell(cell);
     if (described->kind != EditorKind::Currency2) {
         const auto number = platform::FormatSettings::global().valueToFloat(value.value());
         if (!number)
@@ -126,18 +172,25 @@ void EntryRules::followEdit(const QModelIndex& cell)
         m_form.setAutomatic();
     if (isPriceInput(*described))
         m_form.setPrices(cell);
+    copyLotIntoPositions(cell);
 }
 
 void EntryRules::followChoice(const QModelIndex& cell)
 {
     const UniColumnSpec* described = columnSpec(cell.column());
-    if (!described || described->kind != EditorKind::Combo)
-        return; // a check list's names and codes are all there is to it
+    if (!described)
+        return;
+    if (described->kind != EditorKind::Combo) {
+        // A check list's names and codes are all there is to it.
+        copyLotIntoPositions(cell);
+        return;
+    }
     const QModelIndex row = cell.siblingAtColumn(0);
     m_form.followFinanceSource(row);
     const UniColumnSpec* next = columnSpec(cell.column() + 1);
     if ((next && !next->record.GetPrecision.isEmpty()) || described->name == QLatin1String("VAL_NAME_ENG"))
         m_form.lookUpPrecision(row, cell.column() + 2);
+    copyLotIntoPositions(cell);
 }
 
 void EntryRules::followListClosed(const QModelIndex& cell, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bidloader/entryform/EntryCellRules.h"
+#include "bidloader/entryform/LotEditPermission.h"
 
 #include <QObject>
 
@@ -12,8 +13,9 @@ struct SessionState;
 // The rules of the bid-entry form's cells. The editors read the cell rules through EntryCellRules;
 // what follows an edit (the classification code, the goods' automatic fields, prices, codes of a
 // choice, the precision of a currency, dependants cleared and dependent lists reloaded) is done
-// here, as the model reports what the editors posted.
-class EntryRules : public QObject, public EntryCellRules {
+// here, as the model reports what the editors posted. The rules also decide which cells the user
+// may change: the model puts every edit and check toggle to them first.
+class EntryRules : public QObject, public EntryCellRules, public LotEditPermission {
     Q_OBJECT
 public:
     EntryRules(TUniForm& form, LotRowsModel& model, const SessionState& session);
@@ -29,11 +31,21 @@ public:
     QString currencyText(const QModelIndex& cell) const override;
     bool editsVolumeInFrame(const QModelIndex& cell) const override;
 
+    // A cell is refused to the user on the top row of a collapsed lot; in the analog column of a
+    // sale; in the base-good column of a lot with positions; in a lot-level column of a position.
+    bool mayEdit(const QModelIndex& cell) const override;
+    // A check box, besides, is never checked in the address-deal stage, and a position checks no
+    // box but its mark for the batch send.
+    bool mayCheck(const QModelIndex& cell, bool checked) const override;
+
 private:
     void followEdit(const QModelIndex& cell);
     void followChoice(const QModelIndex& cell);
     void followListClosed(const QModelIndex& cell, const QString& text);
     void followTypedText(const QModelIndex& cell, const QString& text);
+    // A lot's edit reaches its positions.
+    void copyLotIntoPositions(const QModelIndex& cell);
+    bool isColumn(const QModelIndex& cell, QLatin1String name) const;
     // The cell of column `name` in the row of `cell`; Unset when the form has no such column.
     UniCell cellOf(const QModelIndex& cell, QStringView name) const;
 

@@ -1,5 +1,7 @@
 #include "bidloader/entryform/LotRowsModel.h"
 
+#include "bidloader/entryform/CollapsedLotCells.h"
+#include "bidloader/entryform/LotEditPermission.h"
 #include "platform/FormatSettings.h"
 
 LotRowsModel::LotRowsModel(QList<UniColumnSpec> columns, QObject* parent)
@@ -51,6 +53,7 @@ QModelIndex LotRowsModel::addPosition(const QModelIndex& lot)
     beginInsertRows(lotIndex, row, row);
     parent->children.push_back(makeNode(parent));
     endInsertRows();
+    refreshCollapsed(parent);
     return index(row, 0, lotIndex);
 }
 
@@ -88,6 +91,75 @@ int LotRowsModel::rowOf(const Node* node) const
     return -1;
 }
 
+LotRowsModel::Node* LotRowsModel::lotNodeOf(const QModelIndex& index) const
+{
+    const QModelIndex lot = lotOf(index);
+    return lot.isValid() && lot.model() == this ? nodeOf(lot) : nullptr;
+}
+
+void LotRowsModel::lotRowChanged(Node* lot)
+{
+    const int row = rowOf(lot);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void LotRowsModel::refreshCollapsed(Node* lot)
+{
+    if (!lot || !lot->collapsed)
+        return;
+    const int positions = int(lot->children.size());
+    if (positions == 0) {
+        // A lot without positions is never shown collapsed.
+        lot->collapsed.reset();
+    } else {
+        lot->collapsed->cells = collapsedLotCells(
+            m_columns, positions,
+            [lot](int row, int column) {
+                const Node* node = row == 0 ? lot : lot->children[size_t(row - 1)].get();
+                return node->cells[size_t(column)];
+            },
+            lot->collapsed->goodsGroupName);
+    }
+    lotRowChanged(lot);
+}
+
+void LotRowsModel::collapseLot(const QModelIndex& lot, const QString& goodsGroupName)
+{
+    if (!hasPositions(lot))
+        return;
+    Node* node = nodeOf(lot.siblingAtColumn(0));
+    node->collapsed = Collapsed { goodsGroupName, {} };
+    refreshCollapsed(node);
+}
+
+void LotRowsModel::expandLot(const QModelIndex& lot)
+{
+    Node* node = isLot(lot) ? nodeOf(lot.siblingAtColumn(0)) : nullptr;
+    if (!node || !node->collapsed)
+        return;
+    node->collapsed.reset();
+    lotRowChanged(node);
+}
+
+bool LotRowsModel::isCollapsed(const QModelIndex& index) const
+{
+    const Node* lot = lotNodeOf(index);
+    return lot && lot->collapsed.has_value();
+}
+
+UniCell LotRowsModel::shownCell(const QModelIndex& index) const
+{
+    if (isLot(index)) {
+        const Node* lot = nodeOf(index);
+        if (lot->collapsed) {
+            const auto covered = lot->collapsed->cells.constFind(index.column());
+            if (covered != lot->collapsed->cells.constEnd())
+                return *covered;
+        }
+    }
+    return cell(index);
+}
+
 UniCell LotRowsModel::cell(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this || index.column() >= m_columns.size())
@@ -104,6 +176,7 @@ bool LotRowsModel::setCell(const QModelIndex& index, const UniCell& value)
         return false;
     stored = value;
     emit dataChanged(index, index);
+    refreshCollapsed(lotNodeOf(index));
     return true;
 }
 
@@ -178,16 +251,19 @@ QVariant LotRowsModel::data(const QModelIndex& index, int role) const
     const UniColumnSpec* described = index.isValid() ? column(index.column()) : nullptr;
     if (!described)
         return {};
-    const UniCell& value = nodeOf(index)->cells[size_t(index.column())];
     const bool check = described->kind == EditorKind::Check;
-    switch (role) {
-    case Qt::DisplayRole: return check ? QVariant() : QVariant(value.text());
-    case Qt::EditRole: return value.value();
-    case CellRole: return QVariant::fromValue(value);
-    case Qt::CheckStateRole:
+    if (role == Qt::DisplayRole || role == Qt::CheckStateRole) {
+        const UniCell shown = shownCell(index);
+        if (role == Qt::DisplayRole)
+            return check ? QVariant() : QVariant(shown.text());
         if (!check)
             return {};
-        return value.hasValue() && value.value().toBool() ? Qt::Checked : Qt::Unchecked;
+        return shown.hasValue() && shown.value().toBool() ? Qt::Checked : Qt::Unchecked;
+    }
+    const UniCell& value = nodeOf(index)->cells[size_t(index.column())];
+    switch (role) {
+    case Qt::EditRole: return value.value();
+    case CellRole: return QVariant::fromValue(value);
     case Qt::TextAlignmentRole:
         if (described->kind == EditorKind::Memo)
             return int(Qt::AlignLeft | Qt::AlignTop);
@@ -196,24 +272,34 @@ QVariant LotRowsModel::data(const QModelIndex& index, int role) const
     }
 }
 
+bool LotRowsModel::permitsEdit(const QModelIndex& index) const
+{
+    return !m_permission || m_permission->mayEdit(index);
+}
+
 bool LotRowsModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || index.model() != this)
         return false;
     switch (role) {
     case Qt::CheckStateRole: {
-        const bool changed = setCell(index, UniCell::of(value.toInt() == Qt::Checked));
+        const bool checked = value.toInt() == Qt::Checked;
+        if (m_permission && !m_permission->mayCheck(index, checked))
+            return false;
+        const bool changed = setCell(index, UniCell::of(checked));
         if (changed)
-            emit editPosted(index);
+            emit checkToggled(index);
         return changed;
     }
     case Qt::EditRole:
+        if (!permitsEdit(index))
+            return false;
         setCell(index, UniCell::of(value));
         emit editPosted(index);
         return true;
     case ChoiceRole: {
         const QVariantList pair = value.toList();
-        if (pair.size() != 2)
+        if (pair.size() != 2 || !permitsEdit(index))
             return false;
         setCell(index.siblingAtColumn(index.column() + 1), UniCell::of(pair.at(1)));
         setCell(index, UniCell::of(pair.at(0)));
@@ -233,6 +319,8 @@ Qt::ItemFlags LotRowsModel::flags(const QModelIndex& index) const
     if (!described)
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!permitsEdit(index))
+        return flags;
     if (described->kind == EditorKind::Check) {
         if (!described->readOnly)
             flags |= Qt::ItemIsUserCheckable;
@@ -269,5 +357,7 @@ bool LotRowsModel::removeRows(int row, int count, const QModelIndex& parent)
     endRemoveRows();
     if (!parent.isValid())
         emit lotCountChanged(lotCount());
+    else
+        refreshCollapsed(node);
     return true;
 }

@@ -6,10 +6,14 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <functional>
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+class LotEditPermission;
 
 // The rows of the bid-entry form: lots (top rows) and their positions (one level below), one cell
 // per template column. Cells keep never-set, Null and values apart (UniCell); the display role gives
@@ -19,7 +23,12 @@
 //
 // The cell editors write through setData and report what they do through the roles below; the
 // model tells the form's rules with a signal each. Writes through setCell (the program's own) are
-// not edits and raise none of them.
+// not edits and raise none of them. Edits and check toggles are first put to the edit permission;
+// a refused one writes nothing.
+//
+// A collapsed lot shows its totals over its own values (CollapsedLotCells): the display and check
+// state roles show them, while the cells themselves (edit and cell roles, cell()) keep the lot's
+// values. The layer belongs to the lot and goes with it.
 class LotRowsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -40,6 +49,9 @@ public:
     explicit LotRowsModel(QList<UniColumnSpec> columns, QObject* parent = nullptr);
     ~LotRowsModel() override;
 
+    // The rules every edit and check toggle of the user is put to; none: everything is allowed.
+    void setEditPermission(const LotEditPermission* permission) { m_permission = permission; }
+
     const QList<UniColumnSpec>& columns() const { return m_columns; }
     // The column of that template name, without regard to case; -1 when the template has none.
     int columnIndex(QStringView name) const;
@@ -52,6 +64,19 @@ public:
     // Appends `count` lots at once, with their cells given by fill(row, column).
     void appendLots(int count, const std::function<UniCell(int row, int column)>& fill);
     int lotCount() const { return int(m_root->children.size()); }
+    bool hasPositions(const QModelIndex& index) const
+    {
+        return isLot(index) && rowCount(index.siblingAtColumn(0)) > 0;
+    }
+
+    // The lot of `lot` collapsed: with positions its top row shows the totals and the goods-group
+    // name over its values until expanded; without positions nothing changes.
+    void collapseLot(const QModelIndex& lot, const QString& goodsGroupName);
+    void expandLot(const QModelIndex& lot);
+    // The lot of `index` shows its collapsed totals.
+    bool isCollapsed(const QModelIndex& index) const;
+    // What the cell shows: the collapsed lot's cell where it covers one, else the cell itself.
+    UniCell shownCell(const QModelIndex& index) const;
 
     UniCell cell(const QModelIndex& index) const;
     UniCell cell(const QModelIndex& row, int column) const { return cell(row.siblingAtColumn(column)); }
@@ -80,6 +105,8 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
 signals:
+    // The user toggled the check box of `cell` and it was written.
+    void checkToggled(const QModelIndex& cell);
     // The number of lots changed.
     void lotCountChanged(int count);
     // An editor posted its edit of `cell` (written or not).
@@ -90,16 +117,28 @@ signals:
     void textTyped(const QModelIndex& cell, const QString& text);
 
 private:
+    // What a collapsed lot shows over its values, and the goods-group name it was collapsed with.
+    struct Collapsed {
+        QString goodsGroupName;
+        QHash<int, UniCell> cells;
+    };
     struct Node {
         Node* parent = nullptr;
         std::vector<UniCell> cells;
         std::vector<std::unique_ptr<Node>> children;
+        std::optional<Collapsed> collapsed; // a lot only
     };
     Node* nodeOf(const QModelIndex& index) const;
+    Node* lotNodeOf(const QModelIndex& index) const;
+    bool permitsEdit(const QModelIndex& index) const;
+    // Computes the collapsed lot's cells again from its values and shows them.
+    void refreshCollapsed(Node* lot);
+    void lotRowChanged(Node* lot);
     int rowOf(const Node* node) const;
     std::unique_ptr<Node> makeNode(Node* parent) const;
 
     QList<UniColumnSpec> m_columns;
     QHash<QString, int> m_byName; // case-folded name to index
     std::unique_ptr<Node> m_root;
+    const LotEditPermission* m_permission = nullptr;
 };

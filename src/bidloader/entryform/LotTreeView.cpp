@@ -158,3 +158,12 @@ void LotTreeView::paintIndicator(QPainter& painter)
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
     }
 }
+
+void LotTreeView::finishEditing(const QModelIndex& index)
+{
+    QWidget* editor = index.isValid() ? indexWidget(index) : nullptr;
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}

@@ -37,6 +37,8 @@ public:
     void setIndicatorSource(IndicatorSource source) { m_source = std::move(source); }
     // A new model starts with every column shown.
     void setModel(QAbstractItemModel* model) override;
+    // Commits and closes the editor open on `index`, if there is one.
+    void finishEditing(const QModelIndex& index);
 
 protected:
     // Tab and Shift+Tab move to the next and previous shown cell, row after row.

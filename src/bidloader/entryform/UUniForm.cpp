@@ -13,6 +13,7 @@
 #include "bidloader/entryform/UniEditorsPopup.h"
 #include "bidloader/entryform/UniEditorsText.h"
 #include "bidloader/entryform/UniTemplateReader.h"
+#include "bidloader/entryform/frames/LotFrame.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,6 +79,8 @@ void TUniForm::buildView()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(250);
+    connect(Timer1, &QTimer::timeout, this, &TUniForm::Timer1Timer);
+    buildPopupMenu();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -113,6 +116,7 @@ void TUniForm::BuildColumnsFromTemplate()
     entry_rules = new EntryRules(*this, *lot_rows, session_state);
     cxTreeList1->setModel(lot_rows);
     applyColumns();
+    followRows();
 }
 
 void TUniForm::applyColumns()
@@ -120,7 +124,7 @@ void TUniForm::applyColumns()
     const EntryCellRules& rules = *entry_rules;
     auto* combos = new UniComboDelegate(rules, *this, cxTreeList1);
     auto* texts = new UniTextDelegate(rules, cxTreeList1);
-    auto* currencies = new UniCurrencyDelegate(rules, *this, cxTreeList1);
+    auto* currencies = new UniCurrencyDelegate(rules, cxTreeList1);
     auto* dates = new UniDateDelegate(rules, cxTreeList1);
     auto* popups = new UniPopupDelegate(*this, cxTreeList1);
     const bool sessionType4 = session_state.isSessionType4();
@@ -146,7 +150,8 @@ void TUniForm::applyColumns()
         case EditorKind::Currency4:
         case EditorKind::Volume: delegate = currencies; break;
         case EditorKind::Date: delegate = dates; break;
-        case EditorKind::DeliveryPeriod:
+        // Until the delivery-period frame is built, its cell is typed as plain text.
+        case EditorKind::DeliveryPeriod: delegate = texts; break;
         case EditorKind::PaymentTerms: delegate = popups; break;
         case EditorKind::Default: break;
         }
@@ -169,6 +174,7 @@ void TUniForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     reportLotCount();
+    FormShow();
 }
 
 void TUniForm::reportLotCount()
@@ -299,7 +305,9 @@ QModelIndex TUniForm::addLot()
     if (!lot_rows)
         return {};
     const QModelIndex lot = lot_rows->addLot();
-    setCell(lot, u"id_good", UniCell::of(addNodeCount()));
+    const int lotKey = addNodeCount();
+    setCell(lot, u"id_good", UniCell::of(lotKey));
+    uslOpl->addLot(lotKey);
     focusRow(lot);
     return lot;
 }

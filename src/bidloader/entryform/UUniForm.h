@@ -18,6 +18,7 @@ class EntryRules;
 class LotFrame;
 class LotWireForm;
 class QLabel;
+class QMenu;
 class QTimer;
 class LotRowsModel;
 class MainWindowRequests;
@@ -85,15 +86,26 @@ public:
     // Brings the main window's send commands up to date a moment later (once, however often asked).
     void scheduleSendStateUpdate();
     bool sendStateUpdatePending() const;
+    // Some lot is marked for the batch send.
+    bool anyLotChecked() const;
+    // The add command: with no row focused or a lot focused, a new lot; with a position focused, a
+    // new position of that position's lot, given the lot's values and focused.
+    void AddRow();
+    // Deletes the focused row: a lot with its positions and its payment terms, or a position.
+    void DelNode();
 
     // --- rows and columns ---
     LotRowsModel* model() const { return lot_rows; }
     // The column of that template name, without regard to case; -1 when absent.
     int columnIndex(QStringView name) const;
     int columnCount() const;
-    // A new lot at the end with its local identifier, focused.
+    // A new lot at the end with its local identifier and its payment-terms record, focused.
     QModelIndex addLot();
+    // A new empty position at the end of the lot, which is shown expanded.
     QModelIndex addPosition(const QModelIndex& lot);
+    // Copies the lot-level columns of the lot into each of its positions; where a position's value
+    // changes, its dependants are emptied, and each position's prices are worked out again.
+    void SetNodeValues(const QModelIndex& lot);
     // The cell of column `name` (or index) in `row`; Unset when the row or column is absent.
     UniCell cell(const QModelIndex& row, int column) const;
     UniCell cell(const QModelIndex& row, QStringView name) const { return cell(row, columnIndex(name)); }
@@ -135,12 +147,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The rules follow edits with the form's dictionaries, prices and columns.
     friend class EntryRules;
 
     void buildView();
+    void buildPopupMenu();
+    void followRows();
     void createFrames();
     void BuildColumnsFromTemplate();
     void applyColumns();
@@ -152,6 +167,24 @@ private:
     int addNodeCount();
     // The columns on show, in column order.
     QList<int> visibleColumns() const;
+
+    // Rows of a lot, marks for the batch send and the send commands that follow them.
+    void AddChildRow(const QModelIndex& lot);
+    void CheckBoxChange(const QModelIndex& cell);
+    // Writes the mark of every row, lots and positions.
+    void markAllRows(bool checked);
+    void Timer1Timer();
+    void UpdateSendCommands();
+    void pickupClick();
+    void clearClick();
+    // Opens the popup menu at `pos` of the table, unless no row is shown.
+    void PopupActionBar1Popup(const QPoint& pos);
+    void FormShow();
+    void cxTreeList1Collapsed(const QModelIndex& lot);
+    void cxTreeList1Expanded(const QModelIndex& lot);
+    void cxTreeList1FocusedNodeChanged(const QModelIndex& current);
+    // Commits an open editor of a row of the lot.
+    void endLotEditing(const QModelIndex& lot);
 
     // DictionarySource: the lists of the form's list editors.
     Access openList(const QModelIndex& cell) override;
@@ -201,5 +234,6 @@ private:
     LotRowsModel* lot_rows = nullptr;
     EntryRules* entry_rules = nullptr;
     QTimer* Timer1 = nullptr; // one shot, 250 ms
+    QMenu* PopupActionBar1 = nullptr; // "Выделить все", "Очистить"
     QList<bool> typed_text_allowed; // per column, once a column was let take typed text it keeps it
 };

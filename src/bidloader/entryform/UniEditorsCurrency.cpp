@@ -2,7 +2,6 @@
 
 #include "bidloader/entryform/EntryCellRules.h"
 #include "bidloader/entryform/UniCell.h"
-#include "bidloader/entryform/UniEditorsPopup.h"
 #include "platform/FormatSettings.h"
 
 #include <QLineEdit>
@@ -28,8 +27,6 @@ QWidget* UniCurrencyDelegate::createEditor(
     const UniColumnSpec* described = m_rules.columnSpec(index.column());
     if (!described)
         return nullptr;
-    if (m_rules.editsVolumeInFrame(index))
-        return UniPopupDelegate::openFrameEditor(*this, m_frames, index, parent);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("CurrencyEditor"));
     edit->setAlignment(Qt::AlignCenter);
@@ -43,11 +40,8 @@ QWidget* UniCurrencyDelegate::createEditor(
 void UniCurrencyDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
-    if (!edit || qobject_cast<FramePopupEditor*>(editor)) {
-        if (edit)
-            edit->setText(index.data(Qt::DisplayRole).toString());
+    if (!edit)
         return;
-    }
     const platform::FormatSettings& format = platform::FormatSettings::global();
     const auto number = format.valueToFloat(index.data(Qt::EditRole));
     if (!number) {
@@ -64,7 +58,7 @@ void UniCurrencyDelegate::setModelData(
     QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
-    if (!edit || edit->isReadOnly() || qobject_cast<FramePopupEditor*>(editor))
+    if (!edit || edit->isReadOnly())
         return;
     const platform::FormatSettings& format = platform::FormatSettings::global();
     const QString text = edit->text().trimmed();

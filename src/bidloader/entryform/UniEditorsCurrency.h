@@ -2,20 +2,13 @@
 
 #include "bidloader/entryform/UniEditorsBase.h"
 
-class LotFrameLookup;
-
 // Editors of the currency kinds: 2 decimals (7, per row by its "PRECISION"), 4 decimals (8) and the
-// volume (13, 4 decimals; in the address-deal stage edited through the addresses-and-volumes frame
-// on a row whose base good is checked). Values are kept as text with "," as decimal separator.
+// volume (13, 4 decimals). Until the addresses-and-volumes frame is built, a base good's volume in
+// the address-deal stage is typed here too. Values are kept as text with "," as decimal separator.
 class UniCurrencyDelegate : public UniDelegateBase {
     Q_OBJECT
 public:
-    // `frames` gives the addresses-and-volumes frame that edits a volume cell in the address-deal stage.
-    UniCurrencyDelegate(const EntryCellRules& rules, const LotFrameLookup& frames, QObject* parent)
-        : UniDelegateBase(rules, parent)
-        , m_frames(frames)
-    {
-    }
+    using UniDelegateBase::UniDelegateBase;
 
     QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -25,7 +18,4 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
-private:
-    const LotFrameLookup& m_frames;
 };

@@ -46,8 +46,8 @@ private:
     std::optional<QString> m_result;
 };
 
-// Editors of the popup kinds: delivery period (10) and payment terms (11). The frame comes from the
-// table's frame lookup; its text reaches the cell, through the model, only after the frame's save.
+// Editor of the popup kind payment terms (11). The frame comes from the table's frame lookup; its text
+// reaches the cell, through the model, only after the frame's save.
 class UniPopupDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -91,6 +91,10 @@ void Tmain_Form::connectCommands()
     connectCommand(commands.aboutMenuItem, &Tmain_Form::aboutClick);
     connectCommand(commands.tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
     connectCommand(commands.seekMenuItem, &Tmain_Form::tool_seek_TBClick);
+    connectCommand(commands.tool_add_TB, &Tmain_Form::tool_add_TBClick);
+    connectCommand(commands.addMenuItem, &Tmain_Form::tool_add_TBClick);
+    connectCommand(commands.tool_del_TB, &Tmain_Form::tool_del_TBClick);
+    connectCommand(commands.deleteMenuItem, &Tmain_Form::tool_del_TBClick);
     connect(commands.exitMenuItem, &QAction::triggered, this, &QWidget::close);
 }
 

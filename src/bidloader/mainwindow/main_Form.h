@@ -87,8 +87,13 @@ public:
     int goodsGroupCode() const override;
     ServiceColumnValues serviceColumnValues() const override;
     QWidget* paintedWindow() override { return this; }
+    QString goodsGroupName() const override;
     void showBidsCount(int count) override;
     void showConsigneesCommand(bool shown) override;
+    void showLotsMarked(bool anyMarked) override;
+    void showEntryFormMarks(bool anyMarked) override;
+    void noLotsLeft() override;
+    void addressDealRowDeleted() override;
     void ShowGoodsGroupForm(int code);
     void CreateGoodsGroupForm(int code);
     // Columns of the bid-entry form on show that follow the session and the goods group.
@@ -154,6 +159,10 @@ private:
     void tbNoticeClick();
     void helpClick();
     void aboutClick();
+    // Adds a lot, or a position of the focused position's lot, to the bid-entry form on show.
+    void tool_add_TBClick();
+    // Deletes: the focused row of the bid-entry form on show, away from the current-bids page.
+    void tool_del_TBClick();
     void repaintUniView();
     void setViewCommandState();
 

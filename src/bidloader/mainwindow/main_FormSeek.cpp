@@ -6,24 +6,10 @@
 #include "bidloader/views/UUniView.h"
 #include "platform/gui/MessageBox.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QTabWidget>
 
 using namespace mainform;
-
-namespace {
-
-// The busy cursor while the command runs, also when it ends with an error.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
 
 void Tmain_Form::tool_seek_TBClick()
 {

@@ -43,14 +43,16 @@ def full_template():
     seq += dictionary("SORT", "Сорт", 34, deps=11, not_copy=1) + [code("STAT_CODE_7")]
     seq += dictionary("CODE_TNVED", "Код ТНВЭД", 35, deps=11) + [code("STAT_CODE_2")]
     seq += dictionary("THICKNESS", "Толщина", 32, deps=8) + [code("STAT_CODE_10")]
-    seq += [col("LOT_VALUE", "Количество", kind=13, width=90, not_copy=1, cwc="1"),
-            col("LOT_VALUE_OWN", visible=0, width=None, not_copy=1)]
+    # Collapse: the quantity is summed, the prices weighted by it (the lot's own value kept in the
+    # hidden column after each); position-level, so not blanked while collapsed.
+    seq += [col("LOT_VALUE", "Количество", kind=13, width=90, not_copy=2, cwc="1"),
+            col("LOT_VALUE_OWN", visible=0, width=None, not_copy=2)]
     fixed[28] = dictionary("NAME_ED_IZM", "Единица измерения", 37) + [code("STAT_CODE_12")]
     seq += dictionary("VAL_NAME_ENG", "Валюта платежа", 36) + [code("STAT_CODE_13")]
     seq += [col("PRECISION", "Точность", kind=2, visible=0, width=None, dict_number=13), code("PRECISION_CODE")]
-    seq += [col("START_PRICE", "Начальная цена за единицу", kind=7, width=110, not_copy=1, precision="2",
+    seq += [col("START_PRICE", "Начальная цена за единицу", kind=7, width=110, not_copy=2, precision="2",
                 cwc="LOT_VALUE*"),
-            col("START_PRICE_OWN", kind=7, visible=0, width=None, not_copy=1, precision="2"),
+            col("START_PRICE_OWN", kind=7, visible=0, width=None, not_copy=2, precision="2"),
             col("price_step", "Шаг цены", kind=7, readonly=1, not_copy=1, precision="2")]
     seq += dictionary("ACT", "Ставка НДС", 38) + [code("STAT_CODE_16")]
     seq += [col("price_without_nds", "Стоимость без НДС", kind=7, readonly=1, not_copy=1, precision="2"),
@@ -81,6 +83,11 @@ def full_template():
             ("num_lot", "id_session", "id_trader", "name_trader", "id_stat_group", "id_type_market",
              "name_saler", "id_saler", "name_client", "name_fclient", "id_firm_branch", "id_good",
              "CLIENT_REG_NUMBER")]
+    # A second weighted price, rounded to a whole number when collapsed, and the goods group's name
+    # shown by a collapsed lot; placed last so that the fields before them keep their ids.
+    seq += [col("MAX_PRICE", "Предельная цена за единицу", kind=8, width=110, not_copy=2, cwc="LOT_VALUE*"),
+            col("MAX_PRICE_OWN", kind=8, visible=0, width=None, not_copy=2),
+            col("NAME_STAT_GROUP", "Товарная группа", kind=2, readonly=1, width=120, not_copy=3)]
 
     columns = [None] * SIZE
     for start, group in fixed.items():
@@ -104,6 +111,10 @@ def full_template():
     assert names[0] == "NAME_GOOD" and names[4] == "ID_NAPRAV" and names[28] == "NAME_ED_IZM"
     assert names[58] == "NAME_FINANCE" and names[122] == "ID_COUNTRY"
     assert len({n.lower() for n in names}) == SIZE
+    # An aggregated column keeps the lot's own value in the column after it.
+    for i, c in enumerate(columns):
+        if c["count_when_collapsing"]:
+            assert names[i + 1] == c["name"] + "_OWN", c["name"]
     return number(columns)
 
 

@@ -1,0 +1,71 @@
+// The commands on the rows of the bid-entry form on show, and what the form asks of the window as
+// its lots are marked for the batch send.
+#include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/mainwindow/main_FormRules.h"
+
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "platform/gui/MessageBox.h"
+
+#include <QTabWidget>
+
+using namespace mainform;
+
+void Tmain_Form::tool_add_TBClick()
+{
+    const BusyCursor busy;
+    if (iActivePage == PageEdit && cbGoodsGroup->currentText().isEmpty())
+        return;
+    if (TUniForm* form = getUniFormObj())
+        form->AddRow();
+}
+
+void Tmain_Form::tool_del_TBClick()
+{
+    if (iActivePage == PageEdit && cbGoodsGroup->currentText().isEmpty())
+        return;
+    // Deleting a lot from the current-bids view is the view's own command.
+    if (iActivePage == PageCurrentBids)
+        return;
+    TUniForm* form = getUniFormObj();
+    if (!form || !form->hasFocusedRow()) {
+        platform::MessageBox::show(this, QStringLiteral("Не выбрана запись для удаления!"));
+        return;
+    }
+    form->DelNode();
+}
+
+QString Tmain_Form::goodsGroupName() const
+{
+    return cbGoodsGroup->currentText();
+}
+
+void Tmain_Form::showLotsMarked(bool anyMarked)
+{
+    enableCommand({ commands.packet_TB }, anyMarked);
+    enableCommand({ commands.tool_send_TB }, !anyMarked);
+    if (!anyMarked)
+        hideWindow(MultySessionsForm);
+}
+
+void Tmain_Form::showEntryFormMarks(bool anyMarked)
+{
+    enableCommand({ commands.packet_TB }, anyMarked);
+    enableCommand({ commands.tool_send_TB, commands.tool_send }, !anyMarked);
+    if (!anyMarked && MultySessionsForm)
+        MultySessionsForm->HideAndClearLog();
+}
+
+void Tmain_Form::noLotsLeft()
+{
+    enableCommand({ commands.packet_TB }, false);
+    if (MultySessionsForm)
+        MultySessionsForm->HideAndClearLog();
+    enableCommand({ commands.tool_send_TB }, true);
+}
+
+void Tmain_Form::addressDealRowDeleted()
+{
+    commands.client_show_TB->setChecked(false);
+    broker_client_show();
+}
