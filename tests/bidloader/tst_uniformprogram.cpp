@@ -138,6 +138,19 @@ private slots:
         QCOMPARE(model->lotCount(), 1);
     }
 
+    void collapsedLotShowsTheChosenGoodsGroup()
+    {
+        TUniForm* form = showOilseedsForm();
+        QVERIFY(form);
+        click("tool_add_TB");
+        const QModelIndex lot = form->model()->index(0, 0);
+        form->addPosition(lot);
+        named<QTreeView>(*form, "cxTreeList1")->collapse(lot);
+        const QModelIndex group = lot.siblingAtColumn(form->columnIndex(u"NAME_STAT_GROUP"));
+        QCOMPARE(group.data().toString(), QStringLiteral("Масличные культуры"));
+        QVERIFY(form->cell(lot, u"NAME_STAT_GROUP").isUnset());
+    }
+
     void marksOfTheLotsDecideBetweenSingleAndBatchSend()
     {
         TUniForm* form = showOilseedsForm();

@@ -3,6 +3,7 @@
 // and the marks for the batch send with what the form tells the main window of them.
 #include "UniFormFixture.h"
 
+#include "bidloader/entryform/CollapsedLotCells.h"
 #include "bidloader/entryform/frames/LotFrame.h"
 #include "support/TestMain.h"
 
@@ -256,6 +257,27 @@ private slots:
         const QModelIndex single = pricedLot(QStringLiteral("3;3;3"), {});
         form().model()->collapseLot(single, m_x.host->groupName);
         QVERIFY(!model().isCollapsed(single));
+    }
+
+    void weightedRuleNamingNoColumnShowsNoTotal_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("beyond the template") << "999*";
+        QTest::newRow("column 0") << "0*";
+        QTest::newRow("not a number") << "x*";
+    }
+
+    void weightedRuleNamingNoColumnShowsNoTotal()
+    {
+        QFETCH(QString, rule);
+        QList<UniColumnSpec> columns(3);
+        for (int i = 0; i < 3; ++i)
+            columns[i].index = i;
+        columns[0].record.CountWhenCollapsing = rule;
+        const auto cellAt = [](int row, int) { return UniCell::of(QString::number(row + 2)); };
+        const QHash<int, UniCell> shown = collapsedLotCells(columns, 1, cellAt, QStringLiteral("Группа"));
+        QVERIFY(!shown.contains(0));
+        QVERIFY(!shown.contains(1));
     }
 
     void expandingRestoresEachLotsOwnValuesWhateverHappenedBetween()
