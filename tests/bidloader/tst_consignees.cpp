@@ -3,6 +3,8 @@
 // sent with, and the copy of a stored lot's consignees from the exchange.
 #include "support/TestMain.h"
 
+#include "DataModExchange.h"
+
 #include "bidloader/consignees/CargoRules.h"
 #include "bidloader/consignees/ConsigneeStore.h"
 #include "bidloader/datamodule/SessionState.h"
@@ -54,13 +56,7 @@ private slots:
         m_session.id_trader = 77;
     }
 
-    void init()
-    {
-        platform::Settings::resetToDefaults();
-        m_fake.reset();
-        m_dataMod = std::make_unique<Tdata_Mod>();
-        m_dataMod->setLoaderAddress(m_fake->serviceUrl(QStringLiteral("Idorv_Loader")));
-    }
+    void init() { m_dataMod = freshDataModuleAt(m_fake); }
 
     void cleanup() { m_dataMod.reset(); }
 

@@ -3,6 +3,8 @@
 // and what "Сохранить" and "Отмена" return and leave in the store.
 #include "support/TestMain.h"
 
+#include "DataModExchange.h"
+
 #include "bidloader/consignees/ConsigneeStore.h"
 #include "bidloader/consignees/firmsCargo_unit.h"
 #include "bidloader/datamodule/SessionState.h"
@@ -123,10 +125,7 @@ private slots:
 
     void init()
     {
-        platform::Settings::resetToDefaults();
-        m_fake.reset();
-        m_dataMod = std::make_unique<Tdata_Mod>();
-        m_dataMod->setLoaderAddress(m_fake->serviceUrl(QStringLiteral("Idorv_Loader")));
+        m_dataMod = freshDataModuleAt(m_fake);
         // The goods group's financing sources, as the bid-entry form loads them.
         m_dataMod->getFinance(4,
             { QStringLiteral("Собственные средства"), QStringLiteral("1"),

@@ -3,6 +3,8 @@
 // call the window set gives, and a log that shows the exchange's texts as they are.
 #include "support/TestMain.h"
 
+#include "DataModExchange.h"
+
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "dataset/ClientDataSet.h"
@@ -56,10 +58,7 @@ private slots:
 
     void init()
     {
-        platform::Settings::resetToDefaults();
-        m_fake.reset();
-        m_dataMod = std::make_unique<Tdata_Mod>();
-        m_dataMod->setLoaderAddress(m_fake->serviceUrl(QStringLiteral("Idorv_Loader")));
+        m_dataMod = freshDataModuleAt(m_fake);
         m_sent.clear();
         m_window = std::make_unique<TMultySessionsForm>(*m_dataMod, [this](int session) {
             m_sent.append(session);
