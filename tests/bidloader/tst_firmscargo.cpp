@@ -257,6 +257,33 @@ private slots:
                 "Не заполнен Источник финансирования для грузополучателя - ЧТУП «Агроторг»") });
     }
 
+    void filterRowsKeepTheMatchingConsignees()
+    {
+        const auto result = show([&](QDialog* window) {
+            auto* available = named<QTableView>(*window, "cxGrid2DBTableView1");
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            // The registration number, without regard to case.
+            QTest::keyClicks(named<QLineEdit>(*window, "availableFilter_1"), QStringLiteral("ab6"));
+            QCOMPARE(available->model()->rowCount(), 1);
+            selectAvailable(available, 0);
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            QCOMPARE(cellText(chosen, 0, NameFirm), QStringLiteral("ЧТУП «Агроторг»"));
+            // Adding all takes every offered consignee, whatever the filter shows.
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddAllCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 4);
+
+            named<QLineEdit>(*window, "chosenFilter_0")->insert(QStringLiteral("ооо"));
+            QCOMPARE(chosen->model()->rowCount(), 1);
+            QCOMPARE(cellText(chosen, 0, NameFirm), QStringLiteral("СООО «Продимпорт»"));
+            chosen->setCurrentIndex(chosen->model()->index(0, NameFirm));
+            QTest::mouseClick(named<QToolButton>(*window, "btnDelCargo"), Qt::LeftButton);
+            named<QLineEdit>(*window, "chosenFilter_0")->clear();
+            QCOMPARE(chosen->model()->rowCount(), 3);
+            QTest::mouseClick(named<QPushButton>(*window, "BtnCancel"), Qt::LeftButton);
+        });
+        QVERIFY(!result);
+    }
+
     void defaultBoxesEmptyWithDelete()
     {
         show([&](QDialog* window) {

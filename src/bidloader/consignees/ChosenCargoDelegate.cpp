@@ -3,6 +3,7 @@
 #include "bidloader/consignees/ChosenCargoModel.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -12,9 +13,13 @@ namespace {
 constexpr int kVolumeDecimals = 4;
 constexpr double kVolumeBound = 1e12;
 
-const ChosenCargoModel* cargoModel(const QModelIndex& index)
+// The choices of a cell of the chosen list, through the proxies the grid shows it by.
+QList<std::pair<int, QString>> choicesOf(QModelIndex index)
 {
-    return qobject_cast<const ChosenCargoModel*>(index.model());
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model()))
+        index = proxy->mapToSource(index);
+    const auto* model = qobject_cast<const ChosenCargoModel*>(index.model());
+    return model ? model->choices(index) : QList<std::pair<int, QString>>();
 }
 
 } // namespace
@@ -45,10 +50,8 @@ QWidget* ChosenCargoDelegate::createEditor(
         choice->setObjectName(QStringLiteral("choiceEditor"));
         // The list is white whatever the row's colour.
         choice->view()->setStyleSheet(QStringLiteral("background: white;"));
-        if (const ChosenCargoModel* model = cargoModel(index)) {
-            for (const auto& [code, text] : model->choices(index))
-                choice->addItem(text, code);
-        }
+        for (const auto& [code, text] : choicesOf(index))
+            choice->addItem(text, code);
         return choice;
     }
     default: return QStyledItemDelegate::createEditor(parent, option, index);

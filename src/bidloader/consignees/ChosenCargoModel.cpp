@@ -173,7 +173,7 @@ Qt::ItemFlags ChosenCargoModel::flags(const QModelIndex& index) const
 
 QVariant ChosenCargoModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case NameFirm: return QStringLiteral("Наименование грузополучателя");

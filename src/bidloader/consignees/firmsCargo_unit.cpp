@@ -3,8 +3,10 @@
 #include "bidloader/consignees/CargoRules.h"
 #include "bidloader/consignees/ChosenCargoDelegate.h"
 #include "bidloader/consignees/ChosenCargoModel.h"
+#include "bidloader/consignees/ColumnFilterProxy.h"
 #include "bidloader/consignees/ConsigneeStore.h"
 #include "bidloader/consignees/ConsigneeWorkbooks.h"
+#include "bidloader/consignees/GridFilterRow.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "platform/Error.h"
 #include "platform/gui/MessageBox.h"
@@ -66,6 +68,15 @@ QTableView* gridView(const char* name, QWidget* parent)
     return view;
 }
 
+// The columns as wide as their captions and cells; the name takes the room left.
+void fitColumns(QTableView* view, int nameColumn)
+{
+    QHeaderView* header = view->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+}
+
 } // namespace
 
 TfirmsCargo::TfirmsCargo(ConsigneeStore& store, Tdata_Mod& data, const SessionState& session, QWidget* parent)
@@ -122,9 +133,12 @@ QWidget* TfirmsCargo::buildAvailableSide()
     available_model = new QStandardItemModel(0, 2, this);
     available_model->setHorizontalHeaderLabels(
         { QStringLiteral("Наименование грузополучателя"), QStringLiteral("Регистрационный номер") });
+    available_filter = new ColumnFilterProxy(this);
+    available_filter->setSourceModel(available_model);
     cxGrid2DBTableView1 = gridView("cxGrid2DBTableView1", side);
-    cxGrid2DBTableView1->setModel(available_model);
+    cxGrid2DBTableView1->setModel(available_filter);
     cxGrid2DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fitColumns(cxGrid2DBTableView1, 0);
 
     btnAddCargo = pictureButton("btnAddCargo", QStyle::SP_ArrowRight, side);
     btnAddAllCargo = pictureButton("btnAddAllCargo", QStyle::SP_MediaSeekForward, side);
@@ -138,6 +152,8 @@ QWidget* TfirmsCargo::buildAvailableSide()
 
     auto* grid = new QVBoxLayout;
     grid->addWidget(sideHeader(QStringLiteral("Доступные грузополучатели"), side));
+    grid->addWidget(
+        new GridFilterRow(*cxGrid2DBTableView1, *available_filter, QStringLiteral("availableFilter"), side));
     grid->addWidget(cxGrid2DBTableView1, 1);
     auto* layout = new QHBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -165,13 +181,16 @@ QWidget* TfirmsCargo::buildChosenSide()
     defaultsLayout->addRow(QStringLiteral("Вид договора"), cbbDefaultDoc);
 
     chosen_model = new ChosenCargoModel(chosen, this);
+    chosen_filter = new ColumnFilterProxy(this);
+    chosen_filter->setSourceModel(chosen_model);
     cxGrid1DBTableView1 = gridView("cxGrid1DBTableView1", side);
-    cxGrid1DBTableView1->setModel(chosen_model);
+    cxGrid1DBTableView1->setModel(chosen_filter);
     cxGrid1DBTableView1->setItemDelegate(new ChosenCargoDelegate(cxGrid1DBTableView1));
     cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     cxGrid1DBTableView1->setColumnHidden(ChosenCargoModel::IdFirm, true);
     cxGrid1DBTableView1->setColumnHidden(ChosenCargoModel::IdGood, true);
+    // Six columns share the width; a caption cut short shows whole as the column's hint.
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(false);
     cxGrid1DBTableView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
@@ -195,6 +214,8 @@ QWidget* TfirmsCargo::buildChosenSide()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sideHeader(QStringLiteral("Выбранные грузополучатели"), side));
     layout->addWidget(defaults);
+    layout->addWidget(
+        new GridFilterRow(*cxGrid1DBTableView1, *chosen_filter, QStringLiteral("chosenFilter"), side));
     layout->addWidget(cxGrid1DBTableView1, 1);
     layout->addLayout(footer);
     return side;
@@ -249,8 +270,7 @@ void TfirmsCargo::showLot()
         regNumber->setEditable(false);
         available_model->appendRow({ name, regNumber });
     }
-    if (available_model->rowCount() > 0)
-        cxGrid2DBTableView1->setCurrentIndex(available_model->index(0, 0));
+    cxGrid2DBTableView1->setCurrentIndex(available_filter->index(0, 0));
 
     const ConsigneeDefaults& defaults = cargo_store.defaults();
     {
@@ -263,8 +283,7 @@ void TfirmsCargo::showLot()
     chosen_model->setFinanceSources(finance);
     chosen = cargo_store.lot(P_ID_GOOD_CARGO);
     chosen_model->reload();
-    if (!chosen.isEmpty())
-        cxGrid1DBTableView1->setCurrentIndex(chosen_model->index(0, ChosenCargoModel::NameFirm));
+    cxGrid1DBTableView1->setCurrentIndex(chosen_filter->index(0, ChosenCargoModel::NameFirm));
 }
 
 void TfirmsCargo::updateFooter()
@@ -299,18 +318,24 @@ bool TfirmsCargo::eventFilter(QObject* watched, QEvent* event)
 
 void TfirmsCargo::AddCargoItem(bool ShowWarnings)
 {
-    const QModelIndex current = cxGrid2DBTableView1->currentIndex();
-    if (!current.isValid() || current.row() >= available.size())
+    const QModelIndex current = available_filter->mapToSource(cxGrid2DBTableView1->currentIndex());
+    if (current.isValid())
+        addAvailable(current.row(), ShowWarnings);
+}
+
+void TfirmsCargo::addAvailable(int row, bool showWarnings)
+{
+    if (row < 0 || row >= available.size())
         return;
-    const AvailableConsignee& consignee = available.at(current.row());
+    const AvailableConsignee& consignee = available.at(row);
     if (containsFirm(chosen, consignee.ID_FIRM_CLIENT)) {
-        if (ShowWarnings)
+        if (showWarnings)
             platform::MessageBox::show(this, QStringLiteral("Грузополучатель уже добавлен!"));
         return;
     }
     chosen_model->append(chosenFromAvailable(consignee, P_ID_GOOD_CARGO, P_ED_IZM, cargo_store.defaults()));
-    cxGrid1DBTableView1->setCurrentIndex(
-        chosen_model->index(int(chosen.size()) - 1, ChosenCargoModel::NameFirm));
+    const QModelIndex added = chosen_model->index(int(chosen.size()) - 1, ChosenCargoModel::NameFirm);
+    cxGrid1DBTableView1->setCurrentIndex(chosen_filter->mapFromSource(added));
 }
 
 void TfirmsCargo::btnAddCargoClick()
@@ -321,15 +346,14 @@ void TfirmsCargo::btnAddCargoClick()
 void TfirmsCargo::btnAddAllCargoClick()
 {
     const OverrideCursor wait(Qt::WaitCursor);
-    for (int row = 0; row < available_model->rowCount(); ++row) {
-        cxGrid2DBTableView1->setCurrentIndex(available_model->index(row, 0));
-        AddCargoItem(false);
-    }
+    // Every consignee the exchange offers, whatever the filter row keeps on show.
+    for (int row = 0; row < available.size(); ++row)
+        addAvailable(row, false);
 }
 
 void TfirmsCargo::btnDelCargoClick()
 {
-    const QModelIndex current = cxGrid1DBTableView1->currentIndex();
+    const QModelIndex current = chosen_filter->mapToSource(cxGrid1DBTableView1->currentIndex());
     if (current.isValid())
         chosen_model->removeAt(current.row());
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ChosenCargoModel;
+class ColumnFilterProxy;
 class ConsigneeStore;
 class ConsigneeWorkbooks;
 class QComboBox;
@@ -55,6 +56,8 @@ private:
 
     // Adds the current available consignee; a firm already chosen is told only with warnings.
     void AddCargoItem(bool ShowWarnings);
+    // The same for the available consignee of that row of the exchange's list.
+    void addAvailable(int row, bool showWarnings);
     void btnAddCargoClick();
     void btnAddAllCargoClick();
     void btnDelCargoClick();
@@ -78,6 +81,8 @@ private:
 
     QStandardItemModel* available_model = nullptr;
     ChosenCargoModel* chosen_model = nullptr;
+    ColumnFilterProxy* available_filter = nullptr; // what the filter rows keep of each list
+    ColumnFilterProxy* chosen_filter = nullptr;
     QTableView* cxGrid2DBTableView1 = nullptr; // available consignees
     QTableView* cxGrid1DBTableView1 = nullptr; // chosen consignees
     QLabel* noDataLabel = nullptr;
