@@ -29,7 +29,8 @@ set(HARVELLA_STACKS bidloader updater)
 set(HARVELLA_STACK_bidloader
   "hv_datamodule"                                   # the data module and providers, without windows
   "hv_look"                                         # the program's drawing
-  "hv_entryframes"                                  # the entry form's popup frames and their window
+  "hv_entryframes hv_consignees"                    # the entry form's popup frames and their window; the
+                                                    # consignees of the lots and their window
   "hv_entryform hv_views"                           # the entry form and the views never use each other
   "hv_mainwindow"
 )

@@ -1,11 +1,11 @@
 // Start-up: the process-wide settings and the long-lived windows of the window set.
+#include "bidloader/consignees/firmsCargo_unit.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/ToolBarIcons.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/ProgramStart.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
-#include "bidloader/mainwindow/firmsCargo_unit.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "components/common/WaitCursor.h"
 #include "platform/FormatSettings.h"

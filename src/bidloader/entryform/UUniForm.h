@@ -81,6 +81,13 @@ public:
     bool hasFocusedRow() const;
     // The cell of the focused row in the column with that index; an invalid value without one.
     QVariant focusedCell(int column) const;
+    // The lot of the focused row: the row itself, or the lot of a focused position; invalid without
+    // one.
+    QModelIndex focusedLot() const
+    {
+        const QModelIndex row = focusedRow();
+        return row.parent().isValid() ? row.parent() : row;
+    }
     // The finance source of the focused row (its ID column); empty without one.
     QString focusedFinanceSource() const { return focusedCell(kFinanceIdColumn).toString(); }
     // Brings the main window's send commands up to date a moment later (once, however often asked).

@@ -1,11 +1,12 @@
 #include "bidloader/mainwindow/ProgramStart.h"
 
+#include "bidloader/consignees/ConsigneeStore.h"
+#include "bidloader/consignees/firmsCargo_unit.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/ToolBarIcons.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
-#include "bidloader/mainwindow/firmsCargo_unit.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "components/common/WaitCursor.h"
 #include "platform/FormatSettings.h"
@@ -71,11 +72,22 @@ ProgramWindows::ProgramWindows(const QString& programIniFile)
 ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFactory& makeMainForm)
 {
     m_dataMod = std::make_unique<Tdata_Mod>();
+    m_consignees = std::make_unique<ConsigneeStore>();
     m_mainForm = makeMainForm(m_session, *m_dataMod, programIniFile);
-    m_multySessionsForm = std::make_unique<TMultySessionsForm>();
+    m_multySessionsForm = std::make_unique<TMultySessionsForm>(
+        *m_dataMod, [this](int idSession) { return sendBatchToSession(idSession); });
     m_seekOverSessForm = std::make_unique<TseekOverSess_Form>();
-    m_firmsCargo = std::make_unique<TfirmsCargo>();
+    // Shown over the main window, centred on it.
+    m_firmsCargo = std::make_unique<TfirmsCargo>(*m_consignees, *m_dataMod, m_session, m_mainForm.get());
     m_mainForm->attachCommandWindows(*m_multySessionsForm, *m_seekOverSessForm);
+    m_mainForm->attachConsigneeWindow(*m_firmsCargo);
+}
+
+QString ProgramWindows::sendBatchToSession(int idSession)
+{
+    // The bid-entry form's batch send is not offered yet: no lot goes, nothing is reported.
+    Q_UNUSED(idSession);
+    return {};
 }
 
 ProgramWindows::~ProgramWindows()
@@ -85,5 +97,6 @@ ProgramWindows::~ProgramWindows()
     m_seekOverSessForm.reset();
     m_multySessionsForm.reset();
     m_mainForm.reset();
+    m_consignees.reset();
     m_dataMod.reset();
 }

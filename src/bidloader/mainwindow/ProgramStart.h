@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class ConsigneeStore;
 class TMultySessionsForm;
 class Tdata_Mod;
 class TfirmsCargo;
@@ -35,7 +36,8 @@ int runProgram(int& argc, char* argv[], const std::function<void(Tmain_Form&)>& 
 // The windows that live from start-up to the end of the program, made in their fixed order: the
 // data module, the main window (the program's main window), the batch-send, search and consignee
 // windows. The data module and the main window are handed to the windows that use them, the
-// batch-send and search windows to the main window.
+// batch-send, search and consignee windows to the main window. The consignees chosen for the lots
+// live beside the data module, from start to end.
 class ProgramWindows {
 public:
     using MainFormFactory
@@ -55,12 +57,19 @@ public:
     TMultySessionsForm& multySessionsForm() const { return *m_multySessionsForm; }
     TseekOverSess_Form& seekOverSessForm() const { return *m_seekOverSessForm; }
     TfirmsCargo& firmsCargoForm() const { return *m_firmsCargo; }
+    // The consignees chosen for the lots of the bid-entry forms.
+    ConsigneeStore& consignees() const { return *m_consignees; }
     // The signed-in user, the chosen session and client, as the windows of the set share them.
     const SessionState& session() const { return m_session; }
 
 private:
+    // What the batch-send window's "Подать" does for each ticked session: the batch of the
+    // bid-entry form on show sent to that session; the text of the send comes back.
+    QString sendBatchToSession(int idSession);
+
     SessionState m_session;
     std::unique_ptr<Tdata_Mod> m_dataMod;
+    std::unique_ptr<ConsigneeStore> m_consignees;
     std::unique_ptr<Tmain_Form> m_mainForm;
     std::unique_ptr<TMultySessionsForm> m_multySessionsForm;
     std::unique_ptr<TseekOverSess_Form> m_seekOverSessForm;

@@ -90,6 +90,7 @@ void Tmain_Form::connectCommands()
     connectCommand(commands.helpMenuItem, &Tmain_Form::helpClick);
     connectCommand(commands.aboutMenuItem, &Tmain_Form::aboutClick);
     connectCommand(commands.tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
+    connectCommand(commands.btnFirmsCargoTB, &Tmain_Form::btnFirmsCargoTBClick);
     connectCommand(commands.seekMenuItem, &Tmain_Form::tool_seek_TBClick);
     connectCommand(commands.tool_add_TB, &Tmain_Form::tool_add_TBClick);
     connectCommand(commands.addMenuItem, &Tmain_Form::tool_add_TBClick);

@@ -24,6 +24,7 @@ class TUniArchView;
 class TUniForm;
 class TUniView;
 class Tdata_Mod;
+class TfirmsCargo;
 class TseekOverSess_Form;
 
 // One bid-entry form of the edit page and its goods-group code, which is also its bid type.
@@ -65,6 +66,9 @@ public:
     // The batch-send and search windows of the window set, which the page and session rules hide
     // and reload. A window without them has none to hide.
     void attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSess_Form& search);
+    // The window set's consignee window, which the consignee command shows for a lot of the edit
+    // page. A window without it offers none.
+    void attachConsigneeWindow(TfirmsCargo& consignees) { firmsCargo = &consignees; }
 
     // The bid-entry form of current_form, or none.
     TUniForm* getUniFormObj() const;
@@ -157,6 +161,9 @@ private:
     void Connect_DBClick();
     // Shows the exchange's notices again, at any time after connecting.
     void tbNoticeClick();
+    // The consignees of the focused lot (the edit page's part of the consignee command).
+    void btnFirmsCargoTBClick();
+    void editConsigneesOfFocusedLot();
     void helpClick();
     void aboutClick();
     // Adds a lot, or a position of the focused position's lot, to the bid-entry form on show.
@@ -238,6 +245,7 @@ private:
     // The window set's batch-send and search windows; none until attached.
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
+    TfirmsCargo* firmsCargo = nullptr;
 
     // The page the rules treat as active. While the page-change rules run it is still the page
     // being left.

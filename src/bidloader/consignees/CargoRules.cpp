@@ -1,0 +1,103 @@
+#include "bidloader/consignees/CargoRules.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int kAgencyContract = 21;
+constexpr int kVisitorContract = 14;
+
+// The financing sources of the default box, by its items.
+constexpr int kDefaultFinanceIds[] = { 1, 8 };
+
+bool isSet(const std::optional<int>& flag)
+{
+    return flag && *flag == 1;
+}
+
+} // namespace
+
+const QList<ContractKind>& contractKinds()
+{
+    static const QList<ContractKind> kinds { { kAgencyContract, QStringLiteral("Договор поручения") },
+        { kVisitorContract, QStringLiteral("Посетитель торгов") } };
+    return kinds;
+}
+
+const QStringList& ConsigneeDefaults::financeItems()
+{
+    static const QStringList items { QStringLiteral("Собственные средства"),
+        QStringLiteral("Государственная закупка") };
+    return items;
+}
+
+QList<ContractKind> offeredContractKinds(const CargoRecord& consignee)
+{
+    QList<ContractKind> offered;
+    if (isSet(consignee.IS_AGENCY_OK))
+        offered.append(contractKinds().at(0));
+    if (isSet(consignee.IS_VISITOR_OK))
+        offered.append(contractKinds().at(1));
+    return offered;
+}
+
+void applyDefaultContract(CargoRecord& consignee, const ConsigneeDefaults& defaults)
+{
+    if (defaults.contract < 0 || defaults.contract >= contractKinds().size())
+        return;
+    const ContractKind& kind = contractKinds().at(defaults.contract);
+    for (const ContractKind& offered : offeredContractKinds(consignee)) {
+        if (offered.code == kind.code) {
+            consignee.NAME_DOC = kind.text;
+            consignee.ID_DOC = kind.code;
+        }
+    }
+}
+
+CargoRecord chosenFromAvailable(
+    const AvailableConsignee& available, int lotId, const QString& unit, const ConsigneeDefaults& defaults)
+{
+    CargoRecord chosen;
+    chosen.ID_FIRM = available.ID_FIRM_CLIENT;
+    chosen.NAME_FIRM = available.CLIENT_NAME;
+    chosen.ID_GOOD = lotId;
+    chosen.IS_AGENCY_OK = available.IS_AGENCY;
+    chosen.IS_VISITOR_OK = available.IS_VISITOR;
+    chosen.Row_num = available.Row_Num;
+    chosen.REG_NUMBER = available.REG_NUMBER;
+    chosen.ed_izm = unit;
+    if (defaults.finance >= 0 && defaults.finance < int(std::size(kDefaultFinanceIds)))
+        chosen.ID_FIN = kDefaultFinanceIds[defaults.finance];
+    applyDefaultContract(chosen, defaults);
+    return chosen;
+}
+
+bool containsFirm(const QList<CargoRecord>& consignees, int firmId)
+{
+    return std::any_of(consignees.begin(), consignees.end(),
+        [firmId](const CargoRecord& consignee) { return consignee.ID_FIRM == firmId; });
+}
+
+QString CheckSelectedCargo(const QList<CargoRecord>& consignees)
+{
+    for (const CargoRecord& consignee : consignees) {
+        // Each failing check replaces the message of an earlier one: the last names the problem.
+        QString message;
+        // A volume may be any positive amount: fractions are what the four decimals of the volume
+        // are for.
+        if (!consignee.CARGO_VALUE || *consignee.CARGO_VALUE == 0)
+            message = QStringLiteral("Не заполнен объем");
+        else if (*consignee.CARGO_VALUE < 0)
+            message = QStringLiteral("Некорректно заполнен объем");
+        if (consignee.LOCATION.isEmpty())
+            message = QStringLiteral("Не заполнен адрес");
+        if (!consignee.ID_FIN)
+            message = QStringLiteral("Не заполнен Источник финансирования");
+        if (consignee.NAME_DOC.isEmpty())
+            message = QStringLiteral("Не заполнен Вид документа");
+        if (!message.isEmpty())
+            return message + QStringLiteral(" для грузополучателя - ") + consignee.NAME_FIRM;
+    }
+    return {};
+}

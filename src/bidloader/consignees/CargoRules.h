@@ -1,0 +1,48 @@
+#pragma once
+
+#include "bidloader/consignees/AvailableConsignee.h"
+#include "bidloader/consignees/CargoRecord.h"
+
+#include <QList>
+#include <QString>
+
+// The kinds of contract under which a consignee may receive the goods.
+struct ContractKind {
+    int code = 0;
+    QString text;
+};
+
+// "Договор поручения" (21) and "Посетитель торгов" (14), in the order the default box lists them.
+const QList<ContractKind>& contractKinds();
+
+// The defaults the consignee window offers for every consignee added to a lot: the item shown in
+// each default box, -1 when the box is empty. They outlive the window's openings.
+struct ConsigneeDefaults {
+    // "Собственные средства", "Государственная закупка".
+    static const QStringList& financeItems();
+    int finance = -1;
+    // The texts of contractKinds().
+    int contract = -1;
+};
+
+// The contract kinds a consignee may take, by its flags: "Договор поручения" when IS_AGENCY_OK is 1,
+// "Посетитель торгов" when IS_VISITOR_OK is 1.
+QList<ContractKind> offeredContractKinds(const CargoRecord& consignee);
+
+// A consignee given a new contract-kind list: when the default contract box shows a kind the
+// consignee may take, that kind becomes its contract kind.
+void applyDefaultContract(CargoRecord& consignee, const ConsigneeDefaults& defaults);
+
+// The chosen consignee made of an available one for the lot `lotId` with the unit `unit`: its
+// financing source from the default box (1 "Собственные средства", 8 "Государственная закупка"),
+// its contract kind as applyDefaultContract sets it.
+CargoRecord chosenFromAvailable(
+    const AvailableConsignee& available, int lotId, const QString& unit, const ConsigneeDefaults& defaults);
+
+// Whether a consignee of that firm is among the list.
+bool containsFirm(const QList<CargoRecord>& consignees, int firmId);
+
+// The check of a lot's list before it is kept: the message about the first consignee that is not
+// filled in properly (the last of its failing checks, then " для грузополучателя - " and its name),
+// or an empty text when every consignee passes.
+QString CheckSelectedCargo(const QList<CargoRecord>& consignees);

@@ -1,8 +1,0 @@
-#include "bidloader/mainwindow/firmsCargo_unit.h"
-
-TfirmsCargo::TfirmsCargo(QWidget* parent)
-    : QDialog(parent)
-{
-    setObjectName(QStringLiteral("firmsCargo"));
-    setWindowTitle(QStringLiteral("Грузополучатели"));
-}

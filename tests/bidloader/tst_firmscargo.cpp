@@ -1,0 +1,309 @@
+// The consignee window driven as a user drives it, against the fake exchange's consignees of
+// broker firm 2: adding and removing consignees, the defaults, the check before the list is kept,
+// and what "Сохранить" and "Отмена" return and leave in the store.
+#include "support/TestMain.h"
+
+#include "DataModExchange.h"
+
+#include "bidloader/consignees/ConsigneeStore.h"
+#include "bidloader/consignees/firmsCargo_unit.h"
+#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/datamodule/data_Unit.h"
+#include "fakes/exchange/ExchangeFixture.h"
+#include "fakes/exchange/FakeExchange.h"
+#include "platform/Settings.h"
+#include "soap/SoapError.h"
+#include "support/MessageBoxScript.h"
+#include "support/ModalDialogDriver.h"
+#include "support/NamedChild.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include <memory>
+
+using testsupport::ModalDialogDriver;
+using testsupport::named;
+
+namespace {
+
+// Columns of the chosen-consignee grid.
+enum ChosenColumn { NameFirm = 0, CargoValue = 1, EdIzm = 2, Location = 3, IdFin = 4, NameDoc = 5 };
+
+constexpr int kLot = 41;
+
+QWidget* openEditor(QTableView* view, int row, int column)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    return view->indexWidget(index);
+}
+
+// Types into a cell of the chosen grid and leaves it with Return.
+void typeInto(QTableView* view, int row, int column, const QString& text)
+{
+    QWidget* editor = openEditor(view, row, column);
+    QVERIFY(editor);
+    QLineEdit* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        line = editor->findChild<QLineEdit*>();
+    QVERIFY(line);
+    line->selectAll();
+    // Keys for what a key can type here; Cyrillic goes in as the input method would put it.
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(line, text);
+    else
+        line->insert(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!view->indexWidget(view->model()->index(row, column)));
+}
+
+// Picks an entry of a drop-down cell of the chosen grid; returns the entries it offered.
+QStringList chooseIn(QTableView* view, int row, int column, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(openEditor(view, row, column));
+    if (!combo)
+        return { QStringLiteral("<no drop-down>") };
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    combo->setCurrentIndex(combo->findText(text));
+    QTest::keyClick(combo, Qt::Key_Return);
+    const QModelIndex index = view->model()->index(row, column);
+    if (!QTest::qWaitFor([&] { return !view->indexWidget(index); }))
+        entries << QStringLiteral("<editor left open>");
+    return entries;
+}
+
+QString cellText(QTableView* view, int row, int column)
+{
+    return view->model()->index(row, column).data().toString();
+}
+
+void selectAvailable(QTableView* view, int row)
+{
+    view->setCurrentIndex(view->model()->index(row, 0));
+}
+
+} // namespace
+
+class TestFirmsCargo : public QObject {
+    Q_OBJECT
+
+    fakeexchange::ExchangeFixture m_fake { QStringLiteral("datamodule-test.json") };
+    std::unique_ptr<Tdata_Mod> m_dataMod;
+    std::unique_ptr<ConsigneeStore> m_store;
+    std::unique_ptr<TfirmsCargo> m_window;
+    SessionState m_session;
+
+    std::optional<QList<CargoRecord>> show(const std::function<void(QDialog*)>& asUser)
+    {
+        auto driver = ModalDialogDriver::of<QDialog>(QStringLiteral("firmsCargo"), asUser);
+        const auto result
+            = m_window->ShowForLot(kLot, QStringLiteral("т"), QStringLiteral("21.12.2026 10:00"));
+        [&] { QVERIFY(driver.done()); }();
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        m_fake.start();
+        m_session.id_firm = 2;
+        m_session.id_trader = 77;
+    }
+
+    void init()
+    {
+        m_dataMod = freshDataModuleAt(m_fake);
+        // The goods group's financing sources, as the bid-entry form loads them.
+        m_dataMod->getFinance(4,
+            { QStringLiteral("Собственные средства"), QStringLiteral("1"),
+                QStringLiteral("Государственная закупка"), QStringLiteral("8") });
+        m_store = std::make_unique<ConsigneeStore>();
+        m_window = std::make_unique<TfirmsCargo>(*m_store, *m_dataMod, m_session);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_store.reset();
+        m_dataMod.reset();
+        HV_VERIFY_NO_WINDOWS_LEFT();
+    }
+
+    void addRemoveCheckAndSave()
+    {
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok, 2);
+        const auto result = show([&](QDialog* window) {
+            auto* available = named<QTableView>(*window, "cxGrid2DBTableView1");
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            QCOMPARE(available->model()->rowCount(), 4);
+            QVERIFY(named<QLabel>(*window, "noDataLabel")->isVisible());
+            QCOMPARE(named<QLabel>(*window, "noDataLabel")->text(), QStringLiteral("<Нет данных>"));
+            QVERIFY(!named<QPushButton>(*window, "BtnSaveExcel")->isEnabled());
+
+            named<QComboBox>(*window, "cbbDefaultFinance")->setCurrentIndex(0);
+            named<QComboBox>(*window, "cbbDefaultDoc")->setCurrentIndex(1); // "Посетитель торгов"
+
+            // The bakery may take neither contract kind.
+            selectAvailable(available, 0);
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 1);
+            QVERIFY(!named<QLabel>(*window, "noDataLabel")->isVisible());
+            QCOMPARE(cellText(chosen, 0, IdFin), QStringLiteral("Собственные средства"));
+            QCOMPARE(cellText(chosen, 0, NameDoc), QString());
+            QCOMPARE(cellText(chosen, 0, EdIzm), QStringLiteral("т"));
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 1);
+
+            // Adding all skips the bakery without a word.
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddAllCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 4);
+            QCOMPARE(cellText(chosen, 1, NameDoc), QString()); // agency only
+            QCOMPARE(cellText(chosen, 2, NameDoc), QStringLiteral("Посетитель торгов"));
+            QCOMPARE(cellText(chosen, 3, NameDoc), QStringLiteral("Посетитель торгов"));
+
+            chosen->setCurrentIndex(chosen->model()->index(0, NameFirm));
+            QTest::mouseClick(named<QToolButton>(*window, "btnDelCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 3);
+            QCOMPARE(cellText(chosen, 0, NameFirm), QStringLiteral("КУП «Комбинат питания»"));
+
+            // Nothing but the financing source is filled: the check names the contract kind.
+            QTest::mouseClick(named<QPushButton>(*window, "BtnSaveCargo"), Qt::LeftButton);
+            QVERIFY(window->isVisible());
+
+            typeInto(chosen, 0, CargoValue, QStringLiteral("12,5"));
+            typeInto(chosen, 0, Location, QStringLiteral("г. Гродно, пр. Космонавтов, 12"));
+            QCOMPARE(chooseIn(chosen, 0, NameDoc, QStringLiteral("Договор поручения")),
+                QStringList { QStringLiteral("Договор поручения") });
+            QCOMPARE(chooseIn(chosen, 0, IdFin, QStringLiteral("Государственная закупка")),
+                QStringList(
+                    { QStringLiteral("Собственные средства"), QStringLiteral("Государственная закупка") }));
+            QCOMPARE(chooseIn(chosen, 2, NameDoc, QStringLiteral("Договор поручения")),
+                QStringList({ QStringLiteral("Договор поручения"), QStringLiteral("Посетитель торгов") }));
+            for (int row : { 1, 2 }) {
+                typeInto(chosen, row, CargoValue, QStringLiteral("1000,25"));
+                typeInto(chosen, row, Location, QStringLiteral("Склад %1").arg(row));
+            }
+            QCOMPARE(cellText(chosen, 0, CargoValue), QStringLiteral("12,5"));
+            QCOMPARE(cellText(chosen, 1, CargoValue), QStringLiteral("1 000,25"));
+            QCOMPARE(named<QLabel>(*window, "cargoSumLabel")->text(), QStringLiteral("2 013"));
+            QCOMPARE(named<QLabel>(*window, "cargoCountLabel")->text(), QStringLiteral("3"));
+            QTest::mouseClick(named<QPushButton>(*window, "BtnSaveCargo"), Qt::LeftButton);
+        });
+        QCOMPARE(boxes.texts(),
+            QStringList({ QStringLiteral("Грузополучатель уже добавлен!"),
+                QStringLiteral("Не заполнен Вид документа для грузополучателя - КУП «Комбинат питания»") }));
+        QVERIFY(result);
+        QCOMPARE(result->size(), 3);
+        QCOMPARE(m_store->lot(kLot), *result);
+        QCOMPARE(m_store->CreateCargoWStrArray(kLot, 1234),
+            QStringList({ "602", "12,5", "г. Гродно, пр. Космонавтов, 12", "8", "21", "1234", //
+                "603", "1000,25", "Склад 1", "1", "14", "1234", //
+                "604", "1000,25", "Склад 2", "1", "21", "1234" }));
+        // The defaults stay for the next opening.
+        QCOMPARE(m_store->defaults().finance, 0);
+        QCOMPARE(m_store->defaults().contract, 1);
+    }
+
+    void cancelLeavesTheLotAsItWas()
+    {
+        CargoRecord kept;
+        kept.ID_FIRM = 603;
+        kept.NAME_FIRM = QStringLiteral("ЧТУП «Агроторг»");
+        kept.CARGO_VALUE = 5;
+        kept.LOCATION = QStringLiteral("Брест");
+        kept.ID_DOC = 14;
+        kept.NAME_DOC = QStringLiteral("Посетитель торгов");
+        m_store->replaceLot(kLot, { kept });
+        const auto result = show([&](QDialog* window) {
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            QCOMPARE(chosen->model()->rowCount(), 1);
+            QTest::mouseClick(named<QToolButton>(*window, "btnDelAllCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 0);
+            selectAvailable(named<QTableView>(*window, "cxGrid2DBTableView1"), 3);
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            QTest::mouseClick(named<QPushButton>(*window, "BtnCancel"), Qt::LeftButton);
+        });
+        QVERIFY(!result);
+        const QList<CargoRecord> lot = m_store->lot(kLot);
+        QCOMPARE(lot.size(), 1);
+        QCOMPARE(lot.at(0).ID_FIRM, 603);
+        // Opening gave the consignees the lot's unit.
+        QCOMPARE(lot.at(0).ed_izm, QStringLiteral("т"));
+
+        // A consignee whose financing source is empty still fails when the window opens again.
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(platform::MsgResult::Ok);
+        show([&](QDialog* window) {
+            QTest::mouseClick(named<QPushButton>(*window, "BtnSaveCargo"), Qt::LeftButton);
+            QVERIFY(window->isVisible());
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        QCOMPARE(boxes.texts(),
+            QStringList { QStringLiteral(
+                "Не заполнен Источник финансирования для грузополучателя - ЧТУП «Агроторг»") });
+    }
+
+    void filterRowsKeepTheMatchingConsignees()
+    {
+        const auto result = show([&](QDialog* window) {
+            auto* available = named<QTableView>(*window, "cxGrid2DBTableView1");
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            // The registration number, without regard to case.
+            QTest::keyClicks(named<QLineEdit>(*window, "availableFilter_1"), QStringLiteral("ab6"));
+            QCOMPARE(available->model()->rowCount(), 1);
+            selectAvailable(available, 0);
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            QCOMPARE(cellText(chosen, 0, NameFirm), QStringLiteral("ЧТУП «Агроторг»"));
+            // Adding all takes every offered consignee, whatever the filter shows.
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddAllCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 4);
+
+            named<QLineEdit>(*window, "chosenFilter_0")->insert(QStringLiteral("ооо"));
+            QCOMPARE(chosen->model()->rowCount(), 1);
+            QCOMPARE(cellText(chosen, 0, NameFirm), QStringLiteral("СООО «Продимпорт»"));
+            chosen->setCurrentIndex(chosen->model()->index(0, NameFirm));
+            QTest::mouseClick(named<QToolButton>(*window, "btnDelCargo"), Qt::LeftButton);
+            named<QLineEdit>(*window, "chosenFilter_0")->clear();
+            QCOMPARE(chosen->model()->rowCount(), 3);
+            QTest::mouseClick(named<QPushButton>(*window, "BtnCancel"), Qt::LeftButton);
+        });
+        QVERIFY(!result);
+    }
+
+    void defaultBoxesEmptyWithDelete()
+    {
+        show([&](QDialog* window) {
+            auto* finance = named<QComboBox>(*window, "cbbDefaultFinance");
+            finance->setCurrentIndex(1);
+            QTest::keyClick(finance, Qt::Key_Delete);
+            QCOMPARE(finance->currentIndex(), -1);
+            QTest::mouseClick(named<QPushButton>(*window, "BtnCancel"), Qt::LeftButton);
+        });
+        QCOMPARE(m_store->defaults().finance, -1);
+    }
+
+    void exchangeFailureShowsNoWindow()
+    {
+        m_dataMod->setLoaderAddress(QUrl(QStringLiteral("http://127.0.0.1:1/soap/Idorv_Loader")));
+        QVERIFY_THROWS_EXCEPTION(soap::SoapError,
+            m_window->ShowForLot(kLot, QStringLiteral("т"), QStringLiteral("21.12.2026 10:00")));
+        QVERIFY(!m_window->isVisible());
+    }
+};
+
+HV_TEST_MAIN(TestFirmsCargo)
+#include "tst_firmscargo.moc"
