@@ -1,6 +1,7 @@
 #include "bidloader/consignees/CargoRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -84,11 +85,12 @@ QString CheckSelectedCargo(const QList<CargoRecord>& consignees)
     for (const CargoRecord& consignee : consignees) {
         // Each failing check replaces the message of an earlier one: the last names the problem.
         QString message;
-        // A volume may be any positive amount: fractions are what the four decimals of the volume
-        // are for.
-        if (!consignee.CARGO_VALUE || *consignee.CARGO_VALUE == 0)
+        // The exchange counts a consignee's volume in whole units: it is judged rounded, halves
+        // to even, so a volume under half a unit counts as not filled.
+        const double whole = consignee.CARGO_VALUE ? std::nearbyint(*consignee.CARGO_VALUE) : 0.0;
+        if (whole == 0)
             message = QStringLiteral("Не заполнен объем");
-        else if (*consignee.CARGO_VALUE < 0)
+        else if (whole < 0)
             message = QStringLiteral("Некорректно заполнен объем");
         if (consignee.LOCATION.isEmpty())
             message = QStringLiteral("Не заполнен адрес");
