@@ -386,8 +386,6 @@ private slots:
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("frame");
-        QTest::newRow("payment terms") << "usl_opl"
-                                       << "TUslOplIntrnlNew";
         QTest::newRow("delivery period") << "delivery_period"
                                          << "TdeliveryPeriod";
     }

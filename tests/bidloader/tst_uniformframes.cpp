@@ -1,9 +1,11 @@
 // The bid-entry form's frames against the fake exchange's template: one per popup kind, made with
-// the form, each hosted by the popup of its cells; and the stand-in frames' store on its own.
+// the form, each hosted by the popup of its cells; and the stand-in frames' store on its own. The
+// payment-terms frame has tests of its own.
 #include "UniFormFixture.h"
 
 #include "bidloader/entryform/UniEditorsPopup.h"
 #include "bidloader/entryform/frames/StandInFrame.h"
+#include "bidloader/entryform/frames/UslOplUnitNew.h"
 #include "support/TestMain.h"
 
 #include <QLabel>
@@ -48,8 +50,6 @@ private slots:
         QTest::addColumn<QString>("frameClass");
         QTest::newRow("delivery period") << EditorKind::DeliveryPeriod << "uslPost"
                                          << "TdeliveryPeriod";
-        QTest::newRow("payment terms") << EditorKind::PaymentTerms << "uslOpl"
-                                       << "TUslOplIntrnlNew";
         QTest::newRow("addresses and volumes") << EditorKind::Volume << "addrVol"
                                                << "TAddrVolumeUnit";
     }
@@ -69,10 +69,19 @@ private slots:
         QVERIFY(!f.lotFrame(EditorKind::Text));
     }
 
+    void paymentTermsAreTheirOwnFrame()
+    {
+        TUniForm& f = m_x.make();
+        LotFrame* frame = f.lotFrame(EditorKind::PaymentTerms);
+        QVERIFY(qobject_cast<TUslOplIntrnlNew*>(frame));
+        QCOMPARE(frame->objectName(), QStringLiteral("uslOpl"));
+        QVERIFY(!frame->isVisible());
+        QVERIFY(!frame->findChild<QLabel*>(QStringLiteral("FrameName")));
+    }
+
     void savedTextReachesThePopupCell_data()
     {
         QTest::addColumn<QString>("column");
-        QTest::newRow("payment terms") << "usl_opl";
         QTest::newRow("delivery period") << "delivery_period";
     }
 

@@ -110,6 +110,7 @@ void TUniForm::BuildColumnsFromTemplate()
         typed_text_allowed.append(column.readOnly);
     lot_rows = new LotRowsModel(std::move(columns), this);
     connect(lot_rows, &LotRowsModel::lotCountChanged, this, &TUniForm::reportLotCount);
+    followLotRemovals();
     entry_rules = new EntryRules(*this, *lot_rows, session_state);
     cxTreeList1->setModel(lot_rows);
     applyColumns();
@@ -299,7 +300,9 @@ QModelIndex TUniForm::addLot()
     if (!lot_rows)
         return {};
     const QModelIndex lot = lot_rows->addLot();
-    setCell(lot, u"id_good", UniCell::of(addNodeCount()));
+    const int lotKey = addNodeCount();
+    setCell(lot, u"id_good", UniCell::of(lotKey));
+    addLotRecords(lotKey);
     focusRow(lot);
     return lot;
 }
