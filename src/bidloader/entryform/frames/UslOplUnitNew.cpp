@@ -6,6 +6,7 @@
 #include "dataset/ClientDataSet.h"
 #include "platform/gui/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -77,6 +78,8 @@ void fillList(QComboBox& box, const dataset::ClientDataSet& rows, QStringView ke
     for (int row = 0; row < rows.recordCount(); ++row)
         box.addItem(rows.valueAt(row, shownField).toString(), rows.valueAt(row, keyField));
     box.setCurrentIndex(box.count() > 0 ? 0 : -1);
+    // The exchange's texts are long; the open list shows them whole.
+    box.view()->setMinimumWidth(box.view()->sizeHintForColumn(0));
 }
 
 // Shows the option of that identifier; the choice stays as it is when the list does not offer it.
