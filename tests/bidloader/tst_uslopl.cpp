@@ -542,6 +542,35 @@ private slots:
         QVERIFY(!frame().window()->isVisible());
         QVERIFY(cellValue(lot).isUnset());
     }
+
+    // The moments failing to come while a volume is chosen: the user is told, the frame stays open
+    // and nothing is stored.
+    void exchangeFailureInAChoiceKeepsTheFrameOpen()
+    {
+        const QModelIndex lot = form().addLot();
+        QVERIFY(open(lot));
+        m_x.fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+            QStringLiteral("usl_opl_moment_OP"),
+            QJsonObject { { "once", true },
+                { "fault",
+                    QJsonObject { { "kind", "soapFault" }, { "code", "SOAP-ENV:Server" },
+                        { "string", "Моменты оплаты недоступны" } } } });
+        {
+            testsupport::MessageBoxScript boxes;
+            boxes.answer(platform::MsgResult::Ok);
+            choose("cxLookupComboBox1", QStringLiteral("за весь объём товара"));
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
+            QVERIFY(boxes.texts().first().contains(QStringLiteral("Моменты оплаты недоступны")));
+        }
+        QVERIFY(isOpen(lot));
+        choose("cxLookupComboBox1", QStringLiteral("за каждую партию товара"));
+        QCOMPARE(control<QComboBox>("cxLookupComboBox2")->count(), 4);
+        press("Button2");
+        QTRY_VERIFY(!editorOf(lot));
+        QCOMPARE(wireOf(lot), noTerms());
+        QVERIFY(cellValue(lot).isUnset());
+    }
 };
 
 HV_TEST_MAIN(TestUslOpl)
