@@ -1,6 +1,7 @@
-// The rules the session state answers for every window: the session type 4 and the finance source
-// that offers the consignee command.
+// The rules the session state answers for every window: the session type 4, the finance source
+// that offers the consignee command and the day the session starts.
 #include "bidloader/datamodule/SessionState.h"
+#include "platform/Error.h"
 #include "support/TestMain.h"
 
 class TestSessionState : public QObject {
@@ -59,6 +60,31 @@ private slots:
         SessionState state;
         state.iIsVirtualClient = virtualClient;
         QCOMPARE(state.offersConsignees(financeSource), offered);
+    }
+
+    void sessionStartDate_data()
+    {
+        QTest::addColumn<QString>("timeBegin");
+        QTest::addColumn<QDate>("start");
+        QTest::newRow("date and time") << "21.12.2026 10:00" << QDate(2026, 12, 21);
+        QTest::newRow("date alone") << "01.02.2027" << QDate(2027, 2, 1);
+        QTest::newRow("no session") << "" << QDate();
+    }
+
+    void sessionStartDate()
+    {
+        QFETCH(QString, timeBegin);
+        QFETCH(QDate, start);
+        SessionState state;
+        state.time_begin = timeBegin;
+        QCOMPARE(state.sessionStartDate(), start);
+    }
+
+    void sessionStartThatIsNoDateIsAFailure()
+    {
+        SessionState state;
+        state.time_begin = QStringLiteral("2026-12-21 10:00");
+        QVERIFY_THROWS_EXCEPTION(platform::Error, state.sessionStartDate());
     }
 };
 

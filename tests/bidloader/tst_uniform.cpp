@@ -382,28 +382,6 @@ private slots:
         QVERIFY(!m_x.openEditor(at(lot, "NOTE_LABEL"))); // a label has no editor
     }
 
-    void popupKindsOpenTheirFrames_data()
-    {
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QString>("frame");
-        QTest::newRow("payment terms") << "usl_opl"
-                                       << "TUslOplIntrnlNew";
-    }
-
-    void popupKindsOpenTheirFrames()
-    {
-        QFETCH(QString, column);
-        QFETCH(QString, frame);
-        TUniForm& f = m_x.make();
-        const QModelIndex lot = f.addLot();
-        auto* editor = qobject_cast<FramePopupEditor*>(m_x.openEditor(at(lot, column)));
-        QVERIFY(editor);
-        QVERIFY(editor->isReadOnly());
-        QTRY_VERIFY(editor->popup()->isVisible());
-        QCOMPARE(editor->popup()->findChild<QLabel*>(QStringLiteral("FrameName"))->text(), frame);
-        editor->popup()->hide();
-    }
-
     // The delivery period and a base good's volume in address deals are typed into their cells until
     // their frames are built.
     void framesNotBuiltYetAreTypedInPlainEditors_data()

@@ -1,9 +1,10 @@
 // The bid-entry form's frames against the fake exchange's template: one per popup kind, made with
-// the form, each hosted by the popup of its cells; and the stand-in frames' store on its own.
+// the form, each hosted by the popup of its cells; and the stand-in frames' store on its own. The
+// payment-terms frame has tests of its own.
 #include "UniFormFixture.h"
 
-#include "bidloader/entryform/UniEditorsPopup.h"
 #include "bidloader/entryform/frames/StandInFrame.h"
+#include "bidloader/entryform/frames/UslOplUnitNew.h"
 #include "support/TestMain.h"
 
 #include <QLabel>
@@ -23,19 +24,6 @@ private:
     TUniForm& form() { return *m_x.form; }
     QModelIndex at(const QModelIndex& row, const QString& column) const { return m_x.at(row, column); }
 
-    // Opens the cell's frame, types `text` and presses the frame's button `button`; waits until the
-    // editor is gone.
-    void editInFrame(const QModelIndex& cell, const QString& text, const char* button)
-    {
-        auto* editor = qobject_cast<FramePopupEditor*>(m_x.openEditor(cell));
-        QVERIFY(editor);
-        QTRY_VERIFY(editor->popup()->isVisible());
-        auto* typed = named<QLineEdit>(*editor->popup(), "StandInText");
-        typed->setText(text);
-        QTest::mouseClick(named<QPushButton>(*editor->popup(), button), Qt::LeftButton);
-        QTRY_VERIFY(!m_x.rows()->indexWidget(cell));
-    }
-
 private slots:
     void initTestCase() { m_x.start(); }
     void init() { m_x.setUp(); }
@@ -48,8 +36,6 @@ private slots:
         QTest::addColumn<QString>("frameClass");
         QTest::newRow("delivery period") << EditorKind::DeliveryPeriod << "uslPost"
                                          << "TdeliveryPeriod";
-        QTest::newRow("payment terms") << EditorKind::PaymentTerms << "uslOpl"
-                                       << "TUslOplIntrnlNew";
         QTest::newRow("addresses and volumes") << EditorKind::Volume << "addrVol"
                                                << "TAddrVolumeUnit";
     }
@@ -69,25 +55,14 @@ private slots:
         QVERIFY(!f.lotFrame(EditorKind::Text));
     }
 
-    void savedTextReachesThePopupCell_data()
+    void paymentTermsAreTheirOwnFrame()
     {
-        QTest::addColumn<QString>("column");
-        QTest::newRow("payment terms") << "usl_opl";
-    }
-
-    void savedTextReachesThePopupCell()
-    {
-        QFETCH(QString, column);
         TUniForm& f = m_x.make();
-        const QModelIndex lot = f.addLot();
-        editInFrame(at(lot, column), QStringLiteral("не сохранять"), "CancelButton");
-        QVERIFY(f.cell(lot, column).isUnset());
-        editInFrame(at(lot, column), QStringLiteral("  100% предоплата "), "SaveButton");
-        QCOMPARE(m_x.text(lot, column), QStringLiteral("100% предоплата"));
-        const int lotKey = f.cell(lot, u"id_good").value().toInt();
-        const auto* frame
-            = static_cast<const StandInFrame*>(f.lotFrame(f.model()->column(at(lot, column).column())->kind));
-        QCOMPARE(frame->savedText(lotKey), QStringLiteral("100% предоплата"));
+        LotFrame* frame = f.lotFrame(EditorKind::PaymentTerms);
+        QVERIFY(qobject_cast<TUslOplIntrnlNew*>(frame));
+        QCOMPARE(frame->objectName(), QStringLiteral("uslOpl"));
+        QVERIFY(!frame->isVisible());
+        QVERIFY(!frame->findChild<QLabel*>(QStringLiteral("FrameName")));
     }
 
     void positionsEditTheirLotsRecord()

@@ -1,5 +1,7 @@
 #include "bidloader/datamodule/SessionState.h"
 
+#include "platform/Error.h"
+
 namespace {
 
 constexpr int kConsigneeSessionType = 4;
@@ -16,4 +18,15 @@ bool SessionState::isType4(const QVariant& sessionType)
 bool SessionState::offersConsignees(const QString& financeSource) const
 {
     return financeSource.trimmed() == kConsigneeFinanceSource && iIsVirtualClient == 1;
+}
+
+QDate SessionState::sessionStartDate() const
+{
+    const QString day = time_begin.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (day.isEmpty())
+        return {};
+    const QDate start = QDate::fromString(day, QStringLiteral("dd.MM.yyyy"));
+    if (!start.isValid())
+        throw platform::Error(QStringLiteral("The session's start \"%1\" is not a date").arg(time_begin));
+    return start;
 }

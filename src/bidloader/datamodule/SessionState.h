@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +28,7 @@ struct SessionState {
     int IS_POSSIBILITY_ADDRESS_DEALS = 0;
     QVariant vPriceStepPercent;
     QVariant vTypeSession; // "id_session_type"; Null before a session is chosen
+    QString time_begin; // the session's start as the session panel shows it: "dd.mm.yyyy", maybe a time
 
     // The broker's chosen client.
     QString reg_number_client;
@@ -44,6 +46,10 @@ struct SessionState {
     bool inAddressDealStage() const { return id_session_stage == kAddressDealStage; }
     // The consignee command is offered for a row paid from the finance source 17 of a virtual client.
     bool offersConsignees(const QString& financeSource) const;
+    // The day the chosen session starts: time_begin up to its first blank, read as "dd.mm.yyyy". Null
+    // when there is no start, so that no date is before it; a start that is not such a date throws
+    // platform::Error.
+    QDate sessionStartDate() const;
     // The chosen session's number as the session panel shows it; empty before a choice.
     QString sessionNumberText() const { return id_session ? QString::number(id_session) : QString(); }
 };

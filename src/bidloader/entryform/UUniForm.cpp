@@ -113,6 +113,7 @@ void TUniForm::BuildColumnsFromTemplate()
         typed_text_allowed.append(column.readOnly);
     lot_rows = new LotRowsModel(std::move(columns), this);
     connect(lot_rows, &LotRowsModel::lotCountChanged, this, &TUniForm::reportLotCount);
+    followLotRemovals();
     entry_rules = new EntryRules(*this, *lot_rows, session_state);
     cxTreeList1->setModel(lot_rows);
     applyColumns();
@@ -307,7 +308,7 @@ QModelIndex TUniForm::addLot()
     const QModelIndex lot = lot_rows->addLot();
     const int lotKey = addNodeCount();
     setCell(lot, u"id_good", UniCell::of(lotKey));
-    uslOpl->addLot(lotKey);
+    addLotRecords(lotKey);
     focusRow(lot);
     return lot;
 }

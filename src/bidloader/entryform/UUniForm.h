@@ -164,6 +164,11 @@ private:
     void buildPopupMenu();
     void followRows();
     void createFrames();
+    QList<LotFrame*> lotFrames() const;
+    // Gives a new lot its record in every frame (its payment terms, for one); a lot taken out of the
+    // table takes its records with it.
+    void addLotRecords(int lotKey);
+    void followLotRemovals();
     void BuildColumnsFromTemplate();
     void applyColumns();
     void readAnalog();

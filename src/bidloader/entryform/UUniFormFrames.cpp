@@ -3,7 +3,9 @@
 #include "bidloader/entryform/UUniForm.h"
 
 #include "bidloader/entryform/EntryRules.h"
+#include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/frames/StandInFrame.h"
+#include "bidloader/entryform/frames/UslOplUnitNew.h"
 
 void TUniForm::createFrames()
 {
@@ -14,7 +16,10 @@ void TUniForm::createFrames()
         return frame;
     };
     uslPost = make("uslPost", QStringLiteral("TdeliveryPeriod"), StandInFrame::CellWrite::Text);
-    uslOpl = make("uslOpl", QStringLiteral("TUslOplIntrnlNew"), StandInFrame::CellWrite::Text);
+    // The moment lists of the payment terms are asked for as bid type 6, whatever the goods group.
+    uslOpl = new TUslOplIntrnlNew(data_mod, session_state, 6, this);
+    uslOpl->setObjectName(QStringLiteral("uslOpl"));
+    uslOpl->hide();
     // The addresses-and-volumes frame writes the lot's volumes into the rows itself.
     addrVol = make("addrVol", QStringLiteral("TAddrVolumeUnit"), StandInFrame::CellWrite::None);
 }
@@ -46,4 +51,32 @@ LotFrameTarget TUniForm::lotFrameFor(const QModelIndex& at) const
         key = cell(row.parent(), u"id_good");
     target.lotKey = key.value().toInt();
     return target;
+}
+
+QList<LotFrame*> TUniForm::lotFrames() const
+{
+    return { uslPost, uslOpl, addrVol };
+}
+
+void TUniForm::addLotRecords(int lotKey)
+{
+    for (LotFrame* frame : lotFrames())
+        frame->addLot(lotKey);
+}
+
+void TUniForm::followLotRemovals()
+{
+    // Whatever takes a lot out of the table takes its records in the frames with it.
+    connect(lot_rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex& parent, int first, int last) {
+            if (parent.isValid())
+                return;
+            for (int lot = first; lot <= last; ++lot) {
+                const UniCell key = cell(lot_rows->index(lot, 0), u"id_good");
+                if (!key.hasValue())
+                    continue;
+                for (LotFrame* frame : lotFrames())
+                    frame->removeLot(key.value().toInt());
+            }
+        });
 }

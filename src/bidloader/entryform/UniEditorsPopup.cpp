@@ -36,7 +36,10 @@ void FramePopupEditor::showPopup()
     m_open = true;
     // Installed now, after the view's own filter, so this one sees the focus changes first.
     installEventFilter(this);
-    m_frame->beginEdit(m_lotKey, LotEditContext { m_cell, m_cell.data(Qt::DisplayRole).toString() });
+    if (!m_frame->beginEdit(m_lotKey, LotEditContext { m_cell, m_cell.data(Qt::DisplayRole).toString() })) {
+        finish(false);
+        return;
+    }
     connect(m_frame, &LotFrame::saved, this, [this] { finish(true); });
     connect(m_frame, &LotFrame::cancelled, this, [this] { finish(false); });
     connect(m_window, &FramePopupWindow::dismissed, this, [this] { finish(false); });

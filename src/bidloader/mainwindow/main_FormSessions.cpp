@@ -144,7 +144,8 @@ void Tmain_Form::takeSessionValues()
     number_ses_Label->setText(formats.valueToText(row.value(u"id_session")));
     session_state.id_type_market = asInt(row.value(u"id_type_market"));
     session_state.id_session_stage = asInt(row.value(u"id_session_stage"));
-    time_session_Label->setText(formats.valueToText(row.value(u"time_begin")));
+    session_state.time_begin = formats.valueToText(row.value(u"time_begin"));
+    time_session_Label->setText(session_state.time_begin);
     stage_session_Label->setText(formats.valueToText(row.value(u"name_session_stage")));
     cur_date_Label->setText(formats.valueToText(row.value(u"cur_date")));
     session_state.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));

@@ -4,6 +4,7 @@
 #include <QPersistentModelIndex>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The cell a frame edits: its row is the lot's top row or a position. A frame that reads or writes
@@ -37,8 +38,9 @@ public:
     virtual void loadStoredLot(int storedLotId, int lotKey, bool fromArchive) = 0;
 
     // --- editing in a popup ---
-    // Loads the lot and the row into the controls and forgets an earlier save.
-    void beginEdit(int lotKey, const LotEditContext& context);
+    // Loads the lot and the row into the controls and forgets an earlier save. False when loading
+    // failed (the exchange did not answer, say): the user has been told, and there is no edit.
+    bool beginEdit(int lotKey, const LotEditContext& context);
     // The popup closed, either way.
     void endEdit();
     bool isEditing() const { return m_editing; }
@@ -61,6 +63,10 @@ protected:
     void finishSaved();
     // The frame's "Отменить": nothing is written.
     void finishCancelled();
+    // Runs a step of the frame that the user started (a choice, a button): a failure ends the step
+    // and reaches the user in the application's error box, never the event loop. False when it
+    // failed.
+    bool runStep(const std::function<void()>& step);
 
 private:
     bool m_editing = false;

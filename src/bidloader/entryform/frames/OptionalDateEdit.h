@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateEdit>
+
+// A date editor ("dd.MM.yyyy") that may hold no date, with a calendar to choose from. Empty, it
+// shows nothing and its calendar opens at the current month.
+class OptionalDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit OptionalDateEdit(QWidget* parent = nullptr);
+
+    // The date as shown; empty when there is none.
+    QString dateText() const;
+    // A text that is not a "dd.MM.yyyy" date leaves the editor empty.
+    void setDateText(const QString& text);
+    bool isEmpty() const { return date() == minimumDate(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
