@@ -73,7 +73,11 @@ ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFact
     m_dataMod = std::make_unique<Tdata_Mod>();
     m_mainForm = makeMainForm(m_session, *m_dataMod, programIniFile);
     m_multySessionsForm = std::make_unique<TMultySessionsForm>();
-    m_seekOverSessForm = std::make_unique<TseekOverSess_Form>();
+    m_seekOverSessForm = std::make_unique<TseekOverSess_Form>(*m_dataMod);
+    m_seekOverSessForm->setSessionChoice([mainForm = m_mainForm.get()](int iIdNaprav, int iIdSession,
+                                             const QString& sNameGood, const QString& sNameSession) {
+        mainForm->sessSelect(iIdNaprav, iIdSession, sNameGood, sNameSession);
+    });
     m_firmsCargo = std::make_unique<TfirmsCargo>();
     m_mainForm->attachCommandWindows(*m_multySessionsForm, *m_seekOverSessForm);
 }

@@ -91,6 +91,11 @@ void Tmain_Form::connectCommands()
     connectCommand(commands.aboutMenuItem, &Tmain_Form::aboutClick);
     connectCommand(commands.tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
     connectCommand(commands.seekMenuItem, &Tmain_Form::tool_seek_TBClick);
+    connectCommand(commands.tool_del_TB, &Tmain_Form::tool_del_TBClick);
+    connectCommand(commands.deleteMenuItem, &Tmain_Form::tool_del_TBClick);
+    connectCommand(commands.seek_in_session_TB, &Tmain_Form::seek_in_session_TBClick);
+    connectCommand(commands.set_start_price_TB, &Tmain_Form::set_start_price_TBClick);
+    connectCommand(commands.btnFirmsCargoTB, &Tmain_Form::btnFirmsCargoTBClick);
     connect(commands.exitMenuItem, &QAction::triggered, this, &QWidget::close);
 }
 

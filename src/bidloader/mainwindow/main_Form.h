@@ -19,6 +19,7 @@ class BrokerHeaderGrid;
 class QComboBox;
 class QLabel;
 class QTabWidget;
+class TCargoInf;
 class TMultySessionsForm;
 class TUniArchView;
 class TUniForm;
@@ -156,6 +157,18 @@ private:
     void aboutClick();
     void repaintUniView();
     void setViewCommandState();
+    // Deleting: the focused lot of the current-bids view from the trading system.
+    void tool_del_TBClick();
+    void deleteViewedLot();
+    // Shows the search over all sessions, without modality.
+    void seek_in_session_TBClick();
+    // Fills the start prices of the quota lots of the form on show with their minimum.
+    void set_start_price_TBClick();
+    // The consignees of the focused lot of the current-bids or the archive view.
+    void btnFirmsCargoTBClick();
+    void showViewedConsignees(const TUniView& view, const QString& sFromOff, bool ownBids);
+    // Asks the exchange again whether it offers the deposit button, as for a new view.
+    void recheckDepositButton();
 
     // The connect sequence, then the firm header: true when signed in with both channels pointed at
     // the exchange; false when the program was asked to end. Throws CommandAborted when it ends the
@@ -229,6 +242,8 @@ private:
     // The window set's batch-send and search windows; none until attached.
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
+    // The consignees of a viewed lot, made on the first use of the consignees command.
+    TCargoInf* CargoInf = nullptr;
 
     // The page the rules treat as active. While the page-change rules run it is still the page
     // being left.

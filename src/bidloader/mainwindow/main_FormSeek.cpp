@@ -1,4 +1,5 @@
 // The refresh command of the bid views.
+#include "bidloader/mainwindow/BusyCursor.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 
@@ -6,24 +7,10 @@
 #include "bidloader/views/UUniView.h"
 #include "platform/gui/MessageBox.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QTabWidget>
 
 using namespace mainform;
-
-namespace {
-
-// The busy cursor while the command runs, also when it ends with an error.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
 
 void Tmain_Form::tool_seek_TBClick()
 {
