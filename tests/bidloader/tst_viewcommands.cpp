@@ -337,6 +337,32 @@ private slots:
         QVERIFY(!button->isChecked());
     }
 
+    // A click while the main window checks the button only decides whether the button is offered:
+    // shown when the list has rows, hidden when it has none; the window stays hidden.
+    void depositClickDuringTheCheck_data()
+    {
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("figures") << true;
+        QTest::newRow("no figures") << false;
+    }
+
+    void depositClickDuringTheCheck()
+    {
+        QFETCH(bool, rows);
+        m_program->connect();
+        chooseSession(form(), 1235);
+        if (!rows)
+            exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+                QStringLiteral("opGetDepositInfo"), QJsonObject { { "return", QJsonArray {} }, { "once", true } });
+        auto* button = named<QAbstractButton>(view(), "depositBtn");
+        view().setFirstDepositCheck(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!view().findChild<TdepositForm*>()->isVisible());
+        QVERIFY(!button->isChecked());
+        QCOMPARE(button->isVisibleTo(&view()), rows);
+        QVERIFY(!view().firstDepositCheckRunning());
+    }
+
     // The direction code follows the chosen session's type: "1" for type 4, "2" otherwise.
     void depositDirection_data()
     {
