@@ -353,7 +353,8 @@ private slots:
         chooseSession(form(), 1235);
         if (!rows)
             exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"),
-                QStringLiteral("opGetDepositInfo"), QJsonObject { { "return", QJsonArray {} }, { "once", true } });
+                QStringLiteral("opGetDepositInfo"),
+                QJsonObject { { "return", QJsonArray {} }, { "once", true } });
         auto* button = named<QAbstractButton>(view(), "depositBtn");
         view().setFirstDepositCheck(true);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -495,6 +496,41 @@ private slots:
         QVERIFY(seen);
         const QList<RecordedCall> requests = callsOf(QStringLiteral("opGetFirmsCargoData"));
         QCOMPARE(requests.size(), 1);
+    }
+
+    // From the archive page the archive's own-bids flag decides: an own lot of an archived session
+    // shows its unconfirmed finance source in red, whatever the current-bids page lists.
+    void consigneesOfAnArchivedLot()
+    {
+        m_program->connect();
+        chooseSession(form(), 1235);
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        auto* archive = named<TUniView>(form(), "UniArchView");
+        chooseRowInList(named<DropDownCombo>(*archive, "name_session_LookCombo"), 0);
+        named<QComboBox>(*archive, "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
+        named<QComboBox>(*archive, "cbxView")->setCurrentText(QStringLiteral("Мои заявки"));
+        named<QAction>(form(), "tool_seek_TB")->trigger();
+        auto* tree = named<QTreeView>(*archive, "cxDBTreeList1");
+        const QModelIndex lot = static_cast<ViewBidsModel*>(tree->model())->indexOfGood(910164);
+        QVERIFY(lot.isValid());
+        tree->setCurrentIndex(lot);
+        exchange().calls().clear();
+
+        bool red = false;
+        auto driver = testsupport::ModalDialogDriver::of<TCargoInf>(
+            QStringLiteral("CargoInf"), [&](TCargoInf* dialog) {
+                auto* grid = named<QTableView>(*dialog, "GridCargoInfoDBTableView1");
+                red = grid->model()->index(0, 5).data(Qt::ForegroundRole).value<QBrush>().color() == Qt::red;
+                QVERIFY(!grid->isColumnHidden(7));
+                dialog->accept();
+            });
+        named<QAction>(form(), "btnFirmsCargoTB")->trigger();
+
+        QVERIFY(red);
+        const QList<RecordedCall> requests = callsOf(QStringLiteral("opGetFirmsCargoData"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(sentParam(requests.first(), "sFromOff").toString(), QStringLiteral("YES"));
+        QCOMPARE(sentParam(requests.first(), "p_id_Good").toInt(), 910164);
     }
 
     void consigneesOfALotWithoutThem()
