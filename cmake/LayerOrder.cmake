@@ -27,6 +27,7 @@ set(HARVELLA_STACKS bidloader updater)
 
 # The bid loader's rooms.
 set(HARVELLA_STACK_bidloader
+  "hv_lotguard"                                     # the lot-deletion guard, shared with the exchange's double
   "hv_datamodule"                                   # the data module and providers, without windows
   "hv_look"                                         # the program's drawing
   "hv_entryframes hv_consignees"                    # the entry form's popup frames and their window; the

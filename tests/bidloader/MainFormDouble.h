@@ -4,6 +4,7 @@
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
+#include "bidloader/views/deposit.h"
 #include "support/NamedChild.h"
 
 #include <QAction>
@@ -29,8 +30,7 @@ public:
     explicit ViewDouble(const WindowContext& context)
         : TUniView(context)
     {
-        depositForm = new QWidget(this, Qt::Window);
-        depositForm->setObjectName(QStringLiteral("depositForm"));
+        depositForm = new TdepositForm(context.data, this);
     }
     int firstPages = 0;
     int realigned = 0;

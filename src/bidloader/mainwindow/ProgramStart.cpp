@@ -76,7 +76,11 @@ ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFact
     m_mainForm = makeMainForm(m_session, *m_dataMod, programIniFile);
     m_multySessionsForm = std::make_unique<TMultySessionsForm>(
         *m_dataMod, [this](int idSession) { return sendBatchToSession(idSession); });
-    m_seekOverSessForm = std::make_unique<TseekOverSess_Form>();
+    m_seekOverSessForm = std::make_unique<TseekOverSess_Form>(*m_dataMod);
+    m_seekOverSessForm->setSessionChoice([mainForm = m_mainForm.get()](int iIdNaprav, int iIdSession,
+                                             const QString& sNameGood, const QString& sNameSession) {
+        mainForm->sessSelect(iIdNaprav, iIdSession, sNameGood, sNameSession);
+    });
     // Shown over the main window, centred on it.
     m_firmsCargo = std::make_unique<TfirmsCargo>(*m_consignees, *m_dataMod, m_session, m_mainForm.get());
     m_mainForm->attachCommandWindows(*m_multySessionsForm, *m_seekOverSessForm);

@@ -96,6 +96,8 @@ void Tmain_Form::connectCommands()
     connectCommand(commands.addMenuItem, &Tmain_Form::tool_add_TBClick);
     connectCommand(commands.tool_del_TB, &Tmain_Form::tool_del_TBClick);
     connectCommand(commands.deleteMenuItem, &Tmain_Form::tool_del_TBClick);
+    connectCommand(commands.seek_in_session_TB, &Tmain_Form::seek_in_session_TBClick);
+    connectCommand(commands.set_start_price_TB, &Tmain_Form::set_start_price_TBClick);
     connect(commands.exitMenuItem, &QAction::triggered, this, &QWidget::close);
 }
 

@@ -19,6 +19,7 @@ class BrokerHeaderGrid;
 class QComboBox;
 class QLabel;
 class QTabWidget;
+class TCargoInf;
 class TMultySessionsForm;
 class TUniArchView;
 class TUniForm;
@@ -161,17 +162,30 @@ private:
     void Connect_DBClick();
     // Shows the exchange's notices again, at any time after connecting.
     void tbNoticeClick();
-    // The consignees of the focused lot (the edit page's part of the consignee command).
-    void btnFirmsCargoTBClick();
+    // The consignees of the focused lot of the bid-entry form on show.
     void editConsigneesOfFocusedLot();
     void helpClick();
     void aboutClick();
     // Adds a lot, or a position of the focused position's lot, to the bid-entry form on show.
     void tool_add_TBClick();
-    // Deletes: the focused row of the bid-entry form on show, away from the current-bids page.
-    void tool_del_TBClick();
+    // Deletes the focused row of the bid-entry form on show.
+    void deleteFocusedFormRow();
     void repaintUniView();
     void setViewCommandState();
+    // Deleting: the focused lot of the current-bids view from the trading system, or the focused row
+    // of the bid-entry form on any other page.
+    void tool_del_TBClick();
+    void deleteViewedLot();
+    // Shows the search over all sessions, without modality.
+    void seek_in_session_TBClick();
+    // Fills the start prices of the quota lots of the form on show with their minimum.
+    void set_start_price_TBClick();
+    // The consignees of the focused lot: of the current-bids or the archive view, or of the
+    // bid-entry form on show.
+    void btnFirmsCargoTBClick();
+    void showViewedConsignees(const TUniView& view, const QString& sFromOff, bool ownBids);
+    // Asks the exchange again whether it offers the deposit button, as for a new view.
+    void recheckDepositButton();
 
     // The connect sequence, then the firm header: true when signed in with both channels pointed at
     // the exchange; false when the program was asked to end. Throws CommandAborted when it ends the
@@ -246,6 +260,8 @@ private:
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
     TfirmsCargo* firmsCargo = nullptr;
+    // The consignees of a viewed lot, made on the first use of the consignees command.
+    TCargoInf* CargoInf = nullptr;
 
     // The page the rules treat as active. While the page-change rules run it is still the page
     // being left.

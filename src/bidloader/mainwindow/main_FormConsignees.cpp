@@ -8,12 +8,6 @@
 
 #include <QLabel>
 
-void Tmain_Form::btnFirmsCargoTBClick()
-{
-    if (iActivePage == PageEdit)
-        editConsigneesOfFocusedLot();
-}
-
 void Tmain_Form::editConsigneesOfFocusedLot()
 {
     TUniForm* form = getUniFormObj();

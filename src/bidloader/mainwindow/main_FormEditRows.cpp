@@ -4,6 +4,7 @@
 #include "bidloader/mainwindow/main_FormRules.h"
 
 #include "bidloader/entryform/UUniForm.h"
+#include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "platform/gui/MessageBox.h"
 
@@ -13,20 +14,15 @@ using namespace mainform;
 
 void Tmain_Form::tool_add_TBClick()
 {
-    const BusyCursor busy;
+    const OverrideCursor busy(Qt::BusyCursor);
     if (iActivePage == PageEdit && cbGoodsGroup->currentText().isEmpty())
         return;
     if (TUniForm* form = getUniFormObj())
         form->AddRow();
 }
 
-void Tmain_Form::tool_del_TBClick()
+void Tmain_Form::deleteFocusedFormRow()
 {
-    if (iActivePage == PageEdit && cbGoodsGroup->currentText().isEmpty())
-        return;
-    // Deleting a lot from the current-bids view is the view's own command.
-    if (iActivePage == PageCurrentBids)
-        return;
     TUniForm* form = getUniFormObj();
     if (!form || !form->hasFocusedRow()) {
         platform::MessageBox::show(this, QStringLiteral("Не выбрана запись для удаления!"));

@@ -2,7 +2,6 @@
 
 // Helpers shared by the rule files of the main window.
 #include <QAction>
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <initializer_list>
@@ -21,14 +20,5 @@ inline void hideWindow(QWidget* window)
     if (window)
         window->hide();
 }
-
-// The busy cursor while a command runs, also when it ends with an error.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace mainform

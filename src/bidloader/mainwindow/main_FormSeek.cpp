@@ -1,4 +1,5 @@
 // The refresh command of the bid views.
+#include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 
@@ -13,7 +14,7 @@ using namespace mainform;
 
 void Tmain_Form::tool_seek_TBClick()
 {
-    const BusyCursor busy;
+    const OverrideCursor busy(Qt::BusyCursor);
     if (number_ses_Label->text().isEmpty()) {
         platform::MessageBox::show(this, QStringLiteral("Необходимо произвести выбор сессии!"));
         return;

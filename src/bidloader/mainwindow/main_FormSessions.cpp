@@ -164,10 +164,7 @@ void Tmain_Form::replaceViews()
     UniView->setDepositButtonEnabled(true);
     UniView->setDepositButtonShown(false);
     UniView->setDepositWindowShown(false);
-    UniView->setDepositButtonDown(true);
-    UniView->setFirstDepositCheck(true);
-    CheckDepositButton();
-    UniView->setDepositButtonDown(false);
+    recheckDepositButton();
 
     UniArchView = makeArchiveView();
     Second->layout()->addWidget(UniArchView);
@@ -181,6 +178,14 @@ TUniView* Tmain_Form::makeCurrentBidsView()
 TUniArchView* Tmain_Form::makeArchiveView()
 {
     return new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, window_context);
+}
+
+void Tmain_Form::recheckDepositButton()
+{
+    UniView->setDepositButtonDown(true);
+    UniView->setFirstDepositCheck(true);
+    CheckDepositButton();
+    UniView->setDepositButtonDown(false);
 }
 
 void Tmain_Form::CheckDepositButton()

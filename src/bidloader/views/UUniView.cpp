@@ -11,6 +11,7 @@
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
 #include "bidloader/views/ViewPainting.h"
+#include "bidloader/views/deposit.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
@@ -186,6 +187,9 @@ void TUniView::buildForm()
     connect(cbxNaprav, &DropDownCombo::closeUp, this, [this] { cbxNapravPropertiesCloseUp(); });
     connect(btnFilter, &QAbstractButton::clicked, this, [this] { clearFilter(); });
     connect(btnInfo, &QAbstractButton::clicked, this, [this] { btnInfoClick(); });
+    // A click of the user only: the main window's own presses of the button (its checks of whether
+    // the exchange offers it) never load the figures or show their window.
+    connect(depositBtn, &QAbstractButton::clicked, this, [this] { depositBtnClick(); });
     connect(cxScrollBar1, &QScrollBar::valueChanged, this, [this](int position) { scrollChanged(position); });
     connect(cxDBTreeList1, &QTreeView::collapsed, this, [this](const QModelIndex& i) { rowCollapsed(i); });
     connect(cxDBTreeList1, &QTreeView::expanded, this, [this](const QModelIndex& i) { rowExpanded(i); });

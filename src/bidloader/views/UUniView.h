@@ -14,6 +14,7 @@ struct SessionState;
 struct WindowContext;
 class DropDownCombo;
 class LotInfoPanel;
+class TdepositForm;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -59,6 +60,13 @@ public:
     // The lot to focus after the focused one is deleted: the next lot, else the previous; -1 for none.
     void GetFocusBeforeDel(int& iIdGood) const;
     void SetFocusAfterDel(int iIdGood);
+    // "id_good" of the focused row; -1 without one.
+    int focusedGood() const;
+    // Asks the exchange to delete the focused lot (the lot of a focused sub-lot) of the signed-in
+    // trader id_trader, and tells the user what it answered. A lot of another trader is refused here
+    // and nothing is sent. True when the exchange deleted the lot; false when nothing was focused or
+    // the lot stays. A failure of the request is reported ("Ошибка при удалении лота!") and thrown on.
+    bool DelDBLot(int id_trader);
     // Hides the lot information panel.
     void CloseVg();
 
@@ -109,7 +117,7 @@ protected:
     // Controls the archive view changes: its own view kinds, no deposit button.
     DropDownCombo* cbxView = nullptr; // view kind
     QAbstractButton* depositBtn = nullptr;
-    QWidget* depositForm = nullptr; // the deposit window, when there is one
+    TdepositForm* depositForm = nullptr; // the deposit window, made on the first press of its button
 
 private:
     void buildForm();
@@ -147,6 +155,10 @@ private:
     bool isCollapsedParent(const QModelIndex& index) const;
     // The view's dataset follows the focused row, as the analog rules read its current record.
     void followFocusInDataSet(const QModelIndex& focused);
+
+    // The deposit button was clicked (its down state has already changed).
+    void depositBtnClick();
+    void depositWindowClosed();
 
     // Lot information panel.
     void btnInfoClick();

@@ -42,7 +42,7 @@ QVariant rowValue(const QVariantMap& row, const QString& name)
 QVariantMap lotRow(const QJsonObject& json)
 {
     QJsonObject row = json;
-    for (const char* service : { "direction", "rejected", "subLots" })
+    for (const char* service : { "direction", "rejected", "subLots", "consignees" })
         row.remove(QLatin1String(service));
     return row.toVariantMap();
 }
@@ -84,6 +84,8 @@ BidBook BidBook::fromJson(const QJsonObject& bids, QList<Column> columns)
                 lot.trader = rowValue(lot.row, QStringLiteral("id_trader")).toInt();
                 for (const QJsonValue& sub : json.value(QStringLiteral("subLots")).toArray())
                     lot.subLots.append(sub.toObject().toVariantMap());
+                for (const QJsonValue& consignee : json.value(QStringLiteral("consignees")).toArray())
+                    lot.consignees.append(consignee.toObject().toVariantMap());
                 book.addLot(qstrcmp(part, "archive") == 0, session, std::move(lot));
             }
         }
@@ -94,12 +96,19 @@ BidBook BidBook::fromJson(const QJsonObject& bids, QList<Column> columns)
 void BidBook::addLot(bool archive, int session, HeldLot lot)
 {
     const Key key { archive, session, lot.direction };
-    std::vector<HeldLot>& lots = m_lots[key];
-    m_byId.insert(rowValue(lot.row, QStringLiteral("id_good")).toInt(), { key, lots.size(), -1 });
-    for (qsizetype i = 0; i < lot.subLots.size(); ++i)
-        m_byId.insert(
-            rowValue(lot.subLots.at(i), QStringLiteral("id_good")).toInt(), { key, lots.size(), int(i) });
-    lots.push_back(std::move(lot));
+    m_lots[key].push_back(std::move(lot));
+    indexLots(key);
+}
+
+void BidBook::indexLots(const Key& key)
+{
+    const std::vector<HeldLot>& lots = m_lots[key];
+    for (size_t l = 0; l < lots.size(); ++l) {
+        const HeldLot& lot = lots[l];
+        m_byId.insert(rowValue(lot.row, QStringLiteral("id_good")).toInt(), { key, l, -1 });
+        for (qsizetype i = 0; i < lot.subLots.size(); ++i)
+            m_byId.insert(rowValue(lot.subLots.at(i), QStringLiteral("id_good")).toInt(), { key, l, int(i) });
+    }
 }
 
 QStringList BidBook::filteredColumns(const QString& kind) const
@@ -249,6 +258,48 @@ std::optional<QVariantMap> BidBook::row(int idGood) const
         return std::nullopt;
     const HeldLot& lot = m_lots.constFind(it->key)->at(it->lot);
     return it->subLot < 0 ? lot.row : lot.subLots.at(it->subLot);
+}
+
+const HeldLot* BidBook::lot(int idGood) const
+{
+    const auto it = m_byId.constFind(idGood);
+    return it == m_byId.constEnd() || it->subLot >= 0 ? nullptr : lotHolding(idGood);
+}
+
+const HeldLot* BidBook::lotHolding(int idGood) const
+{
+    const auto it = m_byId.constFind(idGood);
+    if (it == m_byId.constEnd())
+        return nullptr;
+    return &m_lots.constFind(it->key)->at(it->lot);
+}
+
+bool BidBook::removeLot(int idGood)
+{
+    const auto found = m_byId.constFind(idGood);
+    if (found == m_byId.constEnd() || found->subLot >= 0)
+        return false;
+    const Place place = *found;
+    // Indexes, not pointers: the lots may be shared with a copy of the book until this change.
+    std::vector<HeldLot>& lots = m_lots[place.key];
+    m_byId.remove(idGood);
+    for (const QVariantMap& sub : lots[place.lot].subLots)
+        m_byId.remove(rowValue(sub, QStringLiteral("id_good")).toInt());
+    lots.erase(lots.begin() + qsizetype(place.lot));
+    // The lots after it moved up one place.
+    indexLots(place.key);
+    return true;
+}
+
+void BidBook::forEachLot(
+    bool archive, const std::function<void(int session, const HeldLot& lot)>& visit) const
+{
+    for (auto it = m_lots.constBegin(); it != m_lots.constEnd(); ++it) {
+        if (it.key().archive != archive)
+            continue;
+        for (const HeldLot& held : *it)
+            visit(it.key().session, held);
+    }
 }
 
 } // namespace fakeexchange

@@ -7,16 +7,19 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace fakeexchange {
 
 // One lot of the exchange's bid views: its row (the fields of "odpViewN"), its sub-lots, the
-// direction it trades in and whether the exchange's department rejected it.
+// direction it trades in, whether the exchange's department rejected it, and the consignees stored
+// with it (the rows of "opGetFirmsCargoData").
 struct HeldLot {
     QVariantMap row;
     QList<QVariantMap> subLots;
+    QList<QVariantMap> consignees;
     QString direction;
     int trader = 0;
     bool rejected = false;
@@ -51,7 +54,8 @@ public:
     explicit BidBook(QList<Column> columns);
 
     // Reads "bids": {"current"|"archive": {"<session>": [lot, ...]}} where a lot is its row with
-    // "direction", "rejected" and "subLots" beside the fields. Throws std::runtime_error on bad data.
+    // "direction", "rejected", "subLots" and "consignees" beside the fields. Throws std::runtime_error on bad
+    // data.
     static BidBook fromJson(const QJsonObject& bids, QList<Column> columns);
     // The template's columns from the rows of an "odpUniViewTemplate" reply.
     static QList<Column> columnsOfTemplate(const QVariantList& rows);
@@ -68,6 +72,14 @@ public:
 
     // The row of the lot or sub-lot with that "id_good"; nothing when the book has none.
     std::optional<QVariantMap> row(int idGood) const;
+    // The lot whose own "id_good" that is (a sub-lot's is not); nullptr when the book has none.
+    const HeldLot* lot(int idGood) const;
+    // The lot of that "id_good" or the lot of the sub-lot of that "id_good"; nullptr when none.
+    const HeldLot* lotHolding(int idGood) const;
+    // Takes the lot of that "id_good" out of the book with its sub-lots; false when there is none.
+    bool removeLot(int idGood);
+    // Visits every lot held, current or archived, with its session, in no particular order.
+    void forEachLot(bool archive, const std::function<void(int session, const HeldLot& lot)>& visit) const;
 
 private:
     struct Key {
@@ -87,6 +99,7 @@ private:
     static bool plainQuery(const ViewQuery& query);
     // Lots held for the query's session and direction, in order.
     const std::vector<HeldLot>* lotsFor(const ViewQuery& query, bool archive) const;
+    void indexLots(const Key& key);
 
     QList<Column> m_columns;
     QHash<Key, std::vector<HeldLot>> m_lots;

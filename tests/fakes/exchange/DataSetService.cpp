@@ -1,7 +1,10 @@
 #include "DataSetService.h"
 
+#include "GoodsSearchAnswers.h"
+#include "LotDeletionAnswers.h"
 #include "Scenario.h"
 #include "ViewAnswers.h"
+#include "ViewedConsigneeAnswers.h"
 
 #include "dataset/AppServerIntf.h"
 #include "dataset/DataPacket.h"
@@ -178,6 +181,22 @@ QString packetText(const DataPacket& packet)
     return QString::fromUtf8(dataset::writeDataPacket(packet));
 }
 
+// The answers the exchange computes from the bids it holds; nothing when the provider is not one of
+// them or the scenario holds no bids.
+std::optional<Reply> answerFromBids(
+    const QString& providerName, const QVariantMap& values, Scenario& scenario)
+{
+    if (providerName.compare(QStringLiteral("odpViewN"), Qt::CaseInsensitive) == 0)
+        return answerViewPage(values, scenario);
+    if (providerName.compare(QStringLiteral("odpDelLot"), Qt::CaseInsensitive) == 0)
+        return answerLotDeletion(values, scenario);
+    if (auto reply = answerGoodsSearch(providerName, values, scenario))
+        return reply;
+    if (auto reply = answerViewedConsignees(providerName, values, scenario))
+        return reply;
+    return answerLotDetails(providerName, values, scenario);
+}
+
 std::optional<Reply> answerProvider(const QVariantMap& call, Scenario& scenario, bool withRecords)
 {
     const QString providerName
@@ -202,11 +221,7 @@ std::optional<Reply> answerProvider(const QVariantMap& call, Scenario& scenario,
                 QStringLiteral("Provider %1 returns no records").arg(providerName));
 
         const QVariantMap values = conditionValues(declared, sent.params);
-        std::optional<Reply> reply;
-        if (providerName.compare(QStringLiteral("odpViewN"), Qt::CaseInsensitive) == 0)
-            reply = answerViewPage(values, scenario);
-        else
-            reply = answerLotDetails(providerName, values, scenario);
+        std::optional<Reply> reply = answerFromBids(providerName, values, scenario);
         if (reply && reply->fault.kind != Fault::Kind::None)
             return reply;
         if (!reply)

@@ -1,0 +1,106 @@
+// The main window's commands on the bids of the views: deleting a lot, the search over all sessions,
+// the quota start prices and the consignees of a viewed lot.
+#include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/look/OverrideCursor.h"
+#include "bidloader/mainwindow/CargoInfo.h"
+#include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/UUniArchView.h"
+#include "bidloader/views/UUniView.h"
+#include "platform/gui/MessageBox.h"
+
+#include <QTabWidget>
+
+using platform::MessageBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+void Tmain_Form::tool_del_TBClick()
+{
+    if (iActivePage == PageEdit && cbGoodsGroup->currentText().isEmpty())
+        return;
+    if (iActivePage == PageCurrentBids)
+        deleteViewedLot();
+    else
+        deleteFocusedFormRow();
+}
+
+void Tmain_Form::deleteViewedLot()
+{
+    if (!UniView)
+        return;
+    if (iMyBidIsSelected == 0) {
+        MessageBox::show(this,
+            QStringLiteral("Удаление заявки в режиме просмотра,отличном от \"Мои заявки\", невозможно!"));
+        return;
+    }
+    const MsgResult answer = MessageBox::show(this,
+        QStringLiteral("Вы действительно хотите удалить выбранный Вами лот из торговой системы?"),
+        QStringLiteral("Подтверждение удаления лота"), MsgIcon::None, MsgButtons::YesNo);
+    if (answer != MsgResult::Yes)
+        return;
+    // A failure of the request ends the command here: the view shows what it showed.
+    const bool deleted = UniView->DelDBLot(session_state.id_trader);
+    // The next lot takes the focus of a deleted lot; a lot that stays keeps it, and when it has gone
+    // all the same the next lot takes it.
+    const int focused = UniView->focusedGood();
+    int iIdGood = -1;
+    UniView->GetFocusBeforeDel(iIdGood);
+    tool_seek_TBClick();
+    UniView->SetFocusAfterDel(iIdGood);
+    if (!deleted)
+        UniView->SetFocusAfterDel(focused);
+    recheckDepositButton();
+}
+
+void Tmain_Form::seek_in_session_TBClick()
+{
+    if (!seekOverSess_Form)
+        return;
+    seekOverSess_Form->show();
+    seekOverSess_Form->raise();
+    seekOverSess_Form->activateWindow();
+}
+
+void Tmain_Form::set_start_price_TBClick()
+{
+    if (!UniForm || !UniForm->hasVisibleColumn())
+        return;
+    const OverrideCursor busy(Qt::BusyCursor);
+    if (TUniForm* shown = getUniFormObj())
+        shown->SetAddrQuotaPrice();
+}
+
+void Tmain_Form::btnFirmsCargoTBClick()
+{
+    switch (iActivePage) {
+    case PageCurrentBids:
+        if (UniView)
+            showViewedConsignees(*UniView, QString(), iMyBidIsSelected == 1);
+        break;
+    case PageArchive:
+        if (UniArchView)
+            showViewedConsignees(*UniArchView, QStringLiteral("YES"), iMyBidIsSelectedArch == 1);
+        break;
+    default: editConsigneesOfFocusedLot(); break;
+    }
+}
+
+void Tmain_Form::showViewedConsignees(const TUniView& view, const QString& sFromOff, bool ownBids)
+{
+    const int idGood = view.focusedGood();
+    if (idGood < 0)
+        return;
+    if (!CargoInf)
+        CargoInf = new TCargoInf(this);
+    data_module.getFirmsCargoData(idGood, session_state.id_trader, sFromOff);
+    const dataset::ClientDataSet& consignees = *data_module.getFirmsCargoData_CDS;
+    if (consignees.isEmpty()) {
+        MessageBox::show(this, QStringLiteral("Отсутствуют грузополучатели!"));
+        return;
+    }
+    CargoInf->setConsignees(consignees, ownBids);
+    CargoInf->exec();
+}

@@ -1,0 +1,691 @@
+// The main window's commands on the views in the running program against the fake exchange: deleting
+// a lot, the deposit window, the consignees of a viewed lot and the search over all sessions.
+#include "ExchangeProgram.h"
+#include "MainFormExchange.h"
+
+#include "bidloader/lotguard/LotDeletionGuard.h"
+#include "bidloader/mainwindow/CargoInfo.h"
+#include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/UUniView.h"
+#include "bidloader/views/ViewBidsModel.h"
+#include "bidloader/views/deposit.h"
+#include "components/common/WorkerThread.h"
+#include "dataset/DataPacket.h"
+#include "fakes/exchange/BidBook.h"
+#include "fakes/exchange/LotDeletionAnswers.h"
+#include "support/MessageBoxScript.h"
+#include "support/ModalDialogDriver.h"
+#include "support/NamedChild.h"
+#include "support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+using fakeexchange::RecordedCall;
+using platform::MsgResult;
+using testsupport::named;
+
+namespace {
+
+const QString confirmText
+    = QStringLiteral("Вы действительно хотите удалить выбранный Вами лот из торговой системы?");
+const QString notDeletedText = QStringLiteral("Невозможно удалить выбранный лот!");
+const QString failedText = QStringLiteral("Ошибка при удалении лота!");
+const QString otherTraderText = QStringLiteral("Вы не можете удалить заявку поданную другим трейдером!");
+
+// The text with its blanks as the no-break spaces that group thousands.
+QString nbsp(QString text)
+{
+    return text.replace(u' ', QChar(0x00A0));
+}
+
+// A parameter's value as a dataset request sent it.
+QVariant sentParam(const RecordedCall& call, const QString& name)
+{
+    const dataset::DataPacket packet
+        = dataset::readDataPacket(call.params.value(QStringLiteral("Params")).toString().toUtf8());
+    for (const dataset::Param& param : packet.params) {
+        if (param.name.compare(name, Qt::CaseInsensitive) == 0)
+            return param.value;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestViewCommands : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ExchangeProgram> m_program;
+
+    Tmain_Form& form() { return m_program->form(); }
+    TUniView& view() { return *named<TUniView>(form(), "UniView"); }
+    QTreeView* bids() { return named<QTreeView>(view(), "cxDBTreeList1"); }
+    ViewBidsModel* bidsModel() { return static_cast<ViewBidsModel*>(bids()->model()); }
+    fakeexchange::FakeExchange& exchange() { return m_program->exchange(); }
+
+    QList<RecordedCall> callsOf(const QString& name)
+    {
+        QList<RecordedCall> found;
+        for (const RecordedCall& call : exchange().calls().entries()) {
+            if (call.operation == name
+                || call.params.value(QStringLiteral("ProviderName")).toString() == name)
+                found.append(call);
+        }
+        return found;
+    }
+
+    // The broker (trader 77) signed in, the session chosen and its bids of that direction and kind
+    // listed by the refresh command.
+    void showBids(int session, const QString& direction, const QString& kind)
+    {
+        m_program->connect();
+        chooseSession(form(), session);
+        named<QComboBox>(view(), "cbxNaprav")->setCurrentText(direction);
+        named<QComboBox>(view(), "cbxView")->setCurrentText(kind);
+        named<QAction>(form(), "tool_seek_TB")->trigger();
+        QVERIFY(bidsModel()->rowCount() > 0);
+        exchange().calls().clear();
+    }
+
+    QList<int> lotIds()
+    {
+        QList<int> ids;
+        for (int r = 0; r < bidsModel()->rowCount(); ++r)
+            ids.append(bidsModel()->value(bidsModel()->index(r, 0), QStringLiteral("id_good")).toInt());
+        return ids;
+    }
+
+    void focusGood(int idGood)
+    {
+        const QModelIndex row = bidsModel()->indexOfGood(idGood);
+        QVERIFY(row.isValid());
+        bids()->setCurrentIndex(row);
+    }
+
+    // The first own lot on the page with sub-lots, or without when subLots is false.
+    int ownLot(bool subLots)
+    {
+        for (int r = 0; r < bidsModel()->rowCount(); ++r) {
+            const QModelIndex lot = bidsModel()->index(r, 0);
+            if (bidsModel()->hasSubLots(lot) == subLots && r + 1 < bidsModel()->rowCount())
+                return bidsModel()->value(lot, QStringLiteral("id_good")).toInt();
+        }
+        return -1;
+    }
+
+    // A double click as the user makes it: a click, then the second press.
+    static void doubleClick(QTreeView* grid, const QModelIndex& index)
+    {
+        const QPoint at = grid->visualRect(index).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The current-bids page shown by the user, with the commands it offers.
+    void showCurrentBidsPage()
+    {
+        auto* pages = named<QTabWidget>(form(), "cxPageControl1");
+        pages->setCurrentIndex(Tmain_Form::PageEdit);
+        pages->setCurrentIndex(Tmain_Form::PageCurrentBids);
+    }
+
+    void changeBook(const std::function<void(fakeexchange::BidBook&)>& change)
+    {
+        auto book = std::make_shared<fakeexchange::BidBook>(*exchange().scenario().bidBook());
+        change(*book);
+        exchange().scenario().setBidBook(book);
+    }
+
+private slots:
+    void init() { m_program = std::make_unique<ExchangeProgram>(); }
+
+    void cleanup()
+    {
+        m_program.reset();
+        QTRY_COMPARE(components::liveWorkerCount(), 0);
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<QString>("focus"); // "lot", "sub-lot", "null trader"
+        QTest::addColumn<QString>("exchangeSide"); // "", "gone", "channel"
+        QTest::addColumn<MsgResult>("confirm");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("refreshed");
+        QTest::addColumn<bool>("lotShown");
+        QTest::addColumn<QString>("focusAfter"); // "next", "same"
+
+        QTest::newRow("accepted") << "lot"
+                                  << "" << MsgResult::Yes << QStringList { confirmText } << true << true
+                                  << false << "next";
+        QTest::newRow("sub-lot focused: its lot goes")
+            << "sub-lot"
+            << "" << MsgResult::Yes << QStringList { confirmText } << true << true << false << "next";
+        QTest::newRow("not confirmed")
+            << "lot"
+            << "" << MsgResult::No << QStringList { confirmText } << false << false << true << "same";
+        QTest::newRow("lot of nobody: refused here")
+            << "null trader"
+            << "" << MsgResult::Yes << QStringList { confirmText, otherTraderText } << false << true << true
+            << "same";
+        QTest::newRow("refused by the exchange")
+            << "lot"
+            << "gone" << MsgResult::Yes
+            << QStringList { confirmText, notDeletedText, fakeexchange::unknownLotText(0) } << true << true
+            << false << "next";
+        QTest::newRow("channel fails")
+            << "lot"
+            << "channel" << MsgResult::Yes << QStringList { confirmText, failedText, QString() } << true
+            << false << true << "same";
+    }
+
+    // The delete command on the current-bids view: the confirmation, the request, what the exchange
+    // answered, the view refreshed or not, and the focus after it.
+    void deletion()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, exchangeSide);
+        QFETCH(MsgResult, confirm);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, sent);
+        QFETCH(bool, refreshed);
+        QFETCH(bool, lotShown);
+        QFETCH(QString, focusAfter);
+
+        if (focus == QLatin1String("null trader")) {
+            // A lot listed among the trader's own whose row names no trader.
+            changeBook([](fakeexchange::BidBook& book) {
+                fakeexchange::HeldLot held;
+                held.row = { { "id_good", 919999 }, { "add_good", -1 }, { "NAME_GOOD", "Просо" },
+                    { "id_trader", QVariant() } };
+                held.direction = QStringLiteral("продажа");
+                held.trader = 77;
+                book.addLot(false, 1234, held);
+            });
+        }
+        showBids(1234, QStringLiteral("продажа"), QStringLiteral("Мои заявки"));
+        int lot = focus == QLatin1String("null trader") ? 919999 : ownLot(focus == QLatin1String("sub-lot"));
+        QVERIFY(lot > 0);
+        const QList<int> before = lotIds();
+        const int next = before.value(before.indexOf(lot) + 1, before.value(before.indexOf(lot) - 1));
+        const int total = named<QLabel>(view(), "pnlAllLot")->text().toInt();
+        focusGood(lot);
+        if (focus == QLatin1String("sub-lot"))
+            bids()->setCurrentIndex(bidsModel()->index(0, 0, bidsModel()->indexOfGood(lot)));
+        if (exchangeSide == QLatin1String("gone")) {
+            changeBook([lot](fakeexchange::BidBook& book) { book.removeLot(lot); });
+            boxes[2] = fakeexchange::unknownLotText(lot);
+        } else if (exchangeSide == QLatin1String("channel")) {
+            exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpDelLot"),
+                QJsonObject {
+                    { "fault", QJsonObject { { "kind", "http" }, { "status", 500 } } }, { "once", true } });
+        }
+
+        testsupport::MessageBoxScript script;
+        script.answer(confirm);
+        script.answer(MsgResult::Ok, int(boxes.size()) - 1);
+        named<QAction>(form(), "tool_del_TB")->trigger();
+
+        QStringList shown = script.texts();
+        if (exchangeSide == QLatin1String("channel")) {
+            QCOMPARE(shown.size(), 3);
+            QVERIFY(!shown[2].isEmpty()); // the channel's failure in the default error box
+            shown[2].clear();
+        }
+        QCOMPARE(shown, boxes);
+        QCOMPARE(script.shown().first().caption, QStringLiteral("Подтверждение удаления лота"));
+        const QList<RecordedCall> requests = callsOf(QStringLiteral("odpDelLot"));
+        QCOMPARE(requests.isEmpty(), !sent);
+        QCOMPARE(callsOf(QStringLiteral("GetViewBidCountN")).isEmpty(), !refreshed);
+        QCOMPARE(lotIds().contains(lot), lotShown);
+        if (refreshed && !lotShown)
+            QCOMPARE(named<QLabel>(view(), "pnlAllLot")->text().toInt(), total - 1);
+        const int focusedNow
+            = bidsModel()->value(bids()->currentIndex().siblingAtColumn(0), "id_good").toInt();
+        if (focusAfter == QLatin1String("next"))
+            QCOMPARE(focusedNow, next);
+        else if (focus != QLatin1String("sub-lot"))
+            QCOMPARE(focusedNow, lot);
+        QVERIFY(!named<QAction>(form(), "tool_del_TB")->isChecked());
+    }
+
+    // What the deletion request names: the lot itself, or the lot of a focused sub-lot, with its guard
+    // and the session key.
+    void deletionRequestNamesTheLot_data()
+    {
+        QTest::addColumn<bool>("subLots");
+        QTest::addColumn<bool>("focusSubLot");
+        QTest::addColumn<int>("group");
+        QTest::newRow("lone lot") << false << false << 0;
+        QTest::newRow("lot with sub-lots") << true << false << 1;
+        QTest::newRow("sub-lot") << true << true << 1;
+    }
+
+    void deletionRequestNamesTheLot()
+    {
+        QFETCH(bool, subLots);
+        QFETCH(bool, focusSubLot);
+        QFETCH(int, group);
+        showBids(1234, QStringLiteral("продажа"), QStringLiteral("Мои заявки"));
+        const int lot = ownLot(subLots);
+        focusGood(lot);
+        if (focusSubLot)
+            bids()->setCurrentIndex(bidsModel()->index(0, 0, bidsModel()->indexOfGood(lot)));
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Yes);
+        named<QAction>(form(), "deleteMenuItem")->trigger();
+
+        const QList<RecordedCall> requests = callsOf(QStringLiteral("odpDelLot"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(sentParam(requests.first(), "VNIDGOOD").toInt(), lot);
+        QCOMPARE(sentParam(requests.first(), "VNIDGROUP").toInt(), group);
+        QCOMPARE(sentParam(requests.first(), "VNIDSEL").toInt(), 1);
+        QCOMPARE(sentParam(requests.first(), "VSIDU").toString(), MakeDelLotGuard(77, lot));
+        QCOMPARE(sentParam(requests.first(), "VSSESSIONKEY").toString(), QStringLiteral("DEMO-SESSION-KEY"));
+        QVERIFY(!lotIds().contains(lot));
+    }
+
+    // Choosing a session with a deposit offered shows the button but neither asks for the figures nor
+    // shows their window; a click does, a second click hides it, closing it releases the button.
+    void depositWindow()
+    {
+        m_program->connect();
+        exchange().calls().clear();
+        chooseSession(form(), 1235);
+        auto* button = named<QAbstractButton>(view(), "depositBtn");
+        QVERIFY(button->isVisibleTo(&view()));
+        QVERIFY(!button->isChecked());
+        QVERIFY(callsOf(QStringLiteral("opGetDepositInfo")).isEmpty());
+        QVERIFY(!view().findChild<TdepositForm*>());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* window = view().findChild<TdepositForm*>();
+        QVERIFY(window && window->isVisible());
+        const QList<RecordedCall> requests = callsOf(QStringLiteral("opGetDepositInfo"));
+        QCOMPARE(requests.size(), 1);
+        auto* grid = named<QTableView>(*window, "cxGrid1");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        auto text
+            = [grid](int row, int column) { return grid->model()->index(row, column).data().toString(); };
+        QCOMPARE(text(0, 3), nbsp("1 500,50"));
+        QCOMPARE(text(0, 5), nbsp("12 000,25"));
+        QCOMPARE(text(1, 3), QStringLiteral("-"));
+        QCOMPARE(text(1, 4), QStringLiteral("0"));
+        QCOMPARE(text(1, 5), QString());
+        QVERIFY(grid->isColumnHidden(6) && grid->isColumnHidden(8));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(callsOf(QStringLiteral("opGetDepositInfo")).size(), 1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(window->isVisible());
+        QCOMPARE(callsOf(QStringLiteral("opGetDepositInfo")).size(), 2);
+        window->close();
+        QVERIFY(!window->isVisible());
+        QVERIFY(!button->isChecked());
+    }
+
+    // A click while the main window checks the button only decides whether the button is offered:
+    // shown when the list has rows, hidden when it has none; the window stays hidden.
+    void depositClickDuringTheCheck_data()
+    {
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("figures") << true;
+        QTest::newRow("no figures") << false;
+    }
+
+    void depositClickDuringTheCheck()
+    {
+        QFETCH(bool, rows);
+        m_program->connect();
+        chooseSession(form(), 1235);
+        if (!rows)
+            exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+                QStringLiteral("opGetDepositInfo"),
+                QJsonObject { { "return", QJsonArray {} }, { "once", true } });
+        auto* button = named<QAbstractButton>(view(), "depositBtn");
+        view().setFirstDepositCheck(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!view().findChild<TdepositForm*>()->isVisible());
+        QVERIFY(!button->isChecked());
+        QCOMPARE(button->isVisibleTo(&view()), rows);
+        QVERIFY(!view().firstDepositCheckRunning());
+    }
+
+    // The direction code follows the chosen session's type: "1" for type 4, "2" otherwise.
+    void depositDirection_data()
+    {
+        QTest::addColumn<int>("session");
+        QTest::addColumn<QString>("naprav");
+        QTest::newRow("type 4") << 1235 << "1";
+        QTest::newRow("type 1") << 1234 << "2";
+    }
+
+    void depositDirection()
+    {
+        QFETCH(int, session);
+        QFETCH(QString, naprav);
+        m_program->connect();
+        chooseSession(form(), session);
+        exchange().calls().clear();
+        auto* button = named<QAbstractButton>(view(), "depositBtn");
+        button->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QList<RecordedCall> requests = callsOf(QStringLiteral("opGetDepositInfo"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(sentParam(requests.first(), "vsIdNaprav").toString(), naprav);
+        QCOMPARE(sentParam(requests.first(), "viIdSession").toInt(), session);
+        QCOMPARE(sentParam(requests.first(), "viIdTrader").toInt(), 77);
+        QCOMPARE(sentParam(requests.first(), "viIdFirm").toInt(), 2);
+    }
+
+    // A failure while loading the figures leaves the window hidden and the button up, and the user
+    // who pressed it is told why.
+    void depositFailureIsShown()
+    {
+        m_program->connect();
+        chooseSession(form(), 1235);
+        exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+            QStringLiteral("opGetDepositInfo"),
+            QJsonObject {
+                { "fault", QJsonObject { { "kind", "http" }, { "status", 500 } } }, { "once", true } });
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Ok);
+        auto* button = named<QAbstractButton>(view(), "depositBtn");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().first().icon, platform::MsgIcon::Error);
+        QVERIFY(!button->isChecked());
+        QVERIFY(!view().findChild<TdepositForm*>()->isVisible());
+    }
+
+    void depositAmounts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("precision");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("minimum empty") << "min_deposit" << QVariant() << QVariant(2) << "-";
+        QTest::newRow("calculated empty") << "requiredDeposit" << QVariant() << QVariant(0) << "-";
+        QTest::newRow("free empty") << "free_deposit" << QVariant() << QVariant(2) << "";
+        QTest::newRow("blocked empty") << "lock_deposit" << QVariant() << QVariant(2) << "";
+        QTest::newRow("minimum zero, two places") << "min_deposit" << QVariant(0.0) << QVariant(2) << "0,00";
+        QTest::newRow("free zero, no places") << "free_deposit" << QVariant(0.0) << QVariant(0) << "0";
+        QTest::newRow("cut, not rounded") << "requiredDeposit" << QVariant(1234.99) << QVariant(0) << "1 234";
+        QTest::newRow("grouped") << "free_deposit" << QVariant(1234567.5) << QVariant(2) << "1 234 567,50";
+    }
+
+    void depositAmounts()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, precision);
+        QFETCH(QString, text);
+        QCOMPARE(TdepositForm::amountText(field, value, precision), nbsp(text));
+    }
+
+    void consignees_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<int>("lot");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("contractShown");
+        QTest::addColumn<QString>("volume");
+        QTest::addColumn<QList<int>>("redFinance");
+        QTest::addColumn<QList<int>>("redContract");
+
+        QTest::newRow("own lot: unconfirmed in red, Null is not 0")
+            << "Мои заявки"
+            << "покупка" << 910137 << 4 << true << "2 230,8734" << QList<int> { 1 } << QList<int> { 3 };
+        QTest::newRow("all bids: the normal colour, no contract kind")
+            << "Все заявки"
+            << "покупка" << 910139 << 1 << false << "75" << QList<int> {} << QList<int> {};
+    }
+
+    // The consignees command on the current-bids view shows the focused lot's consignees read-only.
+    void consignees()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, direction);
+        QFETCH(int, lot);
+        QFETCH(int, rows);
+        QFETCH(bool, contractShown);
+        QFETCH(QString, volume);
+        QFETCH(QList<int>, redFinance);
+        QFETCH(QList<int>, redContract);
+        showBids(1235, direction, kind);
+        focusGood(lot);
+        QVERIFY(named<QAction>(form(), "btnFirmsCargoTB")->isVisible());
+
+        bool seen = false;
+        auto driver = testsupport::ModalDialogDriver::of<TCargoInf>(
+            QStringLiteral("CargoInf"), [&](TCargoInf* dialog) {
+                seen = true;
+                auto* grid = named<QTableView>(*dialog, "GridCargoInfoDBTableView1");
+                QCOMPARE(grid->model()->rowCount(), rows);
+                QCOMPARE(!grid->isColumnHidden(7), contractShown);
+                QVERIFY(grid->isColumnHidden(1) && grid->isColumnHidden(8) && grid->isColumnHidden(9));
+                for (int r = 0; r < rows; ++r) {
+                    const bool financeRed
+                        = grid->model()->index(r, 5).data(Qt::ForegroundRole).value<QBrush>().color()
+                        == Qt::red;
+                    const bool contractRed
+                        = grid->model()->index(r, 7).data(Qt::ForegroundRole).value<QBrush>().color()
+                        == Qt::red;
+                    QCOMPARE(financeRed, redFinance.contains(r));
+                    QCOMPARE(contractRed, redContract.contains(r));
+                }
+                QCOMPARE(named<QLabel>(*dialog, "footerVolume")->text(), nbsp(volume));
+                QCOMPARE(named<QLabel>(*dialog, "footerCount")->text(), QString::number(rows));
+                dialog->accept();
+            });
+        named<QAction>(form(), "btnFirmsCargoTB")->trigger();
+        QVERIFY(seen);
+        const QList<RecordedCall> requests = callsOf(QStringLiteral("opGetFirmsCargoData"));
+        QCOMPARE(requests.size(), 1);
+    }
+
+    // From the archive page the archive's own-bids flag decides: an own lot of an archived session
+    // shows its unconfirmed finance source in red, whatever the current-bids page lists.
+    void consigneesOfAnArchivedLot()
+    {
+        m_program->connect();
+        chooseSession(form(), 1235);
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        auto* archive = named<TUniView>(form(), "UniArchView");
+        chooseRowInList(named<DropDownCombo>(*archive, "name_session_LookCombo"), 0);
+        named<QComboBox>(*archive, "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
+        named<QComboBox>(*archive, "cbxView")->setCurrentText(QStringLiteral("Мои заявки"));
+        named<QAction>(form(), "tool_seek_TB")->trigger();
+        auto* tree = named<QTreeView>(*archive, "cxDBTreeList1");
+        const QModelIndex lot = static_cast<ViewBidsModel*>(tree->model())->indexOfGood(910164);
+        QVERIFY(lot.isValid());
+        tree->setCurrentIndex(lot);
+        exchange().calls().clear();
+
+        bool red = false;
+        auto driver = testsupport::ModalDialogDriver::of<TCargoInf>(
+            QStringLiteral("CargoInf"), [&](TCargoInf* dialog) {
+                auto* grid = named<QTableView>(*dialog, "GridCargoInfoDBTableView1");
+                red = grid->model()->index(0, 5).data(Qt::ForegroundRole).value<QBrush>().color() == Qt::red;
+                QVERIFY(!grid->isColumnHidden(7));
+                dialog->accept();
+            });
+        named<QAction>(form(), "btnFirmsCargoTB")->trigger();
+
+        QVERIFY(red);
+        const QList<RecordedCall> requests = callsOf(QStringLiteral("opGetFirmsCargoData"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(sentParam(requests.first(), "sFromOff").toString(), QStringLiteral("YES"));
+        QCOMPARE(sentParam(requests.first(), "p_id_Good").toInt(), 910164);
+    }
+
+    void consigneesOfALotWithoutThem()
+    {
+        showBids(1235, QStringLiteral("покупка"), QStringLiteral("Мои заявки"));
+        focusGood(910143);
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Ok);
+        named<QAction>(form(), "btnFirmsCargoTB")->trigger();
+        QCOMPARE(script.texts(), QStringList { QStringLiteral("Отсутствуют грузополучатели!") });
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QStringList>("goods");
+        QTest::addColumn<QList<int>>("sessions");
+
+        QTest::newRow("two characters")
+            << "Ро"
+            << QStringList { QStringLiteral(
+                   "В поле \"Наименование товара недопустим ввод менее 3 символов!\",") }
+            << QStringList {} << QList<int> {};
+        QTest::newRow("three characters, any case")
+            << "РОЖ" << QStringList {} << QStringList { "Рожь" } << QList<int> { 4 };
+        QTest::newRow("no goods") << "Просо" << QStringList {} << QStringList {} << QList<int> {};
+        QTest::newRow("goods of a closed session")
+            << "люпин" << QStringList {} << QStringList { "Люпин кормовой" } << QList<int> { 1 };
+        QTest::newRow("goods of the archive only, without sessions")
+            << "Лён" << QStringList {} << QStringList { "Лён масличный" } << QList<int> { 0 };
+    }
+
+    // "Искать в сессиях" shows the search; the goods found and the sessions under each.
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, goods);
+        QFETCH(QList<int>, sessions);
+        m_program->connect();
+        chooseSession(form(), 1234);
+        changeBook([](fakeexchange::BidBook& book) {
+            fakeexchange::HeldLot held;
+            held.row = { { "id_good", 918888 }, { "add_good", -1 }, { "NAME_GOOD", "Лён масличный" } };
+            held.direction = QStringLiteral("продажа");
+            book.addLot(true, 1180, held);
+        });
+        exchange().calls().clear();
+        TseekOverSess_Form& search = m_program->windows().seekOverSessForm();
+        showCurrentBidsPage();
+        QVERIFY(named<QAction>(form(), "seek_in_session_TB")->isEnabled());
+        named<QAction>(form(), "seek_in_session_TB")->trigger();
+        QVERIFY(search.isVisible());
+
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Ok, int(boxes.size()));
+        named<QLineEdit>(search, "seekEdit")->setText(text);
+        QTest::keyClick(named<QLineEdit>(search, "seekEdit"), Qt::Key_Return);
+
+        QCOMPARE(script.texts(), boxes);
+        QCOMPARE(callsOf(QStringLiteral("name_good_OP")).size(), boxes.isEmpty() ? 1 : 0);
+        QCOMPARE(callsOf(QStringLiteral("get_sessions_OP")).size(), boxes.isEmpty() ? 1 : 0);
+        auto* grid = named<QTreeView>(search, "cxGrid1");
+        QStringList found;
+        QList<int> offered;
+        for (int r = 0; r < search.goodsCount(); ++r) {
+            found.append(grid->model()->index(r, 1).data().toString());
+            offered.append(search.sessionCount(r));
+        }
+        QCOMPARE(found, goods);
+        QCOMPARE(offered, sessions);
+        named<QPushButton>(search, "exit_Btn")->click();
+        QVERIFY(!search.isVisible());
+    }
+
+    // A double click on a session of the goods: the main window switches to it and lists the goods'
+    // bids of that direction; a session no longer offered is refused with a message, the session
+    // shown stays. A double click on a goods row does nothing.
+    void searchChoosesSession_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("session");
+        QTest::addColumn<bool>("closeBetween");
+        QTest::addColumn<int>("chosenAfter");
+        QTest::addColumn<QString>("direction");
+
+        QTest::newRow("selling in another session") << "Рожь" << 1236 << false << 1236 << "продажа";
+        QTest::newRow("buying") << "Рожь" << 1234 << false << 1234 << "покупка";
+        QTest::newRow("session closed before the search") << "Люпин" << 1180 << false << 1235 << "";
+        QTest::newRow("session closed between search and choice") << "Рожь" << 1236 << true << 1235 << "";
+    }
+
+    void searchChoosesSession()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, session);
+        QFETCH(bool, closeBetween);
+        QFETCH(int, chosenAfter);
+        QFETCH(QString, direction);
+        m_program->connect();
+        chooseSession(form(), 1235);
+        TseekOverSess_Form& search = m_program->windows().seekOverSessForm();
+        showCurrentBidsPage();
+        named<QAction>(form(), "seek_in_session_TB")->trigger();
+        named<QLineEdit>(search, "seekEdit")->setText(text);
+        named<QPushButton>(search, "seekBtn")->click();
+        auto* grid = named<QTreeView>(search, "cxGrid1");
+        grid->expandAll();
+        const QModelIndex goods = grid->model()->index(0, 0);
+        QModelIndex row;
+        for (int r = 0; r < grid->model()->rowCount(goods); ++r) {
+            const QModelIndex candidate = grid->model()->index(r, 3, goods);
+            const bool selling = direction != QStringLiteral("покупка");
+            if (candidate.data().toInt() == session
+                && (direction.isEmpty()
+                    || (candidate.siblingAtColumn(0).data(Qt::UserRole + 2).toInt() == 2) == selling))
+                row = candidate;
+        }
+        QVERIFY(row.isValid());
+        QVERIFY(QTest::qWaitForWindowExposed(&search));
+        grid->scrollTo(row);
+        if (closeBetween) {
+            exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+                QStringLiteral("sessions_OP"),
+                QJsonObject { { "when", QJsonObject { { "vFromOff", "" } } },
+                    { "return",
+                        QJsonArray { QJsonObject { { "id_session", 1234 }, { "name_session", "Зерно" } },
+                            QJsonObject { { "id_session", 1235 }, { "name_session", "Покупка" },
+                                { "id_session_type", 4 }, { "id_session_stage", 32 } } } } });
+        }
+
+        // A goods row does not react.
+        doubleClick(grid, goods);
+        QCOMPARE(form().session().id_session, 1235);
+
+        testsupport::MessageBoxScript script;
+        if (direction.isEmpty())
+            script.answer(MsgResult::Ok);
+        doubleClick(grid, row);
+
+        QCOMPARE(form().session().id_session, chosenAfter);
+        QVERIFY(search.isVisible());
+        if (direction.isEmpty()) {
+            QCOMPARE(script.texts(),
+                QStringList { QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(session) });
+            return;
+        }
+        QCOMPARE(named<QComboBox>(view(), "cbxNaprav")->currentText(), direction);
+        QCOMPARE(named<QComboBox>(view(), "cbxView")->currentText(), QStringLiteral("Все заявки"));
+        QVERIFY(bidsModel()->rowCount() > 0);
+        for (int r = 0; r < bidsModel()->rowCount(); ++r)
+            QCOMPARE(bidsModel()->value(bidsModel()->index(r, 0), "NAME_GOOD").toString(), text);
+    }
+};
+
+HV_TEST_MAIN(TestViewCommands)
+#include "tst_viewcommands.moc"
