@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include "PackageBuilder.h"
+#include "XlsBuilder.h"
 
 #include "platform/Settings.h"
 #include "workbook/WorkbookError.h"
@@ -71,6 +72,44 @@ private slots:
         const QString path
             = testsupport::workbookPackage(parts).writeTo(folder.filePath(QStringLiteral("list.xls")));
         QCOMPARE(workbook::readFirstSheet(path, {}).cell(1, 1), QStringLiteral("a"));
+    }
+
+    void oldXlsWorkbook()
+    {
+        const testsupport::TempFolder folder;
+        const QString path = folder.write(QStringLiteral("list.xls"),
+            testsupport::XlsBuilder()
+                .text(1, 1, QStringLiteral("Регистрационный номер"))
+                .number(2, 1, 190123456)
+                .text(2, 2, QStringLiteral("ООО «Агро»"))
+                .number(2, 3, 12.5)
+                .date(4, 6, 46373)
+                .bytes());
+        const workbook::SheetText sheet = workbook::readFirstSheet(path, {});
+        QCOMPARE(sheet.cell(1, 1), QStringLiteral("Регистрационный номер"));
+        QCOMPARE(sheet.cell(2, 1), QStringLiteral("190123456"));
+        QCOMPARE(sheet.cell(2, 2), QStringLiteral("ООО «Агро»"));
+        QCOMPARE(sheet.cell(2, 3), QStringLiteral("12.5"));
+        QCOMPARE(sheet.cell(3, 1), QString());
+        QCOMPARE(sheet.cell(4, 6), QStringLiteral("17.12.2026"));
+        QCOMPARE(sheet.lastRow(), 4);
+    }
+
+    void oldXlsRefused()
+    {
+        const testsupport::TempFolder folder;
+        const QString locked = folder.write(QStringLiteral("locked.xls"),
+            testsupport::XlsBuilder().text(1, 1, QStringLiteral("x")).protectedByPassword().bytes());
+        QCOMPARE(failureOf(locked),
+            QStringLiteral(
+                "Книга Excel «locked.xls» защищена паролем. Сохраните ее без пароля и загрузите снова."));
+        testsupport::XlsBuilder many;
+        for (int row = 1; row <= 11; ++row)
+            many.number(row, 1, row);
+        workbook::ReadLimits limits;
+        limits.rows = 10;
+        QCOMPARE(failureOf(folder.write(QStringLiteral("many.xls"), many.bytes()), limits),
+            QStringLiteral("В книге Excel «many.xls» слишком много строк: допускается не более 10."));
     }
 
     void missingFile()
