@@ -8,11 +8,17 @@
 #define HV_LIBRARY_SLOT(name) decltype(&::name) name = nullptr;
 #define HV_LIBRARY_RESOLVE(name) library.resolve(#name, table.name);
 
-// Opens the library of that soname and fills a table with HV_LIBRARY_RESOLVE over its function list.
-#define HV_LIBRARY_LOAD(Table, soname, FUNCTIONS)                                                            \
-    [] {                                                                                                     \
-        const platform::LoadedLibrary library(soname);                                                       \
-        Table table;                                                                                         \
-        FUNCTIONS(HV_LIBRARY_RESOLVE)                                                                        \
-        return table;                                                                                        \
-    }()
+// Defines Table::get(): opens the library of that soname on the first call and fills the table over
+// its function list. A failed load is tried again on the next call (a static's initialiser that
+// throws is rerun).
+#define HV_LIBRARY_GET(Table, soname, FUNCTIONS)                                                             \
+    const Table& Table::get()                                                                                \
+    {                                                                                                        \
+        static const Table loaded = [] {                                                                     \
+            const platform::LoadedLibrary library(soname);                                                   \
+            Table table;                                                                                     \
+            FUNCTIONS(HV_LIBRARY_RESOLVE)                                                                    \
+            return table;                                                                                    \
+        }();                                                                                                 \
+        return loaded;                                                                                       \
+    }

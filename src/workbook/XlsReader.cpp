@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <memory>
+
 namespace workbook {
 namespace {
 
@@ -63,17 +65,25 @@ QString cellText(const FreeXL_CellValue& value)
     }
 }
 
-// Opens the first sheet of the handle and gives its rows and columns.
-void selectFirstSheet(const XlsHandle& xls, const QString& file, unsigned int& rows, unsigned short& columns)
+// Opens the file (in FreeXL's abbreviated reading when `infoOnly`, which gives the sizes without
+// allocating the cells) and its first sheet, and checks the sheet's rows against the bound.
+std::unique_ptr<XlsHandle> openFirstSheet(const QString& path, bool infoOnly, const ReadLimits& limits,
+    const QString& file, unsigned int& rows, unsigned short& columns)
 {
     const FreeXlLibrary& xl = FreeXlLibrary::get();
+    auto xls = std::make_unique<XlsHandle>(path, infoOnly);
+    if (!xls->opened())
+        throw WorkbookError(messages::damaged(file));
     unsigned int password = 0;
-    if (xl.freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
+    if (xl.freexl_get_info(xls->get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
         && password == FREEXL_BIFF_OBFUSCATED)
         throw WorkbookError(messages::passwordProtected(file));
-    if (xl.freexl_select_active_worksheet(xls.get(), 0) != FREEXL_OK
-        || xl.freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK)
+    if (xl.freexl_select_active_worksheet(xls->get(), 0) != FREEXL_OK
+        || xl.freexl_worksheet_dimensions(xls->get(), &rows, &columns) != FREEXL_OK)
         throw WorkbookError(messages::damaged(file));
+    if (rows > limits.rows)
+        throw WorkbookError(messages::tooManyRows(file, limits.rows));
+    return xls;
 }
 
 } // namespace
@@ -83,29 +93,16 @@ SheetText readXls(const QString& path, const ReadLimits& limits, const QString& 
     const FreeXlLibrary& xl = FreeXlLibrary::get();
     unsigned int rows = 0;
     unsigned short columns = 0;
-    {
-        // The sheet's size first, from the abbreviated reading: the full one allocates every cell of
-        // the dimensions the file claims.
-        const XlsHandle info(path, true);
-        if (!info.opened())
-            throw WorkbookError(messages::damaged(file));
-        selectFirstSheet(info, file, rows, columns);
-        if (rows > limits.rows)
-            throw WorkbookError(messages::tooManyRows(file, limits.rows));
-    }
-    const XlsHandle xls(path, false);
-    if (!xls.opened())
-        throw WorkbookError(messages::damaged(file));
-    selectFirstSheet(xls, file, rows, columns);
-    if (rows > limits.rows)
-        throw WorkbookError(messages::tooManyRows(file, limits.rows));
+    // The sizes first: the full reading allocates every cell of the dimensions the file claims.
+    openFirstSheet(path, true, limits, file, rows, columns);
+    const std::unique_ptr<XlsHandle> xls = openFirstSheet(path, false, limits, file, rows, columns);
     SheetText sheet;
     const unsigned short kept = static_cast<unsigned short>(std::min<int>(columns, limits.columns));
     for (unsigned int row = 0; row < rows; ++row) {
         sheet.noteRow(int(row) + 1);
         for (unsigned short column = 0; column < kept; ++column) {
             FreeXL_CellValue value {};
-            if (xl.freexl_get_cell_value(xls.get(), row, column, &value) == FREEXL_OK)
+            if (xl.freexl_get_cell_value(xls->get(), row, column, &value) == FREEXL_OK)
                 sheet.add(int(row) + 1, column + 1, cellText(value));
         }
     }

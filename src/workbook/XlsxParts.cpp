@@ -22,6 +22,15 @@ QStringView localName(QStringView qualified)
     return colon < 0 ? qualified : qualified.sliced(colon + 1);
 }
 
+// The value of the attribute of that local name, or an empty view.
+QStringView valueOf(const QXmlStreamAttributes& attributes, QLatin1StringView wanted)
+{
+    for (const QXmlStreamAttribute& a : attributes)
+        if (localName(a.qualifiedName()) == wanted)
+            return a.value();
+    return {};
+}
+
 // QXmlStreamReader over one part: a DTD or an XML error makes the workbook damaged.
 class PartXml {
 public:
@@ -42,19 +51,18 @@ public:
         return token;
     }
     QStringView name() const { return localName(m_reader.qualifiedName()); }
-    QStringView attribute(QLatin1StringView wanted) const
+    // The attributes of the element read last; a copy, so take it once for several.
+    QXmlStreamAttributes attributes() const { return m_reader.attributes(); }
+    QString attribute(QLatin1StringView wanted) const
     {
-        for (const QXmlStreamAttribute& a : m_reader.attributes())
-            if (localName(a.qualifiedName()) == wanted)
-                return a.value();
-        return {};
+        return valueOf(m_reader.attributes(), wanted).toString();
     }
     // The attribute of that local name that carries a namespace prefix (r:id and the like).
-    QStringView prefixedAttribute(QLatin1StringView wanted) const
+    QString prefixedAttribute(QLatin1StringView wanted) const
     {
         for (const QXmlStreamAttribute& a : m_reader.attributes())
             if (a.qualifiedName().contains(QLatin1Char(':')) && localName(a.qualifiedName()) == wanted)
-                return a.value();
+                return a.value().toString();
         return {};
     }
     QString text()
@@ -203,14 +211,14 @@ QList<Relationship> readRelationships(const QByteArray& bytes, const QString& so
         if (xml.attribute(QLatin1String("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive)
             == 0)
             continue;
-        const QStringView type = xml.attribute(QLatin1String("Type"));
-        const QString target = xml.attribute(QLatin1String("Target")).toString();
+        const QString type = xml.attribute(QLatin1String("Type"));
+        const QString target = xml.attribute(QLatin1String("Target"));
         // "/xl/worksheets/sheet1.xml" is from the package's root, anything else from the source's folder.
         QString resolved = QDir::cleanPath(target.startsWith(QLatin1Char('/')) ? target : folder + target);
         while (resolved.startsWith(QLatin1Char('/')))
             resolved.remove(0, 1);
-        relationships.append({ xml.attribute(QLatin1String("Id")).toString(),
-            type.sliced(type.lastIndexOf(QLatin1Char('/')) + 1).toString(), resolved });
+        relationships.append({ xml.attribute(QLatin1String("Id")),
+            type.sliced(type.lastIndexOf(QLatin1Char('/')) + 1), resolved });
     }
     return relationships;
 }
@@ -230,11 +238,11 @@ WorkbookInfo readWorkbook(const QByteArray& bytes, const QString& file)
                 return info;
             root = false;
         } else if (name == QLatin1String("workbookPr")) {
-            const QStringView flag = xml.attribute(QLatin1String("date1904"));
+            const QString flag = xml.attribute(QLatin1String("date1904"));
             info.date1904
                 = flag == QLatin1String("1") || flag.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         } else if (name == QLatin1String("sheet")) {
-            info.sheetIds.append(xml.prefixedAttribute(QLatin1String("id")).toString());
+            info.sheetIds.append(xml.prefixedAttribute(QLatin1String("id")));
         }
     }
     return info;
@@ -302,7 +310,7 @@ SheetText readSheet(
             inData = true;
         } else if (name == QLatin1String("row") && inData) {
             // A row without its number follows the one before it.
-            const QStringView number = xml.attribute(QLatin1String("r"));
+            const QString number = xml.attribute(QLatin1String("r"));
             bool ok = true;
             row = number.isEmpty() ? row + 1 : number.toInt(&ok);
             if (!ok || row < 1 || row > kMaxRow)
@@ -312,7 +320,8 @@ SheetText readSheet(
             sheet.noteRow(row);
             column = 0;
         } else if (name == QLatin1String("c") && inData && row > 0) {
-            const QStringView reference = xml.attribute(QLatin1String("r"));
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView reference = valueOf(attributes, QLatin1String("r"));
             if (reference.isEmpty()) {
                 ++column; // a cell without its reference follows the one before it
             } else {
@@ -325,9 +334,9 @@ SheetText readSheet(
             if (column > kMaxColumn)
                 xml.fail();
             RawCell cell;
-            const QString type = xml.attribute(QLatin1String("t")).toString();
+            const QString type = valueOf(attributes, QLatin1String("t")).toString();
             cell.type = type;
-            cell.style = xml.attribute(QLatin1String("s")).toInt();
+            cell.style = valueOf(attributes, QLatin1String("s")).toInt();
             for (auto inner = xml.next();
                  !(inner == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c"));
                  inner = xml.next()) {

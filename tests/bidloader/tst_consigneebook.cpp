@@ -4,6 +4,7 @@
 #include "support/TestMain.h"
 
 #include "PackageBuilder.h"
+#include "WorkbookFailure.h"
 
 #include "bidloader/consigneebook/ConsigneeExport.h"
 #include "bidloader/consigneebook/ConsigneeFileNames.h"
@@ -286,12 +287,10 @@ private slots:
             { { "190123456", "Агро", "5", "a", "Кредит", "Договор поручения" } });
         folder.makeFolder(QStringLiteral("lot_Errors.xlsx"));
         int appended = 0;
-        try {
+        const QString message = testsupport::workbookFailure([&] {
             importConsigneeWorkbook(source, firmLists(), [&](const ImportedConsignee&) { ++appended; });
-            QFAIL("the error workbook was saved");
-        } catch (const workbook::WorkbookError& error) {
-            QVERIFY(error.message().startsWith(QStringLiteral("Не удалось сохранить файл «")));
-        }
+        });
+        QVERIFY(message.startsWith(QStringLiteral("Не удалось сохранить файл «")));
         QCOMPARE(appended, 1);
         QCOMPARE(folder.files(), QStringList { QStringLiteral("lot.xlsx") });
     }

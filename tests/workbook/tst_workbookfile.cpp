@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include "PackageBuilder.h"
+#include "WorkbookFailure.h"
 #include "XlsBuilder.h"
 
 #include "platform/Settings.h"
@@ -15,12 +16,7 @@ namespace {
 
 QString failureOf(const QString& path, workbook::ReadLimits limits = {})
 {
-    try {
-        workbook::readFirstSheet(path, limits);
-    } catch (const workbook::WorkbookError& error) {
-        return error.message();
-    }
-    return {};
+    return testsupport::workbookFailure([&] { workbook::readFirstSheet(path, limits); });
 }
 
 QByteArray compoundFile(const QByteArray& body)
@@ -189,14 +185,12 @@ private slots:
     {
         const testsupport::TempFolder folder;
         const QString path = folder.uncreatablePath(QStringLiteral("out.xlsx"));
-        try {
+        const QString message = testsupport::workbookFailure([&] {
             workbook::XlsxWriter book(path);
             book.save();
-            QFAIL("saved where no file can be");
-        } catch (const workbook::WorkbookError& error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Не удалось сохранить файл «") + path),
-                qPrintable(error.message()));
-        }
+        });
+        QVERIFY2(
+            message.startsWith(QStringLiteral("Не удалось сохранить файл «") + path), qPrintable(message));
     }
 };
 

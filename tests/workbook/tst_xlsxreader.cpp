@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include "PackageBuilder.h"
+#include "WorkbookFailure.h"
 
 #include "workbook/WorkbookError.h"
 #include "workbook/XlsxReader.h"
@@ -26,12 +27,7 @@ workbook::SheetText readParts(const WorkbookParts& parts)
 // The message of the failure reading `bytes`, or "" when it was read.
 QString failureOf(const QByteArray& bytes, workbook::ReadLimits limits = {})
 {
-    try {
-        read(bytes, limits);
-    } catch (const workbook::WorkbookError& error) {
-        return error.message();
-    }
-    return {};
+    return testsupport::workbookFailure([&] { read(bytes, limits); });
 }
 
 WorkbookParts sheetParts(const QByteArray& sheetData, const QByteArray& sharedStrings = {})
