@@ -89,6 +89,10 @@ private slots:
         QCOMPARE(sheet.cell(3, 1), QString());
         QCOMPARE(sheet.cell(4, 6), QStringLiteral("17.12.2026"));
         QCOMPARE(sheet.lastRow(), 4);
+        // Told by its content under any name.
+        const QString renamed
+            = folder.write(QStringLiteral("list.xlsx"), folder.read(QStringLiteral("list.xls")));
+        QCOMPARE(workbook::readFirstSheet(renamed, {}).cell(2, 2), QStringLiteral("ООО «Агро»"));
     }
 
     void oldXlsRefused()
