@@ -13,7 +13,7 @@
 # Shared by both programs.
 set(HARVELLA_LAYERS
   "hv_platform"                                     # the platform core, without windows
-  "hv_platformcrypto hv_platformgui hv_soap"        # the key store, the GUI half, the SOAP runtime
+  "hv_platformcrypto hv_platformgui hv_soap hv_workbook" # the key store, the GUI half, the SOAP runtime, workbooks
   "hv_dataset"
   # The components:
   "hv_workerio hv_updatercommandline"               # stop requests to workers; the updater's command line
@@ -27,7 +27,8 @@ set(HARVELLA_STACKS bidloader updater)
 
 # The bid loader's rooms.
 set(HARVELLA_STACK_bidloader
-  "hv_lotguard"                                     # the lot-deletion guard, shared with the exchange's double
+  "hv_lotguard hv_consigneebook"                    # the lot-deletion guard, shared with the exchange's double;
+                                                    # consignee lists in workbooks, without windows
   "hv_datamodule"                                   # the data module and providers, without windows
   "hv_look"                                         # the program's drawing
   "hv_entryframes hv_consignees"                    # the entry form's popup frames and their window; the

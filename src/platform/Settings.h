@@ -38,6 +38,10 @@ enum class Setting {
     SoapElementBound,       // most elements read from one SOAP response
     DownloadBound,          // largest installer download, bytes
     InstallerTimeoutMs,     // longest an installer may run before it is stopped
+    WorkbookFileBound,      // largest workbook file read, bytes
+    WorkbookPartBound,      // largest part of an .xlsx workbook after decompression, bytes
+    WorkbookRowBound,       // most rows read from the sheet of a workbook
+    WorkbookStringBound,    // most entries of the shared-string table of an .xlsx workbook
     // Properties of the connect-sequence components that the data module sets at creation.
     PathLoaderCaption,         // caption of the service-location dialog
     PathLoaderConnectionDelay, // seconds before the service-location dialog shows its progress
