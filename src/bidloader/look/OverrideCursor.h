@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 // A cursor shown over the whole program while a step runs, and put back on every path.
