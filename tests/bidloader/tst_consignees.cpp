@@ -72,10 +72,10 @@ private slots:
         const QString agency = QStringLiteral("Договор поручения");
         QTest::newRow("filled") << QVariant(2.0) << place << 1 << agency << QString();
         // Volumes are judged in whole units, halves to even.
-        QTest::newRow("under half a unit") << QVariant(0.4) << place << 1 << agency
-                                           << QStringLiteral("Не заполнен объем");
-        QTest::newRow("half a unit rounds to 0") << QVariant(0.5) << place << 1 << agency
-                                                 << QStringLiteral("Не заполнен объем");
+        QTest::newRow("under half a unit")
+            << QVariant(0.4) << place << 1 << agency << QStringLiteral("Не заполнен объем");
+        QTest::newRow("half a unit rounds to 0")
+            << QVariant(0.5) << place << 1 << agency << QStringLiteral("Не заполнен объем");
         QTest::newRow("one and a half rounds to 2") << QVariant(1.5) << place << 1 << agency << QString();
         QTest::newRow("no volume") << QVariant() << place << 1 << agency
                                    << QStringLiteral("Не заполнен объем");
