@@ -1,6 +1,7 @@
 // The popup that hosts a frame below a cell, with a frame of the tests in a plain table: what reaches
 // the cell and when, and that the popup stays up while its frame shows a box.
 #include "bidloader/entryform/UniEditorsPopup.h"
+#include "bidloader/entryform/frames/FramePopupWindow.h"
 #include "bidloader/entryform/frames/LotFrame.h"
 #include "bidloader/entryform/frames/LotFrameLookup.h"
 #include "support/MessageBoxScript.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -227,6 +229,39 @@ private slots:
         QVERIFY(!m_frame->window()->isVisible());
         QCOMPARE(cell(2).data().toString(), QStringLiteral("было 2"));
         QVERIFY(!m_frame->wasSaved());
+    }
+
+    void popupStaysOnTheScreen_data()
+    {
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<QPoint>("placed");
+        // A window of 300 x 200 on a screen of 1000 x 800 from (0, 0).
+        QTest::newRow("fits") << QPoint(100, 100) << QPoint(100, 100);
+        QTest::newRow("off the right edge") << QPoint(900, 100) << QPoint(700, 100);
+        QTest::newRow("off the bottom") << QPoint(100, 700) << QPoint(100, 600);
+        QTest::newRow("off both") << QPoint(990, 790) << QPoint(700, 600);
+        QTest::newRow("left of the screen") << QPoint(-50, 100) << QPoint(0, 100);
+    }
+
+    void popupStaysOnTheScreen()
+    {
+        QFETCH(QPoint, wanted);
+        QFETCH(QPoint, placed);
+        QCOMPARE(FramePopupWindow::placedWithin(QRect(0, 0, 1000, 800), wanted, QSize(300, 200)), placed);
+        // Larger than the screen: its top left corner stays on it, so its first controls show.
+        QCOMPARE(
+            FramePopupWindow::placedWithin(QRect(0, 0, 1000, 800), wanted, QSize(1200, 900)), QPoint(0, 0));
+    }
+
+    void popupDroppedAtTheScreensEdgeShowsWhole()
+    {
+        const QRect screen = m_host->screen()->availableGeometry();
+        m_host->move(screen.right() - m_host->width() / 2, screen.top());
+        FramePopupEditor* editor = openAndType(0, QStringLiteral("x"));
+        QVERIFY(editor);
+        QVERIFY(screen.contains(editor->popup()->geometry()));
+        click("CancelButton");
+        QTRY_VERIFY(!editorOf(0));
     }
 
     void clicksInsideTheFrameKeepItOpen()

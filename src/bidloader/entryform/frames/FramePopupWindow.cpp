@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 FramePopupWindow& FramePopupWindow::hosting(LotFrame& frame)
@@ -30,11 +31,20 @@ void FramePopupWindow::popUp(QPoint globalTopLeft, int minWidth)
 {
     adjustSize();
     resize(std::max(width(), minWidth), height());
-    move(globalTopLeft);
+    // A frame dropped from a cell near the screen's edge would hide its own buttons off the screen.
+    const QScreen* screen = QGuiApplication::screenAt(globalTopLeft);
+    move(screen ? placedWithin(screen->availableGeometry(), globalTopLeft, size()) : globalTopLeft);
     qApp->installEventFilter(this);
     show();
     raise();
     activateWindow();
+}
+
+QPoint FramePopupWindow::placedWithin(const QRect& screen, QPoint topLeft, QSize size)
+{
+    const int x = std::max(screen.left(), std::min(topLeft.x(), screen.right() + 1 - size.width()));
+    const int y = std::max(screen.top(), std::min(topLeft.y(), screen.bottom() + 1 - size.height()));
+    return { x, y };
 }
 
 bool FramePopupWindow::holds(const QObject* object) const

@@ -16,8 +16,12 @@ public:
     static FramePopupWindow& hosting(LotFrame& frame);
 
     LotFrame& frame() const { return m_frame; }
-    // Shows the window with its top left corner at `globalTopLeft`, at least `minWidth` wide.
+    // Shows the window with its top left corner at `globalTopLeft`, at least `minWidth` wide, moved
+    // back onto the screen where it would run off it.
     void popUp(QPoint globalTopLeft, int minWidth);
+    // Where a window of `size` wanted at `topLeft` goes so that as much of it as fits stays within
+    // `screen`: the right and bottom edges are kept first, the left and top win when it is larger.
+    static QPoint placedWithin(const QRect& screen, QPoint topLeft, QSize size);
 
 signals:
     void dismissed();
