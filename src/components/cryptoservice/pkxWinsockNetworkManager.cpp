@@ -81,7 +81,10 @@ public:
             return false;
         int error = 0;
         socklen_t length = sizeof error;
-        return ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            return false;
+        // A service that took the connection and reset it at once was reached: the send fails.
+        return error == 0 || error == ECONNRESET || error == EPIPE;
     }
 
     // Each single send or receive waits at most `ms` (0: without limit, as with the service's other
