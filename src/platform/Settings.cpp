@@ -33,12 +33,15 @@ QList<SettingInfo> makeTable()
         {Setting::SupportMail, "SupportMail", QStringLiteral("support@exchange.local")},
         {Setting::CryptoServiceHost, "CryptoServiceHost", QStringLiteral("127.0.0.1")},
         {Setting::CryptoServicePort, "CryptoServicePort", 49018},
-        {Setting::CryptoSendTimeoutMs, "CryptoSendTimeoutMs", 300000},
-        {Setting::CryptoReceiveTimeoutMs, "CryptoReceiveTimeoutMs", 600000},
+        {Setting::CryptoServiceAllowRemoteHost, "CryptoServiceAllowRemoteHost", false},
+        // The service's time-outs are whole seconds: less than one second cannot be honoured.
+        {Setting::CryptoSendTimeoutMs, "CryptoSendTimeoutMs", 300000, 1000},
+        {Setting::CryptoReceiveTimeoutMs, "CryptoReceiveTimeoutMs", 600000, 1000},
         {Setting::CryptoCallDeadlineMs, "CryptoCallDeadlineMs", 600000},
         {Setting::CryptoFrameBound, "CryptoFrameBound", 16 * 1024 * 1024},
         {Setting::IdCardReaderUrl, "IdCardReaderUrl", QStringLiteral("http://localhost:8084/sign_kta_cms")},
         {Setting::IdCardReplyBound, "IdCardReplyBound", 1024 * 1024},
+        {Setting::IdCardDeadlineMs, "IdCardDeadlineMs", 300000, 1000},
         {Setting::KeyStoreFolder, "KeyStoreFolder", appDataFolder("keystore")},
         {Setting::OutsideCryptoLibrary, "OutsideCryptoLibrary", QStringLiteral("AvCryptMail")},
         {Setting::InstallerTrustFolder, "InstallerTrustFolder", appDataFolder("trust")},
@@ -152,6 +155,11 @@ void Settings::load(const QString& iniPath)
         if (!value) {
             qCWarning(lcSettings, "%s: [Settings] %s is not a number; the default is kept",
                 qPrintable(iniPath), row.key);
+            continue;
+        }
+        if (value->typeId() != QMetaType::QString && value->toLongLong() < row.minimum) {
+            qCWarning(lcSettings, "%s: [Settings] %s is below %lld; the default is kept", qPrintable(iniPath),
+                row.key, static_cast<long long>(row.minimum));
             continue;
         }
         set(row.id, *value);

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <limits>
+
 namespace platform {
 
 // Every value that is configuration rather than code, each with its default. Read from the section
@@ -19,12 +21,14 @@ enum class Setting {
     SupportMail,            // support mail address of the connection dialog
     CryptoServiceHost,      // address literal of the local crypto service
     CryptoServicePort,      // its TCP port
+    CryptoServiceAllowRemoteHost, // whether the crypto service may be at an address other than loopback
     CryptoSendTimeoutMs,    // send time-out of one crypto-service call
     CryptoReceiveTimeoutMs, // receive time-out of one crypto-service call
     CryptoCallDeadlineMs,   // total deadline of one crypto-service call
     CryptoFrameBound,       // largest crypto-service reply accepted, bytes
     IdCardReaderUrl,        // identity-card reader service
     IdCardReplyBound,       // largest identity-card reader reply accepted, bytes
+    IdCardDeadlineMs,       // total deadline of one identity-card signature, the user's time at the reader included
     KeyStoreFolder,         // folder of the key store (providers, containers, "MY" certificates)
     OutsideCryptoLibrary,   // file name or path of the outside crypto library
     InstallerTrustFolder,   // folder of the certificates trusted to sign installers
@@ -57,6 +61,9 @@ struct SettingInfo {
     Setting id;
     const char* key;
     QVariant defaultValue;
+    // The smallest number the ini file may give; a smaller one is a setting error that keeps the
+    // default.
+    qint64 minimum = std::numeric_limits<qint64>::min();
 };
 
 class Settings {
@@ -70,7 +77,8 @@ public:
     static void resetToDefaults();
 
     // Takes every key present in the section "[Settings]" of the ini file. A missing file or
-    // section, a missing key and a value of the wrong type keep what was there (the default).
+    // section, a missing key, a value of the wrong type and a number below the key's minimum keep
+    // what was there (the default), with a warning.
     static void load(const QString& iniPath);
 
     static const QList<SettingInfo>& table();

@@ -5,9 +5,13 @@
 #include "bidloader/mainwindow/main_Form.h"
 #include "components/login/ClientLoginFm.h"
 #include "components/noticeboard/zkrMessageBoardFm.h"
+#include "platform/Cp1251.h"
+#include "platform/DelphiDateTime.h"
 #include "platform/Settings.h"
+#include "support/TestKeyStore.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -150,11 +154,78 @@ ModalDialogDriver ExchangeProgram::noticeDriver(QString* shownText)
         20000);
 }
 
+QString ExchangeProgram::brokerPin()
+{
+    return QStringLiteral("пин 2026");
+}
+
+const testsupport::TestCa& ExchangeProgram::brokerAuthority()
+{
+    if (!m_brokerAuthority) {
+        m_brokerAuthority = std::make_unique<testsupport::TestCa>(QStringLiteral("УЦ биржи"));
+        m_exchange->scenario().trustSigners(
+            m_brokerAuthority->certificate().pem(), QStringLiteral("DEMO-SESSION-KEY"));
+    }
+    return *m_brokerAuthority;
+}
+
+void ExchangeProgram::connectByCertificate()
+{
+    testsupport::TestKeyStore store(platform::Settings::string(platform::Setting::KeyStoreFolder));
+    store.addProvider(QStringLiteral("Software Signing Provider"), 75, QStringLiteral("p75"));
+    const testsupport::TestKey key = testsupport::TestKey::generate();
+    const testsupport::TestCertificate certificate
+        = brokerAuthority().issue(testsupport::CertificateSpec::named(QStringLiteral("Брокер")), key);
+    store.addContainer(
+        QStringLiteral("p75"), QStringLiteral("broker"), &key, &certificate, platform::toCp1251(brokerPin()));
+    connectWith(ModalDialogDriver::of<login::TfmClientLogin>(
+        QStringLiteral("fmClientLogin"),
+        [](login::TfmClientLogin* dialog) {
+            auto* certificates = child<QComboBox>(dialog, "ComboBoxLoginByEDSCertificateID");
+            QTRY_COMPARE(certificates->currentText(), QStringLiteral("broker"));
+            auto* pin = child<QLineEdit>(dialog, "EditLoginByEDSCertificatePassword");
+            QVERIFY(pin->isVisible());
+            pin->setText(brokerPin());
+            QTest::mouseClick(child<QPushButton>(dialog, "ButtonLogin"), Qt::LeftButton);
+            if (QTest::currentTestFailed())
+                dialog->reject();
+        },
+        20000));
+}
+
+void ExchangeProgram::connectByIdCard()
+{
+    m_cardReader = std::make_unique<fakes::FakeCardReader>();
+    m_cardReader->signAs(
+        brokerAuthority().issue(testsupport::CertificateSpec::named(QStringLiteral("Брокер с картой"))));
+    m_cardReader->start();
+    platform::Settings::set(platform::Setting::IdCardReaderUrl, m_cardReader->readerUrl());
+    // The card signs at its own present moment, which the exchange's clock must agree with.
+    m_exchange->scenario().prependReply(QStringLiteral("ILoginSRV"), QStringLiteral("GetServerDateTime"),
+        { { "return", platform::toDelphiDateTime(QDateTime::currentDateTimeUtc()) } });
+    connectWith(ModalDialogDriver::of<login::TfmClientLogin>(
+        QStringLiteral("fmClientLogin"),
+        [](login::TfmClientLogin* dialog) {
+            QTRY_COMPARE(dialog->loginMode(), login::lmEDS);
+            QTest::mouseClick(child<QRadioButton>(dialog, "RadioButtonLoginByIDCard"), Qt::LeftButton);
+            QPushButton* login = child<QPushButton>(dialog, "ButtonLogin");
+            QVERIFY(login->isEnabled());
+            QTest::mouseClick(login, Qt::LeftButton);
+            if (QTest::currentTestFailed())
+                dialog->reject();
+        },
+        20000));
+}
+
 void ExchangeProgram::connect(const Account& account)
+{
+    connectWith(signInDriver(account));
+}
+
+void ExchangeProgram::connectWith(ModalDialogDriver signIn)
 {
     if (!m_windows)
         start();
-    auto signIn = signInDriver(account);
     auto notices = noticeDriver();
     named<QAction>(form(), "Connect_DB")->trigger();
     if (!signIn.done() || !notices.done() || named<QAction>(form(), "Connect_DB")->isEnabled())

@@ -7,8 +7,10 @@
 #include "bidloader/mainwindow/ProgramStart.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
+#include "fakes/idcard/FakeCardReader.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TempFolder.h"
+#include "support/TestPki.h"
 
 #include <QString>
 
@@ -80,13 +82,31 @@ public:
     // `account`; the notices are closed. Fails the test unless it ends connected.
     void connect(const Account& account = broker());
 
+    // The PIN of the broker's key in the program's key store.
+    static QString brokerPin();
+    // The same, signing in as the broker by a certificate: the key store of the program's home holds
+    // the container "broker", its key encrypted with brokerPin(), its certificate issued by an
+    // authority the exchange trusts for the broker's session.
+    void connectByCertificate();
+    // The same, signing in as the broker by the identity card: a card reader on this machine whose
+    // card holds a certificate of that authority.
+    void connectByIdCard();
+    // The card reader of connectByIdCard(), once it ran.
+    fakes::FakeCardReader& cardReader() { return *m_cardReader; }
+
     // The names of the calls the exchange received, in order ("IPathLoaderSrv.GetDllPathAndMenu",
     // "IAppServerSOAP.firm_name_OP" for a dataset provider).
     QStringList callNames() const;
 
 private:
+    // The authority the exchange trusts to sign in the broker, once asked for.
+    const testsupport::TestCa& brokerAuthority();
+    void connectWith(testsupport::ModalDialogDriver signIn);
+
     testsupport::TempFolder m_home;
     fakeexchange::ExchangeFixture m_exchange;
     std::unique_ptr<ProgramWindows> m_windows;
     int m_terminateRequests = 0;
+    std::unique_ptr<testsupport::TestCa> m_brokerAuthority;
+    std::unique_ptr<fakes::FakeCardReader> m_cardReader;
 };

@@ -3,6 +3,7 @@
 #include "components/common/CentredOnScreen.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace components {
@@ -20,6 +21,14 @@ WaitWindow::WaitWindow(const QString& objectName, const QString& text)
     font.setPixelSize(13);
     lbBackgroundMessage->setFont(font);
     centreOnScreen(this);
+}
+
+void WaitWindow::addStopButton()
+{
+    auto* stop = new QPushButton(QStringLiteral("Прервать"), this);
+    stop->setObjectName(QStringLiteral("ButtonStop"));
+    stop->setGeometry(width() - 83, height() - 31, 75, 23);
+    connect(stop, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void WaitWindow::showEvent(QShowEvent* event)

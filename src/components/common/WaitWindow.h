@@ -16,6 +16,9 @@ public:
     WaitWindow(const QString& objectName, const QString& text);
 
 protected:
+    // Adds the button "Прервать", which closes the window (as Esc does).
+    void addStopButton();
+
     virtual void startWaiting() = 0;
     // Stops waiting for the running worker, if any.
     virtual void stopWaiting() = 0;

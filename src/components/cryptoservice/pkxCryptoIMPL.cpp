@@ -33,12 +33,13 @@ template<typename Routine> bool routine(const char* failureText, QString& errorM
 
 } // namespace
 
-TCryptoOperation::TCryptoOperation(
-    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
+TCryptoOperation::TCryptoOperation(const QString& hostCriptoservise, int portCryptoservise,
+    qint64 sendTimeout, qint64 reciveTimeout, components::Cancellation* cancellation)
     : m_portCS(portCryptoservise)
     , m_hostCS(hostCriptoservise)
     , m_reciveTimeout(reciveTimeout)
     , m_sendTimeout(sendTimeout)
+    , m_cancellation(cancellation)
     , m_requestCreator(std::make_unique<TRequestsCreatorForCS>())
 {
 }
@@ -54,7 +55,7 @@ TRequestsCreatorForCS& TCryptoOperation::newRequest()
 bool TCryptoOperation::exchange(quint8 packageType, QString& AErrorMessage,
     const std::function<bool(const QByteArray& body, qint32 size)>& read)
 {
-    TWinsockNetworkManager network(m_hostCS, m_portCS, m_sendTimeout, m_reciveTimeout);
+    TWinsockNetworkManager network(m_hostCS, m_portCS, m_sendTimeout, m_reciveTimeout, m_cancellation);
     const QByteArray& frame = m_requestCreator->BufferForPackage();
     if (!network.SendRequstAndReciveResponse(
             packageType, frame, qint32(m_requestCreator->SizeBufferForPackage()), AErrorMessage))
@@ -221,23 +222,27 @@ bool TCryptoOperation::CreateIAPFromBase64(const QString& soap, QBuffer& iapBase
 }
 
 bool CSGetCertificateList(TArrayCertificateInfo& ACetificateList, QString& AErrorMessage,
-    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
+    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout,
+    components::Cancellation* cancellation)
 {
     AErrorMessage.clear();
     ACetificateList.clear();
     return routine("Ошибка при получении списка сертификатов", AErrorMessage, [&] {
-        TCryptoOperation operation(hostCriptoservise, portCryptoservise, sendTimeout, reciveTimeout);
+        TCryptoOperation operation(
+            hostCriptoservise, portCryptoservise, sendTimeout, reciveTimeout, cancellation);
         return operation.GetCertificateList(ACetificateList, AErrorMessage);
     });
 }
 
 bool CSSignStream(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
     QBuffer& AContent, QBuffer& ASignature, TCertificateInfo& ACertificateInfo, QString& AErrorMessage,
-    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
+    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout,
+    components::Cancellation* cancellation)
 {
     AErrorMessage.clear();
     return routine("Ошибка при подписи потока", AErrorMessage, [&] {
-        TCryptoOperation operation(hostCriptoservise, portCryptoservise, sendTimeout, reciveTimeout);
+        TCryptoOperation operation(
+            hostCriptoservise, portCryptoservise, sendTimeout, reciveTimeout, cancellation);
         return operation.SignStream(
             AIDCertificate, APassword, ANow, AContent, ASignature, ACertificateInfo, AErrorMessage);
     });
@@ -245,24 +250,26 @@ bool CSSignStream(const QString& AIDCertificate, const QString& APassword, const
 
 bool CSVerifySignature(QBuffer& AContent, QBuffer& ASignature, TVerifyInfo& AVerifyInfo,
     TCertificateInfo& ACertificateInfo, QString& AErrorMessage, const QString& hostCriptoservise,
-    int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout)
+    int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout, components::Cancellation* cancellation)
 {
     AErrorMessage.clear();
     return routine("Ошибка при проверки подписи", AErrorMessage, [&] {
-        TCryptoOperation operation(hostCriptoservise, portCryptoservise, sendTimeout, reciveTimeout);
+        TCryptoOperation operation(
+            hostCriptoservise, portCryptoservise, sendTimeout, reciveTimeout, cancellation);
         return operation.VerifySignature(AContent, ASignature, AVerifyInfo, ACertificateInfo, AErrorMessage);
     });
 }
 
 bool CSCreateIAPFromStream(QBuffer& ASoap, QBuffer& AIap, QString& ASignPublicKey, QString& ACrptPublicKey,
     QString& AErrorMessage, const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout,
-    qint64 reciveTimeout)
+    qint64 reciveTimeout, components::Cancellation* cancellation)
 {
     AErrorMessage.clear();
     ASignPublicKey.clear();
     ACrptPublicKey.clear();
     return routine("Ошибка CreateIAP потока", AErrorMessage, [&] {
-        TCryptoOperation operation(hostCriptoservise, portCryptoservise, sendTimeout, reciveTimeout);
+        TCryptoOperation operation(
+            hostCriptoservise, portCryptoservise, sendTimeout, reciveTimeout, cancellation);
         return operation.CreateIAPFromStream(ASoap, AIap, ASignPublicKey, ACrptPublicKey, AErrorMessage);
     });
 }

@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace components {
+class Cancellation;
+}
+
 namespace cryptoservice {
 
 class TRequestsCreatorForCS;
@@ -16,11 +20,12 @@ class TRequestsCreatorForCS;
 // Whole operations against the local crypto service: build the request, run one exchange, read
 // the reply, convert Base64 where needed. Every operation empties AErrorMessage at entry and
 // returns true, or false with the text set; nothing raises. Streams and records the operations
-// fill are the caller's. Time-outs are in milliseconds and bound each send and receive call.
+// fill are the caller's. Time-outs are in milliseconds and bound each send and receive call. A
+// cancellation (the calling worker's) ends an exchange under way at once.
 class TCryptoOperation {
 public:
-    TCryptoOperation(
-        const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
+    TCryptoOperation(const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout,
+        qint64 reciveTimeout, components::Cancellation* cancellation = nullptr);
     ~TCryptoOperation();
     TCryptoOperation(const TCryptoOperation&) = delete;
     TCryptoOperation& operator=(const TCryptoOperation&) = delete;
@@ -74,21 +79,25 @@ private:
     QString m_hostCS;
     qint64 m_reciveTimeout;
     qint64 m_sendTimeout;
+    components::Cancellation* m_cancellation; // the calling worker's, or none
     std::unique_ptr<TRequestsCreatorForCS> m_requestCreator;
 };
 
 // One call per operation for the signing core; each makes its own operation object and never
 // raises. Host, port and time-outs (milliseconds) always come last.
 bool CSGetCertificateList(TArrayCertificateInfo& ACetificateList, QString& AErrorMessage,
-    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
+    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout,
+    components::Cancellation* cancellation = nullptr);
 bool CSSignStream(const QString& AIDCertificate, const QString& APassword, const QDateTime& ANow,
     QBuffer& AContent, QBuffer& ASignature, TCertificateInfo& ACertificateInfo, QString& AErrorMessage,
-    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
+    const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout,
+    components::Cancellation* cancellation = nullptr);
 bool CSVerifySignature(QBuffer& AContent, QBuffer& ASignature, TVerifyInfo& AVerifyInfo,
     TCertificateInfo& ACertificateInfo, QString& AErrorMessage, const QString& hostCriptoservise,
-    int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout);
+    int portCryptoservise, qint64 sendTimeout, qint64 reciveTimeout,
+    components::Cancellation* cancellation = nullptr);
 bool CSCreateIAPFromStream(QBuffer& ASoap, QBuffer& AIap, QString& ASignPublicKey, QString& ACrptPublicKey,
     QString& AErrorMessage, const QString& hostCriptoservise, int portCryptoservise, qint64 sendTimeout,
-    qint64 reciveTimeout);
+    qint64 reciveTimeout, components::Cancellation* cancellation = nullptr);
 
 } // namespace cryptoservice

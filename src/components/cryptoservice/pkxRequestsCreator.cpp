@@ -4,23 +4,17 @@
 #include "components/cryptoservice/StreamAccess.h"
 #include "components/cryptoservice/pkxTimeManager.h"
 #include "platform/Cp1251.h"
+#include "platform/Secret.h"
 
 namespace cryptoservice {
 namespace {
-
-void wipe(QByteArray& bytes)
-{
-    if (!bytes.isEmpty())
-        bytes.fill('\0');
-    bytes.clear();
-}
 
 // Text as it comes through the 8-bit code page: characters the page lacks become "?".
 QString throughCodePage(const QString& text)
 {
     QByteArray bytes = platform::toCp1251(text);
     const QString result = platform::fromCp1251(bytes);
-    wipe(bytes);
+    platform::wipe(bytes);
     return result;
 }
 
@@ -36,8 +30,9 @@ TRequestsCreatorForCS::TRequestsCreatorForCS()
 
 TRequestsCreatorForCS::~TRequestsCreatorForCS()
 {
-    wipe(m_bufferForXml);
-    wipe(m_bufferForPackage);
+    platform::wipe(m_bufferForXml);
+    platform::wipe(m_bufferForPackage);
+    platform::wipe(m_password);
 }
 
 void TRequestsCreatorForCS::CreateBufForSignCertificateList()
@@ -126,14 +121,16 @@ void TRequestsCreatorForCS::addSigningCredentials(
     const QString& id, const QString& password, const QDateTime& now)
 {
     addChild("CertificateId", id);
-    addChild("Password", throughCodePage(password));
+    // The document's text node shares this buffer; it is wiped when the request goes.
+    m_password = throughCodePage(password);
+    addChild("Password", m_password);
     addChild("SigningTime", TTimeManager::FormattedTimeForCS(now));
 }
 
 void TRequestsCreatorForCS::pack(quint8 frameType)
 {
-    wipe(m_bufferForXml);
-    wipe(m_bufferForPackage);
+    platform::wipe(m_bufferForXml);
+    platform::wipe(m_bufferForPackage);
     m_bufferForXml = m_xmlDocument.toByteArray(-1);
     m_sizeXmlBuffer = m_bufferForXml.size();
     m_bufferForPackage = packFrame(frameType, m_bufferForXml);

@@ -49,6 +49,7 @@ private:
     qint64 m_sizeXmlBuffer = 0;
     QByteArray m_bufferForPackage;
     qint64 m_sizeBufferForPackage = 0;
+    QString m_password; // the password as the document holds it
 };
 
 } // namespace cryptoservice

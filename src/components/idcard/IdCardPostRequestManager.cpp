@@ -10,6 +10,9 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
 namespace idcard {
 namespace {
 
@@ -49,6 +52,10 @@ void TIdCardPostRequestManager::SendRequestAndReceiveResponse(const QString& aRe
     request.headers = { "Content-Type: application/json; charset=utf-8" };
     request.body = fsJSON;
     request.responseBound = platform::Settings::int64(platform::Setting::IdCardReplyBound);
+    // The user's time at the reader counts too; a reader that never answers must not hold the
+    // sign-in for ever.
+    request.deadlineMs = static_cast<int>(std::clamp<qint64>(
+        platform::Settings::int64(platform::Setting::IdCardDeadlineMs), 1, std::numeric_limits<int>::max()));
 
     const soap::ExchangeResult result = fHTTP->run(request);
 
@@ -57,8 +64,8 @@ void TIdCardPostRequestManager::SendRequestAndReceiveResponse(const QString& aRe
     case Stop::Cancelled: throw IdCardError(cancelledText());
     case Stop::Bound: return; // no reply that could be read
     case Stop::OutOfMemory: throw std::bad_alloc();
-    case Stop::Inactivity:
-    case Stop::Deadline: // no time limit is set
+    case Stop::Deadline: throw IdCardError(deadlineText());
+    case Stop::Inactivity: // no inactivity limit is set
     case Stop::None: break;
     }
     if (result.httpStatus == 0 || result.failure != soap::ExchangeResult::Failure::None)
@@ -66,6 +73,12 @@ void TIdCardPostRequestManager::SendRequestAndReceiveResponse(const QString& aRe
     // Status 400 carries the service's own status in its body.
     if ((result.httpStatus >= 200 && result.httpStatus < 300) || result.httpStatus == 400)
         aResponse = result.body;
+}
+
+QString deadlineText()
+{
+    // The sign-in's own wording of a request that took too long.
+    return QStringLiteral("Время ожидания истекло");
 }
 
 QString cancelledText()

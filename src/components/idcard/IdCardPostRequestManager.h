@@ -16,8 +16,9 @@ namespace idcard {
 // One HTTP exchange with the identity-card reader service: a JSON object POSTed as UTF-8, its reply
 // body read back. The call blocks its thread until the service answers, which includes the time
 // the user spends at the reader, so it runs on a worker thread only (libcurl drives the exchange on
-// that thread). A cancellation (the worker's) ends the exchange from any thread. It has no time
-// limit of its own and always connects directly (the service runs on the user's machine).
+// that thread). A cancellation (the worker's) ends the exchange from any thread. The whole exchange
+// is bounded by the setting IdCardDeadlineMs (deadlineText() when it passes); it always connects
+// directly (the service runs on the user's machine).
 class TIdCardPostRequestManager {
 public:
     explicit TIdCardPostRequestManager(
@@ -43,6 +44,9 @@ private:
     QJsonObject fObjJSON;
     QByteArray fsJSON;
 };
+
+// The failure of an exchange that ran past its deadline.
+QString deadlineText();
 
 // The failure of an exchange that its worker cancelled.
 QString cancelledText();

@@ -2,15 +2,19 @@
 
 #include "components/common/TaskbarButton.h"
 #include "components/common/WorkerLink.h"
+#include "components/common/WorkerWaitWindow.h"
 #include "components/login/CardReaderPicture.h"
+#include "components/login/CertificateListWorker.h"
 #include "components/login/ClientLoginThread.h"
 #include "components/login/WrappedItemDelegate.h"
+#include "platform/Secret.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -22,6 +26,8 @@
 
 namespace login {
 namespace {
+
+Q_LOGGING_CATEGORY(lcLoginDialog, "harvella.login")
 
 const QColor silver(192, 192, 192);
 const QColor passwordPanelColour(248, 236, 215);
@@ -134,7 +140,18 @@ TfmClientLogin::TfmClientLogin(const QString& caption, LoginConnection connectio
     components::giveTaskbarButtonWhenAlone(this);
 }
 
-TfmClientLogin::~TfmClientLogin() = default;
+TfmClientLogin::~TfmClientLogin()
+{
+    // A search still running is stopped with its window.
+    if (FCertificateSearch) {
+        QObject::disconnect(FCertificateSearch, nullptr, this, nullptr);
+        FCertificateSearch->reject();
+        delete FCertificateSearch;
+    }
+    // However the dialog ends, no typed password stays behind in its edits.
+    clearSecret(EditLoginByEDSCertificatePassword);
+    clearSecret(EditLoginByPasswordUserPassword);
+}
 
 void TfmClientLogin::buildPanels()
 {
@@ -329,7 +346,7 @@ void TfmClientLogin::CorrectInterface()
     {
         EditModeGuard guard(FIsInEditMode);
         EditLoginByPasswordUserName->clear();
-        EditLoginByPasswordUserPassword->clear();
+        clearSecret(EditLoginByPasswordUserPassword);
         ComboBoxLoginByEDSCertificateID->setCurrentIndex(-1);
         ComboBoxLoginByEDSCertificateIDChange();
     }
@@ -371,49 +388,62 @@ void TfmClientLogin::RefreshCertificatesList()
     FCertificatesList.clear();
     {
         EditModeGuard guard(FIsInEditMode);
-        EditLoginByEDSCertificatePassword->clear();
+        clearSecret(EditLoginByEDSCertificatePassword);
         showPlaceholder(waitingForCertificatesText());
     }
-    // The search runs from the event loop once the wait text has been painted, not from a nested
-    // loop: nothing else the dialog does can run half-way through it.
+    // The search starts from the event loop once the wait text has been painted.
     QTimer::singleShot(0, this, &TfmClientLogin::fillCertificatesList);
 }
 
 void TfmClientLogin::fillCertificatesList()
 {
-    try {
-        {
-            EditModeGuard guard(FIsInEditMode);
-            FCertificatesList = signedLoginBackend().certificates();
-            ComboBoxLoginByEDSCertificateID->clear();
-            for (const LoginCertificate& certificate : std::as_const(FCertificatesList))
-                ComboBoxLoginByEDSCertificateID->addItem(certificate.containerName);
-        }
-        if (FCertificatesList.isEmpty()) {
-            EditModeGuard guard(FIsInEditMode);
-            showPlaceholder(noCertificateText());
-            ButtonRefreshCertificateList->setFocus();
-            return;
-        }
-        ComboBoxLoginByEDSCertificateID->setEnabled(true);
-        {
-            EditModeGuard guard(FIsInEditMode);
-            ComboBoxLoginByEDSCertificateID->setCurrentIndex(FCertificatesList.size() == 1 ? 0 : -1);
-        }
-        ComboBoxLoginByEDSCertificateIDChange();
-    } catch (const std::exception&) {
-        // The list's own failure text is all the user gets here: the refresh button tries again.
-        FCertificatesList.clear();
+    // The search runs off the user-interface thread: a crypto service that stalls holds the wait
+    // window, which the user may stop, never the dialog. Stopped, nothing was found.
+    auto* wait = new components::WorkerWaitWindow<CertificateListWorker>(
+        QStringLiteral("fmCertificateSearch"), waitingForCertificatesText(),
+        [] { return std::make_unique<CertificateListWorker>(); }, components::OnClose::Stop);
+    FCertificateSearch = wait;
+    wait->ShowWaitingThen(
+        this, [this, wait](const components::WaitOutcome<QList<LoginCertificate>>& outcome) {
+            wait->deleteLater();
+            if (outcome.failure) {
+                // The list's own failure text is all the user gets here: the refresh button tries again.
+                qCWarning(lcLoginDialog) << "certificate search:" << outcome.failure->message;
+                EditModeGuard guard(FIsInEditMode);
+                showPlaceholder(certificateSearchFailedText());
+                return;
+            }
+            showCertificates(outcome.result.value_or(QList<LoginCertificate>()));
+        });
+}
+
+void TfmClientLogin::showCertificates(const QList<LoginCertificate>& found)
+{
+    {
         EditModeGuard guard(FIsInEditMode);
-        showPlaceholder(certificateSearchFailedText());
+        FCertificatesList = found;
+        ComboBoxLoginByEDSCertificateID->clear();
+        for (const LoginCertificate& certificate : std::as_const(FCertificatesList))
+            ComboBoxLoginByEDSCertificateID->addItem(certificate.containerName);
     }
+    if (FCertificatesList.isEmpty()) {
+        EditModeGuard guard(FIsInEditMode);
+        showPlaceholder(noCertificateText());
+        ButtonRefreshCertificateList->setFocus();
+        return;
+    }
+    ComboBoxLoginByEDSCertificateID->setEnabled(true);
+    {
+        EditModeGuard guard(FIsInEditMode);
+        ComboBoxLoginByEDSCertificateID->setCurrentIndex(FCertificatesList.size() == 1 ? 0 : -1);
+    }
+    ComboBoxLoginByEDSCertificateIDChange();
 }
 
 bool TfmClientLogin::selectedCertificateNeedsPassword() const
 {
     const int index = ComboBoxLoginByEDSCertificateID->currentIndex();
-    return index >= 0 && index < FCertificatesList.size()
-        && FCertificatesList.at(index).providerType == cryptoServiceProviderType;
+    return index >= 0 && index < FCertificatesList.size() && FCertificatesList.at(index).needsPassword;
 }
 
 void TfmClientLogin::ComboBoxLoginByEDSCertificateIDChange()
@@ -430,7 +460,7 @@ void TfmClientLogin::ComboBoxLoginByEDSCertificateIDChange()
         FIsInEditMode = true;
         const bool needsPassword = selectedCertificateNeedsPassword();
         if (!EditLoginByEDSCertificatePassword->isHidden() && !needsPassword)
-            EditLoginByEDSCertificatePassword->clear();
+            clearSecret(EditLoginByEDSCertificatePassword);
         EditLoginByEDSCertificatePassword->setVisible(needsPassword);
         EditLoginByEDSCertificatePassword->setEnabled(needsPassword);
         LabelLoginByEDSCertificatePassword->setVisible(needsPassword);
@@ -505,14 +535,21 @@ void TfmClientLogin::ReceiveLoginData(const LoginResult& result)
     accept();
 }
 
+void TfmClientLogin::clearSecret(QLineEdit* edit)
+{
+    QString typed = edit->text();
+    platform::wipe(typed); // the edit's own buffer, which the copy shares
+    edit->clear();
+}
+
 void TfmClientLogin::ReceiveLoginError(const components::WorkerFailure& failure)
 {
     SetLoginInProcess(false);
     if (FLoginMode == lmPassword) {
-        EditLoginByPasswordUserPassword->clear();
+        clearSecret(EditLoginByPasswordUserPassword);
         EditLoginByPasswordUserPassword->setFocus();
     } else if (FLoginMode == lmEDS && !EditLoginByEDSCertificatePassword->isHidden()) {
-        EditLoginByEDSCertificatePassword->clear();
+        clearSecret(EditLoginByEDSCertificatePassword);
         EditLoginByEDSCertificatePassword->setFocus();
     }
     platform::MessageBox::show(this, components::withStatusCode(failure), windowTitle());
@@ -521,7 +558,12 @@ void TfmClientLogin::ReceiveLoginError(const components::WorkerFailure& failure)
 void TfmClientLogin::reject()
 {
     if (FIsLoginInProcess) {
-        FWorkers->detach();
+        // A signed sign-in is asked to stop too: waiting for the card reader or the crypto service
+        // it would hold its thread for minutes. A password sign-in ends by the exchange's bounds.
+        if (FLoginMode == lmPassword)
+            FWorkers->detach();
+        else
+            FWorkers->stop();
         SetLoginInProcess(false);
     }
     QDialog::reject();

@@ -4,6 +4,7 @@
 #include "components/login/SignedLoginBackend.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QFrame;
@@ -63,6 +64,9 @@ private:
     bool selectedCertificateNeedsPassword() const;
     void showPlaceholder(const QString& text);
     void fillCertificatesList();
+    void showCertificates(const QList<LoginCertificate>& found);
+    // Wipes what was typed into a password edit, then empties it.
+    static void clearSecret(QLineEdit* edit);
 
     TLoginMode FLoginMode = lmUndefined;
     bool FIsInEditMode = false;
@@ -71,6 +75,7 @@ private:
     LoginConnection FConnection;
     LoginResult FResult;
     components::WorkerLink* FWorkers;
+    QPointer<QDialog> FCertificateSearch; // the wait window of the certificate search
 
     QFrame* PanelLoginByEDS = nullptr;
     QRadioButton* RadioButtonLoginByEDS = nullptr;

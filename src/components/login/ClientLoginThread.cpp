@@ -2,6 +2,7 @@
 
 #include "components/login/LoginIntf.h"
 #include "components/login/PasswordDigest.h"
+#include "platform/Secret.h"
 #include "soap/SoapChannel.h"
 
 namespace login {
@@ -16,6 +17,13 @@ TClienLoginThread::TClienLoginThread(PasswordLoginInputs inputs)
     : TypedWorker(components::StatusWording::NoticesAndSignIn)
     , m_inputs(std::move(inputs))
 {
+    // A copy of its own, which the worker wipes, while the dialog wipes what it shares with its edit.
+    m_inputs.password = QString(m_inputs.password.constData(), m_inputs.password.size());
+}
+
+TClienLoginThread::~TClienLoginThread()
+{
+    platform::wipe(m_inputs.password);
 }
 
 LoginResult TClienLoginThread::call()

@@ -21,6 +21,7 @@ struct PasswordLoginInputs {
 class TClienLoginThread : public components::TypedWorker<LoginResult> {
 public:
     explicit TClienLoginThread(PasswordLoginInputs inputs);
+    ~TClienLoginThread() override;
 
 protected:
     LoginResult call() override;

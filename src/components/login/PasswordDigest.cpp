@@ -1,6 +1,7 @@
 #include "components/login/PasswordDigest.h"
 
 #include "platform/Cp1251.h"
+#include "platform/Secret.h"
 
 #include <QCryptographicHash>
 
@@ -8,7 +9,9 @@ namespace login {
 
 QString passwordDigest(const QString& password)
 {
-    const QByteArray digest = QCryptographicHash::hash(platform::toCp1251(password), QCryptographicHash::Md5);
+    QByteArray bytes = platform::toCp1251(password);
+    const platform::WipedOnExit wiped(bytes);
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
     return QString::fromLatin1(digest.toHex()).toUpper();
 }
 

@@ -17,10 +17,11 @@ Q_LOGGING_CATEGORY(lcSignedLogin, "harvella.signing.login")
 // identities that carry a certificate (key containers and the local crypto service's).
 class SigningComponentBackend : public SignedLoginBackend {
 public:
-    QList<LoginCertificate> certificates() override
+    QList<LoginCertificate> certificates(components::Cancellation& cancellation) override
     {
         // A fresh component per refresh: providers installed meanwhile are seen.
         signature::TSimpleSignVerify component;
+        component.setCancellation(&cancellation);
         signature::TContainerList list;
         try {
             component.GetContainerList(list, signature::coListWithCert);
@@ -30,9 +31,12 @@ public:
             throw;
         }
         QList<LoginCertificate> certificates;
-        for (const signature::TContainerListItem& item : std::as_const(list))
-            certificates.append(
-                { item.Text, static_cast<int>(item.Info.ProviderType), QVariant::fromValue(item.Info) });
+        for (const signature::TContainerListItem& item : std::as_const(list)) {
+            const bool needsPassword
+                = item.Info.ProviderType == signature::ServiceProviderType || item.Info.IsKeyEncrypted;
+            certificates.append({ item.Info.ContainerName, static_cast<int>(item.Info.ProviderType),
+                needsPassword, QVariant::fromValue(item.Info) });
+        }
         return certificates;
     }
 

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace components {
+class Cancellation;
+}
+
 namespace login {
 
 // The provider type of a certificate held by the local crypto service: its personal key is opened
@@ -18,6 +22,9 @@ inline constexpr int cryptoServiceProviderType = 99999;
 struct LoginCertificate {
     QString containerName;
     int providerType = 0;
+    // The identity is opened with a password typed in the dialog: a certificate of the local crypto
+    // service, or a key container whose key is encrypted with a PIN.
+    bool needsPassword = false;
     QVariant record; // the signing core's own record of the identity, copied for the worker
 };
 
@@ -31,9 +38,10 @@ class SignedLoginBackend {
 public:
     virtual ~SignedLoginBackend() = default;
 
-    // The key containers that carry a certificate and the crypto service's certificates. Runs on the
-    // user-interface thread; a failure is an exception.
-    virtual QList<LoginCertificate> certificates() = 0;
+    // The key containers that carry a certificate and the crypto service's certificates. Runs on a
+    // worker thread, so a stalled crypto service never freezes the dialog; the cancellation (the
+    // worker's) ends a wait for the service at once. A failure is an exception.
+    virtual QList<LoginCertificate> certificates(components::Cancellation& cancellation) = 0;
 
     // The worker of a certificate sign-in with its own copy of the identity and the key's password.
     virtual std::unique_ptr<LoginWorker> certificateWorker(

@@ -6,10 +6,9 @@
 #include "components/signature/zkrSSVCore.h"
 #include "platform/Cp1251.h"
 #include "platform/DelphiDateTime.h"
+#include "platform/Secret.h"
 #include "platform/Settings.h"
 #include "soap/SoapChannel.h"
-
-#include <cstring>
 
 namespace login {
 namespace {
@@ -34,10 +33,11 @@ LoginResult signIn(soap::SoapChannel& channel, const LoginConnection& connection
 } // namespace
 
 TClienLoginThreadDS::TClienLoginThreadDS(
-    signature::TContainerInfo containerInfo, QString password, LoginConnection connection)
+    signature::TContainerInfo containerInfo, const QString& password, LoginConnection connection)
     : LoginWorker(components::StatusWording::NoticesAndSignIn)
     , FContainerInfo(std::move(containerInfo))
-    , FPassword(std::move(password))
+    // A copy of its own, which the worker wipes, while the dialog wipes what it shares with its edit.
+    , FPassword(password.constData(), password.size())
     , FConnection(std::move(connection))
 {
 }
@@ -45,18 +45,18 @@ TClienLoginThreadDS::TClienLoginThreadDS(
 TClienLoginThreadDS::~TClienLoginThreadDS()
 {
     // The key's password leaves no copy behind in this worker.
-    if (!FPassword.isEmpty())
-        explicit_bzero(FPassword.data(), static_cast<size_t>(FPassword.size()) * sizeof(QChar));
+    platform::wipe(FPassword);
 }
 
 LoginResult TClienLoginThreadDS::call()
 {
-    soap::SoapChannel channel;
+    soap::SoapChannel& channel = this->channel();
     connectToLoginService(channel, FConnection);
     const QString tempKey = GetTempKey(channel);
     const QDateTime signingTime = serverSigningTime(channel);
 
     signature::TSimpleSignVerify SimpleSignVerify;
+    SimpleSignVerify.setCancellation(&cancellation());
     // The signer-choice component lives with the worker's signing core; the worker signs with the
     // identity it was given and never asks the user.
     signature::TSignED SignED;
@@ -69,7 +69,7 @@ LoginResult TClienLoginThreadDS::call()
     QString encoded;
     signature::TSimpleSignVerify::EncodeMIME(signature, encoded);
     signature::AddProviderTypePrefix(encoded, static_cast<int>(FContainerInfo.ProviderType));
-    return signIn(channel, FConnection, tempKey, encoded);
+    return signIn(this->channel(), FConnection, tempKey, encoded);
 }
 
 TClienLoginThreadIDCard::TClienLoginThreadIDCard(LoginConnection connection)
@@ -80,18 +80,19 @@ TClienLoginThreadIDCard::TClienLoginThreadIDCard(LoginConnection connection)
 
 LoginResult TClienLoginThreadIDCard::call()
 {
-    soap::SoapChannel channel;
+    soap::SoapChannel& channel = this->channel();
     connectToLoginService(channel, FConnection);
     const QString tempKey = GetTempKey(channel);
     const QDateTime signingTime = serverSigningTime(channel);
 
     signature::TSimpleSignVerify SimpleSignVerify;
+    SimpleSignVerify.setCancellation(&cancellation());
     SimpleSignVerify.IdCardReaderURL = platform::Settings::string(platform::Setting::IdCardReaderUrl);
     QString encoded;
     int providerType = 0;
     SimpleSignVerify.SignByIDCard(platform::toCp1251(tempKey), encoded, providerType, signingTime);
     signature::AddProviderTypePrefix(encoded, providerType);
-    return signIn(channel, FConnection, tempKey, encoded);
+    return signIn(this->channel(), FConnection, tempKey, encoded);
 }
 
 } // namespace login

@@ -10,7 +10,7 @@ namespace login {
 class TClienLoginThreadDS : public LoginWorker {
 public:
     TClienLoginThreadDS(
-        signature::TContainerInfo containerInfo, QString password, LoginConnection connection);
+        signature::TContainerInfo containerInfo, const QString& password, LoginConnection connection);
     ~TClienLoginThreadDS() override;
 
 protected:

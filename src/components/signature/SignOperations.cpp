@@ -7,13 +7,12 @@
 #include "components/signature/SignatureError.h"
 #include "components/signature/zkrSSVCore.h"
 #include "platform/Cp1251.h"
+#include "platform/Secret.h"
 #include "platform/crypto/Certificate.h"
 #include "platform/crypto/DetachedSignature.h"
 #include "platform/crypto/OutsideCryptoLibrary.h"
 
 #include <QBuffer>
-
-#include <cstring>
 
 namespace signature {
 namespace {
@@ -88,9 +87,11 @@ void TSimpleSignVerify::signWithService(const TContainerInfo& container, const Q
     signatureStream.open(QIODevice::ReadWrite);
     cryptoservice::TCertificateInfo certificate;
     QString error;
-    if (!cryptoservice::CSSignStream(container.FQCN, platform::keptByCp1251(password),
-            signingMoment(signingTime), contentStream, signatureStream, certificate, error, CryptoServer,
-            CryptoPort, milliseconds(CryptoSendTimeOut), milliseconds(CryptoReciveTimeOut)))
+    QString servicePassword = platform::keptByCp1251(password);
+    const platform::WipedOnExit wipedPassword(servicePassword);
+    if (!cryptoservice::CSSignStream(container.FQCN, servicePassword, signingMoment(signingTime),
+            contentStream, signatureStream, certificate, error, CryptoServer, CryptoPort,
+            milliseconds(CryptoSendTimeOut), milliseconds(CryptoReciveTimeOut), FCancellation))
         throw ESignatureError(error);
     signature = signatureBytes;
     if (certificateInfo)
@@ -104,13 +105,9 @@ void TSimpleSignVerify::signWithKeyStore(const TContainerInfo& container, const 
     if (certificateInfo)
         certificateInfo->setProviderType(container.ProviderType);
     QByteArray pin = platform::toCp1251(password);
-    platform::crypto::PrivateKey key;
-    try {
-        key = FKeyStore.privateKey(container.FQCN, container.ProviderType, pin); // wipes the PIN
-    } catch (...) {
-        explicit_bzero(pin.data(), static_cast<size_t>(pin.size()));
-        throw;
-    }
+    const platform::WipedOnExit wipedPin(pin); // the key store wipes it too
+    const platform::crypto::PrivateKey key
+        = FKeyStore.privateKey(container.FQCN, container.ProviderType, pin);
     const platform::crypto::Certificate certificate
         = platform::crypto::Certificate::decode(container.CertData().CertEncodedData);
     signature = platform::crypto::signDetached(certificate, key, content, signingMoment(signingTime));
@@ -217,7 +214,7 @@ void TSimpleSignVerify::SignStringArrayByIDCRD(
         const QString data
             = ISStringInBASE64 ? QString::fromUtf8(item) : QString::fromLatin1(item.toBase64());
         QString signature;
-        idcard::SignStringWithIDCard(data, signature, IdCardReaderURL);
+        idcard::SignStringWithIDCard(data, signature, IdCardReaderURL, FCancellation);
         AddProviderTypePrefix(signature, IdCardProviderType);
         signatures.append(signature);
     }
@@ -272,7 +269,7 @@ void TSimpleSignVerify::GenerateContactKeys(const QByteArray& ASubscriberInfo,
     QString error;
     if (!cryptoservice::CSCreateIAPFromStream(subscriberStream, requestStream, ASignPublicKey, ACrptPublicKey,
             error, CryptoServer, CryptoPort, milliseconds(CryptoSendTimeOut),
-            milliseconds(CryptoReciveTimeOut)))
+            milliseconds(CryptoReciveTimeOut), FCancellation))
         throw ESignatureError(error);
     ACertificateRequest = request;
 }
@@ -287,7 +284,7 @@ void TSimpleSignVerify::SignByIDCard(const QByteArray& ATextStream, QString& AEn
     AProviderType = IdCardProviderType;
     QString content;
     EncodeMIME(ATextStream, content);
-    idcard::SignStringWithIDCard(content, AEncodedSignature, IdCardReaderURL);
+    idcard::SignStringWithIDCard(content, AEncodedSignature, IdCardReaderURL, FCancellation);
 }
 
 } // namespace signature

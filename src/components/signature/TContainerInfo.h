@@ -30,6 +30,8 @@ public:
     QString CertContName;
     QString CertStorName;
     quint32 KeySpecification = 0;
+    // The container's key is encrypted: signing needs its PIN.
+    bool IsKeyEncrypted = false;
 
     // Replace the stored certificate when there are bytes.
     void LoadCertAsCertCont(const void* Buffer, quint32 iSize);

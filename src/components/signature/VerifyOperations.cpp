@@ -83,8 +83,9 @@ void TSimpleSignVerify::verifyWithService(const QByteArray& content, const QByte
     cryptoservice::TVerifyInfo verdict;
     cryptoservice::TCertificateInfo certificate;
     QString error;
-    const bool answered = cryptoservice::CSVerifySignature(contentStream, signatureStream, verdict,
-        certificate, error, host, port, milliseconds(sendTimeout), milliseconds(receiveTimeout));
+    const bool answered
+        = cryptoservice::CSVerifySignature(contentStream, signatureStream, verdict, certificate, error, host,
+            port, milliseconds(sendTimeout), milliseconds(receiveTimeout), FCancellation);
     if (answered && certificateInfo)
         FillCertInfoFromService(*certificateInfo, certificate, &verdict);
     if (!error.isEmpty())
@@ -203,7 +204,7 @@ void TSimpleSignVerify::verifyWithKeyStore(const QByteArray& content, const QByt
     CheckCRLSettings();
     const int signers = signerCount(signature);
     if (signers < 0)
-        raiseCryptoError(kAsn1BadTag);
+        raiseMalformed(MalformedObject::Signature);
     if (signers == 0)
         throw ESignatureError(QStringLiteral("Нет ни одного подписчика"));
     // The verification context of the type: a registered provider is needed.
@@ -261,8 +262,9 @@ void TSimpleSignVerify::CheckCRLDirectory(const platform::crypto::Certificate& c
         EDInfo.CertTrustStatusInfoDescription += kCrLf
             + QStringLiteral("Файл %1 не является списком отзыва издателя сертификата и не учитывается.")
                   .arg(QDir::toNativeSeparators(file));
-    // Only out-of-date lists of the issuer: the revocation status cannot be told.
-    if (result.staleOnly && result.revocations.isEmpty()) {
+    // No current list signed by the issuer (none at all, only another authority's, forged, broken or
+    // out of date): the revocation status cannot be told, which is never reported as valid.
+    if (!result.currentListFound && result.revocations.isEmpty()) {
         EDInfo.CertValid = false;
         EDInfo.CertTrustStatusErrorDescription
             = GetTrustErrorStatusText(kTrustRevocationStatusUnknown | kTrustIsOfflineRevocation);

@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <limits>
 
 namespace signature {
 namespace {
@@ -48,13 +49,21 @@ qint64 milliseconds(int seconds)
     return static_cast<qint64>(std::max(seconds, 0)) * 1000;
 }
 
+// The component's time-outs are whole seconds: a setting in milliseconds is rounded up, so no
+// time-out becomes shorter than configured, nor none at all.
+int wholeSeconds(Setting setting)
+{
+    const qint64 ms = std::max<qint64>(Settings::int64(setting), 0);
+    return static_cast<int>(std::min<qint64>((ms + 999) / 1000, std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 TSimpleSignVerify::TSimpleSignVerify(KeyStore keyStore)
     : CryptoServer(Settings::string(Setting::CryptoServiceHost))
     , CryptoPort(Settings::integer(Setting::CryptoServicePort))
-    , CryptoSendTimeOut(static_cast<int>(Settings::int64(Setting::CryptoSendTimeoutMs) / 1000))
-    , CryptoReciveTimeOut(static_cast<int>(Settings::int64(Setting::CryptoReceiveTimeoutMs) / 1000))
+    , CryptoSendTimeOut(wholeSeconds(Setting::CryptoSendTimeoutMs))
+    , CryptoReciveTimeOut(wholeSeconds(Setting::CryptoReceiveTimeoutMs))
     , FKeyStore(std::move(keyStore))
 {
 }
@@ -186,7 +195,7 @@ void TSimpleSignVerify::appendServiceCertificates(TContainerList& list)
     cryptoservice::TArrayCertificateInfo certificates;
     QString error;
     if (!cryptoservice::CSGetCertificateList(certificates, error, CryptoServer, CryptoPort,
-            milliseconds(CryptoSendTimeOut), milliseconds(CryptoReciveTimeOut))) {
+            milliseconds(CryptoSendTimeOut), milliseconds(CryptoReciveTimeOut), FCancellation)) {
         qCInfo(lcSigning) << "crypto service certificates not listed:" << error;
         return;
     }
@@ -211,6 +220,7 @@ void TSimpleSignVerify::GetContainerInfo(
     ContainerInfo.ContainerName = contents.containerName;
     ContainerInfo.ProviderName = contents.providerName;
     ContainerInfo.IsPasswordSet = true;
+    ContainerInfo.IsKeyEncrypted = contents.keyEncrypted;
     ContainerInfo.KeySpecification = contents.keySpec == platform::crypto::kSignatureKey
         ? platform::crypto::kSignatureKey
         : platform::crypto::kKeyExchange;
@@ -241,7 +251,7 @@ void TSimpleSignVerify::CheckIsCryptoServiceLive(bool& AIsCryptoSErviceLive, QSt
 {
     cryptoservice::TArrayCertificateInfo certificates;
     AIsCryptoSErviceLive = cryptoservice::CSGetCertificateList(certificates, ACheckMessage, CryptoServer,
-        CryptoPort, milliseconds(CryptoSendTimeOut), milliseconds(CryptoReciveTimeOut));
+        CryptoPort, milliseconds(CryptoSendTimeOut), milliseconds(CryptoReciveTimeOut), FCancellation);
 }
 
 bool TSimpleSignVerify::EncodeMIME(const QByteArray& InStream, QString& Str64)

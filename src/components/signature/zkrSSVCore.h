@@ -19,6 +19,10 @@ class OutsideCryptoLibrary;
 class Certificate;
 } // namespace platform::crypto
 
+namespace components {
+class Cancellation;
+}
+
 namespace signature {
 
 using ArrayofProvidersType = QList<quint32>;
@@ -126,6 +130,10 @@ public:
 
     const platform::crypto::KeyStore& keyStore() const { return FKeyStore; }
 
+    // The stop request of the worker this instance signs for: it ends a wait for the crypto
+    // service or the identity-card reader at once. None: those calls run to their own end.
+    void setCancellation(components::Cancellation* cancellation) { FCancellation = cancellation; }
+
 private:
     void bindOutsideLibrary();
     void signWithService(const TContainerInfo& container, const QString& password, const QByteArray& content,
@@ -162,6 +170,7 @@ private:
     bool FIsAvestExists = false;
     bool FIsAvestBelProExists = false;
     std::shared_ptr<platform::crypto::OutsideCryptoLibrary> FAvest;
+    components::Cancellation* FCancellation = nullptr;
 };
 
 // The provider type of identity-card signatures.

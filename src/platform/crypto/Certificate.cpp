@@ -128,7 +128,7 @@ Certificate Certificate::decode(const QByteArray& encoded)
     X509* certificate = encoded.isEmpty() ? nullptr : decodeX509(encoded);
     ossl::ERR_clear_error();
     if (!certificate)
-        raiseCryptoError(kAsn1BadTag);
+        raiseMalformed(MalformedObject::Certificate);
     Certificate result;
     result.m_certificate.reset(certificate, ossl::X509_free);
     return result;
@@ -176,7 +176,7 @@ QString Certificate::publicKeyInfoSha1Hex() const
     unsigned char* der = nullptr;
     const int length = ossl::i2d_X509_PUBKEY(ossl::X509_get_X509_PUBKEY(get()), &der);
     if (length <= 0)
-        raiseCryptoError(kAsn1BadTag);
+        raiseMalformed(MalformedObject::Certificate);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     const bool done = ossl::EVP_Digest(
@@ -237,7 +237,7 @@ QString decodeStringValue(const QByteArray& value)
     ossl::ERR_clear_error();
     const bool whole = data == reinterpret_cast<const unsigned char*>(value.constData()) + value.size();
     if (!decoded || !whole)
-        raiseCryptoError(kAsn1BadTag);
+        raiseMalformed(MalformedObject::Certificate);
     switch (decoded->type) {
     case V_ASN1_UTF8STRING:
     case V_ASN1_PRINTABLESTRING:
@@ -247,7 +247,7 @@ QString decodeStringValue(const QByteArray& value)
     case V_ASN1_T61STRING:
     case V_ASN1_VISIBLESTRING:
     case V_ASN1_NUMERICSTRING: return asn1Text(decoded->value.asn1_string);
-    default: raiseCryptoError(kAsn1BadTag);
+    default: raiseMalformed(MalformedObject::Certificate);
     }
 }
 

@@ -33,6 +33,17 @@ void CheckCryptoResult(int success)
     raiseCryptoError(lastCryptoError());
 }
 
+void raiseMalformed(MalformedObject what)
+{
+    constexpr quint32 badTag = 0x8009310B; // CRYPT_E_ASN1_BADTAG
+    setLastCryptoError(badTag);
+    throw ECryptoError(badTag,
+        what == MalformedObject::Signature
+            ? QStringLiteral("Подпись повреждена или не является подписанным сообщением PKCS #7.")
+            : QStringLiteral("Сертификат повреждён или имеет неверный формат."),
+        QStringLiteral("CRYPT_E_ASN1_BADTAG"));
+}
+
 void raiseCryptoError(quint32 code)
 {
     setLastCryptoError(code);

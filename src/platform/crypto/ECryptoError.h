@@ -28,4 +28,11 @@ void CheckCryptoResult(int success);
 // Sets the last error and raises it at once: the layer's own calls fail this way.
 [[noreturn]] void raiseCryptoError(quint32 code);
 
+// What could not be decoded.
+enum class MalformedObject { Signature, Certificate };
+
+// Raises the platform's error for bytes that are no valid encoding of the object
+// (CRYPT_E_ASN1_BADTAG), worded for the user: the system has no text of its own for that code.
+[[noreturn]] void raiseMalformed(MalformedObject what);
+
 } // namespace platform::crypto

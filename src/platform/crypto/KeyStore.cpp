@@ -1,6 +1,7 @@
 #include "platform/crypto/KeyStore.h"
 
 #include "platform/LibCrypto.h"
+#include "platform/Secret.h"
 #include "platform/Settings.h"
 #include "platform/crypto/CryptoErrorTexts.h"
 #include "platform/crypto/ECryptoError.h"
@@ -44,10 +45,11 @@ void requirePrivate(const QString& path)
         raiseWithText(kPermissionDenied, KeyStore::tooOpenText(path));
 }
 
-std::optional<QByteArray> readBounded(const QString& path)
+// Unbuffered: the file's bytes land in the result alone, with no copy in the file's own buffer.
+std::optional<QByteArray> readBounded(const QString& path, QIODevice::OpenMode extra = QIODevice::NotOpen)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kKeyStoreFileBound)
+    if (!file.open(QIODevice::ReadOnly | extra) || file.size() > kKeyStoreFileBound)
         return std::nullopt;
     QByteArray bytes = file.read(kKeyStoreFileBound + 1);
     if (bytes.size() > kKeyStoreFileBound)
@@ -70,18 +72,40 @@ std::optional<quint32> typeOf(const QJsonValue& value)
     return static_cast<quint32>(number);
 }
 
+const QByteArray kPlainKeyHeader = "-----BEGIN PRIVATE KEY-----";
+const QByteArray kEncryptedKeyHeader = "-----BEGIN ENCRYPTED PRIVATE KEY-----";
+// Lines before a PEM header (a tool's explanatory text) are read no further than this.
+constexpr qint64 kKeyHeaderBound = 4096;
+
 bool looksLikePrivateKey(const QByteArray& pem)
 {
-    return pem.contains("-----BEGIN PRIVATE KEY-----")
-        || pem.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----");
+    return pem.contains(kPlainKeyHeader) || pem.contains(kEncryptedKeyHeader);
 }
 
-// Wipes a PIN's bytes in place, so no copy of it outlives the call that used it.
-void wipe(QByteArray& secret)
+// What a key file holds, told by its PEM header line alone: the lines up to it are read and wiped,
+// never the key material that follows.
+KeyKind keyKindOf(const QString& path)
 {
-    if (!secret.isEmpty())
-        explicit_bzero(secret.data(), static_cast<size_t>(secret.size()));
-    secret.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return KeyKind::None;
+    qint64 read = 0;
+    while (read < kKeyHeaderBound) {
+        QByteArray line = file.readLine(kKeyHeaderBound - read + 1);
+        const WipedOnExit wiped(line);
+        if (line.isEmpty())
+            break;
+        read += line.size();
+        QByteArray trimmed = line.trimmed();
+        const WipedOnExit wipedTrimmed(trimmed);
+        if (trimmed == kPlainKeyHeader)
+            return KeyKind::Plain;
+        if (trimmed == kEncryptedKeyHeader)
+            return KeyKind::Encrypted;
+        if (trimmed.startsWith("-----BEGIN "))
+            break; // another kind of object: no key here
+    }
+    return KeyKind::None;
 }
 
 struct PinSource {
@@ -201,8 +225,9 @@ ContainerContents KeyStore::openContainer(const QString& fullName, quint32 provi
     contents.containerName = found.name;
     contents.providerName = found.provider.name;
     const QDir folder(found.path);
-    if (const std::optional<QByteArray> key = readBounded(folder.filePath(kKeyFile));
-        key && looksLikePrivateKey(*key)) {
+    const KeyKind key = keyKindOf(folder.filePath(kKeyFile));
+    if (key != KeyKind::None) {
+        contents.keyEncrypted = key == KeyKind::Encrypted;
         const std::optional<QByteArray> keySpecText = readBounded(folder.filePath(kKeySpecFile));
         contents.keySpec = keySpecText && keySpecText->trimmed() == "1" ? kKeyExchange : kSignatureKey;
         if (const std::optional<QByteArray> certificate = readBounded(folder.filePath(kCertificateFile)))
@@ -213,23 +238,22 @@ ContainerContents KeyStore::openContainer(const QString& fullName, quint32 provi
 
 PrivateKey KeyStore::privateKey(const QString& fullName, quint32 providerType, QByteArray& pin) const
 {
-    struct Wiper {
-        QByteArray& pin;
-        ~Wiper() { wipe(pin); }
-    } wiper { pin };
+    const WipedOnExit wipedPin(pin);
     const Located found = locate(fullName, providerType);
     const QString keyPath = QDir(found.path).filePath(kKeyFile);
     if (!QFileInfo::exists(keyPath))
         raiseCryptoError(kNoKey);
     requirePrivate(keyPath);
-    std::optional<QByteArray> pem = readBounded(keyPath);
-    if (!pem || !looksLikePrivateKey(*pem))
+    std::optional<QByteArray> pem = readBounded(keyPath, QIODevice::Unbuffered);
+    if (!pem)
+        raiseCryptoError(kBadKey);
+    const WipedOnExit wipedKey(*pem);
+    if (!looksLikePrivateKey(*pem))
         raiseCryptoError(kBadKey);
     const std::unique_ptr<BIO, decltype(&BIO_free)> bio(
         ossl::BIO_new_mem_buf(pem->constData(), static_cast<int>(pem->size())), ossl::BIO_free);
     PinSource source { &pin, false };
     EVP_PKEY* key = ossl::PEM_read_bio_PrivateKey(bio.get(), nullptr, &pinCallback, &source);
-    wipe(*pem);
     ossl::ERR_clear_error();
     if (!key)
         raiseCryptoError(source.asked ? kWrongPin : kBadKey);

@@ -33,12 +33,17 @@ struct ProviderEntry {
     QString folder;
 };
 
-// What opening a container gives: its names, the kind of key it holds (0: none) and the
-// certificate stored with the key (empty: none).
+// What a container's key file holds, as far as its header tells.
+enum class KeyKind { None, Plain, Encrypted };
+
+// What opening a container gives: its names, the kind of key it holds (0: none), whether the key
+// is encrypted with a PIN, and the certificate stored with the key (empty: none). Opening reads
+// the key file's header alone, never the key.
 struct ContainerContents {
     QString containerName;
     QString providerName;
     quint32 keySpec = 0;
+    bool keyEncrypted = false;
     QByteArray certificate;
 };
 

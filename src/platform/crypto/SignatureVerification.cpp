@@ -73,7 +73,7 @@ Certificate wrap(X509* certificate)
     unsigned char* der = nullptr;
     const int length = ossl::i2d_X509(certificate, &der);
     if (length <= 0)
-        raiseCryptoError(kAsn1BadTag);
+        raiseMalformed(MalformedObject::Certificate);
     const QByteArray bytes(reinterpret_cast<const char*>(der), length);
     ossl::freeMemory(der);
     return Certificate::decode(bytes);
@@ -279,7 +279,7 @@ VerifiedSignature verifyDetachedSignature(const QByteArray& signature, const QBy
 {
     const CmsPtr cms = parseSignedMessage(signature);
     if (!cms)
-        raiseCryptoError(kAsn1BadTag);
+        raiseMalformed(MalformedObject::Signature);
     STACK_OF(CMS_SignerInfo)* signers = ossl::CMS_get0_SignerInfos(cms.get());
     if (ossl::stackSize(signers) < 1)
         raiseCryptoError(kMessageSignerNotFound);
@@ -387,7 +387,6 @@ FolderRevocationResult checkRevocationFolder(
     EVP_PKEY* issuerKey = ossl::X509_get0_pubkey(issuer.get());
     const X509_NAME* issuerName = ossl::X509_get_issuer_name(certificate.get());
     bool currentFound = false;
-    bool staleFound = false;
     for (const QString& path : gatherRevocationFiles(folder)) {
         const CrlPtr crl = parseCrl(readBounded(path));
         if (!crl) {
@@ -407,7 +406,6 @@ FolderRevocationResult checkRevocationFolder(
         const QDateTime thisUpdate = utcOf(ossl::X509_CRL_get0_lastUpdate(crl.get()));
         const QDateTime nextUpdate = utcOf(ossl::X509_CRL_get0_nextUpdate(crl.get()));
         if (!thisUpdate.isValid() || thisUpdate > now || (nextUpdate.isValid() && now > nextUpdate)) {
-            staleFound = true;
             continue;
         }
         currentFound = true;
@@ -421,7 +419,7 @@ FolderRevocationResult checkRevocationFolder(
         result.revocations.append({ reasonOf(entry), revokedAt });
     }
     ossl::ERR_clear_error();
-    result.staleOnly = staleFound && !currentFound;
+    result.currentListFound = currentFound;
     return result;
 }
 

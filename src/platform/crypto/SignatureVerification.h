@@ -77,7 +77,9 @@ struct RevocationFinding {
 
 struct FolderRevocationResult {
     QList<RevocationFinding> revocations; // in file order
-    bool staleOnly = false; // lists of the issuer were found, none of them current
+    // A current list signed by the issuer was consulted: only then is "not listed" evidence that
+    // the certificate is not revoked.
+    bool currentListFound = false;
     QStringList ignoredFiles; // files that are no revocation list or that the issuer did not sign
 };
 

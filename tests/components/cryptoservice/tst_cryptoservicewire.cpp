@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "components/common/Cancellation.h"
 #include "components/cryptoservice/CryptoFrame.h"
 #include "components/cryptoservice/pkxWinsockNetworkManager.h"
 #include "fakes/cryptoservice/FakeCryptoService.h"
@@ -11,6 +12,7 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <thread>
 
 using namespace cryptoservice;
 using fakes::CryptoServiceReply;
@@ -70,6 +72,7 @@ class TestCryptoServiceWire : public QObject {
     Q_OBJECT
 private slots:
     void init() { platform::Settings::resetToDefaults(); }
+    void cleanup() { platform::Settings::resetToDefaults(); }
 
     void requestFrameArrivesWholeAndReplyBodyIsReturned()
     {
@@ -233,6 +236,67 @@ private slots:
         QVERIFY(!outcome.ok);
         QCOMPARE(outcome.error, kConnectFailed);
         QCOMPARE(service.exchanges().count(), 0);
+    }
+
+    // The service's password and what is signed travel in clear: only a loopback address is
+    // reached, unless the setting allows another host.
+    void onlyLoopbackUnlessAllowed_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("allowRemote");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("127.0.0.1") << QStringLiteral("127.0.0.1") << false << true;
+        QTest::newRow("elsewhere in 127/8") << QStringLiteral("127.45.6.7") << false << true;
+        QTest::newRow("private address") << QStringLiteral("10.0.0.1") << false << false;
+        QTest::newRow("private address, allowed") << QStringLiteral("10.0.0.1") << true << true;
+        QTest::newRow("any address") << QStringLiteral("0.0.0.0") << false << false;
+        QTest::newRow("public address") << QStringLiteral("192.0.2.10") << false << false;
+        QTest::newRow("public address, allowed") << QStringLiteral("192.0.2.10") << true << true;
+        QTest::newRow("host name") << QStringLiteral("localhost") << false << false;
+        QTest::newRow("IPv6 loopback, not an IPv4 address") << QStringLiteral("::1") << false << false;
+    }
+
+    void onlyLoopbackUnlessAllowed()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, allowRemote);
+        QFETCH(bool, allowed);
+        platform::Settings::set(platform::Setting::CryptoServiceAllowRemoteHost, allowRemote);
+        QCOMPARE(cryptoServiceHostAllowed(host), allowed);
+        if (allowed)
+            return;
+        // Refused before any connection is tried, with the reason on the log.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("CryptoServiceAllowRemoteHost"));
+        const Outcome outcome = exchange(host, 49018);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.error, kConnectFailed);
+    }
+
+    // The calling worker's stop request ends a wait for a silent service at once, from another
+    // thread; a stop that came first ends the exchange before it connects.
+    void stopRequestEndsTheExchange()
+    {
+        FakeCryptoService service;
+        service.script(CryptoServiceReply::silence());
+        service.start();
+        components::Cancellation cancellation;
+        std::thread stopper([&] {
+            if (service.requests().waitForCount(1))
+                cancellation.cancel();
+        });
+        const QByteArray frame = packFrame(ptKeysEnumeration, "<OperationRequest/>");
+        TWinsockNetworkManager network(
+            QStringLiteral("127.0.0.1"), service.port(), 600000, 600000, &cancellation);
+        QString error;
+        QVERIFY(!network.SendRequstAndReciveResponse(ptKeysEnumeration, frame, qint32(frame.size()), error));
+        stopper.join();
+        QCOMPARE(error, kReceiveFailed);
+
+        TWinsockNetworkManager again(
+            QStringLiteral("127.0.0.1"), service.port(), 600000, 600000, &cancellation);
+        QVERIFY(!again.SendRequstAndReciveResponse(ptKeysEnumeration, frame, qint32(frame.size()), error));
+        QCOMPARE(error, kConnectFailed);
+        QCOMPARE(service.requests().count(), 1);
     }
 
     void nothingListening()

@@ -297,6 +297,17 @@ private slots:
         QCOMPARE(call.error(), idcard::cancelledText());
     }
 
+    // A reader that never answers cannot hold the sign-in past the card's total deadline, the
+    // user's time at the reader included; a late answer within it is still taken.
+    void readerThatNeverAnswersEndsAtTheDeadline()
+    {
+        Settings::set(Setting::IdCardDeadlineMs, 1000);
+        m_reader->answerWith(HttpReply::neverAnswer());
+        const Outcome outcome = sign(m_reader->readerUrl());
+        QVERIFY(outcome.failed);
+        QCOMPARE(outcome.text, QStringLiteral("Время ожидания истекло"));
+    }
+
     // A worker stopped before it reaches the reader sends nothing.
     void stoppedWorkerSendsNothing()
     {

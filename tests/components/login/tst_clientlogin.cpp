@@ -134,7 +134,7 @@ public:
         , m_handed(handed)
     {
     }
-    QList<LoginCertificate> certificates() override { return m_list; }
+    QList<LoginCertificate> certificates(components::Cancellation&) override { return m_list; }
     std::unique_ptr<LoginWorker> certificateWorker(const LoginCertificate& certificate,
         const QString& password, const LoginConnection& connection) override
     {
@@ -522,7 +522,8 @@ private slots:
         QFETCH(bool, loginAtOnce);
         QList<LoginCertificate> list;
         for (int type : std::as_const(providerTypes))
-            list.append({ QStringLiteral("Контейнер %1").arg(list.size() + 1), type, {} });
+            list.append({ QStringLiteral("Контейнер %1").arg(list.size() + 1), type,
+                type == cryptoServiceProviderType, {} });
         setSignedLoginBackend(std::make_unique<ListedBackend>(list));
         TfmClientLogin dialog(caption, { softwareId, {}, QStringLiteral("http://127.0.0.1:1"), {} });
         dialog.show();
@@ -559,8 +560,8 @@ private slots:
     {
         ListedBackend::Handed handed;
         setSignedLoginBackend(std::make_unique<ListedBackend>(
-            QList<LoginCertificate> { { QStringLiteral("Контейнер брокера"), 75, {} },
-                { QStringLiteral("Сертификат криптосервиса"), cryptoServiceProviderType, {} } },
+            QList<LoginCertificate> { { QStringLiteral("Контейнер брокера"), 75, false, {} },
+                { QStringLiteral("Сертификат криптосервиса"), cryptoServiceProviderType, true, {} } },
             &handed));
         TClientLogin login;
         configure(login, QStringLiteral("http://127.0.0.1:1"));
@@ -586,7 +587,10 @@ private slots:
                 : ListedBackend({})
             {
             }
-            QList<LoginCertificate> certificates() override { throw std::runtime_error("store unreadable"); }
+            QList<LoginCertificate> certificates(components::Cancellation&) override
+            {
+                throw std::runtime_error("store unreadable");
+            }
         };
         setSignedLoginBackend(std::make_unique<FailingBackend>());
         TfmClientLogin dialog(caption, { softwareId, {}, QStringLiteral("http://127.0.0.1:1"), {} });

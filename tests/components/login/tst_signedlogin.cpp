@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "LoginDialogDriver.h"
+#include "components/common/WorkerThread.h"
 #include "components/login/ClientLogin.h"
 #include "components/login/ClientLoginFm.h"
 #include "components/login/SignedLoginBackend.h"
@@ -9,6 +10,7 @@
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/SignatureCheck.h"
 #include "fakes/idcard/FakeCardReader.h"
+#include "platform/Cp1251.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Settings.h"
 #include "support/LoopbackServer.h"
@@ -20,6 +22,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -159,7 +162,10 @@ private slots:
         login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
         login.setLoginURL(baseOf(exchange));
         auto driver = onDialog([](TfmClientLogin* dialog) {
-            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("p75/broker"));
+            // The container's own name; an unencrypted key asks for no PIN.
+            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("broker"));
+            QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("EditLoginByEDSCertificatePassword"))
+                        ->isHidden());
             clickLogin(dialog);
         });
         QVERIFY(login.Execute());
@@ -175,35 +181,56 @@ private slots:
         QCOMPARE(signingTime, QDateTime(server.date(), server.time(), Qt::UTC));
     }
 
-    // A key the sign-in cannot open (it asks no PIN for a container) fails with the platform's
-    // text; the dialog stays open.
-    void wrongPin()
+    // A container whose key is encrypted asks for its PIN once chosen; the right PIN signs in, a
+    // wrong one is refused with the platform's text and the dialog stays open for another try.
+    void pinEncryptedContainer_data()
     {
-        makeStore("1234");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // empty: signed in
+        QTest::newRow("right PIN") << QStringLiteral("пин 1234") << QString();
+        QTest::newRow("right PIN, blanks around") << QStringLiteral(" пин 1234 ") << QString();
+        QTest::newRow("wrong PIN") << QStringLiteral("пин 4321")
+                                   << QStringLiteral("Смарт-карта недоступна - указан неверный PIN-код.");
+    }
+
+    void pinEncryptedContainer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        makeStore(platform::toCp1251(QStringLiteral("пин 1234")));
         FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
         exchange.start();
         grant(exchange);
         testsupport::MessageBoxScript boxes;
-        boxes.answer(platform::MsgResult::Ok);
+        if (!shown.isEmpty())
+            boxes.answer(platform::MsgResult::Ok);
         TClientLogin login;
         login.setCaption(QStringLiteral("Кварис"));
         login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
         login.setLoginURL(baseOf(exchange));
         auto driver = onDialog([&](TfmClientLogin* dialog) {
-            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("p75/broker"));
+            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("broker"));
+            auto* pin = dialog->findChild<QLineEdit*>(QStringLiteral("EditLoginByEDSCertificatePassword"));
+            auto* button = dialog->findChild<QPushButton*>(QStringLiteral("ButtonLogin"));
+            QVERIFY(!pin->isHidden());
+            QCOMPARE(dialog->focusWidget(), pin);
+            QVERIFY(!button->isEnabled());
+            pin->setText(typed);
             clickLogin(dialog);
+            if (shown.isEmpty())
+                return;
             QTRY_COMPARE(boxes.shown().size(), 1);
-            QCOMPARE(boxes.shown().at(0).text,
-                QStringLiteral("Смарт-карта недоступна - указан неверный PIN-код."));
+            QCOMPARE(boxes.shown().at(0).text, shown);
+            QVERIFY(pin->text().isEmpty()); // cleared for another try
             dialog->reject();
         });
-        QVERIFY(!login.Execute());
+        QCOMPARE(login.Execute(), shown.isEmpty());
         QVERIFY(driver.done());
-        QVERIFY(sentSignature(exchange).isEmpty());
+        QCOMPARE(sentSignature(exchange).isEmpty(), !shown.isEmpty());
+        if (shown.isEmpty())
+            QCOMPARE(login.SessionKey(), QStringLiteral("EDS-KEY"));
     }
 
-    // The exchange checks the signature itself: it grants the session to a certificate of an
-    // authority it trusts and refuses anything else with its reason, shown by the dialog.
     void checkedByTheExchange_data()
     {
         QTest::addColumn<bool>("trusted");
@@ -235,7 +262,7 @@ private slots:
         login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
         login.setLoginURL(baseOf(exchange));
         auto driver = onDialog([&](TfmClientLogin* dialog) {
-            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("p75/broker"));
+            QTRY_COMPARE(certificates(dialog)->currentText(), QStringLiteral("broker"));
             clickLogin(dialog);
             if (refusal.isEmpty())
                 return;
@@ -292,13 +319,28 @@ private slots:
             QStringLiteral("Неверный формат подписи"));
     }
 
-    // Cancelling while the card reader has not answered closes the dialog at once; what the worker
-    // delivers later is dropped.
+    // Cancelling while the card reader or the crypto service has not answered closes the dialog at
+    // once and ends the worker's wait at once too (neither peer would answer for minutes); nothing
+    // reaches the exchange.
+    void cancelDuringSigning_data()
+    {
+        QTest::addColumn<bool>("byCard");
+        QTest::newRow("identity card") << true;
+        QTest::newRow("crypto-service certificate") << false;
+    }
+
     void cancelDuringSigning()
     {
+        QFETCH(bool, byCard);
         fakes::FakeCardReader reader;
         reader.answerWith(testsupport::HttpReply::neverAnswer());
         reader.start();
+        const TestCertificate certificate = m_ca.issue(CertificateSpec::named(QStringLiteral("Петров")));
+        fakes::FakeCryptoService service;
+        service.hold(certificate, QStringLiteral("1234"));
+        service.stallSigning();
+        service.start();
+        Settings::set(Setting::CryptoServicePort, service.port());
         Settings::set(Setting::IdCardReaderUrl, reader.readerUrl());
         Settings::set(Setting::KeyStoreFolder, m_temp->filePath(QStringLiteral("none")));
         FakeExchange exchange(Scenario::fromFile(QStringLiteral(HV_TEST_DATA_DIR "/exchange/login.json")));
@@ -308,18 +350,51 @@ private slots:
         login.setSoftwareID(QStringLiteral("{7D3B2E51-4C1A-4F0E-9B6A-2F58C1D0A9E4}"));
         login.setLoginURL(baseOf(exchange));
         auto driver = onDialog([&](TfmClientLogin* dialog) {
-            QTest::mouseClick(
-                dialog->findChild<QRadioButton*>(QStringLiteral("RadioButtonLoginByIDCard")), Qt::LeftButton);
-            QTRY_COMPARE(dialog->loginMode(), lmIDCard);
+            QTRY_VERIFY(certificates(dialog)->currentText().startsWith(QStringLiteral("Петров")));
+            if (byCard) {
+                QTest::mouseClick(
+                    dialog->findChild<QRadioButton*>(QStringLiteral("RadioButtonLoginByIDCard")),
+                    Qt::LeftButton);
+                QTRY_COMPARE(dialog->loginMode(), lmIDCard);
+            } else {
+                dialog->findChild<QLineEdit*>(QStringLiteral("EditLoginByEDSCertificatePassword"))
+                    ->setText(QStringLiteral("1234"));
+            }
             clickLogin(dialog);
-            QVERIFY(reader.requests().waitForCount(1));
+            if (byCard)
+                QVERIFY(reader.requests().waitForCount(1));
+            else
+                QVERIFY(service.requests().waitForCount(2));
             QVERIFY(dialog->isLoginInProcess());
             QTest::mouseClick(
                 dialog->findChild<QPushButton*>(QStringLiteral("ButtonCancel")), Qt::LeftButton);
         });
         QVERIFY(!login.Execute());
         QVERIFY(driver.done());
+        QTRY_COMPARE(components::liveWorkerCount(), 0);
         QVERIFY(sentSignature(exchange).isEmpty());
+    }
+
+    // Quitting while each kind of signed sign-in waits ends the wait and the worker's thread at
+    // once, long before the peer's own limits, and delivers nothing (a process of its own per kind).
+    void quitDuringSignedSignIn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("container, exchange silent") << QStringLiteral("container");
+        QTest::newRow("crypto service silent") << QStringLiteral("service");
+        QTest::newRow("card reader silent") << QStringLiteral("card");
+    }
+
+    void quitDuringSignedSignIn()
+    {
+        QFETCH(QString, kind);
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(QStringLiteral(HV_TEST_BIN_DIR "/signed_quit_probe"), { kind });
+        QVERIFY(probe.waitForFinished(60000));
+        const QByteArray output = probe.readAll();
+        QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, output.constData());
+        QVERIFY2(!output.contains("QThread"), output.constData());
     }
 
     // The crypto service and the identity card sign the temporary key themselves; the exchange

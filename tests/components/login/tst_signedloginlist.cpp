@@ -1,14 +1,19 @@
 #include "support/TestMain.h"
 
+#include "components/common/WaitWindow.h"
+#include "components/common/WorkerThread.h"
 #include "components/login/ClientLoginFm.h"
 #include "components/login/SignedLoginBackend.h"
 #include "fakes/cryptoservice/FakeCryptoService.h"
 #include "platform/Settings.h"
+#include "support/ModalDialogDriver.h"
 #include "support/TempFolder.h"
 #include "support/TestKeyStore.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace login;
 using fakes::CryptoServiceReply;
@@ -69,7 +74,7 @@ private slots:
         QVERIFY(combo);
         QTRY_COMPARE(combo->count(), 2);
         QVERIFY(combo->isEnabled());
-        QCOMPARE(combo->itemText(0), QStringLiteral("p75/broker"));
+        QCOMPARE(combo->itemText(0), QStringLiteral("broker")); // the container's own name
         QCOMPARE(combo->itemText(1), QStringLiteral("Петров на период с 15.01.2024 по 15.01.2025 УЦ Биржи"));
 
         // The crypto service's certificate asks for its password, the container's does not.
@@ -78,6 +83,37 @@ private slots:
         QVERIFY(!password->isHidden());
         combo->setCurrentIndex(0);
         QVERIFY(password->isHidden());
+        dialog.close();
+    }
+
+    // The search runs off the user-interface thread: while the crypto service does not answer, the
+    // wait window shows, and its "Прервать" ends the search at once; nothing was found then.
+    void stalledServiceCanBeStopped()
+    {
+        testsupport::TempFolder temp;
+        fakes::FakeCryptoService service;
+        service.script(fakes::CryptoServiceReply::silence());
+        service.start();
+        Settings::set(Setting::KeyStoreFolder, temp.filePath(QStringLiteral("none")));
+        Settings::set(Setting::CryptoServicePort, service.port());
+        Settings::set(Setting::OutsideCryptoLibrary, QString());
+
+        // The wait window runs its own loop; it is driven from there.
+        auto stop = testsupport::ModalDialogDriver::of<components::WaitWindow>(
+            QStringLiteral("fmCertificateSearch"), [&service](components::WaitWindow* wait) {
+                QVERIFY(service.requests().waitForCount(1));
+                QCOMPARE(wait->findChild<QLabel*>(QStringLiteral("lbBackgroundMessage"))->text(),
+                    QStringLiteral("Подождите, мы выбираем подходящие сертификаты..."));
+                QTest::mouseClick(
+                    wait->findChild<QPushButton*>(QStringLiteral("ButtonStop")), Qt::LeftButton);
+            });
+        TfmClientLogin dialog(QStringLiteral("Кварис"), { {}, {}, QStringLiteral("http://127.0.0.1:1"), {} });
+        dialog.show();
+        QTRY_VERIFY(stop.done());
+        auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("ComboBoxLoginByEDSCertificateID"));
+        QTRY_COMPARE(combo->currentText(),
+            QStringLiteral("Запустите криптосервис или вставьте НКИ в USB-порт компьютера --> Обновить "));
+        QTRY_COMPARE(components::liveWorkerCount(), 0); // the worker's wait ended with the stop
         dialog.close();
     }
 

@@ -328,6 +328,7 @@ private slots:
             QFAIL("garbage read as a certificate");
         } catch (const platform::crypto::ECryptoError& error) {
             QCOMPARE(error.ErrorCode, platform::crypto::kAsn1BadTag);
+            QCOMPARE(error.message(), QStringLiteral("Сертификат повреждён или имеет неверный формат."));
         }
         const QString missing = temp.filePath(QStringLiteral("missing.cer"));
         try {

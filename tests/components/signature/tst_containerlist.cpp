@@ -191,6 +191,49 @@ private slots:
         }
     }
 
+    // Listing tells a key and its encryption by the key file's header line alone: what follows the
+    // header is never read, so a key whose body is damaged is listed all the same (signing with it
+    // then fails).
+    void keyFileHeader_data()
+    {
+        QTest::addColumn<QByteArray>("keyFile"); // empty: the generated key
+        QTest::addColumn<QByteArray>("pin");
+        QTest::addColumn<bool>("hasKey");
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("unencrypted key") << QByteArray() << QByteArray() << true << false;
+        QTest::newRow("key encrypted with a PIN") << QByteArray() << QByteArray("1234") << true << true;
+        QTest::newRow("header, damaged body")
+            << QByteArray("-----BEGIN ENCRYPTED PRIVATE KEY-----\n\x01\x02not base64\n") << QByteArray()
+            << true << true;
+        QTest::newRow("a tool's text before the header")
+            << QByteArray("Bag Attributes\n    localKeyID: 01\n-----BEGIN PRIVATE KEY-----\nAAAA\n")
+            << QByteArray() << true << false;
+        QTest::newRow("a certificate, no key")
+            << QByteArray("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n") << QByteArray()
+            << false << false;
+        QTest::newRow("not PEM") << QByteArray("\x30\x82\x01\x00") << QByteArray() << false << false;
+    }
+
+    void keyFileHeader()
+    {
+        QFETCH(QByteArray, keyFile);
+        QFETCH(QByteArray, pin);
+        QFETCH(bool, hasKey);
+        QFETCH(bool, encrypted);
+        TestKeyStore store(storeFolder());
+        store.addProvider(kSoftware, 75, QStringLiteral("p75"));
+        const TestKey key = TestKey::generate();
+        const TestCertificate own = certificate(QStringLiteral("Собственный"));
+        store.addContainer(QStringLiteral("p75"), QStringLiteral("c"), &key, &own, pin);
+        if (!keyFile.isEmpty())
+            store.writeFile(QStringLiteral("p75/c/key.pem"), keyFile);
+        const TContainerList list = listed(coListAll);
+        const TContainerInfo* info = find(list, QStringLiteral("p75/c"));
+        QVERIFY(info);
+        QCOMPARE(info->CertData().IsAvailable, hasKey);
+        QCOMPARE(info->IsKeyEncrypted, encrypted);
+    }
+
     // The crypto service's certificates follow the filtered containers under every filter.
     void serviceCertificates_data()
     {

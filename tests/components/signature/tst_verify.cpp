@@ -153,20 +153,19 @@ private slots:
             QTest::addRow("file: revoked, reason %d", reason)
                 << int(scFile) << "revoked" << reason << false << 0u;
         }
-        // A list that does not speak for the certificate's issuer is never evidence: with the store
-        // the status stays open (offline), in the folder it is passed over.
-        QTest::newRow("store: CRL of another issuer")
-            << int(scStore) << "other issuer" << 1 << false << 0x1000040u;
-        QTest::newRow("file: CRL of another issuer") << int(scFile) << "other issuer" << 1 << true << 0u;
-        QTest::newRow("store: CRL with a bad signature")
-            << int(scStore) << "bad signature" << 1 << false << 0x1000040u;
-        QTest::newRow("file: CRL with a bad signature") << int(scFile) << "bad signature" << 1 << true << 0u;
-        QTest::newRow("store: CRL of an impostor") << int(scStore) << "impostor" << 1 << false << 0x1000040u;
-        QTest::newRow("file: CRL of an impostor") << int(scFile) << "impostor" << 1 << true << 0u;
-        // An out-of-date list is no answer: offline, not success.
-        QTest::newRow("store: stale CRL") << int(scStore) << "stale" << -1 << false << 0x1000040u;
-        QTest::newRow("file: stale CRL") << int(scFile) << "stale" << -1 << false << 0x1000040u;
-        QTest::newRow("store: no CRL at all") << int(scStore) << "no crl" << -1 << false << 0x1000040u;
+        // Without a current list signed by the certificate's issuer the revocation status cannot be
+        // told, in either mode: it stays open (offline, status unknown), never valid. A list that
+        // does not speak for the issuer is no evidence, and an out-of-date list no answer.
+        for (const int site : { int(scStore), int(scFile) }) {
+            const char* s = site == scStore ? "store" : "file";
+            const auto row = [s](const char* name) -> QTestData& { return QTest::addRow("%s: %s", s, name); };
+            row("CRL of another issuer") << site << "other issuer" << 1 << false << 0x1000040u;
+            row("CRL with a bad signature") << site << "bad signature" << 1 << false << 0x1000040u;
+            row("CRL of an impostor") << site << "impostor" << 1 << false << 0x1000040u;
+            row("broken CRL file") << site << "broken" << -1 << false << 0x1000040u;
+            row("stale CRL") << site << "stale" << -1 << false << 0x1000040u;
+            row("no CRL at all") << site << "no crl" << -1 << false << 0x1000040u;
+        }
     }
 
     void verification()
@@ -196,6 +195,8 @@ private slots:
             putCrl("root.crl", withBrokenSignature(m_root.crl(listed).der));
         else if (scenario == QLatin1String("impostor"))
             putCrl("root.crl", m_impostor.crl(listed).der);
+        else if (scenario == QLatin1String("broken"))
+            putCrl("root.crl", m_root.crl({}).der.left(40));
         else if (scenario == QLatin1String("stale"))
             putCrl("root.crl", m_root.crl({}, now.addDays(-14), now.addDays(-7)).der);
         else if (scenario != QLatin1String("no crl"))
@@ -216,11 +217,8 @@ private slots:
             QVERIFY(info.CertTrustStatusErrorDescription.isEmpty());
             if (site == scStore)
                 QCOMPARE(info.CertTrustStatusInfoDescription, kCrLf + GetTrustInfoStatusText(0x101));
-            else if (scenario == QLatin1String("good") || scenario == QLatin1String("other issuer"))
-                QCOMPARE(info.CertTrustStatusInfoDescription, QString()); // the folder's findings only
             else
-                QVERIFY2(info.CertTrustStatusInfoDescription.contains(QStringLiteral("не учитывается")),
-                    qPrintable(info.CertTrustStatusInfoDescription));
+                QCOMPARE(info.CertTrustStatusInfoDescription, QString()); // the folder's findings only
         } else if (errorBits != 0) {
             QVERIFY2(info.CertTrustStatusErrorDescription.contains(GetTrustErrorStatusText(errorBits)),
                 qPrintable(info.CertTrustStatusErrorDescription));
@@ -349,11 +347,12 @@ private slots:
             QCOMPARE(error.message(), QStringLiteral("SimpleSignVerify: Не задано свойство DirectoryCRL "));
         }
 
-        // An empty folder: the certificate stands, and nothing is said.
+        // An empty folder cannot tell the revocation status: not valid, offline.
         core->DirectoryCRL = folder("crl");
         core->Verify(kContent, signedBy(leaf(), nowInSeconds()), info, nullptr, 75, QDateTime());
-        QVERIFY(info.Valid);
-        QCOMPARE(info.CertTrustStatusInfoDescription, QString());
+        QVERIFY(info.SignValid);
+        QVERIFY(!info.Valid);
+        QCOMPARE(info.CertTrustStatusErrorDescription, GetTrustErrorStatusText(0x1000040));
     }
 
     void malformedSignature_data()
@@ -361,9 +360,13 @@ private slots:
         QTest::addColumn<QByteArray>("signature");
         QTest::addColumn<int>("providerType");
         QTest::addColumn<quint32>("code");
-        QTest::newRow("not a message") << QByteArray("garbage") << 75 << 0x8009310Bu;
-        QTest::newRow("empty") << QByteArray() << 75 << 0x8009310Bu;
-        QTest::newRow("no provider of the type") << QByteArray() << 80 << 0x80090017u;
+        QTest::addColumn<QString>("text");
+        const QString malformed
+            = QStringLiteral("Подпись повреждена или не является подписанным сообщением PKCS #7.");
+        QTest::newRow("not a message") << QByteArray("garbage") << 75 << 0x8009310Bu << malformed;
+        QTest::newRow("cut short") << QByteArray() << 75 << 0x8009310Bu << malformed;
+        QTest::newRow("no provider of the type")
+            << QByteArray() << 80 << 0x80090017u << QStringLiteral("Тип провайдера не существует.");
     }
 
     void malformedSignature()
@@ -371,15 +374,19 @@ private slots:
         QFETCH(QByteArray, signature);
         QFETCH(int, providerType);
         QFETCH(quint32, code);
+        QFETCH(QString, text);
         const auto core = component(scStore);
-        if (signature.isEmpty() && providerType != 75)
+        if (signature.isEmpty())
             signature = signedBy(leaf(), nowInSeconds());
+        if (providerType == 75)
+            signature.chop(signature.size() / 2); // a whole signature's first half
         TEDInfo info;
         try {
             core->Verify(kContent, signature, info, nullptr, providerType, QDateTime());
             QFAIL("no error");
         } catch (const ECryptoError& error) {
             QCOMPARE(error.ErrorCode, code);
+            QCOMPARE(error.message(), text); // worded, never the bare system-error pattern
         }
     }
 

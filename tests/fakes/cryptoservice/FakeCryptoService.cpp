@@ -189,9 +189,17 @@ QString FakeCryptoService::wrongPasswordText()
     return QStringLiteral("Неверный пароль к личному ключу");
 }
 
+void FakeCryptoService::stallSigning()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stallSigning = true;
+}
+
 CryptoServiceReply FakeCryptoService::nextReply(const CryptoServiceRequest& request)
 {
     QMutexLocker lock(&m_mutex);
+    if (m_stallSigning && request.type == kSign)
+        return CryptoServiceReply::silence();
     if (!m_script.isEmpty()) {
         m_last = m_script.dequeue();
         return m_last;

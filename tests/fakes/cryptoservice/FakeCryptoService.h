@@ -67,6 +67,8 @@ public:
     // does not match the certificate.
     void hold(const testsupport::TestCertificate& certificate, const QString& password,
         const std::optional<testsupport::TestCertificate>& signingKeyOf = std::nullopt);
+    // Sign requests are never answered (their connection stays open); listings still are.
+    void stallSigning();
     // The identifier the listing gives `certificate`.
     static QString certificateId(const testsupport::TestCertificate& certificate);
     // What the fake answers to a sign request with another password.
@@ -90,6 +92,7 @@ private:
     QQueue<CryptoServiceReply> m_script;
     CryptoServiceReply m_last;
     bool m_stopReading = false;
+    bool m_stallSigning = false;
     std::optional<Held> m_held;
 };
 

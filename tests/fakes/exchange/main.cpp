@@ -91,8 +91,9 @@ testsupport::TlsIdentity loadIdentity(const QString& certificatePath, const QStr
     throw std::runtime_error("no PEM private key in " + keyPath.toStdString());
 }
 
-// A key store with one container whose certificate a fresh demo authority issued; the sign-in
-// service trusts that authority and grants the demo session key to its certificates.
+// A key store with one container whose certificate a fresh demo authority issued; its key is
+// encrypted with the demo PIN named in the README. The sign-in service trusts that authority and
+// grants the demo session key to its certificates.
 void makeDemoKeyStore(const QString& folder, fakeexchange::Scenario& scenario)
 {
     const testsupport::TestCa authority(QStringLiteral("Демо УЦ биржи"));
@@ -104,7 +105,7 @@ void makeDemoKeyStore(const QString& folder, fakeexchange::Scenario& scenario)
     const testsupport::TestCertificate certificate = authority.issue(wanted, key);
     testsupport::TestKeyStore store(folder);
     store.addProvider(QStringLiteral("Software Signing Provider"), 75, QStringLiteral("p75"));
-    store.addContainer(QStringLiteral("p75"), QStringLiteral("demo-broker"), &key, &certificate);
+    store.addContainer(QStringLiteral("p75"), QStringLiteral("demo-broker"), &key, &certificate, "2026");
     scenario.trustSigners(authority.certificate().pem(), QStringLiteral("DEMO-SESSION-KEY"));
 }
 
