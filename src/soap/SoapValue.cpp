@@ -1,6 +1,7 @@
 #include "soap/SoapValue.h"
 
 #include "soap/SoapError.h"
+#include "soap/SoapTree.h"
 
 #include <QLocale>
 
@@ -13,22 +14,32 @@ struct SoapValue::Data {
     Kind kind = Kind::Null;
     SoapType type;
     QString text;
-    mutable QList<SoapValue> items; // made from `compact` on first use for a compact array
+    QList<SoapValue> items;
     QList<SoapMember> members;
-    struct Compact {
-        QStringList texts;
-        SoapType scalarType; // of every item
-    };
-    std::unique_ptr<const Compact> compact;
-    mutable bool itemsMade = true;
 };
 
 namespace {
 
-const SoapValue& nullValue()
+SoapValue::Kind kindOf(SoapTree::Kind kind)
 {
-    static const SoapValue value;
-    return value;
+    switch (kind) {
+    case SoapTree::Kind::Scalar: return SoapValue::Kind::Scalar;
+    case SoapTree::Kind::Array: return SoapValue::Kind::Array;
+    case SoapTree::Kind::Struct: return SoapValue::Kind::Struct;
+    case SoapTree::Kind::Null:
+    case SoapTree::Kind::Reference: break; // a value never stands at a reference
+    }
+    return SoapValue::Kind::Null;
+}
+
+// Names of a built value are QStrings, of a read one UTF-8: both compare as any string view.
+bool isOneOf(QAnyStringView name, std::initializer_list<QStringView> names)
+{
+    for (QStringView candidate : names) {
+        if (QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 [[noreturn]] void notOfType(const QString& text, const char* type)
@@ -42,10 +53,21 @@ const SoapValue& nullValue()
 
 SoapValue::SoapValue() = default;
 
+SoapValue::SoapValue(std::shared_ptr<const SoapTree> tree, quint32 node)
+    : m_tree(std::move(tree))
+    , m_node(m_tree->target(node))
+{
+}
+
+SoapValue SoapValue::fromTree(std::shared_ptr<const SoapTree> tree, quint32 node)
+{
+    return SoapValue(std::move(tree), node);
+}
+
 SoapValue SoapValue::scalar(const QString& text, const SoapType& type)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {}, {}, true });
+    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {} });
     return value;
 }
 
@@ -89,75 +111,81 @@ SoapValue SoapValue::fromStringList(const QStringList& items)
 SoapValue SoapValue::array(const QList<SoapValue>& items, const SoapType& itemType)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {}, {}, true });
-    return value;
-}
-
-SoapValue SoapValue::scalarArray(
-    const QStringList& texts, const SoapType& scalarType, const SoapType& itemType)
-{
-    SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, {}, {},
-        std::make_unique<const Data::Compact>(Data::Compact { texts, scalarType }), texts.isEmpty() });
+    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {} });
     return value;
 }
 
 SoapValue SoapValue::object(const SoapType& type, const QList<SoapMember>& members)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members, {}, true });
+    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members });
     return value;
 }
 
 SoapValue::Kind SoapValue::kind() const
 {
+    if (m_tree)
+        return kindOf(m_tree->kind(m_node));
     return m_data ? m_data->kind : Kind::Null;
 }
 
-const SoapType& SoapValue::type() const
+SoapType SoapValue::type() const
 {
-    static const SoapType none;
-    return m_data ? m_data->type : none;
+    if (m_tree)
+        return kind() == Kind::Null ? SoapType() : SoapType { {}, m_tree->typeName(m_node).toString() };
+    return m_data ? m_data->type : SoapType();
 }
 
-const QString& SoapValue::text() const
+QString SoapValue::text() const
 {
-    static const QString none;
-    return m_data ? m_data->text : none;
+    if (m_tree)
+        return kind() == Kind::Scalar ? m_tree->text(m_node).toString() : QString();
+    return m_data ? m_data->text : QString();
 }
 
-bool SoapValue::isCompactArray() const
+QList<SoapValue> SoapValue::items() const
 {
-    return m_data && m_data->compact;
+    if (!m_tree)
+        return m_data ? m_data->items : QList<SoapValue>();
+    QList<SoapValue> result;
+    if (kind() != Kind::Array)
+        return result;
+    const quint32 end = m_tree->next(m_node);
+    for (quint32 item = m_node + 1; item < end; item = m_tree->next(item))
+        result.append(SoapValue(m_tree, item));
+    return result;
 }
 
-const QList<SoapValue>& SoapValue::items() const
+QList<SoapMember> SoapValue::members() const
 {
-    static const QList<SoapValue> none;
-    if (!m_data)
-        return none;
-    if (!m_data->itemsMade) {
-        m_data->items.reserve(m_data->compact->texts.size());
-        for (const QString& text : m_data->compact->texts)
-            m_data->items.append(scalar(text, m_data->compact->scalarType));
-        m_data->itemsMade = true;
+    if (!m_tree)
+        return m_data ? m_data->members : QList<SoapMember>();
+    QList<SoapMember> result;
+    if (kind() != Kind::Struct)
+        return result;
+    const quint32 end = m_tree->next(m_node);
+    for (quint32 member = m_node + 1; member < end; member = m_tree->next(member))
+        result.append({ m_tree->name(member).toString(), SoapValue(m_tree, member) });
+    return result;
+}
+
+std::optional<SoapValue> SoapValue::findMember(std::initializer_list<QStringView> names) const
+{
+    if (!m_tree) {
+        for (const SoapMember& m : m_data ? m_data->members : QList<SoapMember>()) {
+            if (isOneOf(m.name, names))
+                return m.value;
+        }
+        return std::nullopt;
     }
-    return m_data->items;
-}
-
-const QList<SoapMember>& SoapValue::members() const
-{
-    static const QList<SoapMember> none;
-    return m_data ? m_data->members : none;
-}
-
-const SoapValue& SoapValue::member(QStringView name) const
-{
-    for (const SoapMember& m : members()) {
-        if (name.compare(m.name, Qt::CaseInsensitive) == 0)
-            return m.value;
+    if (kind() != Kind::Struct)
+        return std::nullopt;
+    const quint32 end = m_tree->next(m_node);
+    for (quint32 member = m_node + 1; member < end; member = m_tree->next(member)) {
+        if (isOneOf(m_tree->name(member), names))
+            return SoapValue(m_tree, member);
     }
-    return nullValue();
+    return std::nullopt;
 }
 
 QString SoapValue::toString() const
@@ -216,21 +244,25 @@ QStringList SoapValue::toStringList() const
 {
     if (kind() == Kind::Null || (kind() == Kind::Scalar && text().trimmed().isEmpty()))
         return {};
-    QStringList result;
-    if (kind() == Kind::Struct) {
-        // Items written without an array type read as the members of a struct.
-        for (const SoapMember& member : members())
-            result.append(member.value.toString());
-        return result;
-    }
-    if (kind() != Kind::Array)
+    // Items written without an array type read as the members of a struct.
+    if (kind() != Kind::Array && kind() != Kind::Struct)
         throw SoapError(
             SoapError::Kind::Response, QStringLiteral("The response holds no array where one was expected"));
-    if (!m_data->itemsMade)
-        return m_data->compact->texts;
-    result.reserve(items().size());
-    for (const SoapValue& item : items())
-        result.append(item.toString());
+    QStringList result;
+    if (!m_tree) {
+        if (kind() == Kind::Struct) {
+            for (const SoapMember& member : m_data->members)
+                result.append(member.value.toString());
+        } else {
+            for (const SoapValue& item : m_data->items)
+                result.append(item.toString());
+        }
+        return result;
+    }
+    const quint32 end = m_tree->next(m_node);
+    result.reserve(end - m_node - 1);
+    for (quint32 item = m_node + 1; item < end; item = m_tree->next(item))
+        result.append(SoapValue(m_tree, item).toString());
     return result;
 }
 
