@@ -369,9 +369,10 @@ private:
             resolve(target, depth + 1);
             m_tree->setTarget(node, m_tree->target(target));
         } else if (m_tree->isContainer(node)) {
-            const quint32 end = m_tree->next(node);
-            for (quint32 child = node + 1; child < end; child = m_tree->next(child))
+            m_tree->findChild(node, [&](quint32 child) {
                 resolve(child, depth + 1);
+                return false;
+            });
         }
         m_states[node] = State::Done;
     }

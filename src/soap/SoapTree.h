@@ -34,6 +34,16 @@ public:
     quint32 next(quint32 node) const { return isContainer(node) ? m_nodes[node].value : node + 1; }
     // The node a reference leads to; any other node is its own.
     quint32 target(quint32 node) const { return kind(node) == Kind::Reference ? m_nodes[node].value : node; }
+    // The first child of a container for which found(child) is true, in order; none: size().
+    template<typename Found> quint32 findChild(quint32 node, Found found) const
+    {
+        const quint32 end = next(node);
+        for (quint32 child = node + 1; child < end; child = next(child)) {
+            if (found(child))
+                return child;
+        }
+        return size();
+    }
     // A scalar's text, a reference's href before it is resolved.
     QStringView text(quint32 node) const;
     // The element's local name, and its type: the xsi:type of a scalar or struct (a struct without
@@ -43,8 +53,8 @@ public:
     quint32 size() const { return quint32(m_nodes.size()); }
 
     // Building, by the reader; beyond the 32-bit indexes (answers of gigabytes) it raises
-    // std::bad_alloc, as running out of memory does. A node is added at its start tag and finished at its end tag; a text is
-    // written as it comes and kept only if the element turns out to be a scalar.
+    // std::bad_alloc, as running out of memory does. A node is added at its start tag and finished at its end
+    // tag; a text is written as it comes and kept only if the element turns out to be a scalar.
     quint32 addNode();
     void finish(quint32 node, Kind kind, quint32 value, quint32 tag);
     void setTarget(quint32 reference, quint32 target) { m_nodes[reference].value = target; }

@@ -148,11 +148,11 @@ QList<SoapValue> SoapValue::items() const
     if (!m_tree)
         return m_data ? m_data->items : QList<SoapValue>();
     QList<SoapValue> result;
-    if (kind() != Kind::Array)
-        return result;
-    const quint32 end = m_tree->next(m_node);
-    for (quint32 item = m_node + 1; item < end; item = m_tree->next(item))
-        result.append(SoapValue(m_tree, item));
+    if (kind() == Kind::Array)
+        m_tree->findChild(m_node, [&](quint32 item) {
+            result.append(SoapValue(m_tree, item));
+            return false;
+        });
     return result;
 }
 
@@ -161,11 +161,11 @@ QList<SoapMember> SoapValue::members() const
     if (!m_tree)
         return m_data ? m_data->members : QList<SoapMember>();
     QList<SoapMember> result;
-    if (kind() != Kind::Struct)
-        return result;
-    const quint32 end = m_tree->next(m_node);
-    for (quint32 member = m_node + 1; member < end; member = m_tree->next(member))
-        result.append({ m_tree->name(member).toString(), SoapValue(m_tree, member) });
+    if (kind() == Kind::Struct)
+        m_tree->findChild(m_node, [&](quint32 member) {
+            result.append({ m_tree->name(member).toString(), SoapValue(m_tree, member) });
+            return false;
+        });
     return result;
 }
 
@@ -180,12 +180,11 @@ std::optional<SoapValue> SoapValue::findMember(std::initializer_list<QStringView
     }
     if (kind() != Kind::Struct)
         return std::nullopt;
-    const quint32 end = m_tree->next(m_node);
-    for (quint32 member = m_node + 1; member < end; member = m_tree->next(member)) {
-        if (isOneOf(m_tree->name(member), names))
-            return SoapValue(m_tree, member);
-    }
-    return std::nullopt;
+    const quint32 found
+        = m_tree->findChild(m_node, [&](quint32 member) { return isOneOf(m_tree->name(member), names); });
+    if (found == m_tree->size())
+        return std::nullopt;
+    return SoapValue(m_tree, found);
 }
 
 QString SoapValue::toString() const
@@ -259,10 +258,11 @@ QStringList SoapValue::toStringList() const
         }
         return result;
     }
-    const quint32 end = m_tree->next(m_node);
-    result.reserve(end - m_node - 1);
-    for (quint32 item = m_node + 1; item < end; item = m_tree->next(item))
+    result.reserve(m_tree->next(m_node) - m_node - 1);
+    m_tree->findChild(m_node, [&](quint32 item) {
         result.append(SoapValue(m_tree, item).toString());
+        return false;
+    });
     return result;
 }
 

@@ -32,9 +32,11 @@ inline SoapAnswer soapAnswerOf(SoapAnswerShape shape, qsizetype bytes)
         = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SOAP-ENV:Envelope "
           "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
           "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
-          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
           "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
-          "<NS1:GetNsiData2Response xmlns:NS1=\"urn:dorv_LoaderIntf-Idorv_Loader\" xmlns:NS2=\"urn:Records\">";
+          "<NS1:GetNsiData2Response xmlns:NS1=\"urn:dorv_LoaderIntf-Idorv_Loader\" "
+          "xmlns:NS2=\"urn:Records\">";
     const QByteArray tail = "</return><sRezult xsi:type=\"xsd:string\">OK</sRezult></NS1:GetNsiData2Response>"
                             "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const bool declared = shape == Shape::DeclaredEmptyItems || shape == Shape::DeclaredTextItems;
