@@ -433,7 +433,7 @@ private:
     QBuffer m_device;
     QXmlStreamReader m_reader;
     qint64 m_elements = 0;
-    std::shared_ptr<SoapTree> m_tree = std::make_shared<SoapTree>();
+    std::unique_ptr<SoapTree> m_tree = std::make_unique<SoapTree>();
     TagCache m_tags;
     bool m_hasReferences = false;
     std::vector<Id> m_ids;

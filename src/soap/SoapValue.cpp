@@ -16,6 +16,7 @@ struct SoapValue::Data {
     QString text;
     QList<SoapValue> items;
     QList<SoapMember> members;
+    std::unique_ptr<const SoapTree> tree; // of an answer read: its values are its nodes
 };
 
 namespace {
@@ -53,21 +54,28 @@ bool isOneOf(QAnyStringView name, std::initializer_list<QStringView> names)
 
 SoapValue::SoapValue() = default;
 
-SoapValue::SoapValue(std::shared_ptr<const SoapTree> tree, quint32 node)
-    : m_tree(std::move(tree))
-    , m_node(m_tree->target(node))
+SoapValue::SoapValue(std::shared_ptr<const Data> tree, quint32 node)
+    : m_data(std::move(tree))
+    , m_node(m_data->tree->target(node))
 {
 }
 
-SoapValue SoapValue::fromTree(std::shared_ptr<const SoapTree> tree, quint32 node)
+SoapValue SoapValue::fromTree(std::unique_ptr<const SoapTree> tree, quint32 node)
 {
-    return SoapValue(std::move(tree), node);
+    auto data = std::make_shared<Data>();
+    data->tree = std::move(tree);
+    return SoapValue(std::move(data), node);
+}
+
+const SoapTree* SoapValue::tree() const
+{
+    return m_data ? m_data->tree.get() : nullptr;
 }
 
 SoapValue SoapValue::scalar(const QString& text, const SoapType& type)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {}, {} });
     return value;
 }
 
@@ -111,46 +119,46 @@ SoapValue SoapValue::fromStringList(const QStringList& items)
 SoapValue SoapValue::array(const QList<SoapValue>& items, const SoapType& itemType)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {}, {} });
     return value;
 }
 
 SoapValue SoapValue::object(const SoapType& type, const QList<SoapMember>& members)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members });
+    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members, {} });
     return value;
 }
 
 SoapValue::Kind SoapValue::kind() const
 {
-    if (m_tree)
-        return kindOf(m_tree->kind(m_node));
+    if (tree())
+        return kindOf(tree()->kind(m_node));
     return m_data ? m_data->kind : Kind::Null;
 }
 
 SoapType SoapValue::type() const
 {
-    if (m_tree)
-        return kind() == Kind::Null ? SoapType() : SoapType { {}, m_tree->typeName(m_node).toString() };
+    if (tree())
+        return kind() == Kind::Null ? SoapType() : SoapType { {}, tree()->typeName(m_node).toString() };
     return m_data ? m_data->type : SoapType();
 }
 
 QString SoapValue::text() const
 {
-    if (m_tree)
-        return kind() == Kind::Scalar ? m_tree->text(m_node).toString() : QString();
+    if (tree())
+        return kind() == Kind::Scalar ? tree()->text(m_node).toString() : QString();
     return m_data ? m_data->text : QString();
 }
 
 QList<SoapValue> SoapValue::items() const
 {
-    if (!m_tree)
+    if (!tree())
         return m_data ? m_data->items : QList<SoapValue>();
     QList<SoapValue> result;
     if (kind() == Kind::Array)
-        m_tree->findChild(m_node, [&](quint32 item) {
-            result.append(SoapValue(m_tree, item));
+        tree()->findChild(m_node, [&](quint32 item) {
+            result.append(SoapValue(m_data, item));
             return false;
         });
     return result;
@@ -158,12 +166,12 @@ QList<SoapValue> SoapValue::items() const
 
 QList<SoapMember> SoapValue::members() const
 {
-    if (!m_tree)
+    if (!tree())
         return m_data ? m_data->members : QList<SoapMember>();
     QList<SoapMember> result;
     if (kind() == Kind::Struct)
-        m_tree->findChild(m_node, [&](quint32 member) {
-            result.append({ m_tree->name(member).toString(), SoapValue(m_tree, member) });
+        tree()->findChild(m_node, [&](quint32 member) {
+            result.append({ tree()->name(member).toString(), SoapValue(m_data, member) });
             return false;
         });
     return result;
@@ -171,7 +179,7 @@ QList<SoapMember> SoapValue::members() const
 
 std::optional<SoapValue> SoapValue::findMember(std::initializer_list<QStringView> names) const
 {
-    if (!m_tree) {
+    if (!tree()) {
         for (const SoapMember& m : m_data ? m_data->members : QList<SoapMember>()) {
             if (isOneOf(m.name, names))
                 return m.value;
@@ -181,10 +189,10 @@ std::optional<SoapValue> SoapValue::findMember(std::initializer_list<QStringView
     if (kind() != Kind::Struct)
         return std::nullopt;
     const quint32 found
-        = m_tree->findChild(m_node, [&](quint32 member) { return isOneOf(m_tree->name(member), names); });
-    if (found == m_tree->size())
+        = tree()->findChild(m_node, [&](quint32 member) { return isOneOf(tree()->name(member), names); });
+    if (found == tree()->size())
         return std::nullopt;
-    return SoapValue(m_tree, found);
+    return SoapValue(m_data, found);
 }
 
 QString SoapValue::toString() const
@@ -248,7 +256,7 @@ QStringList SoapValue::toStringList() const
         throw SoapError(
             SoapError::Kind::Response, QStringLiteral("The response holds no array where one was expected"));
     QStringList result;
-    if (!m_tree) {
+    if (!tree()) {
         if (kind() == Kind::Struct) {
             for (const SoapMember& member : m_data->members)
                 result.append(member.value.toString());
@@ -258,9 +266,9 @@ QStringList SoapValue::toStringList() const
         }
         return result;
     }
-    result.reserve(m_tree->next(m_node) - m_node - 1);
-    m_tree->findChild(m_node, [&](quint32 item) {
-        result.append(SoapValue(m_tree, item).toString());
+    result.reserve(tree()->next(m_node) - m_node - 1);
+    tree()->findChild(m_node, [&](quint32 item) {
+        result.append(SoapValue(m_data, item).toString());
         return false;
     });
     return result;

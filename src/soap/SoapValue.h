@@ -46,15 +46,12 @@ public:
     static SoapValue array(const QList<SoapValue>& items, const SoapType& itemType);
     static SoapValue object(const SoapType& type, const QList<SoapMember>& members);
     // The value of a node of a tree read from an answer (references resolved).
-    static SoapValue fromTree(std::shared_ptr<const SoapTree> tree, quint32 node);
+    static SoapValue fromTree(std::unique_ptr<const SoapTree> tree, quint32 node);
 
     Kind kind() const;
     bool isNull() const { return kind() == Kind::Null; }
     // The very same value (not a copy with equal contents).
-    bool isSameAs(const SoapValue& other) const
-    {
-        return m_data == other.m_data && m_tree == other.m_tree && m_node == other.m_node;
-    }
+    bool isSameAs(const SoapValue& other) const { return m_data == other.m_data && m_node == other.m_node; }
     // Scalars: the xsd type; arrays: the item type; structs: the class.
     SoapType type() const;
     QString text() const;
@@ -78,10 +75,11 @@ public:
 
 private:
     struct Data;
-    SoapValue(std::shared_ptr<const SoapTree> tree, quint32 node);
+    SoapValue(std::shared_ptr<const Data> tree, quint32 node);
+    // The tree of an answer read, whose node m_node this value is; none for a value built here.
+    const SoapTree* tree() const;
 
-    std::shared_ptr<const Data> m_data; // a value built by the program
-    std::shared_ptr<const SoapTree> m_tree; // or a node of an answer read
+    std::shared_ptr<const Data> m_data;
     quint32 m_node = 0;
 };
 
