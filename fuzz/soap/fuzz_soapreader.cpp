@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const soap::SoapMessage message = soap::readEnvelope(xml);
         touch(message.returnValue(), 0);
-        for (const soap::SoapPart& part : message.parts)
+        for (const soap::SoapPart& part : message.parts())
             touch(part.value, 0);
     } catch (const soap::SoapError&) {
     }

@@ -35,6 +35,7 @@ using Kind = SoapError::Kind;
     case Failure::Reset: throw SoapError(Kind::Reset, QLatin1String(transportText::reset));
     case Failure::Tls:
         throw SoapError(Kind::Tls, QLatin1String(transportText::tlsPrefix) + result.errorString);
+    case Failure::Decoding:
     case Failure::Other:
     case Failure::None: break;
     }
@@ -114,6 +115,7 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
         request.inactivityMs = Settings::integer(Setting::SoapTimeoutMs);
         request.deadlineMs = int(deadline.remainingTime());
         request.responseBound = Settings::int64(Setting::SoapResponseBound);
+        request.decodeContent = true;
 
         ExchangeResult result = m_http->run(request);
         ReadLimits limits;
@@ -135,6 +137,11 @@ SoapMessage SoapChannel::interpret(
     if (result.proxyStatus != 0)
         throw SoapError(Kind::Http, statusMessage(result, result.proxyStatus), result.proxyStatus);
     const int status = result.httpStatus;
+    if (result.failure == ExchangeResult::Failure::Decoding)
+        throw SoapError(Kind::Response,
+            QStringLiteral("The response's content encoding \"%1\" could not be decoded: %2")
+                .arg(QString::fromLatin1(result.contentEncoding), result.errorString),
+            status);
     if (status == 0 || result.failure != ExchangeResult::Failure::None)
         raiseTransport(result, responseBound);
 

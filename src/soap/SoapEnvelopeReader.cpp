@@ -1,10 +1,9 @@
 #include "soap/SoapEnvelopeReader.h"
 
 #include "soap/SoapError.h"
+#include "soap/SoapTree.h"
 
 #include <QBuffer>
-#include <QHash>
-#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -18,10 +17,6 @@ constexpr int maxDepth = 128;
 // The deadline and the cancel flag are looked at once per this many elements.
 constexpr qint64 checkEvery = 4096;
 
-// An element that refers to another (href) reads first as this placeholder: a scalar holding the
-// reference in a type namespace that no answer can produce (types read keep their local name only).
-const QString referenceMarker = QStringLiteral("#href");
-
 [[noreturn]] void unreadable(const QString& why, int httpStatus)
 {
     throw SoapError(
@@ -32,11 +27,6 @@ QStringView localPart(QStringView qualifiedName)
 {
     const qsizetype colon = qualifiedName.lastIndexOf(u':');
     return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
-}
-
-bool isReference(const SoapValue& value)
-{
-    return value.kind() == SoapValue::Kind::Scalar && value.type().ns == referenceMarker;
 }
 
 // Line and column (both from 1, the column in characters) of the first byte that is not UTF-8.
@@ -79,6 +69,29 @@ bool firstInvalidUtf8(QByteArrayView bytes, qint64& line, qint64& column)
     return false;
 }
 
+// The tags the reading has made, at hand by their name and type so that each is made once: a small
+// table of the last met in each slot, which costs the same however many names an answer has.
+class TagCache {
+public:
+    quint32 tagOf(SoapTree& tree, QStringView name, QStringView type)
+    {
+        Slot& slot = m_slots[qHash(name, qHash(type, 0)) % m_slots.size()];
+        if (slot.made && slot.name == name && slot.type == type)
+            return slot.tag;
+        slot = { name.toString(), type.toString(), tree.addTag(name, type), true };
+        return slot.tag;
+    }
+
+private:
+    struct Slot {
+        QString name;
+        QString type;
+        quint32 tag = 0;
+        bool made = false;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(1024);
+};
+
 class StreamReader {
 public:
     StreamReader(QByteArrayView xml, int httpStatus, const ReadLimits& limits)
@@ -91,6 +104,7 @@ public:
         m_device.setData(m_raw);
         m_device.open(QIODevice::ReadOnly);
         m_reader.setDevice(&m_device);
+        m_tree->reserveFor(xml.size());
     }
 
     SoapMessage read()
@@ -111,7 +125,7 @@ public:
         bool haveOperation = false;
         bool isFault = false;
         SoapMessage message;
-        SoapValue operation;
+        quint32 operation = 0;
         while (nextChildStart()) {
             countElement();
             if (haveBody || m_reader.name().compare(u"Body", Qt::CaseInsensitive) != 0) {
@@ -126,9 +140,9 @@ public:
                     message.ns = m_reader.namespaceUri().toString();
                     message.element = m_reader.name().toString();
                     isFault = message.element == u"Fault";
-                    operation = element(3);
+                    operation = readElement(3);
                 } else {
-                    element(3);
+                    readElement(3);
                 }
             }
         }
@@ -142,14 +156,16 @@ public:
         if (!haveOperation)
             unreadable(QStringLiteral("the body is empty"), m_httpStatus);
 
-        if (m_hasReferences)
-            operation = resolve(operation, 0);
-        if (isFault)
-            raiseFault(operation);
-        if (operation.kind() == SoapValue::Kind::Struct) {
-            const QList<SoapMember>& members = operation.members();
-            message.parts = members;
+        if (m_hasReferences) {
+            sortIds();
+            m_states.assign(m_tree->size(), State::New);
+            resolve(operation, 0);
+            m_states = {};
+            m_ids = {};
         }
+        message.operation = SoapValue::fromTree(std::move(m_tree), operation);
+        if (isFault)
+            raiseFault(message.operation);
         return message;
     }
 
@@ -224,54 +240,27 @@ private:
             throw SoapError(SoapError::Kind::Timeout, QLatin1String(transportText::timeout));
     }
 
-    // The same text for equal names, so that a thousand items share one string.
-    const QString& shared(std::vector<QString>& cache, int depth, QStringView text)
-    {
-        if (size_t(depth) >= cache.size())
-            cache.resize(size_t(depth) + 1);
-        QString& slot = cache[size_t(depth)];
-        if (slot != text)
-            slot = text.toString();
-        return slot;
-    }
-
-    // What an element read: a plain scalar (no id, reference, nil or children) as its text and type
-    // name alone, anything else as a value.
-    struct Read {
-        SoapValue value;
-        bool plainScalar = false;
-        QString text;
-        QString typeName;
-    };
-
-    SoapValue element(int depth)
-    {
-        Read read = readElement(depth);
-        return read.plainScalar ? SoapValue::scalar(read.text, SoapType { {}, read.typeName }) : read.value;
-    }
-
-    // At a start element: reads it whole.
-    Read readElement(int depth)
+    // At a start element: reads it whole into the tree; returns its node.
+    quint32 readElement(int depth)
     {
         countElement();
         if (depth > maxDepth)
             unreadable(QStringLiteral("elements nest too deeply"), m_httpStatus);
 
-        QString id;
-        QString href;
+        QStringView href;
         bool nil = false;
         bool array = false;
         QStringView type;
         QStringView itemType;
-        qint64 declaredCount = 0;
+        const quint32 node = m_tree->addNode();
         const QXmlStreamAttributes attributes = m_reader.attributes();
         for (const QXmlStreamAttribute& attribute : attributes) {
             const QStringView name = attribute.name();
             const QStringView value = attribute.value();
             if (name == u"id") {
-                id = value.toString();
+                m_ids.push_back({ m_tree->addUtf8(value), node });
             } else if (name == u"href") {
-                href = value.trimmed().toString();
+                href = value.trimmed();
             } else if (name == u"nil") {
                 nil = value.trimmed() == u"true" || value.trimmed() == u"1";
             } else if (name == u"type" && attribute.namespaceUri().endsWith(u"XMLSchema-instance")) {
@@ -281,143 +270,111 @@ private:
             } else if (name == u"arrayType") {
                 array = true;
                 const QStringView declared = value.trimmed();
-                const qsizetype bracket = declared.indexOf(u'[');
-                itemType = localPart(declared.left(bracket));
-                if (bracket >= 0)
-                    declaredCount = declared.mid(bracket + 1).chopped(1).toLongLong();
+                itemType = localPart(declared.left(declared.indexOf(u'[')));
             }
         }
-        const QString typeName = type.isEmpty() ? QString() : shared(m_typeNames, depth, type);
-        const SoapType arrayItemType { {}, itemType.toString() };
+        // A struct without a type is named by its element; that tag is made at its end.
+        const quint32 tag = m_tags.tagOf(*m_tree, m_reader.name(), array ? itemType : type);
+        const bool reference = !href.isEmpty();
+        m_hasReferences = m_hasReferences || reference;
+        const quint32 hrefText = reference ? m_tree->addText(href) : SoapTree::emptyText;
+        // What a reference or nil element holds is not its value: dropped from these marks on.
+        const size_t idsKept = m_ids.size();
+        const qsizetype textsKept = m_tree->textMark();
 
-        Read read;
-        QList<SoapValue> items;
-        QStringList texts; // an array's items while they are all plain scalars of one type
-        QString textsType;
-        // Room for the declared items, as far as the bytes left can hold them (an item takes at
-        // least 8 bytes but for the barest): a false count costs little.
-        const qint64 bytesLeft = qint64(m_bytes.size()) - m_reader.characterOffset();
-        if (declaredCount > 0)
-            texts.reserve(qsizetype(std::min(declaredCount, bytesLeft / 8)));
-        bool compact = true;
-        QList<SoapMember> members;
+        // A text is kept as it comes, and dropped if a child turns the element into a container.
+        qsizetype text = -1;
         bool hasChildren = false;
         while (!m_reader.atEnd()) {
             const QXmlStreamReader::TokenType token = next();
             if (token == QXmlStreamReader::StartElement) {
+                if (text >= 0)
+                    m_tree->dropText(text);
+                text = -1;
                 hasChildren = true;
-                if (!array) {
-                    const QString name = shared(m_memberNames, depth, m_reader.name());
-                    members.append({ name, element(depth + 1) });
-                    continue;
-                }
-                Read item = readElement(depth + 1);
-                if (compact && item.plainScalar && (texts.isEmpty() || item.typeName == textsType)) {
-                    if (texts.isEmpty())
-                        textsType = item.typeName;
-                    texts.append(item.text);
-                    continue;
-                }
-                if (compact) {
-                    compact = false;
-                    items.reserve(texts.size() + 1);
-                    for (const QString& text : std::as_const(texts))
-                        items.append(SoapValue::scalar(text, SoapType { {}, textsType }));
-                    texts.clear();
-                }
-                items.append(item.plainScalar ? SoapValue::scalar(item.text, SoapType { {}, item.typeName })
-                                              : item.value);
+                readElement(depth + 1);
             } else if (token == QXmlStreamReader::EndElement) {
                 break;
-            } else if (token == QXmlStreamReader::Characters && !hasChildren) {
-                read.text.append(m_reader.text());
+            } else if (token == QXmlStreamReader::Characters && !hasChildren && !reference && !nil) {
+                if (text < 0)
+                    text = m_tree->beginText();
+                m_tree->appendText(m_reader.text());
             }
         }
         if (m_reader.hasError())
             unreadableXml();
 
-        SoapValue& value = read.value;
-        if (!href.isEmpty()) {
-            m_hasReferences = true;
-            value = SoapValue::scalar(href, SoapType { referenceMarker, {} });
+        using K = SoapTree::Kind;
+        if (reference || nil) {
+            m_tree->truncate(node + 1);
+            m_ids.resize(idsKept);
+            m_tree->dropText(textsKept);
+        }
+        if (reference) {
+            m_tree->finish(node, K::Reference, hrefText, tag);
         } else if (nil) {
-            if (type == u"string")
-                value = SoapValue::scalar(QString(), SoapType { {}, typeName });
+            m_tree->finish(node, type == u"string" ? K::Scalar : K::Null, SoapTree::emptyText, tag);
         } else if (array) {
-            value = compact ? SoapValue::scalarArray(texts, SoapType { {}, textsType }, arrayItemType)
-                            : SoapValue::array(items, arrayItemType);
+            if (text >= 0)
+                m_tree->dropText(text);
+            m_tree->finish(node, K::Array, m_tree->size(), tag);
         } else if (hasChildren) {
             // At the end element the reader still names this element.
-            const QString name = type.isEmpty() ? shared(m_localNames, depth, m_reader.name()) : typeName;
-            value = SoapValue::object(SoapType { {}, name }, members);
-        } else if (id.isEmpty()) {
-            read.plainScalar = true;
-            read.typeName = typeName;
-            return read;
+            m_tree->finish(node, K::Struct, m_tree->size(),
+                type.isEmpty() ? m_tags.tagOf(*m_tree, m_reader.name(), m_reader.name()) : tag);
         } else {
-            value = SoapValue::scalar(read.text, SoapType { {}, typeName });
+            m_tree->finish(node, K::Scalar, text >= 0 ? m_tree->endText(text) : SoapTree::emptyText, tag);
         }
-        read.text.clear();
-        if (!id.isEmpty() && !m_ids.contains(id))
-            m_ids.insert(id, value);
-        return read;
+        return node;
     }
 
-    // The value with every reference replaced by what it refers to; a referenced element is read
-    // once and shared by every reference to it.
-    SoapValue resolve(const SoapValue& value, int depth)
+    // Ids sorted by their text, the first in the document first among equal ones.
+    void sortIds()
+    {
+        std::stable_sort(m_ids.begin(), m_ids.end(),
+            [this](const Id& a, const Id& b) { return m_tree->utf8At(a.text) < m_tree->utf8At(b.text); });
+    }
+
+    quint32 nodeOfId(QStringView id) const
+    {
+        // Compared as the sorting compared them: as UTF-8.
+        const QByteArray utf8 = id.toUtf8();
+        const QUtf8StringView wanted(utf8);
+        const auto found = std::lower_bound(m_ids.begin(), m_ids.end(), wanted,
+            [this](const Id& a, QUtf8StringView b) { return m_tree->utf8At(a.text) < b; });
+        if (found == m_ids.end() || m_tree->utf8At(found->text) != wanted)
+            return SoapTree::emptyText;
+        return found->node;
+    }
+
+    // Replaces every reference in the node's value by the node it refers to; a referenced element is
+    // resolved once and shared by every reference to it.
+    void resolve(quint32 node, int depth)
     {
         if (depth > maxDepth)
             unreadable(QStringLiteral("values nest too deeply"), m_httpStatus);
-        switch (value.kind()) {
-        case SoapValue::Kind::Null: return value;
-        case SoapValue::Kind::Scalar: return isReference(value) ? referenced(value.text(), depth) : value;
-        case SoapValue::Kind::Array: {
-            if (value.isCompactArray())
-                return value; // scalars only: nothing to resolve
-            QList<SoapValue> items = value.items();
-            bool changed = false;
-            for (SoapValue& item : items) {
-                SoapValue resolved = resolve(item, depth + 1);
-                if (!resolved.isSameAs(item)) {
-                    item = std::move(resolved);
-                    changed = true;
-                }
-            }
-            return changed ? SoapValue::array(items, value.type()) : value;
-        }
-        case SoapValue::Kind::Struct: {
-            QList<SoapMember> members = value.members();
-            bool changed = false;
-            for (SoapMember& member : members) {
-                SoapValue resolved = resolve(member.value, depth + 1);
-                if (!resolved.isSameAs(member.value)) {
-                    member.value = std::move(resolved);
-                    changed = true;
-                }
-            }
-            return changed ? SoapValue::object(value.type(), members) : value;
-        }
-        }
-        return value;
-    }
-
-    SoapValue referenced(const QString& href, int depth)
-    {
-        const QString id = href.startsWith(u'#') ? href.mid(1) : href;
-        const auto cached = m_resolved.constFind(id);
-        if (cached != m_resolved.constEnd())
-            return *cached;
-        if (m_resolving.contains(id))
+        State& state = m_states[node];
+        if (state == State::Done)
+            return;
+        if (state == State::Resolving)
             unreadable(QStringLiteral("references form a cycle"), m_httpStatus);
-        const auto target = m_ids.constFind(id);
-        if (target == m_ids.constEnd())
-            unreadable(QStringLiteral("reference \"%1\" has no element").arg(href.left(64)), m_httpStatus);
-        m_resolving.insert(id);
-        const SoapValue result = resolve(*target, depth + 1);
-        m_resolving.remove(id);
-        m_resolved.insert(id, result);
-        return result;
+        state = State::Resolving;
+        if (m_tree->kind(node) == SoapTree::Kind::Reference) {
+            const QStringView href = m_tree->text(node);
+            const QStringView id = href.startsWith(u'#') ? href.mid(1) : href;
+            const quint32 target = nodeOfId(id);
+            if (target == SoapTree::emptyText)
+                unreadable(
+                    QStringLiteral("reference \"%1\" has no element").arg(href.left(64)), m_httpStatus);
+            resolve(target, depth + 1);
+            m_tree->setTarget(node, m_tree->target(target));
+        } else if (m_tree->isContainer(node)) {
+            m_tree->findChild(node, [&](quint32 child) {
+                resolve(child, depth + 1);
+                return false;
+            });
+        }
+        m_states[node] = State::Done;
     }
 
     [[noreturn]] void raiseFault(const SoapValue& fault)
@@ -428,9 +385,10 @@ private:
         };
         QString detailClass;
         QString detailMessage;
-        const SoapValue& detail = fault.member(u"detail");
-        if (detail.kind() == SoapValue::Kind::Struct && !detail.members().isEmpty()) {
-            const SoapMember& exception = detail.members().first();
+        const SoapValue detail = fault.member(u"detail");
+        const QList<SoapMember> details = detail.members();
+        if (!details.isEmpty()) {
+            const SoapMember& exception = details.first();
             detailClass
                 = exception.value.type().name.isEmpty() ? exception.name : exception.value.type().name;
             if (exception.value.kind() == SoapValue::Kind::Struct)
@@ -461,6 +419,13 @@ private:
         unreadable(QStringLiteral("%1 (line %2, column %3)").arg(why).arg(line).arg(column), m_httpStatus);
     }
 
+    // An element's id: its text in the tree's name pool, and its node.
+    struct Id {
+        quint32 text;
+        quint32 node;
+    };
+    enum class State : quint8 { New, Resolving, Done };
+
     QByteArrayView m_bytes;
     int m_httpStatus;
     ReadLimits m_limits;
@@ -468,45 +433,33 @@ private:
     QBuffer m_device;
     QXmlStreamReader m_reader;
     qint64 m_elements = 0;
+    std::unique_ptr<SoapTree> m_tree = std::make_unique<SoapTree>();
+    TagCache m_tags;
     bool m_hasReferences = false;
-    std::vector<QString> m_memberNames;
-    std::vector<QString> m_typeNames;
-    std::vector<QString> m_localNames;
-    QHash<QString, SoapValue> m_ids;
-    QHash<QString, SoapValue> m_resolved;
-    QSet<QString> m_resolving;
+    std::vector<Id> m_ids;
+    std::vector<State> m_states; // of every node, while references are resolved
 };
 
 } // namespace
 
-const SoapValue& SoapMessage::part(QStringView name) const
+QList<SoapPart> SoapMessage::parts() const
 {
-    static const SoapValue none;
-    for (const SoapPart& p : parts) {
-        if (name.compare(p.name, Qt::CaseInsensitive) == 0)
-            return p.value;
-    }
-    return none;
+    return operation.members();
+}
+
+SoapValue SoapMessage::part(QStringView name) const
+{
+    return operation.member(name);
 }
 
 bool SoapMessage::hasPart(QStringView name) const
 {
-    for (const SoapPart& p : parts) {
-        if (name.compare(p.name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return operation.findMember({ name }).has_value();
 }
 
-const SoapValue& SoapMessage::returnValue() const
+SoapValue SoapMessage::returnValue() const
 {
-    static const SoapValue none;
-    for (const SoapPart& p : parts) {
-        if (p.name.compare(QLatin1String("return"), Qt::CaseInsensitive) == 0
-            || p.name.compare(QLatin1String("result"), Qt::CaseInsensitive) == 0)
-            return p.value;
-    }
-    return none;
+    return operation.findMember({ u"return", u"result" }).value_or(SoapValue());
 }
 
 SoapMessage readEnvelope(QByteArrayView xml, int httpStatus, const ReadLimits& limits)

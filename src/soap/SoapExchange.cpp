@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <optional>
 
 namespace soap {
 namespace {
@@ -118,8 +119,18 @@ ExchangeResult::Failure failureOf(CURLcode code)
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS: return F::Tls;
+    case CURLE_BAD_CONTENT_ENCODING: return F::Decoding;
     default: return F::Other;
     }
+}
+
+// The value of a header line when it is the field of that name (lower case, colon included).
+std::optional<QByteArrayView> fieldValue(QByteArrayView line, QByteArrayView field)
+{
+    if (line.size() < field.size()
+        || QByteArrayView(line.first(field.size())).compare(field, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return line.sliced(field.size()).trimmed();
 }
 
 // What the callbacks of one transfer share with the loop that drives it.
@@ -205,14 +216,18 @@ struct Transfer {
             out.reasonPhrase = second < 0 ? QString() : QString::fromLatin1(line.sliced(second + 1));
             status = space < 0 || line.size() < space + 4 ? 0 : line.sliced(space + 1, 3).toInt();
             declaredLength = -1;
+            out.contentEncoding.clear();
             return true;
         }
-        static constexpr QByteArrayView lengthField = "content-length:";
-        if (line.size() > lengthField.size()
-            && QByteArrayView(line.first(lengthField.size())).compare(lengthField, Qt::CaseInsensitive)
-                == 0) {
+        if (const auto encoding = fieldValue(line, "content-encoding:")) {
+            // Named in one field or several, each in the order applied.
+            if (!out.contentEncoding.isEmpty())
+                out.contentEncoding += ", ";
+            out.contentEncoding += *encoding;
+        }
+        if (const auto length = fieldValue(line, "content-length:"); length && !length->isEmpty()) {
             bool ok = false;
-            const qint64 declared = line.sliced(lengthField.size()).trimmed().toLongLong(&ok);
+            const qint64 declared = length->toLongLong(&ok);
             // A length above the bound is refused before any of the body is read.
             if (ok && declared > in.responseBound) {
                 stop(ExchangeResult::Stop::Bound);
@@ -334,6 +349,8 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     for (const QByteArray& line : in.headers)
         headers.add(line);
     headers.add("Expect:"); // the body goes with the request, without waiting for a 100 Continue
+    if (in.decodeContent)
+        headers.add("Accept-Encoding:"); // decoding is on, but nothing is asked for
     HeaderList proxyHeaders;
     if (!in.proxyAuthorization.isEmpty())
         proxyHeaders.add("Proxy-Authorization: " + in.proxyAuthorization);
@@ -373,6 +390,8 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     curl_blob ca { const_cast<char*>(caPem.constData()), size_t(caPem.size()), CURL_BLOB_NOCOPY };
     set(easy, CURLOPT_CAINFO_BLOB, caPem.isEmpty() ? nullptr : &ca);
     set(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(in.responseBound));
+    // "": every encoding this libcurl was built to decode; null: the body is left as it came.
+    set(easy, CURLOPT_ACCEPT_ENCODING, in.decodeContent ? "" : static_cast<const char*>(nullptr));
     set(easy, CURLOPT_WRITEFUNCTION, onBody);
     set(easy, CURLOPT_WRITEDATA, &transfer);
     set(easy, CURLOPT_HEADERFUNCTION, onHeader);

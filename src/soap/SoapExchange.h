@@ -47,13 +47,17 @@ struct ExchangeRequest {
     int inactivityMs = std::numeric_limits<int>::max(); // the largest: no limit
     int deadlineMs = std::numeric_limits<int>::max();
     qint64 responseBound = 0; // of the body, whether kept in the result or given to the receiver
+    // A body the server sent in a content encoding of its own choosing (gzip, deflate…) arrives
+    // decoded by the transport, the bound counting decoded bytes. The request still names no
+    // encoding: a server compresses only of its own accord.
+    bool decodeContent = false;
     ResponseReceiver* receiver = nullptr; // none: the body is kept in the result
 };
 
 // What came back: the HTTP answer, or the network failure, and which of our limits stopped it.
 struct ExchangeResult {
     enum class Stop { None, Inactivity, Deadline, Bound, Cancelled, OutOfMemory };
-    enum class Failure { None, Connect, Reset, Tls, Other };
+    enum class Failure { None, Connect, Reset, Tls, Decoding, Other };
 
     Failure failure = Failure::None;
     QString errorString;
@@ -61,6 +65,7 @@ struct ExchangeResult {
     int httpStatus = 0;
     int proxyStatus = 0; // the status a proxy gave a CONNECT, when it refused the tunnel
     QString reasonPhrase;
+    QByteArray contentEncoding; // of the final response, as sent; empty when it names none
     QByteArray body; // empty when a receiver took it
     Stop stop = Stop::None;
     bool requestSent = false;

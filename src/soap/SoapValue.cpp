@@ -1,6 +1,7 @@
 #include "soap/SoapValue.h"
 
 #include "soap/SoapError.h"
+#include "soap/SoapTree.h"
 
 #include <QLocale>
 
@@ -13,22 +14,33 @@ struct SoapValue::Data {
     Kind kind = Kind::Null;
     SoapType type;
     QString text;
-    mutable QList<SoapValue> items; // made from `compact` on first use for a compact array
+    QList<SoapValue> items;
     QList<SoapMember> members;
-    struct Compact {
-        QStringList texts;
-        SoapType scalarType; // of every item
-    };
-    std::unique_ptr<const Compact> compact;
-    mutable bool itemsMade = true;
+    std::unique_ptr<const SoapTree> tree; // of an answer read: its values are its nodes
 };
 
 namespace {
 
-const SoapValue& nullValue()
+SoapValue::Kind kindOf(SoapTree::Kind kind)
 {
-    static const SoapValue value;
-    return value;
+    switch (kind) {
+    case SoapTree::Kind::Scalar: return SoapValue::Kind::Scalar;
+    case SoapTree::Kind::Array: return SoapValue::Kind::Array;
+    case SoapTree::Kind::Struct: return SoapValue::Kind::Struct;
+    case SoapTree::Kind::Null:
+    case SoapTree::Kind::Reference: break; // a value never stands at a reference
+    }
+    return SoapValue::Kind::Null;
+}
+
+// Names of a built value are QStrings, of a read one UTF-8: both compare as any string view.
+bool isOneOf(QAnyStringView name, std::initializer_list<QStringView> names)
+{
+    for (QStringView candidate : names) {
+        if (QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 [[noreturn]] void notOfType(const QString& text, const char* type)
@@ -42,10 +54,28 @@ const SoapValue& nullValue()
 
 SoapValue::SoapValue() = default;
 
+SoapValue::SoapValue(std::shared_ptr<const Data> tree, quint32 node)
+    : m_data(std::move(tree))
+    , m_node(m_data->tree->target(node))
+{
+}
+
+SoapValue SoapValue::fromTree(std::unique_ptr<const SoapTree> tree, quint32 node)
+{
+    auto data = std::make_shared<Data>();
+    data->tree = std::move(tree);
+    return SoapValue(std::move(data), node);
+}
+
+const SoapTree* SoapValue::tree() const
+{
+    return m_data ? m_data->tree.get() : nullptr;
+}
+
 SoapValue SoapValue::scalar(const QString& text, const SoapType& type)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {}, {}, true });
+    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {}, {} });
     return value;
 }
 
@@ -89,75 +119,80 @@ SoapValue SoapValue::fromStringList(const QStringList& items)
 SoapValue SoapValue::array(const QList<SoapValue>& items, const SoapType& itemType)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {}, {}, true });
-    return value;
-}
-
-SoapValue SoapValue::scalarArray(
-    const QStringList& texts, const SoapType& scalarType, const SoapType& itemType)
-{
-    SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, {}, {},
-        std::make_unique<const Data::Compact>(Data::Compact { texts, scalarType }), texts.isEmpty() });
+    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {}, {} });
     return value;
 }
 
 SoapValue SoapValue::object(const SoapType& type, const QList<SoapMember>& members)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members, {}, true });
+    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members, {} });
     return value;
 }
 
 SoapValue::Kind SoapValue::kind() const
 {
+    if (tree())
+        return kindOf(tree()->kind(m_node));
     return m_data ? m_data->kind : Kind::Null;
 }
 
-const SoapType& SoapValue::type() const
+SoapType SoapValue::type() const
 {
-    static const SoapType none;
-    return m_data ? m_data->type : none;
+    if (tree())
+        return kind() == Kind::Null ? SoapType() : SoapType { {}, tree()->typeName(m_node).toString() };
+    return m_data ? m_data->type : SoapType();
 }
 
-const QString& SoapValue::text() const
+QString SoapValue::text() const
 {
-    static const QString none;
-    return m_data ? m_data->text : none;
+    if (tree())
+        return kind() == Kind::Scalar ? tree()->text(m_node).toString() : QString();
+    return m_data ? m_data->text : QString();
 }
 
-bool SoapValue::isCompactArray() const
+QList<SoapValue> SoapValue::items() const
 {
-    return m_data && m_data->compact;
+    if (!tree())
+        return m_data ? m_data->items : QList<SoapValue>();
+    QList<SoapValue> result;
+    if (kind() == Kind::Array)
+        tree()->findChild(m_node, [&](quint32 item) {
+            result.append(SoapValue(m_data, item));
+            return false;
+        });
+    return result;
 }
 
-const QList<SoapValue>& SoapValue::items() const
+QList<SoapMember> SoapValue::members() const
 {
-    static const QList<SoapValue> none;
-    if (!m_data)
-        return none;
-    if (!m_data->itemsMade) {
-        m_data->items.reserve(m_data->compact->texts.size());
-        for (const QString& text : m_data->compact->texts)
-            m_data->items.append(scalar(text, m_data->compact->scalarType));
-        m_data->itemsMade = true;
+    if (!tree())
+        return m_data ? m_data->members : QList<SoapMember>();
+    QList<SoapMember> result;
+    if (kind() == Kind::Struct)
+        tree()->findChild(m_node, [&](quint32 member) {
+            result.append({ tree()->name(member).toString(), SoapValue(m_data, member) });
+            return false;
+        });
+    return result;
+}
+
+std::optional<SoapValue> SoapValue::findMember(std::initializer_list<QStringView> names) const
+{
+    if (!tree()) {
+        for (const SoapMember& m : m_data ? m_data->members : QList<SoapMember>()) {
+            if (isOneOf(m.name, names))
+                return m.value;
+        }
+        return std::nullopt;
     }
-    return m_data->items;
-}
-
-const QList<SoapMember>& SoapValue::members() const
-{
-    static const QList<SoapMember> none;
-    return m_data ? m_data->members : none;
-}
-
-const SoapValue& SoapValue::member(QStringView name) const
-{
-    for (const SoapMember& m : members()) {
-        if (name.compare(m.name, Qt::CaseInsensitive) == 0)
-            return m.value;
-    }
-    return nullValue();
+    if (kind() != Kind::Struct)
+        return std::nullopt;
+    const quint32 found
+        = tree()->findChild(m_node, [&](quint32 member) { return isOneOf(tree()->name(member), names); });
+    if (found == tree()->size())
+        return std::nullopt;
+    return SoapValue(m_data, found);
 }
 
 QString SoapValue::toString() const
@@ -216,21 +251,26 @@ QStringList SoapValue::toStringList() const
 {
     if (kind() == Kind::Null || (kind() == Kind::Scalar && text().trimmed().isEmpty()))
         return {};
-    QStringList result;
-    if (kind() == Kind::Struct) {
-        // Items written without an array type read as the members of a struct.
-        for (const SoapMember& member : members())
-            result.append(member.value.toString());
-        return result;
-    }
-    if (kind() != Kind::Array)
+    // Items written without an array type read as the members of a struct.
+    if (kind() != Kind::Array && kind() != Kind::Struct)
         throw SoapError(
             SoapError::Kind::Response, QStringLiteral("The response holds no array where one was expected"));
-    if (!m_data->itemsMade)
-        return m_data->compact->texts;
-    result.reserve(items().size());
-    for (const SoapValue& item : items())
-        result.append(item.toString());
+    QStringList result;
+    if (!tree()) {
+        if (kind() == Kind::Struct) {
+            for (const SoapMember& member : m_data->members)
+                result.append(member.value.toString());
+        } else {
+            for (const SoapValue& item : m_data->items)
+                result.append(item.toString());
+        }
+        return result;
+    }
+    result.reserve(tree()->next(m_node) - m_node - 1);
+    tree()->findChild(m_node, [&](quint32 item) {
+        result.append(SoapValue(m_data, item).toString());
+        return false;
+    });
     return result;
 }
 

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace soap {
 
@@ -22,10 +24,13 @@ struct SoapType {
 };
 
 struct SoapMember;
+class SoapTree;
 
 // One SOAP-encoded value: nothing (xsi:nil or absent), a scalar kept as its lexical text, an array
-// or a struct (a remotable object, written as a multi-reference element). Values are immutable and
-// cheap to copy; a multi-referenced object read from a response is shared, not copied.
+// or a struct (a remotable object, written as a multi-reference element). Values are immutable, cheap
+// to copy and safe to read from any thread. A value read from an answer is a node of the answer's
+// SoapTree, which all its values share (a multi-referenced object is shared, not copied); items(),
+// members() and text() make their results from it when asked.
 class SoapValue {
 public:
     enum class Kind { Null, Scalar, Array, Struct };
@@ -40,25 +45,25 @@ public:
     static SoapValue fromStringList(const QStringList& items);
     static SoapValue array(const QList<SoapValue>& items, const SoapType& itemType);
     static SoapValue object(const SoapType& type, const QList<SoapMember>& members);
-    // An array whose items are all scalars of one type, kept as their texts alone: the compact form
-    // the reader uses for long lists. It behaves as array(); items() makes the item values once.
-    static SoapValue scalarArray(
-        const QStringList& texts, const SoapType& scalarType, const SoapType& itemType);
+    // The value of a node of a tree read from an answer (references resolved).
+    static SoapValue fromTree(std::unique_ptr<const SoapTree> tree, quint32 node);
 
     Kind kind() const;
     bool isNull() const { return kind() == Kind::Null; }
     // The very same value (not a copy with equal contents).
-    bool isSameAs(const SoapValue& other) const { return m_data == other.m_data; }
+    bool isSameAs(const SoapValue& other) const { return m_data == other.m_data && m_node == other.m_node; }
     // Scalars: the xsd type; arrays: the item type; structs: the class.
-    const SoapType& type() const;
-    const QString& text() const;
-    // Whether this is an array in the compact form of scalarArray() (its items are all scalars).
-    bool isCompactArray() const;
-    // Not thread-safe for a compact array (see scalarArray) until it has been called once.
-    const QList<SoapValue>& items() const;
-    const QList<SoapMember>& members() const;
+    SoapType type() const;
+    QString text() const;
+    // An array's items; empty for anything else.
+    QList<SoapValue> items() const;
+    // A struct's members; empty for anything else.
+    QList<SoapMember> members() const;
+    // The first member named one of the names, compared without regard to case; none when absent or
+    // not a struct.
+    std::optional<SoapValue> findMember(std::initializer_list<QStringView> names) const;
     // The member of that name, compared without regard to case; Null when absent or not a struct.
-    const SoapValue& member(QStringView name) const;
+    SoapValue member(QStringView name) const { return findMember({ name }).value_or(SoapValue()); }
 
     // Conversions for reading a response. Null reads as the type's empty value (as an absent element
     // does); text that is not of the type raises SoapError (Response).
@@ -70,7 +75,12 @@ public:
 
 private:
     struct Data;
+    SoapValue(std::shared_ptr<const Data> tree, quint32 node);
+    // The tree of an answer read, whose node m_node this value is; none for a value built here.
+    const SoapTree* tree() const;
+
     std::shared_ptr<const Data> m_data;
+    quint32 m_node = 0;
 };
 
 struct SoapMember {

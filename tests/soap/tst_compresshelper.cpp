@@ -1,5 +1,6 @@
 #include "soap/CompressHelper.h"
 
+#include "support/Deflated.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -8,22 +9,7 @@
 
 namespace {
 
-QByteArray deflated(const QByteArray& plain, int windowBits = MAX_WBITS)
-{
-    z_stream stream {};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        qFatal("deflateInit2 failed");
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    stream.avail_in = uInt(plain.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
-        qFatal("deflate failed");
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
+using testsupport::deflated;
 
 const QByteArray envelope = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope/>";
 

@@ -4,10 +4,12 @@
 
 #include "SoapTestData.h"
 #include "platform/Settings.h"
+#include "support/Deflated.h"
 #include "support/HttpServer.h"
 #include "support/PeakMemory.h"
 #include "support/RawTcpServer.h"
 #include "support/ServerConnection.h"
+#include "support/SoapAnswerShapes.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <zlib.h>
 
@@ -64,42 +67,75 @@ void serveEndless(RawTcpServer& server, Framing framing)
     });
 }
 
+// What a call ended in: its answer, or the error it raised.
+struct Outcome {
+    SoapMessage answer;
+    std::optional<SoapError> error;
+};
+
+Outcome callOutcome(SoapChannel& channel)
+{
+    Outcome outcome;
+    try {
+        outcome.answer = channel.call(
+            soaptest::loaderOperation(QStringLiteral("GetNsiData2")), soaptest::getNsiData2Parts());
+    } catch (const SoapError& e) {
+        outcome.error = e;
+    }
+    return outcome;
+}
+
 std::optional<SoapError> callFails(SoapChannel& channel)
 {
-    try {
-        channel.call(soaptest::loaderOperation(QStringLiteral("GetNsiData2")), soaptest::getNsiData2Parts());
-    } catch (const SoapError& e) {
-        return e;
-    }
-    return std::nullopt;
+    return callOutcome(channel).error;
+}
+
+// The items of the return part: of an array, or the members of a struct (an undeclared array).
+qsizetype returnItems(const SoapMessage& answer)
+{
+    const SoapValue value = answer.returnValue();
+    return value.kind() == SoapValue::Kind::Array ? value.items().size() : value.members().size();
 }
 
 // An answer of `bytes` or a little more whose return part is an array of short strings: the most
 // elements a byte of answer can carry in a real call.
-QByteArray manySmallElements(qsizetype bytes)
+SoapAnswer manySmallElements(qsizetype bytes)
 {
     QStringList rows;
     const qsizetype perRow = 40; // <item xsi:type="xsd:string">123456</item>
     rows.reserve(bytes / perRow + 1);
     for (qsizetype i = 0; i < bytes / perRow + 1; ++i)
         rows.append(QString::number(100000 + i % 900000));
-    return writeResponse(soaptest::loaderOperation(QStringLiteral("GetNsiData2")),
-        { { QStringLiteral("return"), SoapValue::fromStringList(rows) } });
+    return { writeResponse(soaptest::loaderOperation(QStringLiteral("GetNsiData2")),
+                 { { QStringLiteral("return"), SoapValue::fromStringList(rows) } }),
+        rows.size() };
 }
 
 QByteArray zlibCompressed(const QByteArray& plain)
 {
-    QByteArray out(qsizetype(compressBound(uLong(plain.size()))), '\0');
-    uLongf size = uLongf(out.size());
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
-        uLong(plain.size()), Z_BEST_COMPRESSION);
-    out.resize(qsizetype(size));
-    return out;
+    return deflated(plain, MAX_WBITS, Z_BEST_COMPRESSION);
+}
+
+QByteArray gzipped(const QByteArray& plain)
+{
+    return deflated(plain, MAX_WBITS + 16, Z_BEST_COMPRESSION);
+}
+
+HttpReply xmlReply(int status, const QByteArray& body)
+{
+    return HttpReply::withStatus(status, body, "text/xml; charset=utf-8");
+}
+
+// An answer the server compressed on its own, saying so in Content-Encoding.
+HttpReply encodedReply(int status, const QByteArray& body, const QByteArray& encoding)
+{
+    return xmlReply(status, body).header("Content-Encoding", encoding);
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Framing)
+Q_DECLARE_METATYPE(testsupport::HttpReply)
 
 class TestSoapBounds : public QObject {
     Q_OBJECT
@@ -143,58 +179,103 @@ private slots:
         QVERIFY2(growth < bound + 64 * 1024 * 1024, qPrintable(QString::number(growth >> 20)));
     }
 
-    // Answers that are legal but heavy to read: the reading stays within a small multiple of the
-    // answer's size (the server's copy and the received body included) and ends as it should.
+    // Answers that are legal but heavy to read, or compressed by the server: the reading stays within
+    // the goal of 3 times the answer as read (decoded, inflated) plus a small constant, with the copy
+    // the test's server keeps of what it sends on top, and ends as it should.
     void heavyAnswersAreReadInBoundedMemory_data()
     {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("compressed");
-        QTest::addColumn<qint64>("plainSize");
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<bool>("inflatedAfterReceive"); // by the data module's own step
+        QTest::addColumn<qint64>("bound"); // of the response; 0: the default
+        QTest::addColumn<qint64>("readSize"); // of the answer as read, or up to the bound
+        QTest::addColumn<qsizetype>("items"); // of the return part, when the call succeeds
         QTest::addColumn<int>("kind"); // -1: the call succeeds
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message"); // how the error's text starts
 
-        const QByteArray small = manySmallElements(16 * 1024 * 1024);
-        QTest::newRow("many small elements") << small << false << qint64(small.size()) << -1 << QString();
+        const SoapAnswer small = manySmallElements(16 * 1024 * 1024);
+        QTest::newRow("many small elements") << xmlReply(200, small.xml) << false << qint64(0)
+                                             << qint64(small.xml.size()) << small.items << -1 << QString();
         QTest::newRow("many small elements, compressed")
-            << zlibCompressed(small) << true << qint64(small.size()) << -1 << QString();
+            << xmlReply(200, zlibCompressed(small.xml)) << true << qint64(0) << qint64(small.xml.size())
+            << small.items << -1 << QString();
+        const SoapAnswer undeclared = soapAnswerOf(SoapAnswerShape::UndeclaredEmptyItems, 8 << 20);
+        QTest::newRow("many small elements, undeclared")
+            << xmlReply(200, undeclared.xml) << false << qint64(0) << qint64(undeclared.xml.size())
+            << undeclared.items << -1 << QString();
+        // 16 million elements: refused at the element bound, within the memory goal.
+        const SoapAnswer undeclaredLarge = soapAnswerOf(SoapAnswerShape::UndeclaredEmptyItems, 64 << 20);
+        QTest::newRow("many small elements, undeclared, compressed")
+            << xmlReply(200, zlibCompressed(undeclaredLarge.xml)) << true << qint64(0)
+            << qint64(undeclaredLarge.xml.size()) << qsizetype(0) << int(SoapError::Kind::Response)
+            << "The response could not be read: it has more than 4000000 elements";
         const QByteArray deep
             = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
               "<SOAP-ENV:Body><R>"
             + QByteArray("<a>").repeated(1000000) + QByteArray("</a>").repeated(1000000)
             + "</R></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-        QTest::newRow("a deep tree") << deep << false << qint64(deep.size()) << int(SoapError::Kind::Response)
+        QTest::newRow("a deep tree") << xmlReply(200, deep) << false << qint64(0) << qint64(deep.size())
+                                     << qsizetype(0) << int(SoapError::Kind::Response)
                                      << "The response could not be read: elements nest too deeply";
+
+        const SoapAnswer text = soapAnswerOf(SoapAnswerShape::UndeclaredTextItems, 8 << 20);
+        QTest::newRow("gzip-encoded") << encodedReply(200, gzipped(text.xml), "gzip") << true << qint64(0)
+                                      << qint64(text.xml.size()) << text.items << -1 << QString();
+        QTest::newRow("deflate-encoded")
+            << encodedReply(200, zlibCompressed(text.xml), "deflate") << false << qint64(0)
+            << qint64(text.xml.size()) << text.items << -1 << QString();
+        const QByteArray fault
+            = writeFault(QStringLiteral("SOAP-ENV:Server"), QStringLiteral("Сессия закрыта"),
+                { QStringLiteral("urn:LoginClasses"), QStringLiteral("ELoginException") });
+        QTest::newRow("gzip-encoded fault with 500")
+            << encodedReply(500, gzipped(fault), "gzip") << true << qint64(0) << qint64(fault.size())
+            << qsizetype(0) << int(SoapError::Kind::Fault) << "Сессия закрыта";
+        // 64 MiB of spaces in 64 KB: decoding stops at the bound.
+        const qint64 bombBound = 8 << 20;
+        QTest::newRow("gzip bomb")
+            << encodedReply(200, gzipped(QByteArray(64 << 20, ' ')), "gzip") << true << bombBound << bombBound
+            << qsizetype(0) << int(SoapError::Kind::Response)
+            << QStringLiteral("The response exceeds the limit of %1 bytes").arg(bombBound);
+        QTest::newRow("unknown encoding")
+            << encodedReply(200, "packed differently", "x-hv-packed") << true << qint64(0) << qint64(0)
+            << qsizetype(0) << int(SoapError::Kind::Response)
+            << "The response's content encoding \"x-hv-packed\" could not be decoded: ";
     }
     void heavyAnswersAreReadInBoundedMemory()
     {
-        QFETCH(QByteArray, body);
-        QFETCH(bool, compressed);
-        QFETCH(qint64, plainSize);
+        QFETCH(HttpReply, reply);
+        QFETCH(bool, inflatedAfterReceive);
+        QFETCH(qint64, bound);
+        QFETCH(qint64, readSize);
+        QFETCH(qsizetype, items);
         QFETCH(int, kind);
         QFETCH(QString, message);
+        if (bound > 0)
+            Settings::set(Setting::SoapResponseBound, bound);
         HttpServer server;
-        server.setReply(path, HttpReply::ok(body, "text/xml; charset=utf-8"));
+        server.setReply(path, reply);
         server.start();
         SoapChannel channel;
         channel.setUrl(server.url(path));
-        if (compressed)
+        if (inflatedAfterReceive)
             channel.setAfterReceive([](QByteArray& received) { InflateResponse(received); });
 
         const PeakMemory memory;
-        const std::optional<SoapError> error = callFails(channel);
+        const Outcome outcome = callOutcome(channel);
         const qint64 growth = memory.growthBytes();
-        qInfo("peak memory growth %.2f bytes per byte of a %lld byte answer",
-            double(growth) / double(plainSize), plainSize);
+        const qint64 sent = reply.body.size();
+        qInfo("peak memory growth %.2f bytes per byte of a %lld byte answer (%lld bytes sent)",
+            double(growth) / double(std::max<qint64>(readSize, 1)), readSize, sent);
         if (kind < 0) {
-            QVERIFY2(!error.has_value(), error ? qPrintable(error->message()) : "");
+            QVERIFY2(!outcome.error, outcome.error ? qPrintable(outcome.error->message()) : "");
+            QCOMPARE(returnItems(outcome.answer), items);
         } else {
-            QVERIFY(error.has_value());
-            QCOMPARE(int(error->kind()), kind);
-            QCOMPARE(error->message(), message);
+            QVERIFY(outcome.error);
+            QCOMPARE(int(outcome.error->kind()), kind);
+            QVERIFY2(outcome.error->message().startsWith(message), qPrintable(outcome.error->message()));
         }
         if (!PeakMemory::measuresTheWork)
             QSKIP(memoryNotMeasured);
-        QVERIFY2(growth < 6 * plainSize + 32 * 1024 * 1024, qPrintable(QString::number(growth >> 20)));
+        QVERIFY2(growth < 3 * readSize + sent + 16 * 1024 * 1024, qPrintable(QString::number(growth >> 20)));
     }
 
     // Each element costs memory beyond its bytes: their number is bounded by a setting.
@@ -202,7 +283,7 @@ private slots:
     {
         Settings::set(Setting::SoapElementBound, 1000);
         HttpServer server;
-        server.setReply(path, HttpReply::ok(manySmallElements(200000), "text/xml; charset=utf-8"));
+        server.setReply(path, HttpReply::ok(manySmallElements(200000).xml, "text/xml; charset=utf-8"));
         server.start();
         SoapChannel channel;
         channel.setUrl(server.url(path));

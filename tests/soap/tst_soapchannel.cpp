@@ -135,6 +135,8 @@ private slots:
             QByteArray("\"urn:dorv_LoaderIntf-Idorv_Loader#GetNsiData2\""));
         QCOMPARE(request.headers.value("User-Agent"), QByteArray("Harvella/1.0.28.0"));
         QVERIFY(!request.headers.contains("Proxy-Authorization"));
+        // A server compresses only of its own accord (what it sends so is decoded all the same).
+        QVERIFY(!request.headers.contains("Accept-Encoding"));
         HV_COMPARE_XML(request.body, soaptest::fixture(QStringLiteral("getnsidata2_request.xml")));
     }
 

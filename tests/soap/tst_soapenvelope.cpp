@@ -307,9 +307,9 @@ private slots:
         QVERIFY(!message.hasPart(u"Absent"));
     }
 
-    // Lists of scalars read in their compact form behave as any array; a list that mixes kinds
-    // is read item by item.
-    void scalarListsReadCompactly()
+    // Each item's kind is decided as it is read: a list of scalars and a list that mixes kinds read
+    // alike, item by item.
+    void listItemsKeepTheirKinds()
     {
         const SoapMessage message
             = readEnvelope(foreignEnvelope("<FooResponse><A enc:arrayType=\"s:string[3]\"><i "
@@ -317,20 +317,46 @@ private slots:
                                            "<i i:type=\"s:string\"> c </i></A>"
                                            "<M enc:arrayType=\"s:anyType[3]\"><i>a</i><i><x>1</x></i><i "
                                            "i:type=\"s:int\">2</i></M></FooResponse>"));
-        const SoapValue& compact = message.part(u"A");
-        QVERIFY(compact.isCompactArray());
+        const SoapValue compact = message.part(u"A");
         QCOMPARE(compact.type().name, QStringLiteral("string"));
         QCOMPARE(compact.toStringList(), QStringList({ "a", "", " c " }));
         QCOMPARE(compact.items().size(), 3);
         QCOMPARE(compact.items().at(2).text(), QStringLiteral(" c "));
         QCOMPARE(compact.items().at(2).type().name, QStringLiteral("string"));
 
-        const SoapValue& mixed = message.part(u"M");
-        QVERIFY(!mixed.isCompactArray());
+        const SoapValue mixed = message.part(u"M");
         QCOMPARE(mixed.items().size(), 3);
         QCOMPARE(mixed.items().at(0).text(), QStringLiteral("a"));
         QCOMPARE(mixed.items().at(1).member(u"x").toInt(), 1);
         QCOMPARE(mixed.items().at(2).type().name, QStringLiteral("int"));
+    }
+
+    // Texts of any length read back whole, long ones among short ones; text beside children (an
+    // indentation, a stray word) is not part of a struct, and what a reference or nil element holds
+    // is not its value.
+    void textsAndTheirNeighbours()
+    {
+        const QString longText = QString(40000, u'ж') + u'!';
+        const QString edgeText = QString(32767, u'x');
+        const QString overEdge = QString(32768, u'y');
+        const SoapMessage message = readEnvelope(foreignEnvelope("<FooResponse><A>"
+            + QStringList({ longText, QString(), edgeText, overEdge, QStringLiteral("a") })
+                  .join(QStringLiteral("</i><i>"))
+                  .prepend(QStringLiteral("<i>"))
+                  .append(QStringLiteral("</i>"))
+                  .toUtf8()
+            + "</A><S>\n  stray <x>1</x>\n  <y>2</y>\n</S>"
+              "<R href=\"#1\"><junk id=\"2\">3</junk></R><N i:nil=\"true\"><z>4</z></N>"
+              "</FooResponse><v id=\"1\">ok</v>"));
+        QCOMPARE(message.part(u"A").toStringList(),
+            QStringList({ longText, QString(), edgeText, overEdge, QStringLiteral("a") }));
+        const SoapValue s = message.part(u"S");
+        QCOMPARE(s.kind(), SoapValue::Kind::Struct);
+        QCOMPARE(s.members().size(), 2);
+        QCOMPARE(s.member(u"y").toInt(), 2);
+        QCOMPARE(message.part(u"R").toString(), QStringLiteral("ok"));
+        QVERIFY(message.hasPart(u"N"));
+        QVERIFY(message.part(u"N").isNull());
     }
 
     // The reading itself is bounded: by a number of elements, a deadline and a cancel flag.

@@ -79,9 +79,9 @@ IncomingCall readCall(const QByteArray& body)
         IncomingCall call;
         call.nameSpace = message.ns;
         call.operation = message.element;
-        for (const soap::SoapPart& part : message.parts)
+        for (const soap::SoapPart& part : message.parts())
             call.params.insert(part.name, plainValue(part.value));
-        call.parts = message.parts;
+        call.parts = message.parts();
         return call;
     } catch (const soap::SoapError& e) {
         throw std::runtime_error(std::string("not a SOAP request: ") + e.what());

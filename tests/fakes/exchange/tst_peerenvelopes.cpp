@@ -51,7 +51,7 @@ QVariant plain(const soap::SoapValue& value)
 QVariantList plainParts(const soap::SoapMessage& message)
 {
     QVariantList parts;
-    for (const soap::SoapPart& part : message.parts)
+    for (const soap::SoapPart& part : message.parts())
         parts.append(QVariantList { part.name, plain(part.value) });
     return parts;
 }
