@@ -1,7 +1,7 @@
-// Reading SOAP answers into values against a bare QXmlStreamReader scan of the same bytes, with the
-// peak memory the reading takes per byte of answer. Goals: at least 0.7 of the bare speed, at most
-// 3 bytes of memory per byte of answer.
-#include "BenchTimer.h"
+// Reading SOAP answers into values against a bare QXmlStreamReader scan of the same bytes,
+// interleaved round by round after a warm-up, with the peak memory the reading takes per byte of
+// answer. Goals: at least 0.7 of the bare speed, at most 3 bytes of memory per byte of answer.
+#include "BenchCompare.h"
 #include "support/PeakMemory.h"
 
 #include "soap/SoapEnvelopeReader.h"
@@ -21,28 +21,36 @@ QByteArray answerOf(const QStringList& rows)
             { QStringLiteral("sRezult"), soap::SoapValue::fromString(QStringLiteral("OK")) } });
 }
 
-// Prints one line; false when the answer did not read back.
-bool measure(const char* label, const QByteArray& xml, qsizetype rows)
+// Prints its goal lines; false when the answer did not read back.
+bool measure(const std::string& label, const QByteArray& xml, qsizetype rows)
 {
     qsizetype items = 0;
     const qint64 memory = testsupport::PeakMemory::of(
         [&] { items = soap::readEnvelope(xml).returnValue().toStringList().size(); });
-    const double readerMs
-        = bestMs(5, [&] { items = soap::readEnvelope(xml).returnValue().toStringList().size(); });
-    const double scanMs = bestMs(5, [&] {
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd())
-            reader.readNext();
-    });
+    const bench::Comparison c = bench::interleave(
+        2, 21,
+        [&] {
+            return bench::elapsedMs(
+                [&] { items = soap::readEnvelope(xml).returnValue().toStringList().size(); });
+        },
+        [&] {
+            return bench::elapsedMs([&] {
+                QXmlStreamReader reader(xml);
+                while (!reader.atEnd())
+                    reader.readNext();
+            });
+        });
     if (items != rows) {
-        std::fprintf(stderr, "%s: read %lld of %lld items\n", label, qlonglong(items), qlonglong(rows));
+        std::fprintf(
+            stderr, "%s: read %lld of %lld items\n", label.c_str(), qlonglong(items), qlonglong(rows));
         return false;
     }
-    std::printf("%s: %.1f MB answer, %lld items: readEnvelope %.1f ms, QXmlStreamReader scan %.1f ms, "
-                "time ratio %.2f (speed %.2f of the bare scan, goal >= 0.70), peak memory %.2f bytes per "
-                "byte of answer (goal <= 3)\n",
-        label, double(xml.size()) / (1024 * 1024), qlonglong(items), readerMs, scanMs, readerMs / scanMs,
-        scanMs / readerMs, double(memory) / double(xml.size()));
+    const std::string name = label + " (" + bench::number(double(xml.size()) / (1024 * 1024), 1) + " MB, "
+        + std::to_string(items) + " items)";
+    bench::printGoal(name + ", speed of the bare scan", "speed", 1 / c.ratio(), bench::Goal::atLeast(0.7), "",
+        bench::sidesText(c, "readEnvelope", "QXmlStreamReader scan", "ms"));
+    bench::printGoal(name + ", peak memory", "bytes per byte of answer", double(memory) / double(xml.size()),
+        bench::Goal::atMost(3), "", "the growth of the resident memory at its peak while reading");
     return true;
 }
 
