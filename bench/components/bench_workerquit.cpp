@@ -2,6 +2,7 @@
 // the connection and never answers, and whether the worker's thread is gone afterwards. Each run is
 // a process of its own (this program started with "--once"), timed from the quit request to the
 // end of the process.
+#include "BenchCompare.h"
 #include "BlockedCall.h"
 
 #include "components/common/WorkerThread.h"
@@ -13,10 +14,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-constexpr int runs = 5;
+constexpr int runs = 7;
 
 // One process: a worker blocked in its call, then quit. Prints the time from the quit request to
 // the end of the event loop and the number of worker threads still alive.
@@ -46,24 +48,20 @@ int main(int argc, char* argv[])
         return quitOnce(argc, argv);
 
     QCoreApplication app(argc, argv);
-    double best = 1e9;
-    double worst = 0;
+    std::vector<double> quitMs;
     int threadsLeft = 0;
     for (int i = 0; i < runs; ++i) {
         QProcess run;
         run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer whole;
         run.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--once") });
         if (!run.waitForFinished(120000) || run.exitCode() != 0)
             qFatal("the quitting process did not end normally");
         const QList<QByteArray> figures = run.readAllStandardOutput().trimmed().split(' ');
-        const double ms = figures.value(0).toDouble();
-        best = std::min(best, ms);
-        worst = std::max(worst, ms);
+        quitMs.push_back(figures.value(0).toDouble());
         threadsLeft = std::max(threadsLeft, figures.value(1).toInt());
     }
-    std::printf("quit with a worker blocked in a SOAP call: best %.1f ms, worst %.1f ms over %d runs; "
-                "worker threads left at the end: %d\n",
-        best, worst, runs, threadsLeft);
+    bench::printGoal("worker threads left after quitting during a blocked SOAP call", "threads", threadsLeft,
+        bench::Goal::atMost(0), "",
+        bench::spreadText("quit", bench::spreadOf(quitMs), "ms") + " | " + std::to_string(runs) + " runs", 0);
     return 0;
 }

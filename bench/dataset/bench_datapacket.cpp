@@ -1,7 +1,8 @@
 // Fifty thousand rows of a view page as the dataset service sends them: reading the packet against a
-// bare QXmlStreamReader scan of the same bytes, loading it into a dataset, filtering it on one lot,
-// locating the last row and walking every row.
-#include "BenchTimer.h"
+// bare QXmlStreamReader pass over the same bytes that reads every element's attributes, interleaved
+// round by round after a warm-up; then loading it into a dataset, filtering it on one lot, locating
+// the last row and walking every row.
+#include "BenchCompare.h"
 #include "support/PeakMemory.h"
 
 #include "dataset/ClientDataSet.h"
@@ -10,12 +11,16 @@
 #include <QDate>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace dataset;
 
-int main()
+int main(int argc, char* argv[])
 {
+    // Interleaved rounds: 21, or as many as the first argument says (a profiler's run takes one).
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     constexpr int rowCount = 50000;
     DataPacket packet;
     packet.fields = { { QStringLiteral("id_good"), DataType::Integer, 0 },
@@ -34,39 +39,70 @@ int main()
     DataPacket read;
     const qint64 memory = testsupport::PeakMemory::of([&] { read = readDataPacket(xml); });
     read = {};
-    const double readMs = bestMs(5, [&] { read = readDataPacket(xml); });
-    const double scanMs = bestMs(5, [&] {
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (reader.isStartElement())
-                reader.attributes();
-        }
-    });
+    // The goal is on each side's processor time, its own work alone on a shared machine; the wall
+    // time is printed beside it.
+    std::vector<double> readWall;
+    std::vector<double> scanWall;
+    auto cpuOf = [](std::vector<double>& wall, const bench::Timing& t) {
+        wall.push_back(t.wallMs);
+        return t.cpuMs;
+    };
+    const int warmup = argc > 1 ? 0 : 3;
+    const bench::Comparison reading = bench::interleave(
+        warmup, rounds, [&] { return cpuOf(readWall, bench::timed([&] { read = readDataPacket(xml); })); },
+        [&] {
+            return cpuOf(scanWall, bench::timed([&] {
+                QXmlStreamReader reader(xml);
+                while (!reader.atEnd()) {
+                    reader.readNext();
+                    if (reader.isStartElement())
+                        reader.attributes();
+                }
+            }));
+        });
+    if (read.rows != packet.rows) {
+        std::fprintf(stderr, "the packet did not read back\n");
+        return 1;
+    }
+    const std::string size
+        = std::to_string(rowCount) + " rows, " + bench::number(double(xml.size()) / (1024 * 1024), 1) + " MB";
+    bench::printRatioGoal("data packet read (" + size + "), processor time", reading, 1.3, "readDataPacket",
+        "QXmlStreamReader pass with attributes");
+    const bench::Comparison wall { { readWall.begin() + warmup, readWall.end() },
+        { scanWall.begin() + warmup, scanWall.end() } };
+    bench::printRatioFigures("data packet read (" + size + "), wall time", wall, "readDataPacket",
+        "QXmlStreamReader pass with attributes");
+
+    // The dataset's own steps, each the median of a few runs.
+    auto medianMs = [](auto work) {
+        std::vector<double> runs;
+        for (int i = 0; i < 7; ++i)
+            runs.push_back(bench::elapsedMs(work));
+        return bench::spreadOf(runs).median;
+    };
     ClientDataSet data;
-    const double loadMs = bestMs(5, [&] { data.setData(read.fields, read.rows); });
-    const double filterMs = bestMs(5, [&] {
+    const double loadMs = medianMs([&] { data.setData(read.fields, read.rows); });
+    const double filterMs = medianMs([&] {
         data.setFilter(QStringLiteral("add_good=49990"));
         data.setFilter(QString());
     });
     bool found = false;
-    const double locateMs = bestMs(5, [&] { found = data.locate(u"id_good", rowCount - 1); });
+    const double locateMs = medianMs([&] { found = data.locate(u"id_good", rowCount - 1); });
     double sum = 0;
-    const double walkMs = bestMs(5, [&] {
+    const double walkMs = medianMs([&] {
         sum = 0;
         const int field = data.fieldNo(u"START_PRICE");
         for (data.first(); !data.eof(); data.next())
             sum += data.value(field).toDouble();
     });
-    if (read.rows != packet.rows || !found) {
-        std::fprintf(stderr, "the packet did not read back\n");
+    if (!found) {
+        std::fprintf(stderr, "the last row was not found\n");
         return 1;
     }
-    std::printf(
-        "%d rows, %.1f MB packet: read %.1f ms (QXmlStreamReader scan %.1f ms, time ratio %.2f, speed "
-        "%.2f of the bare scan, goal >= 0.77), peak memory %.2f bytes per byte of packet, load %.1f ms, "
-        "filter and unfilter %.1f ms, locate last %.1f ms, walk %.1f ms\n",
-        rowCount, double(xml.size()) / (1024 * 1024), readMs, scanMs, readMs / scanMs, scanMs / readMs,
-        double(memory) / double(xml.size()), loadMs, filterMs, locateMs, walkMs);
+    bench::printFigures("data packet (" + size + ")",
+        "peak memory of reading " + bench::number(double(memory) / double(xml.size()), 2)
+            + " bytes per byte of packet, load " + bench::number(loadMs, 1) + " ms, filter and unfilter "
+            + bench::number(filterMs, 1) + " ms, locate last " + bench::number(locateMs, 1) + " ms, walk "
+            + bench::number(walkMs, 1) + " ms (medians)");
     return 0;
 }

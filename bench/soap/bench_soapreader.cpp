@@ -1,8 +1,9 @@
-// Reading SOAP answers into values against a bare QXmlStreamReader scan of the same bytes, with the
-// peak memory the reading takes per byte of answer, for every shape of answer that weighs most per
-// byte: items as small as XML writes them, in arrays that declare their type and in arrays that do
-// not, and structs of many small fields. Goals: at least 0.7 of the bare speed (a time ratio of at
-// most 1.43), at most 3 bytes of memory per byte of answer (the values read, kept until measured).
+// Reading SOAP answers into values against a bare QXmlStreamReader scan of the same bytes,
+// interleaved round by round after a warm-up, with the peak memory the reading takes per byte of
+// answer, for every shape of answer that weighs most per byte: items as small as XML writes them, in
+// arrays that declare their type and in arrays that do not, and structs of many small fields. Goals:
+// at least 0.7 of the bare speed, at most 3 bytes of memory per byte of answer (the values read, kept
+// until measured).
 #include "BenchCompare.h"
 #include "support/PeakMemory.h"
 #include "support/SoapAnswerShapes.h"
@@ -17,15 +18,6 @@
 namespace {
 
 using testsupport::SoapAnswerShape;
-
-// At least 0.7 of the bare scan's speed: at most 1/0.7 of its time.
-constexpr double timeGoal = 1 / 0.7;
-constexpr double memoryGoal = 3;
-
-const char* verdict(bool met)
-{
-    return met ? "met" : "NOT MET";
-}
 
 QByteArray answerOf(const QStringList& rows)
 {
@@ -42,7 +34,7 @@ qsizetype itemsOf(const soap::SoapMessage& message)
 }
 
 // Prints the goal lines of one answer; false when the answer did not read back.
-bool measure(const char* label, const QByteArray& xml, qsizetype rows)
+bool measure(const std::string& label, const QByteArray& xml, qsizetype rows)
 {
     qint64 memory = 0;
     qsizetype items = 0;
@@ -54,7 +46,7 @@ bool measure(const char* label, const QByteArray& xml, qsizetype rows)
         items = itemsOf(message);
     }
     const bench::Comparison times = bench::interleave(
-        1, 6, [&] { return bench::elapsedMs([&] { soap::readEnvelope(xml); }); },
+        2, 21, [&] { return bench::elapsedMs([&] { soap::readEnvelope(xml); }); },
         [&] {
             return bench::elapsedMs([&] {
                 QXmlStreamReader reader(xml);
@@ -63,16 +55,16 @@ bool measure(const char* label, const QByteArray& xml, qsizetype rows)
             });
         });
     if (items != rows) {
-        std::fprintf(stderr, "%s: read %lld of %lld items\n", label, qlonglong(items), qlonglong(rows));
+        std::fprintf(
+            stderr, "%s: read %lld of %lld items\n", label.c_str(), qlonglong(items), qlonglong(rows));
         return false;
     }
-    const double perByte = double(memory) / double(xml.size());
-    std::printf("goal soapreader memory, %s: %.2f bytes per byte of answer (goal <= %.0f): %s | %.1f MB "
-                "answer, %lld items, peak %.1f MB\n",
-        label, perByte, memoryGoal, verdict(perByte <= memoryGoal), double(xml.size()) / (1024 * 1024),
-        qlonglong(items), double(memory) / (1024 * 1024));
-    const QByteArray speedGoal = "soapreader time, " + QByteArray(label);
-    bench::printRatioGoal(speedGoal.constData(), times, timeGoal, "readEnvelope", "QXmlStreamReader scan");
+    const std::string name = label + " (" + bench::number(double(xml.size()) / (1024 * 1024), 1) + " MB, "
+        + std::to_string(items) + " items)";
+    bench::printGoal(name + ", speed of the bare scan", "speed", 1 / times.ratio(), bench::Goal::atLeast(0.7),
+        "", bench::sidesText(times, "readEnvelope", "QXmlStreamReader scan", "ms"));
+    bench::printGoal(name + ", peak memory", "bytes per byte of answer", double(memory) / double(xml.size()),
+        bench::Goal::atMost(3), "", "the growth of the resident memory at its peak while reading");
     return true;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
-// Shared by the two start-up programs of bench_startup: each quits once its window's first paint is
-// done, printing the moment (the steady clock, which every process of the machine shares, in
-// nanoseconds: "painted <ns>") and its resident memory then ("rss <MB>").
+// Shared by the start-up programs of bench_startup: each prints the moment its window's first paint
+// is done (the steady clock, which every process of the machine shares, in nanoseconds:
+// "painted <ns>") and quits. Told "--idle" it stays idle 3 s after that paint and prints its
+// resident memory then ("rss <MB>"); told "--files" it prints the files it has mapped then
+// ("file <path>"), the program and its libraries, which the benchmark evicts for a cold start.
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QObject>
+#include <QSet>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -27,7 +31,27 @@ inline double residentMb()
     return 0;
 }
 
-// Installed on the window: after its first paint event has been handled, prints the memory and quits.
+// The files this process has mapped, each once.
+inline void printMappedFiles()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    QSet<QByteArray> seen;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype path = line.indexOf(" /");
+        if (path < 0)
+            continue;
+        const QByteArray file = line.mid(path + 1).trimmed();
+        if (!seen.contains(file)) {
+            seen.insert(file);
+            std::printf("file %s\n", file.constData());
+        }
+    }
+}
+
+// Installed on the window: after its first paint event has been handled, prints the moment and,
+// as the program was told, its mapped files or its idle memory; then quits.
 class FirstPaint : public QObject {
 public:
     using QObject::QObject;
@@ -38,22 +62,32 @@ public:
             m_seen = true;
             // Queued: runs once this paint (and its children's) is done.
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [] {
-                    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                    std::printf("painted %lld\n",
-                        static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-                    std::printf("rss %.1f\n", residentMb());
-                    std::fflush(stdout);
-                    QCoreApplication::quit();
-                },
-                Qt::QueuedConnection);
+                QCoreApplication::instance(), &FirstPaint::painted, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static void painted()
+    {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("painted %lld\n",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        const QStringList arguments = QCoreApplication::arguments();
+        if (arguments.contains(QStringLiteral("--files")))
+            printMappedFiles();
+        std::fflush(stdout);
+        if (!arguments.contains(QStringLiteral("--idle"))) {
+            QCoreApplication::quit();
+            return;
+        }
+        QTimer::singleShot(3000, QCoreApplication::instance(), [] {
+            std::printf("rss %.1f\n", residentMb());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
+
     bool m_seen = false;
 };
 

@@ -1,18 +1,21 @@
 #pragma once
 
 // Shared by every benchmark: timing two sides of a comparison honestly on a shared, noisy machine.
-// After a warm-up the sides run interleaved, A B B A A B B A …, so that a drift of the machine's
-// speed falls on both alike; each side's median and spread are printed with the ratio and the goal
-// beside it. Benchmarks print; they never fail a build.
+// After a warm-up the sides run interleaved round by round, A B B A A B B A …, so that a drift of
+// the machine's speed falls on both alike; each side's median and spread are printed with the figure
+// the goal is on, the goal and its verdict. Benchmarks print; they never fail a build.
 //
-// A goal line starts with "goal " so that scripts/bench can collect it:
-//   goal inflate: ratio 1.02 (goal <= 1.05) | InflateStream median 41.2 ms [40.8 .. 44.0] | ...
+// A goal line starts with "goal ", names its goal up to the first ": ", and carries its verdict,
+// "met" or "NOT MET", just before the first " | ", so that scripts/bench can count them:
+//   goal inflate: ratio 1.02 (goal <= 1.05) met | InflateStream median 41.2 ms [40.8 .. 44.0] | ...
 
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -46,20 +49,64 @@ template<typename Work> double elapsedMs(Work&& work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The samples of both sides, and the ratio A/B: the median of the ratios of the runs paired within
-// each A B B A block, which holds when the machine's speed drifts between blocks.
+// Milliseconds of processor time the calling thread spends in one run of `work`: its own work,
+// without what other threads of the process (a test double serving it) do meanwhile, nor the time
+// it waits for them.
+inline double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+template<typename Work> double threadCpuMs(Work&& work)
+{
+    const double start = threadCpuMs();
+    work();
+    return threadCpuMs() - start;
+}
+
+// One run of `work` timed both ways: its wall time, and the calling thread's processor time, which
+// on a machine shared with other work leaves out the time the thread waited for a processor.
+struct Timing {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+template<typename Work> Timing timed(Work&& work)
+{
+    Timing t;
+    t.cpuMs = threadCpuMs([&] { t.wallMs = elapsedMs(work); });
+    return t;
+}
+
+// The samples of both sides, round by round.
 struct Comparison {
     std::vector<double> a;
     std::vector<double> b;
 
     Spread spreadA() const { return spreadOf(a); }
     Spread spreadB() const { return spreadOf(b); }
-    double ratio() const
+    // A/B: the median of the ratios of the two runs of each round, which holds when the machine's
+    // speed drifts between rounds.
+    Spread ratios() const
     {
-        std::vector<double> ratios;
+        return pairwise([](double x, double y) { return y > 0 ? x / y : 0; });
+    }
+    double ratio() const { return ratios().median; }
+    // A − B, likewise round by round.
+    Spread differences() const
+    {
+        return pairwise([](double x, double y) { return x - y; });
+    }
+
+private:
+    template<typename Pair> Spread pairwise(Pair pair) const
+    {
+        std::vector<double> values;
         for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-            ratios.push_back(b[i] > 0 ? a[i] / b[i] : 0);
-        return spreadOf(ratios).median;
+            values.push_back(pair(a[i], b[i]));
+        return spreadOf(values);
     }
 };
 
@@ -85,37 +132,94 @@ inline Comparison interleave(
     return c;
 }
 
-inline void printSpread(const char* label, const Spread& s, const char* unit)
+// A goal on one figure: at most or at least a limit.
+struct Goal {
+    enum class Bound { AtMost, AtLeast };
+
+    Bound bound = Bound::AtMost;
+    double limit = 0;
+
+    static Goal atMost(double limit) { return { Bound::AtMost, limit }; }
+    static Goal atLeast(double limit) { return { Bound::AtLeast, limit }; }
+    bool metBy(double value) const { return bound == Bound::AtMost ? value <= limit : value >= limit; }
+    const char* sign() const { return bound == Bound::AtMost ? "<=" : ">="; }
+};
+
+// The value with that many decimals, with its sign when `sign`.
+inline std::string number(double value, int decimals = 3, bool sign = false)
 {
-    std::printf("%s median %.3f %s [%.3f .. %.3f]", label, s.median, unit, s.min, s.max);
+    char text[64];
+    if (sign)
+        std::snprintf(text, sizeof text, "%+.*f", decimals, value);
+    else
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
 }
 
-// "goal <name>: ratio R (goal <= G) | <A> median … | <B> median … (N rounds)".
-inline void printRatioGoal(const char* name, const Comparison& c, double goal, const char* labelA,
-    const char* labelB, const char* unit = "ms")
+inline std::string spreadText(const std::string& label, const Spread& s, const std::string& unit)
 {
-    std::printf("goal %s: ratio %.3f (goal <= %.2f) | ", name, c.ratio(), goal);
-    printSpread(labelA, c.spreadA(), unit);
-    std::printf(" | ");
-    printSpread(labelB, c.spreadB(), unit);
-    std::printf(" | %zu interleaved rounds\n", c.a.size());
+    const std::string u = unit.empty() ? "" : " " + unit;
+    return label + " median " + number(s.median) + u + " [" + number(s.min) + " .. " + number(s.max) + "]";
+}
+
+// The general goal line, which every other printer uses:
+// "goal <name>: <figure> <value> <unit> (goal <= <limit> <unit>) met | <details>".
+// `value` is the median the verdict is on; `details` says what it was measured from.
+inline bool printGoal(const std::string& name, const std::string& figure, double value, Goal goal,
+    const std::string& unit, const std::string& details, int decimals = 3, bool sign = false)
+{
+    const bool met = goal.metBy(value);
+    const std::string u = unit.empty() ? "" : " " + unit;
+    std::printf("goal %s: %s %s%s (goal %s %s%s) %s | %s\n", name.c_str(), figure.c_str(),
+        number(value, decimals, sign).c_str(), u.c_str(), goal.sign(), number(goal.limit, 2, sign).c_str(),
+        u.c_str(), met ? "met" : "NOT MET", details.c_str());
+    std::fflush(stdout);
+    return met;
+}
+
+// What both sides measured, for a goal line's details.
+inline std::string sidesText(
+    const Comparison& c, const std::string& labelA, const std::string& labelB, const std::string& unit)
+{
+    return spreadText(labelA, c.spreadA(), unit) + " | " + spreadText(labelB, c.spreadB(), unit) + " | "
+        + std::to_string(c.a.size()) + " interleaved rounds";
+}
+
+// "goal <name>: ratio R (goal <= G) met | <A> median … | <B> median … | ratio [min .. max] …":
+// a goal on A/B.
+inline bool printRatioGoal(const std::string& name, const Comparison& c, double goal,
+    const std::string& labelA, const std::string& labelB, const std::string& unit = "ms")
+{
+    const Spread r = c.ratios();
+    return printGoal(name, "ratio", r.median, Goal::atMost(goal), "",
+        sidesText(c, labelA, labelB, unit) + " | round ratios [" + number(r.min) + " .. " + number(r.max)
+            + "]");
+}
+
+// "goal <name>: difference D unit (goal <= G unit) met | …": a goal on A − B.
+inline bool printDifferenceGoal(const std::string& name, const Comparison& c, double goal,
+    const std::string& labelA, const std::string& labelB, const std::string& unit)
+{
+    const Spread d = c.differences();
+    return printGoal(name, "difference", d.median, Goal::atMost(goal), unit,
+        sidesText(c, labelA, labelB, unit) + " | round differences [" + number(d.min, 1, true) + " .. "
+            + number(d.max, 1, true) + "]",
+        1, true);
+}
+
+// "figures <name>: …": a line of figures that carries no goal, which scripts/bench shows beside
+// the goal lines.
+inline void printFigures(const std::string& name, const std::string& figures)
+{
+    std::printf("figures %s: %s\n", name.c_str(), figures.c_str());
     std::fflush(stdout);
 }
 
-// "goal <name>: difference D unit (goal <= G unit) | …": a goal on A − B (medians of the pairs).
-inline void printDifferenceGoal(const char* name, const Comparison& c, double goal, const char* labelA,
-    const char* labelB, const char* unit)
+// "figures <name>: ratio R | <A> median … | <B> median …": a comparison that carries no goal.
+inline void printRatioFigures(const std::string& name, const Comparison& c, const std::string& labelA,
+    const std::string& labelB, const std::string& unit = "ms", const std::string& more = "")
 {
-    std::vector<double> differences;
-    for (size_t i = 0; i < std::min(c.a.size(), c.b.size()); ++i)
-        differences.push_back(c.a[i] - c.b[i]);
-    std::printf("goal %s: difference %+.1f %s (goal <= %+.1f %s) | ", name, spreadOf(differences).median,
-        unit, goal, unit);
-    printSpread(labelA, c.spreadA(), unit);
-    std::printf(" | ");
-    printSpread(labelB, c.spreadB(), unit);
-    std::printf(" | %zu interleaved rounds\n", c.a.size());
-    std::fflush(stdout);
+    printFigures(name, "ratio " + number(c.ratio()) + " | " + sidesText(c, labelA, labelB, unit) + more);
 }
 
 } // namespace bench

@@ -1,7 +1,11 @@
-// The cost of showing one page of the bid view (the count request, the page request, the tree
-// built and expanded) when the fake exchange holds 100 bids and when it holds 100,000. Each bid is
-// a lot with one sub-lot; a page of 50 lots is 100 rows. One run measures both and prints the
-// ratio; the goal is a cost per page that does not grow with the bids held (ratio at most 1.2).
+// The client's cost of showing one page of the bid view (the count request, the page request, the
+// tree built, expanded and painted) when the fake exchange holds 100 bids and when it holds
+// 100,000. Each bid is a lot with one sub-lot; a page of 50 lots is 100 rows. The two cases are
+// interleaved round by round after a warm-up; each is timed as the main thread's processor time,
+// which leaves out the fake exchange's own thread. The goal is a cost per page that does not grow
+// with the bids held (ratio at most 1.2).
+#include "BenchCompare.h"
+
 #include "bidloader/datamodule/MainWindowRequests.h"
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/WindowContext.h"
@@ -18,7 +22,6 @@
 #include <QScrollBar>
 #include <QTreeView>
 
-#include <cstdio>
 #include <memory>
 
 using testsupport::named;
@@ -27,7 +30,7 @@ namespace {
 
 constexpr int session = 1234;
 constexpr int trader = 77;
-constexpr int pageLoads = 40;
+constexpr int pageLoads = 10;
 
 QVariantMap bidRow(int lot, int parent)
 {
@@ -56,21 +59,33 @@ std::shared_ptr<const fakeexchange::BidBook> bidsHeld(fakeexchange::Scenario& sc
     return book;
 }
 
-// Milliseconds per page: page 1 through the first-page command, then page moves back and forth.
-double msPerPage(TUniView& view)
+// One case's block of page loads: page 1 through the first-page command, then page 2 through the
+// scroll bar, each painted. Returns the main thread's processor time per page (the client's own
+// work: the requests, reading the page, filling the model, painting; not the fake exchange's
+// thread, nor the time spent waiting for it); the wall time per page goes to `wallMs`.
+double msPerPage(TUniView& view, std::vector<double>& wallMs)
 {
     QScrollBar* pages = named<QScrollBar>(view, "cxScrollBar1");
     const QAbstractItemModel* lots = named<QTreeView>(view, "cxDBTreeList1")->model();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < pageLoads; ++i) {
-        view.GetFirstPage(session, trader);
-        pages->setValue(2);
-    }
-    const double ms = double(timer.nsecsElapsed()) / 1e6 / (2 * pageLoads);
+    auto painted = [&] {
+        QCoreApplication::processEvents();
+        view.repaint();
+    };
+    double wall = 0;
+    const double cpu = bench::threadCpuMs([&] {
+        wall = bench::elapsedMs([&] {
+            for (int i = 0; i < pageLoads; ++i) {
+                view.GetFirstPage(session, trader);
+                painted();
+                pages->setValue(2);
+                painted();
+            }
+        });
+    });
     if (lots->rowCount() != 50)
         qFatal("a page shows %d lots, not 50", lots->rowCount());
-    return ms;
+    wallMs.push_back(wall / (2 * pageLoads));
+    return cpu / (2 * pageLoads);
 }
 
 } // namespace
@@ -104,20 +119,24 @@ int main(int argc, char* argv[])
     const auto large = bidsHeld(exchange.scenario(), 100000);
     const double buildMs = double(building.nsecsElapsed()) / 1e6;
 
-    exchange.scenario().setBidBook(small);
-    msPerPage(view); // warm-up: connections, caches
-    const double smallMs = msPerPage(view);
-    exchange.scenario().setBidBook(large);
-    const double largeMs = msPerPage(view);
-    exchange.scenario().setBidBook(small);
-    const double smallAgainMs = msPerPage(view);
-    const double smallBest = std::min(smallMs, smallAgainMs);
-
-    std::printf("bid view, one page of 100 rows (50 lots with one sub-lot each), %d pages per case:\n"
-                "  100 bids held:     %.3f ms/page (and %.3f ms/page measured again)\n"
-                "  100,000 bids held: %.3f ms/page (the fake exchange took %.0f ms to hold them)\n"
-                "  ratio 100,000 / 100: %.2f (goal <= 1.2) %s\n",
-        2 * pageLoads, smallMs, smallAgainMs, largeMs, buildMs, largeMs / smallBest,
-        largeMs / smallBest <= 1.2 ? "met" : "NOT MET");
+    std::vector<double> smallWall;
+    std::vector<double> largeWall;
+    const bench::Comparison c = bench::interleave(
+        1, 21,
+        [&] {
+            exchange.scenario().setBidBook(large);
+            return msPerPage(view, largeWall);
+        },
+        [&] {
+            exchange.scenario().setBidBook(small);
+            return msPerPage(view, smallWall);
+        });
+    bench::printRatioGoal("bid view page, 100,000 bids held against 100", c, 1.2,
+        "100,000 bids, client's processor time per page", "100 bids", "ms");
+    const bench::Comparison wall { { largeWall.begin() + 1, largeWall.end() },
+        { smallWall.begin() + 1, smallWall.end() } };
+    bench::printRatioFigures("bid view page, wall time with the exchange's work", wall,
+        "100,000 bids, per page", "100 bids", "ms",
+        " | the fake exchange took " + bench::number(buildMs, 0) + " ms to hold 100,000 bids");
     return 0;
 }

@@ -36,7 +36,10 @@ private:
     QString attribute(QStringView name) const;
     QString readName(QHash<QString, int>& seen, qsizetype index, const char* kind) const;
     DataType readType(bool cursorAllowed) const;
-    QVariant readValue(QStringView text, DataType type, const QString& name) const;
+    // The value of a text in its wire form; a text not of the type fails.
+    std::optional<QVariant> parsed(QStringView text, DataType type, const QString& name) const;
+    void appendValue(Record& record, QStringView text, const FieldDef& field, QString& previousText) const;
+    void appendAttributes(Record& record, const QList<FieldDef>& fields, QList<QString>& previousText) const;
 
     void readFields(DataPacket& packet);
     void readParams(DataPacket& packet);
@@ -147,12 +150,27 @@ DataType PacketReader::readType(bool cursorAllowed) const
     return *type;
 }
 
-QVariant PacketReader::readValue(QStringView text, DataType type, const QString& name) const
+std::optional<QVariant> PacketReader::parsed(QStringView text, DataType type, const QString& name) const
 {
     auto value = packet::parseValue(text, type);
     if (!value)
         fail(QStringLiteral("\"%1\" is not a %2 value for \"%3\"").arg(text, packet::typeName(type), name));
-    return *std::move(value);
+    return value;
+}
+
+// The field's value of that text, made in its place at the end of the record. A text equal to
+// the one the field had in the row before shares its string: columns repeat their values often,
+// and each copy would cost an allocation.
+void PacketReader::appendValue(
+    Record& record, QStringView text, const FieldDef& field, QString& previousText) const
+{
+    if (field.type == DataType::String && !text.isEmpty()) {
+        if (previousText != text)
+            previousText = text.toString();
+        record.emplaceBack(previousText);
+        return;
+    }
+    record.emplaceBack(*parsed(text, field.type, field.name));
 }
 
 DataPacket PacketReader::read()
@@ -212,7 +230,7 @@ void PacketReader::readParams(DataPacket& packet)
             fail(QStringLiteral("unknown direction of parameter \"%1\"").arg(param.name));
         param.direction = *direction;
         if (const auto value = optionalAttribute(u"value"))
-            param.value = readValue(*value, param.type, param.name);
+            param.value = *parsed(*value, param.type, param.name);
         packet.params.append(param);
         expectEnd(u"PARAM");
     }
@@ -232,34 +250,44 @@ int PacketReader::fieldOf(QStringView name, const QList<FieldDef>& fields, int h
     return index;
 }
 
+// The values of the row's attributes, appended to its record in their places. The reader's list
+// of attributes is shared only for this while: a copy still held when the reader moves on would
+// make it copy the list for every row.
+void PacketReader::appendAttributes(
+    Record& record, const QList<FieldDef>& fields, QList<QString>& previousText) const
+{
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const int field = fieldOf(attribute.qualifiedName(), fields, int(record.size()));
+        if (field < record.size()) {
+            // A field before the last one given: in its place, once.
+            if (record[field].isValid())
+                fail(QStringLiteral("field \"%1\" given twice in a row").arg(fields[field].name));
+            Record one;
+            appendValue(one, attribute.value(), fields[field], previousText[field]);
+            record[field] = std::move(one.front());
+            continue;
+        }
+        while (record.size() < field)
+            record.emplaceBack();
+        appendValue(record, attribute.value(), fields[field], previousText[field]);
+    }
+}
+
 void PacketReader::readRows(DataPacket& packet)
 {
     expectStart(u"ROWDATA", {});
     const QList<FieldDef>& fields = packet.fields;
-    // A text equal to the one the field had in the row before shares its string: columns repeat
-    // their values often, and each copy would cost an allocation.
-    QList<QString> previousText(fields.size());
-    QList<QVariant> previousValue(fields.size());
+    QList<QString> previousText(fields.size()); // of each field, in the row before
     for (nextToken(); atStart(u"ROW"); nextToken()) {
-        Record record(fields.size());
-        int hint = 0;
-        const QXmlStreamAttributes attributes = m_reader.attributes();
-        for (const QXmlStreamAttribute& attribute : attributes) {
-            const int field = fieldOf(attribute.qualifiedName(), fields, hint);
-            if (record[field].isValid())
-                fail(QStringLiteral("field \"%1\" given twice in a row").arg(fields[field].name));
-            const QStringView text = attribute.value();
-            if (fields[field].type == DataType::String && !text.isEmpty()) {
-                if (previousText[field] != text) {
-                    previousText[field] = text.toString();
-                    previousValue[field] = QVariant(previousText[field]);
-                }
-                record[field] = previousValue[field];
-            } else {
-                record[field] = readValue(text, fields[field].type, fields[field].name);
-            }
-            hint = field + 1;
-        }
+        // Each value is made in its place, in one allocation for the row: rows name their fields in
+        // declaration order as a rule, so a value is appended after the one before, and a field
+        // left out is a Null in its place.
+        Record record;
+        record.reserve(fields.size());
+        appendAttributes(record, fields, previousText);
+        while (record.size() < fields.size())
+            record.emplaceBack();
         packet.rows.append(std::move(record));
         expectEnd(u"ROW");
     }

@@ -61,6 +61,27 @@ bool inCalendarRange(const QDate& date)
     return date.isValid() && date.year() >= 1 && date.year() <= 9999;
 }
 
+// An optional minus and decimal digits, the wire form of an integer, within int; nothing for
+// anything else (blanks, a plus sign, no digits).
+std::optional<int> parseIntegerText(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    if (text.size() == (negative ? 1 : 0))
+        return std::nullopt;
+    constexpr qint64 largest = qint64(std::numeric_limits<int>::max()) + 1; // the magnitude of the minimum
+    qint64 magnitude = 0;
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
+        if (!isAsciiDigit(text[i]))
+            return std::nullopt;
+        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
+        if (magnitude > largest)
+            return std::nullopt;
+    }
+    if (!negative && magnitude == largest)
+        return std::nullopt;
+    return int(negative ? -magnitude : magnitude);
+}
+
 std::optional<QString> integerText(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -149,13 +170,8 @@ std::optional<QVariant> parseValue(QStringView text, DataType type)
     case DataType::String: // an empty text is an empty string, never a null one
         return QVariant(text.isEmpty() ? QStringLiteral("") : text.toString());
     case DataType::Integer: {
-        // Digits with an optional minus only: the wire form has no blanks and no plus sign.
-        if (text.isEmpty() || text.trimmed().size() != text.size() || text.startsWith(u'+'))
-            return std::nullopt;
-        const auto whole = platform::parseWireInteger(text);
-        if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max())
-            return std::nullopt;
-        return QVariant(int(*whole));
+        const auto whole = parseIntegerText(text);
+        return whole ? std::optional<QVariant>(*whole) : std::nullopt;
     }
     case DataType::Float: {
         if (text.trimmed().size() != text.size())

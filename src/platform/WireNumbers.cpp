@@ -17,12 +17,12 @@ bool isAsciiDigit(char c)
 std::optional<std::string> asciiTrimmed(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
-    std::string out;
-    out.reserve(static_cast<size_t>(trimmed.size()));
-    for (QChar c : trimmed) {
-        if (c.unicode() > 0x7E || c.unicode() <= 0x20)
+    std::string out(static_cast<size_t>(trimmed.size()), '\0');
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i].unicode();
+        if (c > 0x7E || c <= 0x20)
             return std::nullopt;
-        out.push_back(static_cast<char>(c.unicode()));
+        out[static_cast<size_t>(i)] = static_cast<char>(c);
     }
     return out;
 }

@@ -5,15 +5,27 @@
 
 #include <QHash>
 
+#include <charconv>
 #include <deque>
+#include <iterator>
 
 namespace soap {
 namespace {
 
+// An element or type name as written: the prefix of its namespace (none for an unqualified name)
+// and its local name.
+struct QualifiedName {
+    QByteArray prefix;
+    QStringView local;
+};
+
+// Writes straight into one buffer: a call's envelope is written on every call, so no part of it is
+// built as a string of its own first.
 class EnvelopeWriter {
 public:
     EnvelopeWriter()
     {
+        m_out.reserve(4096); // most envelopes fit; a larger one grows as a QByteArray does
         m_out.append("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"");
         m_out.append(envelopeNamespace);
         m_out.append("\" xmlns:SOAP-ENC=\"");
@@ -38,10 +50,9 @@ public:
 
     void writeOperation(const QString& ns, const QString& elementName, const QList<SoapPart>& parts)
     {
-        const QByteArray tag = qualified(ns, elementName);
+        const QualifiedName tag = qualified(ns, elementName);
         openTag(2, tag);
-        m_out.append('>');
-        m_out.append('\n');
+        m_out.append(">\n");
         for (const SoapPart& part : parts)
             writeValue(3, part.name, part.value, true);
         closeTag(2, tag);
@@ -56,10 +67,10 @@ public:
         writeSimple(3, "faultstring", text);
         if (!detailClass.name.isEmpty()) {
             m_out.append("   <detail>\n");
-            const QByteArray tag = qualified(detailClass.ns, detailClass.name);
+            const QualifiedName tag = qualified(detailClass.ns, detailClass.name);
             openTag(4, tag);
             m_out.append(" xsi:type=\"");
-            m_out.append(tag);
+            appendName(tag);
             m_out.append("\">\n");
             writeValue(5, QStringLiteral("message"), SoapValue::fromString(detailMessage), true);
             closeTag(4, tag);
@@ -86,23 +97,39 @@ private:
         return *it;
     }
 
-    QByteArray qualified(const QString& ns, const QString& name)
+    QualifiedName qualified(const QString& ns, QStringView name)
     {
         if (ns.isEmpty())
-            return name.toUtf8();
+            return { QByteArray(), name };
         if (ns == QLatin1String(xsdNamespace))
-            return "xsd:" + name.toUtf8();
-        return prefixOf(ns) + ':' + name.toUtf8();
+            return { QByteArrayLiteral("xsd"), name };
+        return { prefixOf(ns), name };
     }
 
-    void indent(int depth) { m_out.append(QByteArray(depth, ' ')); }
+    void appendName(const QualifiedName& name)
+    {
+        if (!name.prefix.isEmpty()) {
+            m_out.append(name.prefix);
+            m_out.append(':');
+        }
+        appendUtf8(m_out, name.local);
+    }
+
+    void appendNumber(qint64 value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        m_out.append(digits, end - digits);
+    }
+
+    void indent(int depth) { m_out.append(depth, ' '); }
 
     // Writes "<tag" and the namespace declarations its name and attributes collected so far.
-    void openTag(int depth, const QByteArray& tag)
+    void openTag(int depth, const QualifiedName& tag)
     {
         indent(depth);
         m_out.append('<');
-        m_out.append(tag);
+        appendName(tag);
         for (const QString& ns : std::as_const(m_pendingDeclarations)) {
             m_out.append(" xmlns:");
             m_out.append(m_prefixes.value(ns));
@@ -113,15 +140,15 @@ private:
         m_pendingDeclarations.clear();
     }
 
-    void closeTag(int depth, const QByteArray& tag)
+    void closeTag(int depth, const QualifiedName& tag)
     {
         indent(depth);
         m_out.append("</");
-        m_out.append(tag);
+        appendName(tag);
         m_out.append(">\n");
     }
 
-    void checkText(const QString& where, const QString& text)
+    template<typename Name> void checkText(Name where, const QString& text)
     {
         if (!isXmlText(text))
             throw SoapError(SoapError::Kind::Request,
@@ -141,42 +168,54 @@ private:
         m_out.append(">\n");
     }
 
-    void writeValue(int depth, const QString& name, const SoapValue& value, bool typed)
+    void writeValue(int depth, QStringView name, const SoapValue& value, bool typed)
     {
-        const QByteArray tag = name.toUtf8();
+        const QualifiedName tag { QByteArray(), name };
         switch (value.kind()) {
         case SoapValue::Kind::Null:
-            indent(depth);
-            m_out.append('<' + tag + " xsi:nil=\"true\"/>\n");
+            openTag(depth, tag);
+            m_out.append(" xsi:nil=\"true\"/>\n");
             return;
         case SoapValue::Kind::Scalar: {
             checkText(name, value.text());
-            const QByteArray type = typed ? qualified(value.type().ns, value.type().name) : QByteArray();
+            // The type's namespace is declared on this element when it needs one.
+            const QualifiedName type
+                = typed ? qualified(value.type().ns, value.type().name) : QualifiedName();
             openTag(depth, tag);
-            if (typed)
-                m_out.append(" xsi:type=\"" + type + '"');
+            if (typed) {
+                m_out.append(" xsi:type=\"");
+                appendName(type);
+                m_out.append('"');
+            }
             m_out.append('>');
             appendEscapedText(m_out, value.text());
-            m_out.append("</" + tag + ">\n");
+            m_out.append("</");
+            appendName(tag);
+            m_out.append(">\n");
             return;
         }
         case SoapValue::Kind::Struct:
-            indent(depth);
-            m_out.append('<' + tag + " href=\"#" + QByteArray::number(enqueueObject(value)) + "\"/>\n");
+            openTag(depth, tag);
+            m_out.append(" href=\"#");
+            appendNumber(enqueueObject(value));
+            m_out.append("\"/>\n");
             return;
         case SoapValue::Kind::Array: {
-            const QByteArray itemType = qualified(value.type().ns, value.type().name);
+            const QualifiedName itemType = qualified(value.type().ns, value.type().name);
             openTag(depth, tag);
-            m_out.append(" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"" + itemType + '['
-                + QByteArray::number(value.items().size()) + "]\"");
+            m_out.append(" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"");
+            appendName(itemType);
+            m_out.append('[');
+            appendNumber(value.items().size());
+            m_out.append("]\"");
             if (value.items().isEmpty()) {
                 m_out.append("/>\n");
                 return;
             }
             m_out.append(">\n");
-            const QString itemName = QStringLiteral("item");
+            const bool itemsTyped = !value.type().isXsd();
             for (const SoapValue& item : value.items())
-                writeValue(depth + 1, itemName, item, !value.type().isXsd());
+                writeValue(depth + 1, u"item", item, itemsTyped);
             closeTag(depth, tag);
             return;
         }
@@ -194,9 +233,13 @@ private:
         for (int id = 1; !m_objects.empty(); ++id) {
             const SoapValue object = m_objects.front();
             m_objects.pop_front();
-            const QByteArray tag = qualified(object.type().ns, object.type().name);
+            const QualifiedName tag = qualified(object.type().ns, object.type().name);
             openTag(2, tag);
-            m_out.append(" id=\"" + QByteArray::number(id) + "\" xsi:type=\"" + tag + "\">\n");
+            m_out.append(" id=\"");
+            appendNumber(id);
+            m_out.append("\" xsi:type=\"");
+            appendName(tag);
+            m_out.append("\">\n");
             for (const SoapMember& member : object.members())
                 writeValue(3, member.name, member.value, true);
             closeTag(2, tag);

@@ -8,7 +8,7 @@ void appendEscaped(QByteArray& out, QStringView text, bool attribute)
     qsizetype plainStart = 0;
     auto flush = [&](qsizetype end) {
         if (end > plainStart)
-            out.append(text.mid(plainStart, end - plainStart).toUtf8());
+            appendUtf8(out, text.sliced(plainStart, end - plainStart));
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -33,6 +33,23 @@ void appendEscaped(QByteArray& out, QStringView text, bool attribute)
 }
 
 } // namespace
+
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    // ASCII, by far the most of an envelope, is copied as it is, without a converted copy.
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* bytes = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            out.truncate(start + i);
+            out.append(text.sliced(i).toUtf8());
+            return;
+        }
+        bytes[i] = char(c);
+    }
+}
 
 void appendEscapedText(QByteArray& out, QStringView text)
 {

@@ -5,6 +5,9 @@
 
 namespace soap {
 
+// The text as UTF-8, appended.
+void appendUtf8(QByteArray& out, QStringView text);
+
 // Escaping for the envelope writer. A carriage return is written as a character reference so that
 // it survives the line-end normalisation of the reader.
 void appendEscapedText(QByteArray& out, QStringView text);

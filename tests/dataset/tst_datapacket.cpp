@@ -138,6 +138,10 @@ private slots:
         QTest::newRow("i4 overflow") << packetWith(i4, R"(<ROW n="2147483648"/>)")
                                      << "\"2147483648\" is not a i4";
         QTest::newRow("blank around i4") << packetWith(i4, R"(<ROW n=" 1"/>)") << "is not a i4";
+        QTest::newRow("plus sign in i4") << packetWith(i4, R"(<ROW n="+1"/>)") << "\"+1\" is not a i4";
+        QTest::newRow("minus alone in i4") << packetWith(i4, R"(<ROW n="-"/>)") << "\"-\" is not a i4";
+        QTest::newRow("i4 below the minimum")
+            << packetWith(i4, R"(<ROW n="-2147483649"/>)") << "\"-2147483649\" is not a i4";
         QTest::newRow("empty i4") << packetWith(i4, R"(<ROW n=""/>)") << "\"\" is not a i4";
         QTest::newRow("comma in r8") << packetWith(R"(<FIELD attrname="f" fieldtype="r8"/>)",
             R"(<ROW f="1,5"/>)") << "is not a r8";
