@@ -1,11 +1,15 @@
 // The consignee window driven as a user drives it, against the fake exchange's consignees of
 // broker firm 2: adding and removing consignees, the defaults, the check before the list is kept,
-// and what "Сохранить" and "Отмена" return and leave in the store.
+// what "Сохранить" and "Отмена" return and leave in the store, and the lot's consignees saved to
+// and loaded from workbooks.
 #include "support/TestMain.h"
 
 #include "DataModExchange.h"
 
+#include "bidloader/consigneebook/ConsigneeExport.h"
+#include "bidloader/consigneebook/ConsigneeImport.h"
 #include "bidloader/consignees/ConsigneeStore.h"
+#include "bidloader/consignees/ConsigneeWorkbookFiles.h"
 #include "bidloader/consignees/firmsCargo_unit.h"
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
@@ -16,6 +20,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/ModalDialogDriver.h"
 #include "support/NamedChild.h"
+#include "support/TempFolder.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -36,6 +41,9 @@ namespace {
 enum ChosenColumn { NameFirm = 0, CargoValue = 1, EdIzm = 2, Location = 3, IdFin = 4, NameDoc = 5 };
 
 constexpr int kLot = 41;
+constexpr int kOtherLot = 42;
+
+const QString kAlreadyChosen = QStringLiteral(" - Повторное добавление. Грузополучатель уже выбран.");
 
 QWidget* openEditor(QTableView* view, int row, int column)
 {
@@ -94,6 +102,42 @@ void selectAvailable(QTableView* view, int row)
     view->setCurrentIndex(view->model()->index(row, 0));
 }
 
+void click(QDialog* window, const char* button)
+{
+    QTest::mouseClick(named<QPushButton>(*window, button), Qt::LeftButton);
+}
+
+// The rows of a workbook's first sheet from `fromRow` on, each as the texts of its cells.
+QList<QStringList> sheetRows(const QString& path, int fromRow, int columns)
+{
+    QList<QStringList> rows;
+    const workbook::SheetText sheet = consigneebook::readConsigneeSheet(path);
+    for (const workbook::SheetText::Row& row : sheet.rows()) {
+        if (row.number < fromRow)
+            continue;
+        QStringList cells;
+        for (int column = 1; column <= columns; ++column)
+            cells << workbook::SheetText::cellOf(row, column);
+        rows << cells;
+    }
+    return rows;
+}
+
+// A consignee workbook as another program might hold it, from the registration number, the volume,
+// the financing source's name and the contract kind of each row.
+QString writeWorkbook(const QString& path, const QList<QStringList>& rows)
+{
+    QList<consigneebook::ChosenConsignee> consignees;
+    QList<consigneebook::FinanceSource> financeNames;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int source = int(i) + 1;
+        consignees.append({ rows[i][0], QStringLiteral("Имя из файла"), rows[i][1].toDouble(),
+            QStringLiteral("Склад"), source, rows[i][3] });
+        financeNames.append({ source, rows[i][2] });
+    }
+    return consigneebook::writeConsigneeWorkbook(path, consignees, financeNames);
+}
+
 } // namespace
 
 class TestFirmsCargo : public QObject {
@@ -104,12 +148,13 @@ class TestFirmsCargo : public QObject {
     std::unique_ptr<ConsigneeStore> m_store;
     std::unique_ptr<TfirmsCargo> m_window;
     SessionState m_session;
+    ConsigneeWorkbookFiles m_workbooks;
 
-    std::optional<QList<CargoRecord>> show(const std::function<void(QDialog*)>& asUser)
+    std::optional<QList<CargoRecord>> show(const std::function<void(QDialog*)>& asUser, int lot = kLot)
     {
         auto driver = ModalDialogDriver::of<QDialog>(QStringLiteral("firmsCargo"), asUser);
         const auto result
-            = m_window->ShowForLot(kLot, QStringLiteral("т"), QStringLiteral("21.12.2026 10:00"));
+            = m_window->ShowForLot(lot, QStringLiteral("т"), QStringLiteral("21.12.2026 10:00"));
         [&] { QVERIFY(driver.done()); }();
         return result;
     }
@@ -294,6 +339,207 @@ private slots:
             QTest::mouseClick(named<QPushButton>(*window, "BtnCancel"), Qt::LeftButton);
         });
         QCOMPARE(m_store->defaults().finance, -1);
+    }
+
+    // Saved, loaded back into the same lot (every row already chosen) and into a fresh lot.
+    void workbookRoundTrip()
+    {
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        const QString book = folder.filePath(QStringLiteral("lot.xlsx"));
+        const QString errorBook = folder.filePath(QStringLiteral("lot_Errors.xlsx"));
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        files.answer(folder.filePath(QStringLiteral("lot"))).answer(book);
+        boxes.answer(platform::MsgResult::Ok, 2);
+        const auto saved = show([&](QDialog* window) {
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            QVERIFY(named<QPushButton>(*window, "BtnSaveExcel")->isEnabled());
+            QVERIFY(named<QPushButton>(*window, "BtnLoadExcel")->isEnabled());
+            named<QComboBox>(*window, "cbbDefaultFinance")->setCurrentIndex(0);
+            named<QComboBox>(*window, "cbbDefaultDoc")->setCurrentIndex(0); // "Договор поручения"
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddAllCargo"), Qt::LeftButton);
+            chosen->setCurrentIndex(chosen->model()->index(0, NameFirm));
+            QTest::mouseClick(named<QToolButton>(*window, "btnDelCargo"), Qt::LeftButton); // the bakery
+            QCOMPARE(chosen->model()->rowCount(), 3);
+            const QStringList volumes { QStringLiteral("12,5"), QStringLiteral("1000,25"),
+                QStringLiteral("3") };
+            for (int row = 0; row < 3; ++row) {
+                typeInto(chosen, row, CargoValue, volumes[row]);
+                typeInto(chosen, row, Location, QStringLiteral("Склад %1").arg(row));
+            }
+            chooseIn(chosen, 1, NameDoc, QStringLiteral("Посетитель торгов"));
+            chooseIn(chosen, 2, IdFin, QStringLiteral("Государственная закупка"));
+
+            click(window, "BtnSaveExcel");
+            QCOMPARE(chosen->currentIndex().row(), 0);
+            QVERIFY(folder.exists(QStringLiteral("lot.xlsx")));
+            click(window, "BtnLoadExcel");
+            QCOMPARE(chosen->model()->rowCount(), 3);
+            click(window, "BtnSaveCargo");
+        });
+        QCOMPARE(boxes.texts(),
+            QStringList({ QStringLiteral("Файл сохранен ") + book,
+                QStringLiteral("Сформирован файл ошибок. ") + errorBook }));
+        // The dialog left the question about an existing file to the export, which asks about the
+        // name it writes.
+        QCOMPARE(files.shown().at(0).kind, platform::FileDialogRequest::Kind::Save);
+        QVERIFY(!files.shown().at(0).confirmsOverwrite);
+        QCOMPARE(files.shown().at(1).kind, platform::FileDialogRequest::Kind::Open);
+        QCOMPARE(sheetRows(book, 1, 6),
+            QList<QStringList>(
+                { { QStringLiteral("Регистрационный номер"), QStringLiteral("Наименование грузополучателя"),
+                      QStringLiteral("Объем поставки"), QStringLiteral("Место поставки"),
+                      QStringLiteral("Источник финансирования"), QStringLiteral("Вид Договора") },
+                    { "Mk600789", "КУП «Комбинат питания»", "12.5", "Склад 0", "Собственные средства",
+                        "Договор поручения" },
+                    { "aB600555", "ЧТУП «Агроторг»", "1000.25", "Склад 1", "Собственные средства",
+                        "Посетитель торгов" },
+                    { "Zx600999", "СООО «Продимпорт»", "3", "Склад 2", "Государственная закупка",
+                        "Договор поручения" } }));
+        QCOMPARE(sheetRows(errorBook, 1, 3),
+            QList<QStringList>({ { "Mk600789", "КУП «Комбинат питания»", kAlreadyChosen },
+                { "aB600555", "ЧТУП «Агроторг»", kAlreadyChosen },
+                { "Zx600999", "СООО «Продимпорт»", kAlreadyChosen } }));
+        QVERIFY(saved);
+        QVERIFY(QFile::remove(errorBook));
+
+        // Into a fresh lot, the other default contract kind on show: the same consignees, and no
+        // error workbook, no message.
+        files.answer(book);
+        const auto loaded = show(
+            [&](QDialog* window) {
+                named<QComboBox>(*window, "cbbDefaultDoc")->setCurrentIndex(1);
+                named<QComboBox>(*window, "cbbDefaultFinance")->setCurrentIndex(1);
+                click(window, "BtnLoadExcel");
+                QCOMPARE(named<QTableView>(*window, "cxGrid1DBTableView1")->model()->rowCount(), 3);
+                click(window, "BtnSaveCargo");
+            },
+            kOtherLot);
+        QVERIFY(loaded);
+        QList<CargoRecord> expected = *saved;
+        for (CargoRecord& consignee : expected)
+            consignee.ID_GOOD = kOtherLot;
+        QCOMPARE(*loaded, expected);
+        QCOMPARE(folder.files(), QStringList { QStringLiteral("lot.xlsx") });
+    }
+
+    // Rows refused go to "<name>_Errors.xlsx" beside the workbook; a consignee added with a refused
+    // contract kind keeps it empty, so the check before the list is kept names it.
+    void refusedRowsGoToTheErrorWorkbook()
+    {
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        const QString book = writeWorkbook(folder.filePath(QStringLiteral("Поставка.xlsx")),
+            {
+                // Half a unit is judged 0, as "Сохранить" judges it.
+                { "Mk600789", "0.5", "Собственные средства", "Договор поручения" },
+                // Visitor only, and the source is unknown: added, both reasons on one row.
+                { "ab600555", "1.5", "Кредит", "Договор поручения" },
+                { "999", "4", "Собственные средства", "Договор поручения" },
+                { "zX600999", "2", "государственная закупка", " посетитель  торгов" },
+            });
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        files.answer(book);
+        boxes.answer(platform::MsgResult::Ok, 2);
+        show([&](QDialog* window) {
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            named<QComboBox>(*window, "cbbDefaultDoc")->setCurrentIndex(1); // "Посетитель торгов"
+            click(window, "BtnLoadExcel");
+            QCOMPARE(chosen->model()->rowCount(), 2);
+            QCOMPARE(cellText(chosen, 0, NameFirm), QStringLiteral("ЧТУП «Агроторг»"));
+            QCOMPARE(cellText(chosen, 0, CargoValue), QStringLiteral("1,5"));
+            QCOMPARE(cellText(chosen, 0, IdFin), QString());
+            QCOMPARE(cellText(chosen, 0, NameDoc), QString());
+            QCOMPARE(cellText(chosen, 1, IdFin), QStringLiteral("Государственная закупка"));
+            QCOMPARE(cellText(chosen, 1, NameDoc), QStringLiteral("Посетитель торгов"));
+            click(window, "BtnSaveCargo");
+            QVERIFY(window->isVisible());
+            click(window, "BtnCancel");
+        });
+        const QString errorBook = folder.filePath(QStringLiteral("Поставка_Errors.xlsx"));
+        QCOMPARE(boxes.texts(),
+            QStringList({ QStringLiteral("Сформирован файл ошибок. ") + errorBook,
+                QStringLiteral("Не заполнен Вид документа для грузополучателя - ЧТУП «Агроторг»") }));
+        QCOMPARE(sheetRows(errorBook, 1, 3),
+            QList<QStringList>({ { "Mk600789", "Имя из файла",
+                                     QStringLiteral(" - Некорректный объем. Грузополучатель не добавлен") },
+                { "ab600555", "Имя из файла",
+                    QStringLiteral(" - Некорректный источник финансирования. - Некорректный вид договора.") },
+                { "999", "Имя из файла",
+                    QStringLiteral(" - Не удалось найти данного грузополучателя в списке доступных "
+                                   "грузополучателей.") } }));
+    }
+
+    // A workbook that cannot be read, or whose error workbook cannot be saved: one error box, and
+    // the consignees added before stay on the list.
+    void workbookFailuresKeepTheConsigneesAdded()
+    {
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        const QString first = writeWorkbook(folder.filePath(QStringLiteral("first.xlsx")),
+            { { "Zx600999", "2", "Собственные средства", "Договор поручения" } });
+        const QString broken = folder.write(QStringLiteral("broken.xlsx"), "Zx600999;2;Склад\n");
+        const QString partial = writeWorkbook(folder.filePath(QStringLiteral("partial.xlsx")),
+            { { "Mk600789", "3", "Собственные средства", "Договор поручения" },
+                { "999", "4", "Собственные средства", "Договор поручения" } });
+        folder.makeFolder(QStringLiteral("partial_Errors.xlsx"));
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        files.answer(first).answer(broken).answer(partial);
+        boxes.answer(platform::MsgResult::Ok, 2);
+        const auto result = show([&](QDialog* window) {
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            click(window, "BtnLoadExcel");
+            QCOMPARE(chosen->model()->rowCount(), 1);
+            click(window, "BtnLoadExcel");
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(chosen->model()->rowCount(), 1);
+            click(window, "BtnLoadExcel");
+            QCOMPARE(chosen->model()->rowCount(), 2);
+            click(window, "BtnSaveCargo");
+        });
+        QCOMPARE(boxes.shown().size(), 2);
+        for (const platform::MessageRequest& box : boxes.shown())
+            QCOMPARE(box.icon, platform::MsgIcon::Error);
+        QVERIFY(boxes.texts().at(1).startsWith(QStringLiteral("Не удалось сохранить файл «")));
+        QVERIFY(result);
+        QCOMPARE(result->size(), 2);
+        QCOMPARE(result->at(0).ID_FIRM, 604);
+        QCOMPARE(result->at(1).ID_FIRM, 602);
+    }
+
+    // The name picked gets ".xlsx"; only the file written is asked about, once, and "Нет" saves
+    // nothing. A lot without consignees asks nothing at all.
+    void saveAsksAboutTheWorkbookWritten()
+    {
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        const QString book = folder.write(QStringLiteral("lot.xlsx"), "kept");
+        folder.write(QStringLiteral("lot.txt"), "other");
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        const QString picked = folder.filePath(QStringLiteral("lot.txt"));
+        files.answer(QString()).answer(picked).answer(picked);
+        boxes.answer(platform::MsgResult::No)
+            .answer(platform::MsgResult::Yes)
+            .answer(platform::MsgResult::Ok);
+        show([&](QDialog* window) {
+            click(window, "BtnSaveExcel"); // nothing chosen: no dialog
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            click(window, "BtnSaveExcel"); // cancelled
+            click(window, "BtnSaveExcel"); // "Нет"
+            QCOMPARE(folder.read(QStringLiteral("lot.xlsx")), QByteArray("kept"));
+            click(window, "BtnSaveExcel"); // "Да"
+            click(window, "BtnCancel");
+        });
+        const QString question = QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(book);
+        QCOMPARE(boxes.texts(), QStringList({ question, question, QStringLiteral("Файл сохранен ") + book }));
+        QCOMPARE(boxes.shown().at(0).buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(sheetRows(book, 2, 2),
+            QList<QStringList>({ { "600123456", QStringLiteral("ОАО «Хлебозавод №1»") } }));
+        QCOMPARE(folder.read(QStringLiteral("lot.txt")), QByteArray("other"));
     }
 
     void exchangeFailureShowsNoWindow()

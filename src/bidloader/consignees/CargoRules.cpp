@@ -1,7 +1,8 @@
 #include "bidloader/consignees/CargoRules.h"
 
+#include "bidloader/consigneebook/ConsigneeVolume.h"
+
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace {
@@ -85,12 +86,10 @@ QString CheckSelectedCargo(const QList<CargoRecord>& consignees)
     for (const CargoRecord& consignee : consignees) {
         // Each failing check replaces the message of an earlier one: the last names the problem.
         QString message;
-        // The exchange counts a consignee's volume in whole units: it is judged rounded, halves
-        // to even, so a volume under half a unit counts as not filled.
-        const double whole = consignee.CARGO_VALUE ? std::nearbyint(*consignee.CARGO_VALUE) : 0.0;
-        if (whole == 0)
+        const double volume = consignee.CARGO_VALUE.value_or(0);
+        if (consigneebook::volumeRoundsToZero(volume, kJudgedVolumeDecimals))
             message = QStringLiteral("Не заполнен объем");
-        else if (whole < 0)
+        else if (volume < 0)
             message = QStringLiteral("Некорректно заполнен объем");
         if (consignee.LOCATION.isEmpty())
             message = QStringLiteral("Не заполнен адрес");

@@ -39,6 +39,11 @@ void applyDefaultContract(CargoRecord& consignee, const ConsigneeDefaults& defau
 CargoRecord chosenFromAvailable(
     const AvailableConsignee& available, int lotId, const QString& unit, const ConsigneeDefaults& defaults);
 
+// The decimals in which a consignee's volume is judged: the exchange counts it in whole units, so a
+// volume that rounds to 0 there (halves to even) is not filled. The import of a workbook refuses the
+// same volumes, so what it adds passes the check below.
+constexpr int kJudgedVolumeDecimals = 0;
+
 // Whether a consignee of that firm is among the list.
 bool containsFirm(const QList<CargoRecord>& consignees, int firmId);
 

@@ -387,10 +387,10 @@ void TfirmsCargo::BtnSaveExcelClick()
 {
     if (!workbooks)
         return;
-    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance,
-        cargo_store.defaults() };
+    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance, {} };
     try {
-        workbooks->saveToWorkbook(lot);
+        if (workbooks->saveToWorkbook(this, lot))
+            cxGrid1DBTableView1->setCurrentIndex(chosen_filter->index(0, ChosenCargoModel::NameFirm));
     } catch (const std::exception& error) {
         platform::MessageBox::showError(platform::messageOf(error));
     }
@@ -400,12 +400,12 @@ void TfirmsCargo::BtnLoadExcelClick()
 {
     if (!workbooks)
         return;
-    CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance, cargo_store.defaults() };
+    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance,
+        [this](const CargoRecord& consignee) { chosen_model->append(consignee); } };
+    // Consignees added before a failure stay on the list.
     try {
-        workbooks->loadFromWorkbook(lot);
+        workbooks->loadFromWorkbook(this, lot);
     } catch (const std::exception& error) {
         platform::MessageBox::showError(platform::messageOf(error));
     }
-    // Consignees added before a failure stay.
-    chosen_model->reload();
 }

@@ -1,6 +1,7 @@
 #include "bidloader/mainwindow/ProgramStart.h"
 
 #include "bidloader/consignees/ConsigneeStore.h"
+#include "bidloader/consignees/ConsigneeWorkbookFiles.h"
 #include "bidloader/consignees/firmsCargo_unit.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/UUniForm.h"
@@ -83,6 +84,8 @@ ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFact
     });
     // Shown over the main window, centred on it.
     m_firmsCargo = std::make_unique<TfirmsCargo>(*m_consignees, *m_dataMod, m_session, m_mainForm.get());
+    m_consigneeWorkbooks = std::make_unique<ConsigneeWorkbookFiles>();
+    m_firmsCargo->setWorkbooks(m_consigneeWorkbooks.get());
     m_mainForm->attachCommandWindows(*m_multySessionsForm, *m_seekOverSessForm);
     m_mainForm->attachConsigneeWindow(*m_firmsCargo);
 }
@@ -98,6 +101,7 @@ ProgramWindows::~ProgramWindows()
 {
     // The windows go in the reverse order of their making.
     m_firmsCargo.reset();
+    m_consigneeWorkbooks.reset();
     m_seekOverSessForm.reset();
     m_multySessionsForm.reset();
     m_mainForm.reset();

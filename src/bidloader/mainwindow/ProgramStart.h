@@ -10,6 +10,7 @@
 class ConsigneeStore;
 class TMultySessionsForm;
 class Tdata_Mod;
+class ConsigneeWorkbooks;
 class TfirmsCargo;
 class Tmain_Form;
 class TseekOverSess_Form;
@@ -73,5 +74,6 @@ private:
     std::unique_ptr<Tmain_Form> m_mainForm;
     std::unique_ptr<TMultySessionsForm> m_multySessionsForm;
     std::unique_ptr<TseekOverSess_Form> m_seekOverSessForm;
+    std::unique_ptr<ConsigneeWorkbooks> m_consigneeWorkbooks;
     std::unique_ptr<TfirmsCargo> m_firmsCargo;
 };

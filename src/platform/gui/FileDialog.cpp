@@ -21,12 +21,14 @@ QString FileDialog::getOpenFileName(
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
-QString FileDialog::getSaveFileName(
-    QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
+    const QString& filter, OverwriteQuestion overwrite)
 {
+    const bool confirms = overwrite == OverwriteQuestion::ByDialog;
     if (hookSlot())
-        return hookSlot()({ FileDialogRequest::Kind::Save, caption, directory, filter });
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+        return hookSlot()({ FileDialogRequest::Kind::Save, caption, directory, filter, confirms });
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter, nullptr,
+        confirms ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 void FileDialog::setHook(Hook hook)
