@@ -99,6 +99,8 @@ public:
     void showEntryFormMarks(bool anyMarked) override;
     void noLotsLeft() override;
     void addressDealRowDeleted() override;
+    void copyStoredLotConsignees(
+        int storedLotId, int localLot, const QString& unitName, bool fromArchive) override;
     void ShowGoodsGroupForm(int code);
     void CreateGoodsGroupForm(int code);
     // Columns of the bid-entry form on show that follow the session and the goods group.
