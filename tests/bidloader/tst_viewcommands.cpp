@@ -3,6 +3,8 @@
 #include "ExchangeProgram.h"
 #include "MainFormExchange.h"
 
+#include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/UUniForm.h"
 #include "bidloader/lotguard/LotDeletionGuard.h"
 #include "bidloader/mainwindow/CargoInfo.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
@@ -684,6 +686,33 @@ private slots:
         QVERIFY(bidsModel()->rowCount() > 0);
         for (int r = 0; r < bidsModel()->rowCount(); ++r)
             QCOMPARE(bidsModel()->value(bidsModel()->index(r, 0), "NAME_GOOD").toString(), text);
+    }
+
+    // The edit command on the current-bids view: the lot's goods group comes on show with its form,
+    // on the edit page, and the stored lot is loaded into it as a new local lot.
+    void editCommandLoadsTheFocusedLot()
+    {
+        showBids(1235, QStringLiteral("покупка"), QStringLiteral("Мои заявки"));
+        focusGood(910137);
+        named<QAction>(form(), "tool_edit_TB")->trigger();
+        QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), int(Tmain_Form::PageEdit));
+        QCOMPARE(form().goodsGroupOnShow(), 25);
+        QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Мясо и мясопродукты"));
+        const QList<RecordedCall> asked = callsOf(QStringLiteral("AS_GetRecords"));
+        QList<RecordedCall> loads;
+        for (const RecordedCall& call : asked) {
+            if (call.params.value(QStringLiteral("ProviderName")).toString() == u"odpGetDBEditLot")
+                loads.append(call);
+        }
+        QCOMPARE(loads.size(), 1);
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSIDGOOD")).toString(), QStringLiteral("910137"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSISMYLOT")).toString(), QStringLiteral("1"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSFROMOFF")).toString(), QString());
+        TUniForm* entry = form().getUniFormObj();
+        QVERIFY(entry);
+        QCOMPARE(entry->model()->lotCount(), 1);
+        QCOMPARE(entry->cell(entry->model()->index(0, 0), u"NAME_GOOD").text(),
+            QStringLiteral("Ячмень пивоваренный"));
     }
 };
 
