@@ -106,7 +106,7 @@ private:
 } // namespace
 
 TAddrVolumeUnit::TAddrVolumeUnit(LotFrameRows& rows, QWidget* parent)
-    : LotFrame(parent)
+    : RowDataFrame(parent)
     , lot_rows(rows)
     , cxTreeList1(named(new QTreeWidget(this), "cxTreeList1"))
     , toArchVolumeBtn(named(new QPushButton(QStringLiteral("К исходным  объемам"), this), "toArchVolumeBtn"))
@@ -141,32 +141,6 @@ TAddrVolumeUnit::TAddrVolumeUnit(LotFrameRows& rows, QWidget* parent)
     connect(toArchVolumeBtn, &QPushButton::clicked, this, &TAddrVolumeUnit::toArchVolumeBtnClick);
     connect(saveBtn, &QPushButton::clicked, this, [this] { runStep([this] { saveBtnClick(); }); });
     connect(ExitBtn, &QPushButton::clicked, this, &TAddrVolumeUnit::finishCancelled);
-}
-
-void TAddrVolumeUnit::addLot(int lotKey)
-{
-    lots.insert(lotKey);
-}
-
-void TAddrVolumeUnit::removeLot(int lotKey)
-{
-    lots.remove(lotKey);
-}
-
-bool TAddrVolumeUnit::hasLot(int lotKey) const
-{
-    return lots.contains(lotKey);
-}
-
-QStringList TAddrVolumeUnit::wireArray(int) const
-{
-    return {};
-}
-
-// A stored lot's volumes and base come with its rows.
-void TAddrVolumeUnit::loadStoredLot(int, int lotKey, bool)
-{
-    lots.insert(lotKey);
 }
 
 std::optional<QString> TAddrVolumeUnit::cellText() const

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "bidloader/entryform/frames/AddressVolumes.h"
-#include "bidloader/entryform/frames/LotFrame.h"
-
-#include <QSet>
+#include "bidloader/entryform/frames/RowDataFrame.h"
 
 class LotFrameRows;
 class QPushButton;
@@ -15,7 +13,7 @@ class QTreeWidget;
 // into the lot's rows, of the form that hosts the frame, and has their prices worked out again; the
 // frame writes the rows itself and gives the cell no text. The base travels with the lot in its rows
 // ("IS_BASIS_GOOD" 2, "BASE_LEVEL"), so the frame keeps no record of its own and sends nothing.
-class TAddrVolumeUnit : public LotFrame {
+class TAddrVolumeUnit : public RowDataFrame {
     Q_OBJECT
 public:
     // The list's columns.
@@ -33,11 +31,6 @@ public:
 
     TAddrVolumeUnit(LotFrameRows& rows, QWidget* parent = nullptr);
 
-    void addLot(int lotKey) override;
-    void removeLot(int lotKey) override;
-    bool hasLot(int lotKey) const override;
-    QStringList wireArray(int lotKey) const override;
-    void loadStoredLot(int storedLotId, int lotKey, bool fromArchive) override;
     std::optional<QString> cellText() const override;
 
 protected:
@@ -55,7 +48,6 @@ private:
     void saveBtnClick();
 
     LotFrameRows& lot_rows;
-    QSet<int> lots;
     AddressVolumes volumes;
 
     QTreeWidget* cxTreeList1;

@@ -67,7 +67,7 @@ QVariant dateValue(const OptionalDateEdit& edit)
 
 TdeliveryPeriod::TdeliveryPeriod(
     Tdata_Mod& data, const SessionState& session, LotFrameRows& rows, QWidget* parent)
-    : LotFrame(parent)
+    : RowDataFrame(parent)
     , data_mod(data)
     , session_state(session)
     , lot_rows(rows)
@@ -110,32 +110,6 @@ TdeliveryPeriod::TdeliveryPeriod(
         delivery_period_Combo, &QComboBox::activated, this, [this] { runStep([this] { termChosen(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { runStep([this] { save(); }); });
     connect(Button2, &QPushButton::clicked, this, &TdeliveryPeriod::finishCancelled);
-}
-
-void TdeliveryPeriod::addLot(int lotKey)
-{
-    lots.insert(lotKey);
-}
-
-void TdeliveryPeriod::removeLot(int lotKey)
-{
-    lots.remove(lotKey);
-}
-
-bool TdeliveryPeriod::hasLot(int lotKey) const
-{
-    return lots.contains(lotKey);
-}
-
-QStringList TdeliveryPeriod::wireArray(int) const
-{
-    return {};
-}
-
-// A stored lot's period comes with its rows.
-void TdeliveryPeriod::loadStoredLot(int, int lotKey, bool)
-{
-    lots.insert(lotKey);
 }
 
 std::optional<QString> TdeliveryPeriod::cellText() const

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "bidloader/entryform/frames/LotFrame.h"
-
-#include <QSet>
+#include "bidloader/entryform/frames/RowDataFrame.h"
 
 class DropDownCombo;
 class LotFrameRows;
@@ -23,17 +21,12 @@ struct SessionState;
 // "Сохранить" checks the dates against the session's start; only when the checks pass are the row's
 // columns written and the phrase handed over. A failed check shows its message and leaves the frame
 // open with what was chosen and typed.
-class TdeliveryPeriod : public LotFrame {
+class TdeliveryPeriod : public RowDataFrame {
     Q_OBJECT
 public:
     TdeliveryPeriod(
         Tdata_Mod& data, const SessionState& session, LotFrameRows& rows, QWidget* parent = nullptr);
 
-    void addLot(int lotKey) override;
-    void removeLot(int lotKey) override;
-    bool hasLot(int lotKey) const override;
-    QStringList wireArray(int lotKey) const override;
-    void loadStoredLot(int storedLotId, int lotKey, bool fromArchive) override;
     std::optional<QString> cellText() const override;
 
 protected:
@@ -57,7 +50,6 @@ private:
     Tdata_Mod& data_mod;
     const SessionState& session_state;
     LotFrameRows& lot_rows;
-    QSet<int> lots; // the lots of the form
     QString phrase; // the phrase of the last save
 
     QComboBox* begin_period_Combo; // the delivery method
