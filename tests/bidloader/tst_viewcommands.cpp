@@ -108,6 +108,17 @@ class TestViewCommands : public QObject {
         return ids;
     }
 
+    // The dataset requests of that provider.
+    QList<RecordedCall> providerCalls(const QString& provider)
+    {
+        QList<RecordedCall> found;
+        for (const RecordedCall& call : callsOf(QStringLiteral("AS_GetRecords"))) {
+            if (call.params.value(QStringLiteral("ProviderName")).toString() == provider)
+                found.append(call);
+        }
+        return found;
+    }
+
     void focusGood(int idGood)
     {
         const QModelIndex row = bidsModel()->indexOfGood(idGood);
@@ -698,12 +709,7 @@ private slots:
         QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), int(Tmain_Form::PageEdit));
         QCOMPARE(form().goodsGroupOnShow(), 25);
         QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Мясо и мясопродукты"));
-        const QList<RecordedCall> asked = callsOf(QStringLiteral("AS_GetRecords"));
-        QList<RecordedCall> loads;
-        for (const RecordedCall& call : asked) {
-            if (call.params.value(QStringLiteral("ProviderName")).toString() == u"odpGetDBEditLot")
-                loads.append(call);
-        }
+        const QList<RecordedCall> loads = providerCalls(QStringLiteral("odpGetDBEditLot"));
         QCOMPARE(loads.size(), 1);
         QCOMPARE(sentParam(loads.first(), QStringLiteral("VSIDGOOD")).toString(), QStringLiteral("910137"));
         QCOMPARE(sentParam(loads.first(), QStringLiteral("VSISMYLOT")).toString(), QStringLiteral("1"));
@@ -713,6 +719,31 @@ private slots:
         QCOMPARE(entry->model()->lotCount(), 1);
         QCOMPARE(entry->cell(entry->model()->index(0, 0), u"NAME_GOOD").text(),
             QStringLiteral("Ячмень пивоваренный"));
+    }
+
+    // From the archive the lot is asked for with its archive source and as nobody's own.
+    void editCommandLoadsAnArchivedLot()
+    {
+        m_program->connect();
+        chooseSession(form(), 1235);
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        auto* archive = named<TUniView>(form(), "UniArchView");
+        chooseRowInList(named<DropDownCombo>(*archive, "name_session_LookCombo"), 0);
+        named<QComboBox>(*archive, "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
+        named<QComboBox>(*archive, "cbxView")->setCurrentText(QStringLiteral("Мои заявки"));
+        named<QAction>(form(), "tool_seek_TB")->trigger();
+        auto* tree = named<QTreeView>(*archive, "cxDBTreeList1");
+        tree->setCurrentIndex(static_cast<ViewBidsModel*>(tree->model())->indexOfGood(910164));
+        exchange().calls().clear();
+        named<QAction>(form(), "editMenuItem")->trigger();
+        QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), int(Tmain_Form::PageEdit));
+        QCOMPARE(form().goodsGroupOnShow(), 25);
+        const QList<RecordedCall> loads = providerCalls(QStringLiteral("odpGetDBEditLot"));
+        QCOMPARE(loads.size(), 1);
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSIDGOOD")).toString(), QStringLiteral("910164"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSISMYLOT")).toString(), QStringLiteral("0"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSFROMOFF")).toString(), QStringLiteral("OFF"));
+        QCOMPARE(form().getUniFormObj()->model()->lotCount(), 1);
     }
 };
 

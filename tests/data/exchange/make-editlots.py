@@ -4,7 +4,7 @@
 Every row of a stored lot has (150 - 6) / 2 = 72 answer rows for the full template of
 templates.json; field n carries the value of column n - 1 and the code of column n. Well-formed lots:
 900101 (a lot of session 1234 with two positions) and 910137 (an address-deal lot of session 1235
-with one position, its base good chosen). Malformed ones: 900901 no rows, 900902 a field number
+with one position, its base good chosen), and 910164 of the archived session 1180. Malformed ones: 900901 no rows, 900902 a field number
 beyond the template, 900903 a row one field short. Run it after changing the template:
 python3 make-editlots.py
 """
@@ -102,6 +102,11 @@ ADDRESS_DEAL.update({
 })
 
 
+ARCHIVED = dict(WHEAT)
+ARCHIVED.update({"NAME_GOOD": "Ячмень пивоваренный", "LOT_VALUE": "373.8", "LOT_VAL_OFF": "373.8",
+                 "START_PRICE": "469.88", "id_good": "910164"})
+
+
 def main():
     broken_length = answer(WHEAT, 2)[:-1]
     beyond = answer(WHEAT, 1)
@@ -109,6 +114,8 @@ def main():
     replies = [
         {"when": {"VSIDGOOD": "900101"}, "return": answer(WHEAT, 3), "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "910137"}, "return": answer(ADDRESS_DEAL, 2), "out": {"vsRetStr": ""}},
+        {"when": {"VSIDGOOD": "910164", "VSFROMOFF": "OFF"}, "return": answer(ARCHIVED, 1),
+         "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "900902"}, "return": beyond, "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "900903"}, "return": broken_length, "out": {"vsRetStr": ""}},
         {"return": [], "out": {"vsRetStr": "Лот не найден"}},
