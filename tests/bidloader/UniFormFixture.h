@@ -88,6 +88,14 @@ public:
         host = std::make_shared<TestHost>();
     }
 
+    // A fresh form of the full template on show, in a session that starts at `sessionStart`.
+    void setUpForm(const QString& sessionStart)
+    {
+        setUp();
+        host->session.time_begin = sessionStart;
+        make();
+    }
+
     void tearDown()
     {
         form.reset();

@@ -108,6 +108,20 @@ class TestViewCommands : public QObject {
         return ids;
     }
 
+    // The archive page of the user's own sales in the first archived session; its lot list.
+    QTreeView* showOwnArchivedSales()
+    {
+        m_program->connect();
+        chooseSession(form(), 1235);
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        auto* archive = named<TUniView>(form(), "UniArchView");
+        chooseRowInList(named<DropDownCombo>(*archive, "name_session_LookCombo"), 0);
+        named<QComboBox>(*archive, "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
+        named<QComboBox>(*archive, "cbxView")->setCurrentText(QStringLiteral("Мои заявки"));
+        named<QAction>(form(), "tool_seek_TB")->trigger();
+        return named<QTreeView>(*archive, "cxDBTreeList1");
+    }
+
     // The dataset requests of that provider.
     QList<RecordedCall> providerCalls(const QString& provider)
     {
@@ -515,15 +529,7 @@ private slots:
     // shows its unconfirmed finance source in red, whatever the current-bids page lists.
     void consigneesOfAnArchivedLot()
     {
-        m_program->connect();
-        chooseSession(form(), 1235);
-        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
-        auto* archive = named<TUniView>(form(), "UniArchView");
-        chooseRowInList(named<DropDownCombo>(*archive, "name_session_LookCombo"), 0);
-        named<QComboBox>(*archive, "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
-        named<QComboBox>(*archive, "cbxView")->setCurrentText(QStringLiteral("Мои заявки"));
-        named<QAction>(form(), "tool_seek_TB")->trigger();
-        auto* tree = named<QTreeView>(*archive, "cxDBTreeList1");
+        QTreeView* tree = showOwnArchivedSales();
         const QModelIndex lot = static_cast<ViewBidsModel*>(tree->model())->indexOfGood(910164);
         QVERIFY(lot.isValid());
         tree->setCurrentIndex(lot);
@@ -724,15 +730,7 @@ private slots:
     // From the archive the lot is asked for with its archive source and as nobody's own.
     void editCommandLoadsAnArchivedLot()
     {
-        m_program->connect();
-        chooseSession(form(), 1235);
-        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
-        auto* archive = named<TUniView>(form(), "UniArchView");
-        chooseRowInList(named<DropDownCombo>(*archive, "name_session_LookCombo"), 0);
-        named<QComboBox>(*archive, "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
-        named<QComboBox>(*archive, "cbxView")->setCurrentText(QStringLiteral("Мои заявки"));
-        named<QAction>(form(), "tool_seek_TB")->trigger();
-        auto* tree = named<QTreeView>(*archive, "cxDBTreeList1");
+        QTreeView* tree = showOwnArchivedSales();
         tree->setCurrentIndex(static_cast<ViewBidsModel*>(tree->model())->indexOfGood(910164));
         exchange().calls().clear();
         named<QAction>(form(), "editMenuItem")->trigger();
