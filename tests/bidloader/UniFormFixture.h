@@ -43,6 +43,7 @@ public:
     int formMarks = -1;
     int noLotsLeftCount = 0;
     int addressDealDeletions = 0;
+    QStringList consigneeCopies; // "<stored lot> <local lot> <unit> <from the archive>" each
 
     int goodsGroupCode() const override { return group; }
     QString goodsGroupName() const override { return groupName; }
@@ -61,6 +62,12 @@ public:
     void showEntryFormMarks(bool anyMarked) override { formMarks = anyMarked ? 1 : 0; }
     void noLotsLeft() override { ++noLotsLeftCount; }
     void addressDealRowDeleted() override { ++addressDealDeletions; }
+    void copyStoredLotConsignees(
+        int storedLotId, int localLot, const QString& unitName, bool fromArchive) override
+    {
+        consigneeCopies.append(
+            QStringLiteral("%1 %2 %3 %4").arg(storedLotId).arg(localLot).arg(unitName).arg(fromArchive));
+    }
 };
 
 class UniFormExchange {
@@ -79,6 +86,14 @@ public:
         dataMod = std::make_unique<Tdata_Mod>();
         dataMod->setLoaderAddress(fake->serviceUrl(QStringLiteral("Idorv_Loader")));
         host = std::make_shared<TestHost>();
+    }
+
+    // A fresh form of the full template on show, in a session that starts at `sessionStart`.
+    void setUpForm(const QString& sessionStart)
+    {
+        setUp();
+        host->session.time_begin = sessionStart;
+        make();
     }
 
     void tearDown()

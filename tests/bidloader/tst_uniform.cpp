@@ -382,42 +382,79 @@ private slots:
         QVERIFY(!m_x.openEditor(at(lot, "NOTE_LABEL"))); // a label has no editor
     }
 
-    // The delivery period and a base good's volume in address deals are typed into their cells until
-    // their frames are built.
-    void framesNotBuiltYetAreTypedInPlainEditors_data()
+    // In the address-deal stage the user changes only what an answer names; outside it the stage rule
+    // refuses nothing. A check box is a cell like any other.
+    void addressDealStageLimitsEditing_data()
     {
+        QTest::addColumn<int>("stage");
         QTest::addColumn<QString>("column");
-        QTest::addColumn<QString>("editor");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("kept");
-        QTest::newRow("delivery period") << "delivery_period"
-                                         << "TextEditor"
-                                         << "до 30.06"
-                                         << "до 30.06";
-        QTest::newRow("volume of a base good") << "LOT_VALUE"
-                                               << "CurrencyEditor"
-                                               << "12,5"
-                                               << "12,5";
+        QTest::addColumn<bool>("onLot");
+        QTest::addColumn<bool>("onPosition");
+        const QStringList answered = { "delivery_period", "usl_opl", "START_PRICE", "PLACE_DESTINATION",
+            "FIRM_BUYER", "CLIENT_BUYER", "FIRM_BRANCH_BUYER", "ADD_INFORMATION" };
+        for (const QString& column : answered) {
+            const bool lotLevel = column != QLatin1String("PLACE_DESTINATION")
+                && column != QLatin1String("ADD_INFORMATION") && column != QLatin1String("START_PRICE");
+            QTest::addRow("stage 32, %s", qPrintable(column)) << 32 << column << true << !lotLevel;
+        }
+        QTest::newRow("stage 32, volume") << 32 << "LOT_VALUE" << true << false;
+        for (const char* column : { "NAME_GOOD", "SORT", "DELIVERY_CONDITION", "ADD_DELIVERY_COND",
+                 "CURRENCY_RATE", "CHECK", "BASE_GOOD" })
+            QTest::addRow("stage 32, %s", column) << 32 << column << false << false;
+        QTest::newRow("other stage, volume") << 0 << "LOT_VALUE" << true << true;
+        QTest::newRow("other stage, sort") << 0 << "SORT" << true << true;
+        QTest::newRow("other stage, check") << 0 << "CHECK" << true << true;
     }
 
-    void framesNotBuiltYetAreTypedInPlainEditors()
+    void addressDealStageLimitsEditing()
+    {
+        QFETCH(int, stage);
+        QFETCH(QString, column);
+        QFETCH(bool, onLot);
+        QFETCH(bool, onPosition);
+        m_x.host->session.id_session_stage = stage;
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        const QModelIndex position = f.addPosition(lot);
+        const auto editable = [&](const QModelIndex& row) {
+            return (f.model()->flags(at(row, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) != 0;
+        };
+        QCOMPARE(editable(lot), onLot);
+        QCOMPARE(editable(position), onPosition);
+        // The editor opens only where the rules allow.
+        QCOMPARE(m_x.openEditor(at(lot, column)) != nullptr,
+            onLot && column != QLatin1String("CHECK") && column != QLatin1String("BASE_GOOD"));
+        if (m_x.rows()->indexWidget(at(lot, column)))
+            QTest::keyClick(m_x.rows()->indexWidget(at(lot, column)), Qt::Key_Escape);
+    }
+
+    // The delivery period, and a base good's volume in address deals, drop their frames down.
+    void popupKindsDropTheirFramesDown_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("delivery period") << "delivery_period"
+                                         << "uslPost";
+        QTest::newRow("payment terms") << "usl_opl"
+                                       << "uslOpl";
+        QTest::newRow("volume of a base good") << "LOT_VALUE"
+                                               << "addrVol";
+    }
+
+    void popupKindsDropTheirFramesDown()
     {
         QFETCH(QString, column);
-        QFETCH(QString, editor);
-        QFETCH(QString, typed);
-        QFETCH(QString, kept);
+        QFETCH(QString, frame);
         m_x.host->session.id_session_stage = 32;
         TUniForm& f = m_x.make();
         const QModelIndex lot = f.addLot();
         f.setCell(lot, u"BASE_GOOD", UniCell::of(true));
-        auto* edit = qobject_cast<QLineEdit*>(m_x.openEditor(at(lot, column)));
+        auto* edit = qobject_cast<FramePopupEditor*>(m_x.openEditor(at(lot, column)));
         QVERIFY(edit);
-        QVERIFY(!qobject_cast<FramePopupEditor*>(edit));
-        QCOMPARE(edit->objectName(), editor);
-        edit->setText(typed);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(edit->popup()->isVisible());
+        QCOMPARE(edit->popup()->findChild<QWidget*>(frame), f.findChild<QWidget*>(frame));
+        QTest::keyClick(edit->popup(), Qt::Key_Escape);
         QTRY_VERIFY(!m_x.rows()->indexWidget(at(lot, column)));
-        QCOMPARE(m_x.text(lot, column), kept);
     }
 
     void rowIndicatorAndCounterFollowTheLots()
@@ -526,8 +563,7 @@ private slots:
         QTest::newRow("listed condition") << 0 << "Самовывоз со склада продавца" << false << both;
         QTest::newRow("other condition")
             << 0 << "Доставка транспортом продавца" << true << QStringList { "До склада покупателя" };
-        QTest::newRow("stage 32") << 32 << "Доставка транспортом продавца" << false
-                                  << QStringList { "До склада покупателя" };
+        QTest::newRow("stage 32") << 32 << "Доставка транспортом продавца" << false << QStringList {};
     }
 
     void additionalConditionTakesTypedTextOnlyOutsideTheList()
@@ -536,10 +572,15 @@ private slots:
         QFETCH(QString, condition);
         QFETCH(bool, typedText);
         QFETCH(QStringList, offered);
-        m_x.host->session.id_session_stage = stage;
         TUniForm& f = m_x.make();
         const QModelIndex lot = lotWithGoods();
         m_x.choose(at(lot, "DELIVERY_CONDITION"), condition);
+        // A lot taken into an address deal keeps its conditions: the list does not open.
+        m_x.host->session.id_session_stage = stage;
+        if (stage == 32) {
+            QVERIFY(!m_x.openEditor(at(lot, "ADD_DELIVERY_COND")));
+            return;
+        }
         const int column = f.columnIndex(u"ADD_DELIVERY_COND");
         QCOMPARE(m_x.offered(at(lot, "ADD_DELIVERY_COND")), offered);
         QCOMPARE(f.cellRules().acceptsTypedText(column), typedText);
@@ -642,9 +683,9 @@ private slots:
         QFETCH(int, stage);
         QFETCH(QString, setPlaces);
         QFETCH(QStringList, offered);
-        m_x.host->session.id_session_stage = stage;
         TUniForm& f = m_x.make();
         const QModelIndex lot = lotWithGoods();
+        m_x.host->session.id_session_stage = stage;
         f.setCell(lot, u"SET_PLACE_DEST", UniCell::of(setPlaces));
         const QModelIndex cell = at(lot, "PLACE_DESTINATION");
         auto* combo = qobject_cast<CheckComboBox*>(m_x.openEditor(cell));

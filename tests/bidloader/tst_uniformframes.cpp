@@ -1,6 +1,6 @@
 // The bid-entry form's frames against the fake exchange's template: one per popup kind, made with
-// the form, each hosted by the popup of its cells; and the stand-in frames' store on its own. The
-// payment-terms frame has tests of its own.
+// the form, each hosted by the popup of its cells; and the stand-in frames' store on its own. Each
+// frame has tests of its own.
 #include "UniFormFixture.h"
 
 #include "bidloader/entryform/frames/StandInFrame.h"
@@ -36,6 +36,8 @@ private slots:
         QTest::addColumn<QString>("frameClass");
         QTest::newRow("delivery period") << EditorKind::DeliveryPeriod << "uslPost"
                                          << "TdeliveryPeriod";
+        QTest::newRow("payment terms") << EditorKind::PaymentTerms << "uslOpl"
+                                       << "TUslOplIntrnlNew";
         QTest::newRow("addresses and volumes") << EditorKind::Volume << "addrVol"
                                                << "TAddrVolumeUnit";
     }
@@ -49,7 +51,7 @@ private slots:
         LotFrame* frame = f.lotFrame(kind);
         QVERIFY(frame);
         QCOMPARE(frame->objectName(), name);
-        QCOMPARE(named<QLabel>(*frame, "FrameName")->text(), frameClass);
+        QCOMPARE(QString::fromLatin1(frame->metaObject()->className()), frameClass);
         QVERIFY(!frame->isVisible()); // nothing of it shows until a cell drops it down
         QCOMPARE(f.findChild<LotFrame*>(name), frame);
         QVERIFY(!f.lotFrame(EditorKind::Text));

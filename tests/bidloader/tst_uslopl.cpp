@@ -187,12 +187,7 @@ private:
 
 private slots:
     void initTestCase() { m_x.start(); }
-    void init()
-    {
-        m_x.setUp();
-        m_x.host->session.time_begin = QStringLiteral("21.12.2026 10:00");
-        m_x.make();
-    }
+    void init() { m_x.setUpForm(QStringLiteral("21.12.2026 10:00")); }
     void cleanup() { m_x.tearDown(); }
 
     void opensWithTheExchangesOptions()

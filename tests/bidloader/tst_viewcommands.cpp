@@ -3,6 +3,8 @@
 #include "ExchangeProgram.h"
 #include "MainFormExchange.h"
 
+#include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/UUniForm.h"
 #include "bidloader/lotguard/LotDeletionGuard.h"
 #include "bidloader/mainwindow/CargoInfo.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
@@ -104,6 +106,31 @@ class TestViewCommands : public QObject {
         for (int r = 0; r < bidsModel()->rowCount(); ++r)
             ids.append(bidsModel()->value(bidsModel()->index(r, 0), QStringLiteral("id_good")).toInt());
         return ids;
+    }
+
+    // The archive page of the user's own sales in the first archived session; its lot list.
+    QTreeView* showOwnArchivedSales()
+    {
+        m_program->connect();
+        chooseSession(form(), 1235);
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        auto* archive = named<TUniView>(form(), "UniArchView");
+        chooseRowInList(named<DropDownCombo>(*archive, "name_session_LookCombo"), 0);
+        named<QComboBox>(*archive, "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
+        named<QComboBox>(*archive, "cbxView")->setCurrentText(QStringLiteral("Мои заявки"));
+        named<QAction>(form(), "tool_seek_TB")->trigger();
+        return named<QTreeView>(*archive, "cxDBTreeList1");
+    }
+
+    // The dataset requests of that provider.
+    QList<RecordedCall> providerCalls(const QString& provider)
+    {
+        QList<RecordedCall> found;
+        for (const RecordedCall& call : callsOf(QStringLiteral("AS_GetRecords"))) {
+            if (call.params.value(QStringLiteral("ProviderName")).toString() == provider)
+                found.append(call);
+        }
+        return found;
     }
 
     void focusGood(int idGood)
@@ -502,15 +529,7 @@ private slots:
     // shows its unconfirmed finance source in red, whatever the current-bids page lists.
     void consigneesOfAnArchivedLot()
     {
-        m_program->connect();
-        chooseSession(form(), 1235);
-        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
-        auto* archive = named<TUniView>(form(), "UniArchView");
-        chooseRowInList(named<DropDownCombo>(*archive, "name_session_LookCombo"), 0);
-        named<QComboBox>(*archive, "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
-        named<QComboBox>(*archive, "cbxView")->setCurrentText(QStringLiteral("Мои заявки"));
-        named<QAction>(form(), "tool_seek_TB")->trigger();
-        auto* tree = named<QTreeView>(*archive, "cxDBTreeList1");
+        QTreeView* tree = showOwnArchivedSales();
         const QModelIndex lot = static_cast<ViewBidsModel*>(tree->model())->indexOfGood(910164);
         QVERIFY(lot.isValid());
         tree->setCurrentIndex(lot);
@@ -684,6 +703,45 @@ private slots:
         QVERIFY(bidsModel()->rowCount() > 0);
         for (int r = 0; r < bidsModel()->rowCount(); ++r)
             QCOMPARE(bidsModel()->value(bidsModel()->index(r, 0), "NAME_GOOD").toString(), text);
+    }
+
+    // The edit command on the current-bids view: the lot's goods group comes on show with its form,
+    // on the edit page, and the stored lot is loaded into it as a new local lot.
+    void editCommandLoadsTheFocusedLot()
+    {
+        showBids(1235, QStringLiteral("покупка"), QStringLiteral("Мои заявки"));
+        focusGood(910137);
+        named<QAction>(form(), "tool_edit_TB")->trigger();
+        QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), int(Tmain_Form::PageEdit));
+        QCOMPARE(form().goodsGroupOnShow(), 25);
+        QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Мясо и мясопродукты"));
+        const QList<RecordedCall> loads = providerCalls(QStringLiteral("odpGetDBEditLot"));
+        QCOMPARE(loads.size(), 1);
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSIDGOOD")).toString(), QStringLiteral("910137"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSISMYLOT")).toString(), QStringLiteral("1"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSFROMOFF")).toString(), QString());
+        TUniForm* entry = form().getUniFormObj();
+        QVERIFY(entry);
+        QCOMPARE(entry->model()->lotCount(), 1);
+        QCOMPARE(entry->cell(entry->model()->index(0, 0), u"NAME_GOOD").text(),
+            QStringLiteral("Ячмень пивоваренный"));
+    }
+
+    // From the archive the lot is asked for with its archive source and as nobody's own.
+    void editCommandLoadsAnArchivedLot()
+    {
+        QTreeView* tree = showOwnArchivedSales();
+        tree->setCurrentIndex(static_cast<ViewBidsModel*>(tree->model())->indexOfGood(910164));
+        exchange().calls().clear();
+        named<QAction>(form(), "editMenuItem")->trigger();
+        QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), int(Tmain_Form::PageEdit));
+        QCOMPARE(form().goodsGroupOnShow(), 25);
+        const QList<RecordedCall> loads = providerCalls(QStringLiteral("odpGetDBEditLot"));
+        QCOMPARE(loads.size(), 1);
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSIDGOOD")).toString(), QStringLiteral("910164"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSISMYLOT")).toString(), QStringLiteral("0"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSFROMOFF")).toString(), QStringLiteral("OFF"));
+        QCOMPARE(form().getUniFormObj()->model()->lotCount(), 1);
     }
 };
 

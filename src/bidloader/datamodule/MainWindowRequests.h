@@ -47,6 +47,11 @@ public:
     virtual void noLotsLeft() = 0;
     // A row was deleted in the address-deal stage: the broker's client columns are switched over.
     virtual void addressDealRowDeleted() = 0;
+    // A lot stored at the exchange was loaded as the local lot `localLot`: its consignees go with it
+    // where the view it came from shows the user's own bids.
+    virtual void copyStoredLotConsignees(
+        int storedLotId, int localLot, const QString& unitName, bool fromArchive)
+        = 0;
 };
 
 // A main window that is not there: the windows of a test, or a window on its own.
@@ -62,4 +67,5 @@ public:
     void showEntryFormMarks(bool) override { }
     void noLotsLeft() override { }
     void addressDealRowDeleted() override { }
+    void copyStoredLotConsignees(int, int, const QString&, bool) override { }
 };

@@ -195,6 +195,14 @@ void Tdata_Mod::GetUslOplFromDB(int viIdGood, int vFromOFF)
         { { u"viIdGood", viIdGood }, { u"vFromOFF", vFromOFF } });
 }
 
+void Tdata_Mod::GetDBEditLotData(
+    const QString& sIdGood, const QString& sAddGood, const QString& sIsMyLot, const QString& sFromOff)
+{
+    openWith(*cdsGetDBEditLot, providerSpec(Provider::dbEditLot),
+        { { u"VSIDGOOD", sIdGood }, { u"VSADDGOOD", sAddGood }, { u"VSISMYLOT", sIsMyLot },
+            { u"VSFROMOFF", sFromOff }, { u"vsRetStr", QString() } });
+}
+
 void Tdata_Mod::GetTermData(int viIdDelivMethod)
 {
     openWith(*term_CDS, providerSpec(Provider::term), { { u"viIdDelivMethod", viIdDelivMethod } });

@@ -59,6 +59,9 @@ public:
     void GetUslOplMoment(int viIdZajav, const QString& vsPercent, const QString& vsVolume, int viIdPrep);
     void GetUslOplDelayMoment(int viIdZajav, const QString& vsPercent, const QString& vsVolume, int viIdPrep);
     void GetUslOplFromDB(int viIdGood, int vFromOFF);
+    // The field values of a stored lot, into cdsGetDBEditLot.
+    void GetDBEditLotData(
+        const QString& sIdGood, const QString& sAddGood, const QString& sIsMyLot, const QString& sFromOff);
     void GetTermData(int viIdDelivMethod);
     void GetDelivMethodData();
     void GetNameOkrb(int iIdGood, const QString& sFromOff);

@@ -63,7 +63,24 @@ bool EntryRules::mayEdit(const QModelIndex& cell) const
         return false;
     if (!lot && described->record.DoNotCopy == 0)
         return false;
-    return true;
+    return AddrBidEditPermission(cell);
+}
+
+bool EntryRules::AddrBidEditPermission(const QModelIndex& cell) const
+{
+    if (!m_session.inAddressDealStage())
+        return true;
+    // An address deal answers a bid as it stands: the answer names its own terms, price, destination
+    // and buyer, and the lot's volume, through its volumes frame; nothing else of it changes.
+    static const QLatin1String kAnswerColumns[]
+        = { QLatin1String("DELIVERY_PERIOD"), QLatin1String("USL_OPL"), QLatin1String("START_PRICE"),
+              QLatin1String("PLACE_DESTINATION"), QLatin1String("FIRM_BUYER"), QLatin1String("CLIENT_BUYER"),
+              QLatin1String("FIRM_BRANCH_BUYER"), QLatin1String("ADD_INFORMATION") };
+    for (QLatin1String name : kAnswerColumns) {
+        if (isColumn(cell, name))
+            return true;
+    }
+    return isColumn(cell, QLatin1String("LOT_VALUE")) && m_model.isLot(cell);
 }
 
 bool EntryRules::mayCheck(const QModelIndex& cell, bool checked) const

@@ -32,13 +32,17 @@ public:
     bool editsVolumeInFrame(const QModelIndex& cell) const override;
 
     // A cell is refused to the user on the top row of a collapsed lot; in the analog column of a
-    // sale; in the base-good column of a lot with positions; in a lot-level column of a position.
+    // sale; in the base-good column of a lot with positions; in a lot-level column of a position;
+    // and by the address-deal stage's rule.
     bool mayEdit(const QModelIndex& cell) const override;
     // A check box, besides, is never checked in the address-deal stage, and a position checks no
     // box but its mark for the batch send.
     bool mayCheck(const QModelIndex& cell, bool checked) const override;
 
 private:
+    // In the address-deal stage only the columns of an answer may be changed, the volume only on the
+    // lot; outside it this rule refuses nothing.
+    bool AddrBidEditPermission(const QModelIndex& cell) const;
     void followEdit(const QModelIndex& cell);
     void followChoice(const QModelIndex& cell);
     void followListClosed(const QModelIndex& cell, const QString& text);

@@ -57,6 +57,27 @@ int LotWireForm::storedFieldsPerRow() const
     return std::max(0, (columnCount() - 6) / 2);
 }
 
+QString LotWireForm::storedLotDefect(const QList<StoredLotField>& fields) const
+{
+    const int perRow = storedFieldsPerRow();
+    if (fields.isEmpty())
+        return QStringLiteral("the answer has no rows");
+    if (perRow == 0 || fields.size() % perRow != 0)
+        return QStringLiteral("%1 fields are no whole number of rows of %2").arg(fields.size()).arg(perRow);
+    for (const StoredLotField& field : fields) {
+        if (field.fieldNumber < 1 || field.fieldNumber > columnCount())
+            return QStringLiteral("field number %1 is outside the %2 columns")
+                .arg(field.fieldNumber)
+                .arg(columnCount());
+    }
+    try {
+        rowsOf(fields);
+    } catch (const platform::Error& error) {
+        return platform::messageOf(error);
+    }
+    return {};
+}
+
 UniCell LotWireForm::storedValue(const UniColumnSpec& column, const StoredLotField& field) const
 {
     if (!column.isCurrency() || !field.data.isValid())

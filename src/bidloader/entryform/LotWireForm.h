@@ -40,6 +40,10 @@ public:
 
     // Answer rows per row of a stored lot: half of (C - 6), the remainder dropped.
     int storedFieldsPerRow() const;
+    // What is wrong with a stored lot's answer, in words for the log; empty when the form can hold
+    // it whole: some rows, every row of the same length, every field's value within the columns (the
+    // last column's field has no column for its code), every currency value a number.
+    QString storedLotDefect(const QList<StoredLotField>& fields) const;
     // The rows of a stored lot, each C cells: the value of field n into column n - 1 (a number in a
     // currency column, read with "." as the decimal point), its code into column n. A short answer
     // gives only its whole rows; a field number outside the columns is left out. A currency value

@@ -125,7 +125,7 @@ void TUniForm::applyColumns()
     const EntryCellRules& rules = *entry_rules;
     auto* combos = new UniComboDelegate(rules, *this, cxTreeList1);
     auto* texts = new UniTextDelegate(rules, cxTreeList1);
-    auto* currencies = new UniCurrencyDelegate(rules, cxTreeList1);
+    auto* currencies = new UniCurrencyDelegate(rules, *this, cxTreeList1);
     auto* dates = new UniDateDelegate(rules, cxTreeList1);
     auto* popups = new UniPopupDelegate(*this, cxTreeList1);
     const bool sessionType4 = session_state.isSessionType4();
@@ -151,8 +151,7 @@ void TUniForm::applyColumns()
         case EditorKind::Currency4:
         case EditorKind::Volume: delegate = currencies; break;
         case EditorKind::Date: delegate = dates; break;
-        // Until the delivery-period frame is built, its cell is typed as plain text.
-        case EditorKind::DeliveryPeriod: delegate = texts; break;
+        case EditorKind::DeliveryPeriod:
         case EditorKind::PaymentTerms: delegate = popups; break;
         case EditorKind::Default: break;
         }

@@ -4,6 +4,7 @@
 #include "bidloader/entryform/UniCell.h"
 #include "bidloader/entryform/UniColumn.h"
 #include "bidloader/entryform/frames/LotFrameLookup.h"
+#include "bidloader/entryform/frames/LotFrameRows.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -37,7 +38,7 @@ extern int iNodeCounter;
 //
 // The form reads the program's state and asks the main window through the window set's context,
 // and asks the exchange through the data module it is given.
-class TUniForm : public QWidget, public LotFrameLookup, private DictionarySource {
+class TUniForm : public QWidget, public LotFrameLookup, private LotFrameRows, private DictionarySource {
     Q_OBJECT
 public:
     // The finance source's name (a dictionary column) and its ID, the column after it.
@@ -100,6 +101,12 @@ public:
     void AddRow();
     // Deletes the focused row: a lot with its positions and its payment terms, or a position.
     void DelNode();
+    // Takes the lot stored at the exchange as a new local lot: its rows, its records in the frames
+    // (the payment terms) and its consignees. sFromOff is empty for a lot of a current session. The
+    // whole answer is checked first: a lot the form cannot hold, or a second lot in the
+    // address-deal stage, is refused with a message and the form stays as it was. False then.
+    bool GetDBEditLot(
+        const QString& sIdGood, const QString& sAddGood, const QString& sIsMyLot, const QString& sFromOff);
 
     // --- rows and columns ---
     LotRowsModel* model() const { return lot_rows; }
@@ -164,6 +171,10 @@ private:
     void buildPopupMenu();
     void followRows();
     void createFrames();
+    // LotFrameRows: what the frames read and write of the rows beside their cell.
+    QVariant rowValue(const QModelIndex& row, QStringView column) const override;
+    void writeRowValue(const QModelIndex& row, QStringView column, const QVariant& value) override;
+    void recomputePrices(const QModelIndex& row) override;
     QList<LotFrame*> lotFrames() const;
     // Gives a new lot its record in every frame (its payment terms, for one); a lot taken out of the
     // table takes its records with it.

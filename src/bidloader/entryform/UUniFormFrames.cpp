@@ -4,24 +4,36 @@
 
 #include "bidloader/entryform/EntryRules.h"
 #include "bidloader/entryform/LotRowsModel.h"
-#include "bidloader/entryform/frames/StandInFrame.h"
+#include "bidloader/entryform/frames/AddrVolume.h"
 #include "bidloader/entryform/frames/UslOplUnitNew.h"
+#include "bidloader/entryform/frames/delivery_period.h"
 
 void TUniForm::createFrames()
 {
-    const auto make = [this](const char* name, const QString& frameClass, StandInFrame::CellWrite cellWrite) {
-        auto* frame = new StandInFrame(frameClass, cellWrite, this);
+    const auto keep = [this](LotFrame* frame, const char* name) {
         frame->setObjectName(QString::fromLatin1(name));
         frame->hide();
         return frame;
     };
-    uslPost = make("uslPost", QStringLiteral("TdeliveryPeriod"), StandInFrame::CellWrite::Text);
+    uslPost = keep(new TdeliveryPeriod(data_mod, session_state, *this, this), "uslPost");
     // The moment lists of the payment terms are asked for as bid type 6, whatever the goods group.
-    uslOpl = new TUslOplIntrnlNew(data_mod, session_state, 6, this);
-    uslOpl->setObjectName(QStringLiteral("uslOpl"));
-    uslOpl->hide();
-    // The addresses-and-volumes frame writes the lot's volumes into the rows itself.
-    addrVol = make("addrVol", QStringLiteral("TAddrVolumeUnit"), StandInFrame::CellWrite::None);
+    uslOpl = keep(new TUslOplIntrnlNew(data_mod, session_state, 6, this), "uslOpl");
+    addrVol = keep(new TAddrVolumeUnit(*this, this), "addrVol");
+}
+
+QVariant TUniForm::rowValue(const QModelIndex& row, QStringView column) const
+{
+    return cell(row, column).value();
+}
+
+void TUniForm::writeRowValue(const QModelIndex& row, QStringView column, const QVariant& value)
+{
+    setCell(row, column, UniCell::of(value));
+}
+
+void TUniForm::recomputePrices(const QModelIndex& row)
+{
+    setPrices(row);
 }
 
 LotFrame* TUniForm::lotFrame(EditorKind kind) const

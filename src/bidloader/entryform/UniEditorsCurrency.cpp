@@ -2,6 +2,7 @@
 
 #include "bidloader/entryform/EntryCellRules.h"
 #include "bidloader/entryform/UniCell.h"
+#include "bidloader/entryform/UniEditorsPopup.h"
 #include "platform/FormatSettings.h"
 
 #include <QLineEdit>
@@ -21,12 +22,21 @@ QRegularExpression currencyPattern(int decimals)
 
 } // namespace
 
+UniCurrencyDelegate::UniCurrencyDelegate(
+    const EntryCellRules& rules, const LotFrameLookup& frames, QObject* parent)
+    : UniDelegateBase(rules, parent)
+    , m_frames(frames)
+{
+}
+
 QWidget* UniCurrencyDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const UniColumnSpec* described = m_rules.columnSpec(index.column());
     if (!described)
         return nullptr;
+    if (m_rules.editsVolumeInFrame(index))
+        return UniPopupDelegate::openFrameEditor(*this, m_frames, index, parent);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("CurrencyEditor"));
     edit->setAlignment(Qt::AlignCenter);
@@ -57,6 +67,7 @@ void UniCurrencyDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
 void UniCurrencyDelegate::setModelData(
     QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    // A frame's editor is read-only: the frame wrote the rows.
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || edit->isReadOnly())
         return;

@@ -94,6 +94,8 @@ void Tmain_Form::connectCommands()
     connectCommand(commands.seekMenuItem, &Tmain_Form::tool_seek_TBClick);
     connectCommand(commands.tool_add_TB, &Tmain_Form::tool_add_TBClick);
     connectCommand(commands.addMenuItem, &Tmain_Form::tool_add_TBClick);
+    connectCommand(commands.tool_edit_TB, &Tmain_Form::tool_edit_TBClick);
+    connectCommand(commands.editMenuItem, &Tmain_Form::tool_edit_TBClick);
     connectCommand(commands.tool_del_TB, &Tmain_Form::tool_del_TBClick);
     connectCommand(commands.deleteMenuItem, &Tmain_Form::tool_del_TBClick);
     connectCommand(commands.seek_in_session_TB, &Tmain_Form::seek_in_session_TBClick);

@@ -99,6 +99,8 @@ public:
     void showEntryFormMarks(bool anyMarked) override;
     void noLotsLeft() override;
     void addressDealRowDeleted() override;
+    void copyStoredLotConsignees(
+        int storedLotId, int localLot, const QString& unitName, bool fromArchive) override;
     void ShowGoodsGroupForm(int code);
     void CreateGoodsGroupForm(int code);
     // Columns of the bid-entry form on show that follow the session and the goods group.
@@ -170,6 +172,11 @@ private:
     void tool_add_TBClick();
     // Deletes the focused row of the bid-entry form on show.
     void deleteFocusedFormRow();
+    // Takes the focused lot of the current-bids or the archive view into the bid-entry form of its
+    // goods group, on the edit page, as a new local lot.
+    void tool_edit_TBClick();
+    // Shows the goods group of that code in both goods-group lists and its bid-entry form.
+    void showGoodsGroupOfCode(const QString& code);
     void repaintUniView();
     void setViewCommandState();
     // Deleting: the focused lot of the current-bids view from the trading system, or the focused row

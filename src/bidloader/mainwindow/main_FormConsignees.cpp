@@ -31,3 +31,17 @@ void Tmain_Form::editConsigneesOfFocusedLot()
                                   .arg(lotId.text()));
     firmsCargo->ShowForLot(localId, unit.text(), time_session_Label->text());
 }
+
+// The consignees of a stored lot are the user's own to copy only from a view of the user's own
+// bids: the current ones, or the archive's.
+void Tmain_Form::copyStoredLotConsignees(
+    int storedLotId, int localLot, const QString& unitName, bool fromArchive)
+{
+    if (!firmsCargo)
+        return;
+    const int archive = fromArchive ? 1 : 0;
+    if (iMyBidIsSelected == 1)
+        firmsCargo->CopyEditCargo(storedLotId, localLot, unitName, archive, time_session_Label->text());
+    if (iMyBidIsSelectedArch == 1 && fromArchive)
+        firmsCargo->CopyEditCargo(storedLotId, localLot, unitName, archive, time_session_Label->text());
+}

@@ -62,6 +62,8 @@ public:
     void SetFocusAfterDel(int iIdGood);
     // "id_good" of the focused row; -1 without one.
     int focusedGood() const;
+    // The goods-group code ("id_stat_group") of the focused row; empty without one.
+    QString focusedGoodsGroup() const { return focusedValue(QStringLiteral("id_stat_group")).toString(); }
     // Asks the exchange to delete the focused lot (the lot of a focused sub-lot) of the signed-in
     // trader id_trader, and tells the user what it answered. A lot of another trader is refused here
     // and nothing is sent. True when the exchange deleted the lot; false when nothing was focused or

@@ -89,7 +89,18 @@ def full_template():
             col("MAX_PRICE_OWN", kind=8, visible=0, width=None, not_copy=2),
             col("NAME_STAT_GROUP", "Товарная группа", kind=2, readonly=1, width=120, not_copy=3)]
 
+    # The delivery period's terms, method, codes and dates, and a lot's volumes as offered with its
+    # basis goods: hidden columns the frames write, put in the last places, which only fillers held,
+    # so that every other field keeps its id.
+    tail = [col("stat_term", visible=0, width=None), code("stat_code_49"),
+            col("delivery_method", visible=0, width=None), code("stat_code_50"),
+            col("DELIVERY_DATE_BEGIN", kind=9, visible=0, width=None),
+            col("DELIVERY_DATE_END", kind=9, visible=0, width=None),
+            col("LOT_VAL_OFF", kind=8, visible=0, width=None),
+            col("IS_BASIS_GOOD", visible=0, width=None), col("BASE_LEVEL", visible=0, width=None)]
     columns = [None] * SIZE
+    for offset, c in enumerate(tail):
+        columns[SIZE - len(tail) + offset] = c
     for start, group in fixed.items():
         for offset, c in enumerate(group):
             columns[start + offset] = c

@@ -2,6 +2,8 @@
 
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/frames/FrameControls.h"
+#include "bidloader/entryform/frames/FrameLists.h"
 #include "bidloader/entryform/frames/OptionalDateEdit.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/gui/MessageBox.h"
@@ -20,14 +22,11 @@
 #include <QVBoxLayout>
 
 using namespace paymentterms;
+using framelists::fillList;
+using framelists::idOf;
+using framelists::selectId;
 
 namespace {
-
-template<typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLineEdit* maskEdit(const char* name, const char* pattern, QWidget* parent)
 {
@@ -58,46 +57,13 @@ QComboBox* dayKindBox(const char* name, QWidget* parent)
     return box;
 }
 
-// A list of the exchange's options; each item keeps its identifier, so what is saved is always the
-// identifier of what is shown.
+// A list of the exchange's options.
 QComboBox* lookupBox(const char* name, QWidget* parent)
 {
     auto* box = named(new QComboBox(parent), name);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(16);
     return box;
-}
-
-// Fills a list from the rows of an answer: the text shown and the identifier kept. The first option
-// is chosen; a single option is no choice, so the list is open to the user only with two or more.
-void fillList(QComboBox& box, const dataset::ClientDataSet& rows, QStringView key, QStringView shown)
-{
-    box.clear();
-    const int keyField = rows.fieldNo(key);
-    const int shownField = rows.fieldNo(shown);
-    for (int row = 0; row < rows.recordCount(); ++row)
-        box.addItem(rows.valueAt(row, shownField).toString(), rows.valueAt(row, keyField));
-    box.setCurrentIndex(box.count() > 0 ? 0 : -1);
-    // The exchange's texts are long; the open list shows them whole.
-    box.view()->setMinimumWidth(box.view()->sizeHintForColumn(0));
-}
-
-// Shows the option of that identifier; the choice stays as it is when the list does not offer it.
-void selectId(QComboBox& box, const std::optional<int>& id)
-{
-    if (!id)
-        return;
-    const int item = box.findData(*id);
-    if (item >= 0)
-        box.setCurrentIndex(item);
-}
-
-std::optional<int> idOf(const QComboBox& box)
-{
-    const QVariant id = box.currentData();
-    bool isNumber = false;
-    const int value = id.toInt(&isNumber);
-    return id.isValid() && isNumber ? std::optional<int>(value) : std::nullopt;
 }
 
 QString textOf(const std::optional<int>& number)

@@ -1,0 +1,58 @@
+// The edit command: a lot stored at the exchange, focused in a view, taken into the bid-entry form.
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/look/DropDownCombo.h"
+#include "bidloader/look/OverrideCursor.h"
+#include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/UUniArchView.h"
+#include "bidloader/views/UUniView.h"
+#include "platform/Error.h"
+
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+void Tmain_Form::tool_edit_TBClick()
+{
+    const OverrideCursor wait(Qt::WaitCursor);
+    const bool fromArchive = iActivePage == PageArchive;
+    TUniView* view = fromArchive ? static_cast<TUniView*>(UniArchView) : UniView;
+    if (iActivePage == PageEdit || !view || view->focusedGood() == -1)
+        return;
+    QString sIdGood;
+    QString sAddGood;
+    QString sFromOff;
+    if (fromArchive)
+        UniArchView->GetLotIdGoods(sIdGood, sAddGood, sFromOff);
+    else
+        UniView->GetLotIdGoods(sIdGood, sAddGood);
+    showGoodsGroupOfCode(view->focusedGoodsGroup());
+    cxPageControl1->setCurrentIndex(PageEdit);
+    TUniForm* form = getUniFormObj();
+    if (!form)
+        return;
+    if (fromArchive)
+        form->GetDBEditLot(sIdGood, sAddGood, QStringLiteral("0"), sFromOff);
+    else
+        form->GetDBEditLot(sIdGood, sAddGood, QString::number(iMyBidIsSelected), QString());
+    form->update();
+}
+
+void Tmain_Form::showGoodsGroupOfCode(const QString& code)
+{
+    bool isNumber = false;
+    const int group = code.toInt(&isNumber);
+    if (!isNumber)
+        throw platform::Error(
+            QStringLiteral("The viewed lot's goods group \"%1\" is not a number").arg(code));
+    LoadGoodsGroupPairs();
+    FillGoodsGroups();
+    const int item = cbGoodsGroupStatCode->findText(code);
+    {
+        const QSignalBlocker names(cbGoodsGroup);
+        const QSignalBlocker codes(cbGoodsGroupStatCode);
+        cbGoodsGroup->setCurrentIndex(item);
+        cbGoodsGroupStatCode->setCurrentIndex(item);
+    }
+    my_bid_Panel->setText(cbGoodsGroup->currentText());
+    ShowGoodsGroupForm(group);
+}

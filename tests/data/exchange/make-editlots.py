@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Writes editlots.json: the stored lots the fake exchange answers "odpGetDBEditLot" with.
+
+Every row of a stored lot has (150 - 6) / 2 = 72 answer rows for the full template of
+templates.json; field n carries the value of column n - 1 and the code of column n. Well-formed lots:
+900101 (a lot of session 1234 with two positions) and 910137 (an address-deal lot of session 1235
+with one position, its base good chosen), and 910164 of the archived session 1180. Malformed ones: 900901 no rows, 900902 a field number
+beyond the template, 900903 a row one field short. Run it after changing the template:
+python3 make-editlots.py
+"""
+import importlib.util
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("templates", os.path.join(HERE, "make-templates.py"))
+templates = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(templates)
+
+COLUMNS = templates.full_template()
+PER_ROW = (len(COLUMNS) - 6) // 2
+CURRENCY = {7, 8, 13}
+# Columns whose field the answer carries first; the rest of a row is made up of the other columns.
+FIRST = ["NAME_GOOD", "ID_NAPRAV", "LOT_VALUE", "NAME_ED_IZM", "VAL_NAME_ENG", "PRECISION", "START_PRICE",
+         "ACT", "usl_opl", "delivery_period", "DELIVERY_CONDITION", "PLACE_DESTINATION", "ADD_INFORMATION",
+         "DATE_DELIVERY_END", "CURRENCY_RATE", "id_saler", "id_firm_branch", "CLIENT_REG_NUMBER", "id_good",
+         "stat_term", "delivery_method", "DELIVERY_DATE_BEGIN", "DELIVERY_DATE_END", "LOT_VAL_OFF",
+         "IS_BASIS_GOOD", "BASE_LEVEL"]
+
+
+def is_code(c):
+    return c["name"].upper().startswith("STAT_CODE") or c["name"] in ("ID_FINANCE", "PRECISION_CODE")
+
+
+def carried():
+    """The field numbers of a row: those of FIRST, then other columns, in field-number order."""
+    by_name = {c["name"]: c for c in COLUMNS}
+    chosen = [by_name[n]["field_number"] for n in FIRST]
+    for c in COLUMNS:
+        if len(chosen) == PER_ROW:
+            break
+        if c["field_number"] in chosen or is_code(c) or c["editor_type"] == 5:
+            continue
+        chosen.append(c["field_number"])
+    assert len(chosen) == PER_ROW
+    return sorted(chosen)
+
+
+def value(c, row, lot):
+    name = c["name"]
+    given = lot.get(name)
+    if given is not None:
+        return given[row] if isinstance(given, list) else given
+    if c["editor_type"] in CURRENCY:
+        return "%d.%d" % (10 * (row + 1) + c["field_number"] % 7, c["field_number"] % 10)
+    if c["editor_type"] == 9:
+        return "30.12.2026"
+    return "%s %d" % (name.lower(), row + 1)
+
+
+def code(c, row, lot):
+    given = lot.get("codes", {}).get(c["name"])
+    if given is not None:
+        return given
+    if c["editor_type"] in (1, 12):
+        return "%d%d" % (c["field_number"], row)
+    return None
+
+
+def answer(lot, rows):
+    fields = carried()
+    by_number = {c["field_number"]: c for c in COLUMNS}
+    out = []
+    for row in range(rows):
+        for n in fields:
+            c = by_number[n]
+            out.append({"field_number": n, "field_data": value(c, row, lot), "code_nsi": code(c, row, lot)})
+    return out
+
+
+WHEAT = {
+    "NAME_GOOD": ["Пшеница продовольственная 3 класса", "Пшеница продовольственная 3 класса",
+                  "Пшеница продовольственная 4 класса"],
+    "ID_NAPRAV": "продажа", "NAME_ED_IZM": "т", "VAL_NAME_ENG": "BYN", "PRECISION": "2", "ACT": "20%",
+    "LOT_VALUE": ["200.5", "120.5", "80"], "START_PRICE": ["450.25", "450.25", "430"],
+    "usl_opl": "Предоплата 100% в течение 5 банковских дней с даты регистрации сделки",
+    "delivery_period": "не позднее 31.12.2027 с даты регистрации сделки",
+    "stat_term": "не позднее 31.12.2027", "delivery_method": "с даты регистрации сделки",
+    "DELIVERY_DATE_BEGIN": "", "DELIVERY_DATE_END": "", "LOT_VAL_OFF": ["200.5", "120.5", "80"],
+    "IS_BASIS_GOOD": "", "BASE_LEVEL": "", "id_good": "900101", "id_saler": "2", "id_firm_branch": "",
+    "CLIENT_REG_NUMBER": "", "ADD_INFORMATION": "Хранение на элеваторе",
+    "codes": {"NAME_GOOD": "1011", "NAME_ED_IZM": "112", "VAL_NAME_ENG": "933", "ACT": "20",
+              "stat_term": "22", "delivery_method": "4", "PLACE_DESTINATION": "1, 3"},
+}
+
+ADDRESS_DEAL = dict(WHEAT)
+ADDRESS_DEAL.update({
+    "NAME_GOOD": ["Ячмень пивоваренный", "Ячмень кормовой"], "LOT_VALUE": ["30", "12"],
+    "LOT_VAL_OFF": ["30", "12"], "IS_BASIS_GOOD": ["2", "1"], "BASE_LEVEL": ["1", "0"],
+    "id_good": "910137", "id_saler": "2", "CLIENT_REG_NUMBER": "501190001", "id_firm_branch": "7",
+    "START_PRICE": ["300", "280"],
+})
+
+
+ARCHIVED = dict(WHEAT)
+ARCHIVED.update({"NAME_GOOD": "Ячмень пивоваренный", "LOT_VALUE": "373.8", "LOT_VAL_OFF": "373.8",
+                 "START_PRICE": "469.88", "id_good": "910164"})
+
+
+def main():
+    broken_length = answer(WHEAT, 2)[:-1]
+    beyond = answer(WHEAT, 1)
+    beyond[-1] = dict(beyond[-1], field_number=len(COLUMNS) + 1)
+    replies = [
+        {"when": {"VSIDGOOD": "900101"}, "return": answer(WHEAT, 3), "out": {"vsRetStr": ""}},
+        {"when": {"VSIDGOOD": "910137"}, "return": answer(ADDRESS_DEAL, 2), "out": {"vsRetStr": ""}},
+        {"when": {"VSIDGOOD": "910164", "VSFROMOFF": "OFF"}, "return": answer(ARCHIVED, 1),
+         "out": {"vsRetStr": ""}},
+        {"when": {"VSIDGOOD": "900902"}, "return": beyond, "out": {"vsRetStr": ""}},
+        {"when": {"VSIDGOOD": "900903"}, "return": broken_length, "out": {"vsRetStr": ""}},
+        {"return": [], "out": {"vsRetStr": "Лот не найден"}},
+    ]
+    doc = {"services": {"IAppServerSOAP": {"odpGetDBEditLot": replies}}}
+    with open(os.path.join(HERE, "editlots.json"), "w", encoding="utf-8") as out:
+        json.dump(doc, out, ensure_ascii=False, indent=1)
+        out.write("\n")
+
+
+if __name__ == "__main__":
+    main()
