@@ -84,14 +84,14 @@ ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFact
     // Shown over the main window, centred on it.
     m_firmsCargo = std::make_unique<TfirmsCargo>(*m_consignees, *m_dataMod, m_session, m_mainForm.get());
     m_mainForm->attachCommandWindows(*m_multySessionsForm, *m_seekOverSessForm);
-    m_mainForm->attachConsigneeWindow(*m_firmsCargo);
+    m_mainForm->attachConsigneeWindow(*m_firmsCargo, *m_consignees);
 }
 
 QString ProgramWindows::sendBatchToSession(int idSession)
 {
-    // The bid-entry form's batch send is not offered yet: no lot goes, nothing is reported.
-    Q_UNUSED(idSession);
-    return {};
+    TMultySessionsForm& batchSend = *m_multySessionsForm;
+    return m_mainForm->SendBidsPacketMain(
+        idSession, [&batchSend](const QString& line) { batchSend.AppendLog(line); });
 }
 
 ProgramWindows::~ProgramWindows()
