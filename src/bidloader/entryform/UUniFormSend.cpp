@@ -133,12 +133,13 @@ QString TUniForm::SendBidsPacket(int viIdSession, const std::function<void(const
     const OverrideCursor hourglass(Qt::WaitCursor);
     int sent = 0;
     int accepted = 0;
+    // Each lot is sent as it stands, without taking the focus: nothing is painted while the batch
+    // runs, and moving the focus would only run the focused-row rules once per lot.
     for (int lotNumber = 0; lotNumber < lot_rows->lotCount(); ++lotNumber) {
         const QModelIndex lot = lot_rows->index(lotNumber, 0);
         const UniCell mark = cell(lot, check);
         if (!mark.hasValue() || !mark.value().toBool())
             continue;
-        focusRow(lot);
         const SendOutcome outcome = SendLotToSession(lot, viIdSession);
         ++sent;
         QString result = outcome.kind == SendOutcome::Failed ? notSentText() : outcome.ErrorMes;
