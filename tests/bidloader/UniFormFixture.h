@@ -72,7 +72,12 @@ public:
 
 class UniFormExchange {
 public:
-    fakeexchange::ExchangeFixture fake { QStringLiteral("datamodule-test.json") };
+    explicit UniFormExchange(QString scenarioFile = QStringLiteral("datamodule-test.json"))
+        : fake(std::move(scenarioFile))
+    {
+    }
+
+    fakeexchange::ExchangeFixture fake;
     std::unique_ptr<Tdata_Mod> dataMod;
     std::shared_ptr<TestHost> host;
     std::unique_ptr<TUniForm> form;
@@ -104,10 +109,10 @@ public:
 
     WindowContext context() const { return WindowContext { host->session, *host, *dataMod }; }
 
-    // The form of that bid type, on show.
-    TUniForm& make(int bidType = 1, int market = 0)
+    // The form of that bid type, on show, sending its lots' consignees from `consignees`.
+    TUniForm& make(int bidType = 1, int market = 0, const ConsigneeStore* consignees = nullptr)
     {
-        form = std::make_unique<TUniForm>(bidType, market, 1, context());
+        form = std::make_unique<TUniForm>(bidType, market, 1, context(), consignees);
         form->resize(1200, 600);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))

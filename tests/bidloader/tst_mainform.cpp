@@ -2,6 +2,7 @@
 // "about", exit and the window-size handling.
 #include "MainFormDouble.h"
 #include "MainFormExchange.h"
+#include "support/MessageBoxScript.h"
 #include "support/NamedChild.h"
 
 #include "bidloader/entryform/UUniForm.h"
@@ -380,6 +381,25 @@ private slots:
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().refreshes, 2);
         QCOMPARE(form().currentBidsView->firstPages, 2);
+    }
+
+    // The send command runs the form's send and notes the session, so the current-bids page lists
+    // the bid when next shown; the send asks first and says when no lot is focused.
+    void sendCommandListsTheBidNextTime()
+    {
+        connectAndChooseSession(Session::Type1, -1, 1);
+        showGoodsGroup(7, 0);
+        clickPage(Tmain_Form::PageEdit);
+        auto* send = form().findChild<QAction*>(QStringLiteral("tool_send_TB"));
+        QVERIFY(send->isEnabled());
+        {
+            testsupport::MessageBoxScript boxes;
+            boxes.answer(platform::MsgResult::Yes).answer(platform::MsgResult::Ok);
+            send->trigger();
+            QCOMPARE(boxes.texts().last(), QStringLiteral("Не выбран лот для передачи в торговую систему!"));
+        }
+        clickPage(Tmain_Form::PageCurrentBids);
+        QCOMPARE(form().refreshes, 1);
     }
 
     void archivePage_data()

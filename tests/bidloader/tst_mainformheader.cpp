@@ -7,7 +7,7 @@
 
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "bidloader/mainwindow/GridColumn.h"
-#include "dataset/DataPacket.h"
+#include "fakes/exchange/SentDataSetParams.h"
 
 #include <QAction>
 #include <QFrame>
@@ -29,13 +29,7 @@ constexpr int kWideWithBranch = 945 + 264;
 
 QVariant paramValue(const RecordedCall& call, const QString& name)
 {
-    const auto params
-        = dataset::readDataPacket(call.params.value(QStringLiteral("Params")).toString().toUtf8()).params;
-    for (const dataset::Param& param : params) {
-        if (param.name.compare(name, Qt::CaseInsensitive) == 0)
-            return param.value;
-    }
-    return {};
+    return fakeexchange::sentDataSetParam(call, name);
 }
 
 } // namespace

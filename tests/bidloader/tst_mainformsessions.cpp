@@ -13,9 +13,9 @@
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
-#include "dataset/DataPacket.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
+#include "fakes/exchange/SentDataSetParams.h"
 #include "platform/Settings.h"
 
 #include <QAbstractButton>
@@ -208,12 +208,7 @@ private slots:
         chooseSession(1235);
         const QList<RecordedCall> deposit = callsOf(QStringLiteral("show_deposit_info_btn_OP"));
         QCOMPARE(deposit.size(), 1);
-        const auto params = dataset::readDataPacket(
-            deposit.first().params.value(QStringLiteral("Params")).toString().toUtf8())
-                                .params;
-        QMap<QString, QVariant> values;
-        for (const dataset::Param& param : params)
-            values.insert(param.name, param.value);
+        const QVariantMap values = fakeexchange::sentDataSetParams(deposit.first());
         QCOMPARE(values.value(QStringLiteral("viIdSession")).toInt(), 1235);
         QCOMPARE(values.value(QStringLiteral("viIdTrader")).toInt(), 77);
         QCOMPARE(values.value(QStringLiteral("viIdFirm")).toInt(), 3);

@@ -4,6 +4,8 @@
 
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/UUniForm.h"
+#include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/ProgramStart.h"
 #include "support/MessageBoxScript.h"
 #include "support/NamedChild.h"
 #include "support/TestMain.h"
@@ -11,8 +13,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -173,6 +178,40 @@ private slots:
         click("tool_del_TB");
         QVERIFY(!packet->isEnabled());
         QVERIFY(send->isEnabled());
+    }
+
+    // A marked lot goes to the sessions ticked in the batch-send window, whose log shows each lot's
+    // line, and the exchange then holds it in each of them.
+    void batchSendFromTheBatchWindow()
+    {
+        TUniForm* form = showOilseedsForm();
+        QVERIFY(form);
+        click("tool_add_TB");
+        const QModelIndex lot = form->model()->index(0, 0);
+        form->setCell(lot, u"NAME_GOOD", UniCell::of(QStringLiteral("Рапс опытный")));
+        form->setCell(lot, u"ID_NAPRAV", UniCell::of(QStringLiteral("продажа")));
+        QVERIFY(form->model()->setData(
+            lot.siblingAtColumn(form->columnIndex(u"CHECK")), int(Qt::Checked), Qt::CheckStateRole));
+        named<QAction>(window(), "packet_TB")->trigger();
+        TMultySessionsForm& batch = m_exchange.program->windows().multySessionsForm();
+        QTRY_VERIFY(batch.isVisible());
+        auto* sessions = named<QStandardItemModel>(batch, "multySess_CDS");
+        QTRY_VERIFY(sessions->rowCount() == 3);
+        for (int row = 0; row < sessions->rowCount(); ++row) {
+            const int session = sessions->item(row, 3)->data(Qt::UserRole).toInt();
+            if (session == 1240 || session == 1246)
+                sessions->item(row, 0)->setCheckState(Qt::Checked);
+        }
+        QTest::mouseClick(named<QPushButton>(batch, "exec_Btn"), Qt::LeftButton);
+        const QStringList log
+            = named<QTextEdit>(batch, "cxRichEdit1")->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(log.size(), 6);
+        QVERIFY2(log.at(1).startsWith(QStringLiteral("Сессия: 1240; Номер лота: 1; Результат: Принят Лот")),
+            qPrintable(log.at(1)));
+        QVERIFY2(log.at(4).startsWith(QStringLiteral("Сессия: 1246; Номер лота: 1; Результат: Принят Лот")),
+            qPrintable(log.at(4)));
+        QCOMPARE(log.at(5), QStringLiteral("Принято заявок: 1.  Отклонено заявок: 0."));
+        batch.hide();
     }
 };
 

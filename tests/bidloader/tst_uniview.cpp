@@ -13,6 +13,7 @@
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
+#include "fakes/exchange/SentDataSetParams.h"
 #include "platform/FormatSettings.h"
 #include "platform/Settings.h"
 #include "support/MessageBoxScript.h"
@@ -93,12 +94,7 @@ class TestUniView : public QObject {
         const QList<fakeexchange::RecordedCall> calls = callsOf(provider);
         if (calls.isEmpty())
             return {};
-        QVariantMap inputs;
-        const auto packet = dataset::readDataPacket(
-            calls.constLast().params.value(QStringLiteral("Params")).toString().toUtf8());
-        for (const dataset::Param& param : packet.params)
-            inputs.insert(param.name, param.value);
-        return inputs;
+        return fakeexchange::sentDataSetParams(calls.constLast());
     }
 
     QString lastCountParams() const

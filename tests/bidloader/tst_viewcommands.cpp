@@ -13,9 +13,9 @@
 #include "bidloader/views/ViewBidsModel.h"
 #include "bidloader/views/deposit.h"
 #include "components/common/WorkerThread.h"
-#include "dataset/DataPacket.h"
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/LotDeletionAnswers.h"
+#include "fakes/exchange/SentDataSetParams.h"
 #include "support/MessageBoxScript.h"
 #include "support/ModalDialogDriver.h"
 #include "support/NamedChild.h"
@@ -54,13 +54,7 @@ QString nbsp(QString text)
 // A parameter's value as a dataset request sent it.
 QVariant sentParam(const RecordedCall& call, const QString& name)
 {
-    const dataset::DataPacket packet
-        = dataset::readDataPacket(call.params.value(QStringLiteral("Params")).toString().toUtf8());
-    for (const dataset::Param& param : packet.params) {
-        if (param.name.compare(name, Qt::CaseInsensitive) == 0)
-            return param.value;
-    }
-    return {};
+    return fakeexchange::sentDataSetParam(call, name);
 }
 
 } // namespace

@@ -32,14 +32,15 @@ TUniForm::TUniForm(const WindowContext& context, QWidget* parent)
     buildView();
 }
 
-TUniForm::TUniForm(
-    int bidType, int typeMarket, int editingRows, const WindowContext& context, QWidget* parent)
+TUniForm::TUniForm(int bidType, int typeMarket, int editingRows, const WindowContext& context,
+    const ConsigneeStore* consignees, QWidget* parent)
     : QWidget(parent)
     , bid_type(bidType)
     , type_market(typeMarket)
     , id_session(context.session.id_session)
     , editing(editingRows)
     , session_state(context.session)
+    , consignee_store(consignees)
     , main_window(context.mainWindow)
     , data_mod(context.data)
 {

@@ -12,8 +12,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class ConsigneeStore;
 class EntryCellRules;
 class EntryRules;
 class LotFrame;
@@ -49,9 +51,10 @@ public:
     explicit TUniForm(const WindowContext& context, QWidget* parent = nullptr);
     // Builds the form of that bid type and market type from the exchange's template. A template the
     // form cannot use throws UniTemplateError (with a message for the user) and no form is made;
-    // failures of the exchange propagate as they come. `editing` is kept, not consulted.
-    TUniForm(
-        int bidType, int typeMarket, int editing, const WindowContext& context, QWidget* parent = nullptr);
+    // failures of the exchange propagate as they come. `editing` is kept, not consulted. The lots
+    // sent take their consignees from `consignees`; without a store they carry none.
+    TUniForm(int bidType, int typeMarket, int editing, const WindowContext& context,
+        const ConsigneeStore* consignees = nullptr, QWidget* parent = nullptr);
     ~TUniForm() override;
 
     // What the form was made for and what it read of the exchange when made.
@@ -150,6 +153,27 @@ public:
     // The row as (field id, value) pairs in column order, the service columns written first.
     QStringList AppendRowData(const QModelIndex& row);
 
+    // --- sending ---
+    // What became of one lot sent to the exchange.
+    struct SendOutcome {
+        enum Kind { Accepted, Refused, Failed };
+        Kind kind = Failed;
+        QString ErrorMes; // the exchange's reason when it refused the lot
+        QString StrGZ; // what the exchange says of an accepted lot
+        // The text the user reads of it.
+        QString message() const;
+    };
+    // The send command: after the user's confirmation, the lot of the focused row goes to the
+    // session now chosen and the outcome is shown.
+    void SendBid();
+    // Sends every marked lot to session viIdSession, one log line per lot, and returns the totals
+    // line; the log first gets the time. Returns an empty text at once without a mark column or
+    // without a row.
+    QString SendBidsPacket(int viIdSession, const std::function<void(const QString&)>& AddPacketLog);
+    // Sends the lot to that session through WriteLot. An accepted lot keeps the service columns it
+    // was sent with; a refused or failed one is left exactly as it was. Never throws.
+    SendOutcome SendLotToSession(const QModelIndex& lot, int session);
+
     // --- prices ---
     void setPrices(const QModelIndex& row = {});
     void SetAddrQuotaPrice();
@@ -219,6 +243,8 @@ private:
     bool checkCanDelivHandEdit() const;
     void ReloadDependentLists(int firstVisible, int lastVisible);
     void SetServiceColumns(const QModelIndex& row);
+    // The row's cells as they go to the exchange: its own cells with the service columns written.
+    QList<UniCell> rowWithServiceColumns(const QModelIndex& row) const;
     bool acceptsTypedText(int column) const;
     QStringList requestDictionary(int column, const QModelIndex& row);
     void lookUpPrecision(const QModelIndex& row, int precisionColumn);
@@ -252,6 +278,7 @@ private:
     QString sDelivery;
 
     const SessionState& session_state;
+    const ConsigneeStore* consignee_store = nullptr;
     MainWindowRequests& main_window;
     Tdata_Mod& data_mod;
     LotRowsModel* lot_rows = nullptr;

@@ -27,25 +27,48 @@ bool countryOffered(const QString& direction, const QString& code)
 
 } // namespace
 
+QList<UniCell> TUniForm::rowWithServiceColumns(const QModelIndex& row) const
+{
+    QList<UniCell> cells;
+    for (int c = 0; c < columnCount(); ++c)
+        cells.append(cell(row, c));
+    if (!row.isValid() || columnIndex(u"name_good") < 0)
+        return cells;
+    const auto put = [&](QStringView name, const UniCell& value) {
+        const int column = columnIndex(name);
+        if (column >= 0)
+            cells[column] = value;
+    };
+    const auto at = [&](QStringView name) {
+        const int column = columnIndex(name);
+        return column >= 0 ? cells.at(column) : UniCell();
+    };
+    const ServiceColumnValues values = main_window.serviceColumnValues();
+    put(u"id_trader", UniCell::of(values.idTrader));
+    put(u"name_trader", UniCell::of(values.nameTrader));
+    put(u"id_stat_group", UniCell::of(bid_type));
+    put(u"id_type_market", UniCell::of(type_market));
+    put(u"name_saler", UniCell::of(values.nameSaler));
+    put(u"id_saler", UniCell::of(values.idSaler));
+    put(u"name_client", UniCell::of(values.nameClient));
+    put(u"name_fclient", UniCell::of(values.nameFClient));
+    // A lot numbered in another session is a new lot in this one.
+    if (at(u"num_lot").hasValue() && at(u"id_session").text() != QString::number(values.idSession))
+        put(u"num_lot", UniCell::null());
+    put(u"id_session", UniCell::of(values.idSession));
+    put(u"id_firm_branch", UniCell::of(values.idFirmBranch));
+    return cells;
+}
+
 void TUniForm::SetServiceColumns(const QModelIndex& row)
 {
     if (!row.isValid() || columnIndex(u"name_good") < 0)
         return;
-    const ServiceColumnValues values = main_window.serviceColumnValues();
-    setCell(row, u"id_trader", UniCell::of(values.idTrader));
-    setCell(row, u"name_trader", UniCell::of(values.nameTrader));
-    setCell(row, u"id_stat_group", UniCell::of(bid_type));
-    setCell(row, u"id_type_market", UniCell::of(type_market));
-    setCell(row, u"name_saler", UniCell::of(values.nameSaler));
-    setCell(row, u"id_saler", UniCell::of(values.idSaler));
-    setCell(row, u"name_client", UniCell::of(values.nameClient));
-    setCell(row, u"name_fclient", UniCell::of(values.nameFClient));
-    // A lot numbered in another session is a new lot in this one.
-    const UniCell numLot = cell(row, u"num_lot");
-    if (numLot.hasValue() && cell(row, u"id_session").text() != QString::number(values.idSession))
-        setCell(row, u"num_lot", UniCell::null());
-    setCell(row, u"id_session", UniCell::of(values.idSession));
-    setCell(row, u"id_firm_branch", UniCell::of(values.idFirmBranch));
+    const QList<UniCell> cells = rowWithServiceColumns(row);
+    for (int c = 0; c < cells.size(); ++c) {
+        if (!(cell(row, c) == cells.at(c)))
+            setCell(row, c, cells.at(c));
+    }
 }
 
 QStringList TUniForm::AppendRowData(const QModelIndex& row)

@@ -87,14 +87,14 @@ ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFact
     m_consigneeWorkbooks = std::make_unique<ConsigneeWorkbookFiles>();
     m_firmsCargo->setWorkbooks(m_consigneeWorkbooks.get());
     m_mainForm->attachCommandWindows(*m_multySessionsForm, *m_seekOverSessForm);
-    m_mainForm->attachConsigneeWindow(*m_firmsCargo);
+    m_mainForm->attachConsigneeWindow(*m_firmsCargo, *m_consignees);
 }
 
 QString ProgramWindows::sendBatchToSession(int idSession)
 {
-    // The bid-entry form's batch send is not offered yet: no lot goes, nothing is reported.
-    Q_UNUSED(idSession);
-    return {};
+    TMultySessionsForm& batchSend = *m_multySessionsForm;
+    return m_mainForm->SendBidsPacketMain(
+        idSession, [&batchSend](const QString& line) { batchSend.AppendLog(line); });
 }
 
 ProgramWindows::~ProgramWindows()

@@ -100,6 +100,9 @@ void Tmain_Form::connectCommands()
     connectCommand(commands.deleteMenuItem, &Tmain_Form::tool_del_TBClick);
     connectCommand(commands.seek_in_session_TB, &Tmain_Form::seek_in_session_TBClick);
     connectCommand(commands.set_start_price_TB, &Tmain_Form::set_start_price_TBClick);
+    connectCommand(commands.tool_send_TB, &Tmain_Form::tool_send_TBClick);
+    connectCommand(commands.tool_send, &Tmain_Form::tool_send_TBClick);
+    connectCommand(commands.packet_TB, &Tmain_Form::packet_TBClick);
     connect(commands.exitMenuItem, &QAction::triggered, this, &QWidget::close);
 }
 

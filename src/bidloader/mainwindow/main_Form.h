@@ -13,9 +13,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class BrokerHeaderGrid;
+class ConsigneeStore;
 class QComboBox;
 class QLabel;
 class QTabWidget;
@@ -68,8 +70,18 @@ public:
     // and reload. A window without them has none to hide.
     void attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSess_Form& search);
     // The window set's consignee window, which the consignee command shows for a lot of the edit
-    // page. A window without it offers none.
-    void attachConsigneeWindow(TfirmsCargo& consignees) { firmsCargo = &consignees; }
+    // page, and the store of the lots' consignees, which the bid-entry forms send with their lots. A
+    // window without them offers no consignees.
+    void attachConsigneeWindow(TfirmsCargo& consignees, const ConsigneeStore& store)
+    {
+        firmsCargo = &consignees;
+        consignee_store = &store;
+    }
+
+    // The batch send of the window: the marked lots of the bid-entry form on show sent to session
+    // viIdSession (the chosen session for -1), each lot's line given to AddPacketLog; returns the
+    // totals line, empty when nothing could be sent.
+    QString SendBidsPacketMain(int viIdSession, const std::function<void(const QString&)>& AddPacketLog);
 
     // The bid-entry form of current_form, or none.
     TUniForm* getUniFormObj() const;
@@ -185,6 +197,10 @@ private:
     void deleteViewedLot();
     // Shows the search over all sessions, without modality.
     void seek_in_session_TBClick();
+    // Sends the focused lot of the bid-entry form on show to the chosen session.
+    void tool_send_TBClick();
+    // Shows the batch-send window with an empty log.
+    void packet_TBClick();
     // Fills the start prices of the quota lots of the form on show with their minimum.
     void set_start_price_TBClick();
     // The consignees of the focused lot: of the current-bids or the archive view, or of the
@@ -267,6 +283,7 @@ private:
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
     TfirmsCargo* firmsCargo = nullptr;
+    const ConsigneeStore* consignee_store = nullptr;
     // The consignees of a viewed lot, made on the first use of the consignees command.
     TCargoInf* CargoInf = nullptr;
 

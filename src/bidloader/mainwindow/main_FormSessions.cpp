@@ -338,7 +338,7 @@ void Tmain_Form::CreateGoodsGroupForm(int code)
 
 TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
 {
-    return new TUniForm(code, session_state.id_type_market, 1, window_context, first_TS);
+    return new TUniForm(code, session_state.id_type_market, 1, window_context, consignee_store, first_TS);
 }
 
 void Tmain_Form::setFieldAnalogForUniForm()

@@ -1,5 +1,6 @@
 #include "LoaderService.h"
 
+#include "LotWriteAnswers.h"
 #include "Scenario.h"
 #include "ViewAnswers.h"
 
@@ -21,6 +22,14 @@ std::optional<Reply> refuseUnknownSessionKey(const QVariantMap& params, const Sc
     refusal.out.insert(QStringLiteral("ErrorMes"), unknownSessionKeyText());
     refusal.out.insert(QStringLiteral("StrGZ"), QString());
     return refusal;
+}
+
+// A lot with a key the exchange issued is checked against the bids it holds.
+std::optional<Reply> answerWriteLot(const QVariantMap& params, Scenario& scenario)
+{
+    if (auto refused = refuseUnknownSessionKey(params, scenario))
+        return refused;
+    return answerLotWrite(params, scenario);
 }
 
 ServiceSpec makeLoaderService()
@@ -55,7 +64,7 @@ ServiceSpec makeLoaderService()
                 { QStringLiteral("cargo_arr"), W::StringArray }, { QStringLiteral("sSessionKey"), W::String },
                 { QStringLiteral("ErrorMes"), W::String, D::Var },
                 { QStringLiteral("StrGZ"), W::String, D::Var } },
-            W::Boolean, refuseUnknownSessionKey },
+            W::Boolean, answerWriteLot },
         { QStringLiteral("GetViewBidCount"),
             { { QStringLiteral("sParams"), W::String }, { QStringLiteral("iCount"), W::Int, D::Var },
                 { QStringLiteral("vsRetStr"), W::String, D::Var } },

@@ -1,0 +1,31 @@
+// The main window's send commands: one lot to the chosen session, and the batch send.
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/main_Form.h"
+
+void Tmain_Form::tool_send_TBClick()
+{
+    TUniForm* form = getUniFormObj();
+    if (!form)
+        return;
+    form->SendBid();
+    noteSentBid(session_state.sessionNumberText());
+}
+
+void Tmain_Form::packet_TBClick()
+{
+    if (MultySessionsForm)
+        MultySessionsForm->ShowWithEmptyLog();
+}
+
+QString Tmain_Form::SendBidsPacketMain(
+    int viIdSession, const std::function<void(const QString&)>& AddPacketLog)
+{
+    TUniForm* form = getUniFormObj();
+    if (!form)
+        return {};
+    const int session = viIdSession == -1 ? session_state.id_session : viIdSession;
+    const QString totals = form->SendBidsPacket(session, AddPacketLog);
+    noteSentBid(session_state.sessionNumberText());
+    return totals;
+}
