@@ -49,8 +49,10 @@ void ConsigneeWorkbookFiles::loadFromWorkbook(QWidget* window, const CargoWorkbo
     const QString source = platform::FileDialog::getOpenFileName(window, {});
     if (source.isEmpty())
         return;
-    const QString errors = consigneebook::importConsigneeWorkbook(source, importInput(lot),
-        [&lot](const consigneebook::ImportedConsignee& imported) { lot.add(chosenFromImported(imported, lot)); });
+    const QString errors = consigneebook::importConsigneeWorkbook(
+        source, importInput(lot), [&lot](const consigneebook::ImportedConsignee& imported) {
+            lot.add(chosenFromImported(imported, lot));
+        });
     if (!errors.isEmpty())
         platform::MessageBox::show(window, consigneebook::errorWorkbookMessage(errors));
 }
