@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace soap {
@@ -70,12 +71,19 @@ bool firstInvalidUtf8(QByteArrayView bytes, qint64& line, qint64& column)
 }
 
 // The tags the reading has made, at hand by their name and type so that each is made once: a small
-// table of the last met in each slot, which costs the same however many names an answer has.
+// table of the last met in each slot, which costs the same however many names an answer has. Its size
+// follows the answer's, since making and freeing a large table would cost a short answer more than
+// reading it.
 class TagCache {
 public:
+    explicit TagCache(qsizetype answerBytes)
+        : m_slots(std::clamp<size_t>(std::bit_ceil(size_t(answerBytes) / 64), 16, 1024))
+    {
+    }
+
     quint32 tagOf(SoapTree& tree, QStringView name, QStringView type)
     {
-        Slot& slot = m_slots[qHash(name, qHash(type, 0)) % m_slots.size()];
+        Slot& slot = m_slots[qHash(name, qHash(type, 0)) & (m_slots.size() - 1)];
         if (slot.made && slot.name == name && slot.type == type)
             return slot.tag;
         slot = { name.toString(), type.toString(), tree.addTag(name, type), true };
@@ -89,7 +97,7 @@ private:
         quint32 tag = 0;
         bool made = false;
     };
-    std::vector<Slot> m_slots = std::vector<Slot>(1024);
+    std::vector<Slot> m_slots;
 };
 
 class StreamReader {
@@ -98,6 +106,7 @@ public:
         : m_bytes(xml)
         , m_httpStatus(httpStatus)
         , m_limits(limits)
+        , m_tags(xml.size())
     {
         // Read through a device, in blocks: the reader never holds the whole answer decoded.
         m_raw = QByteArray::fromRawData(xml.data(), xml.size());

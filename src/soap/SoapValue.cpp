@@ -52,6 +52,12 @@ bool isOneOf(QAnyStringView name, std::initializer_list<QStringView> names)
 
 } // namespace
 
+SoapType SoapType::xsd(const QString& name)
+{
+    static const QString ns = QString::fromLatin1(xsdNamespace);
+    return { ns, name };
+}
+
 SoapValue::SoapValue() = default;
 
 SoapValue::SoapValue(std::shared_ptr<const Data> tree, quint32 node)

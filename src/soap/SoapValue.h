@@ -19,7 +19,8 @@ struct SoapType {
     QString ns;
     QString name;
 
-    static SoapType xsd(const QString& name) { return { QString::fromLatin1(xsdNamespace), name }; }
+    // Every xsd type shares one namespace string: a request makes one for each value it carries.
+    static SoapType xsd(const QString& name);
     bool isXsd() const { return ns == QLatin1String(xsdNamespace); }
 };
 
