@@ -15,11 +15,15 @@ namespace fakeexchange {
 
 // One lot of the exchange's bid views: its row (the fields of "odpViewN"), its sub-lots, the
 // direction it trades in, whether the exchange's department rejected it, and the consignees stored
-// with it (the rows of "opGetFirmsCargoData").
+// with it (the rows of "opGetFirmsCargoData"). A lot taken through "WriteLot" also keeps what
+// loading it back needs: each row (top row, then positions) as the (field id, value) pairs it came
+// in, and its 13 payment-terms strings.
 struct HeldLot {
     QVariantMap row;
     QList<QVariantMap> subLots;
     QList<QVariantMap> consignees;
+    QList<QStringList> sentRows;
+    QStringList paymentTerms;
     QString direction;
     int trader = 0;
     bool rejected = false;

@@ -3,6 +3,7 @@
 #include "GoodsSearchAnswers.h"
 #include "LotDeletionAnswers.h"
 #include "Scenario.h"
+#include "StoredLotAnswers.h"
 #include "ViewAnswers.h"
 #include "ViewedConsigneeAnswers.h"
 
@@ -191,6 +192,8 @@ std::optional<Reply> answerFromBids(
     if (providerName.compare(QStringLiteral("odpDelLot"), Qt::CaseInsensitive) == 0)
         return answerLotDeletion(values, scenario);
     if (auto reply = answerGoodsSearch(providerName, values, scenario))
+        return reply;
+    if (auto reply = answerStoredLot(providerName, values, scenario))
         return reply;
     if (auto reply = answerViewedConsignees(providerName, values, scenario))
         return reply;

@@ -215,11 +215,15 @@ QList<QVariantMap> consigneeRows(const QStringList& cargo, int idGood)
 {
     QList<QVariantMap> rows;
     for (int i = 0; i + kConsigneeWidth <= cargo.size(); i += kConsigneeWidth) {
-        rows.append({ { QStringLiteral("ID_FIRM"), cargo.at(i) },
-            { QStringLiteral("CARGO_VALUE"), cargo.at(i + 1) },
-            { QStringLiteral("LOCATION"), cargo.at(i + 2) },
-            { QStringLiteral("ID_FINANCE"), cargo.at(i + 3) }, { QStringLiteral("ID_DOC"), cargo.at(i + 4) },
-            { QStringLiteral("ID_GOOD"), idGood }, { QStringLiteral("ROW_NUM"), rows.size() + 1 } });
+        // Kept in the types the consignee rows declare, so that they can be read back; an empty
+        // value is kept Null.
+        const auto number
+            = [&cargo, i](int at) { return typedValue(cargo.at(i + at), QStringLiteral("i4")); };
+        rows.append({ { QStringLiteral("ID_FIRM"), number(0) },
+            { QStringLiteral("CARGO_VALUE"), typedValue(cargo.at(i + 1), QStringLiteral("r8")) },
+            { QStringLiteral("LOCATION"), cargo.at(i + 2) }, { QStringLiteral("ID_FINANCE"), number(3) },
+            { QStringLiteral("ID_DOCUM_INVENTORY"), number(4) }, { QStringLiteral("ID_GOOD"), idGood },
+            { QStringLiteral("ROW_NUM"), rows.size() + 1 } });
     }
     return rows;
 }
@@ -278,6 +282,10 @@ std::optional<Reply> answerLotWrite(const QVariantMap& params, Scenario& scenari
     lot.direction = topValue(columns, data, QStringLiteral("ID_NAPRAV"));
     lot.trader = lot.row.value(QStringLiteral("id_trader")).toInt();
     lot.consignees = consigneeRows(cargo, idGood);
+    const int rowSize = int(columns.size()) * 2;
+    for (int at = 0; at < data.size(); at += rowSize)
+        lot.sentRows.append(data.mid(at, rowSize));
+    lot.paymentTerms = fieldValue(params, QStringLiteral("usl_post_arr")).toStringList();
 
     int numbered = 0;
     book->forEachLot(false, [&](int held, const HeldLot&) { numbered += held == session ? 1 : 0; });

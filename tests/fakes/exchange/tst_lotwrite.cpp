@@ -148,7 +148,8 @@ private slots:
         QCOMPARE(lot->trader, 77);
         QCOMPARE(lot->subLots.size(), 1);
         QCOMPARE(lot->consignees.size(), 1);
-        QCOMPARE(lot->consignees.first().value("CARGO_VALUE").toString(), QStringLiteral("12,5"));
+        // Sent with a decimal comma, kept as the number the consignee rows declare.
+        QCOMPARE(lot->consignees.first().value("CARGO_VALUE"), QVariant(12.5));
         QList<int> sessions;
         s.bidBook()->forEachLot(false, [&](int session, const HeldLot&) { sessions.append(session); });
         std::sort(sessions.begin(), sessions.end());

@@ -1,0 +1,182 @@
+// A lot sent to the fake exchange, loaded back from what the exchange kept and sent again unchanged:
+// the exchange receives the same arrays both times.
+#include "UniFormFixture.h"
+
+#include "bidloader/consignees/ConsigneeStore.h"
+#include "bidloader/entryform/frames/LotFrame.h"
+#include "bidloader/entryform/frames/PaymentTermsStore.h"
+#include "fakes/exchange/BidBook.h"
+#include "support/TestMain.h"
+
+namespace {
+
+constexpr int kSession = 1234;
+constexpr int kVirtualClientFinance = 17;
+const QString kSessionStart = QStringLiteral("21.12.2026 10:00");
+
+CargoRecord consignee(std::optional<int> contractKind)
+{
+    CargoRecord record;
+    record.ID_FIRM = 601;
+    record.CARGO_VALUE = 12.5;
+    record.LOCATION = QStringLiteral("г. Минск, ул. Полевая, 5");
+    record.ID_FIN = kVirtualClientFinance;
+    record.ID_DOC = contractKind;
+    return record;
+}
+
+PaymentTerms paymentTerms()
+{
+    PaymentTerms terms;
+    terms.deliveries = 2;
+    terms.prepayment = 30;
+    terms.prepayment_term = 5;
+    terms.prepayment_moment = 1;
+    terms.prepayment_day = 1;
+    terms.deferred_1 = 70;
+    terms.deferred_term_1 = 10;
+    terms.deferred_moment = 2;
+    terms.deferred_date = QStringLiteral("15.01.2027");
+    return terms;
+}
+
+} // namespace
+
+class TestRoundTrip : public QObject {
+    Q_OBJECT
+
+private:
+    UniFormExchange m_x { QStringLiteral("views-test.json") };
+    ConsigneeStore m_consignees;
+
+    TUniForm& form() { return *m_x.form; }
+    int lotKey(const QModelIndex& lot) { return form().cell(lot, u"id_good").value().toInt(); }
+
+    // A lot of wheat with a position, payment terms and a consignee; of the delivery frame's side
+    // columns one holds a value, one is Null and one empty.
+    QModelIndex typedLot(std::optional<int> contractKind)
+    {
+        const QModelIndex lot = form().addLot();
+        form().setCell(lot, u"NAME_GOOD", UniCell::of(QStringLiteral("Пшеница озимая опытная")));
+        form().setCell(lot, u"ID_NAPRAV", UniCell::of(QStringLiteral("продажа")));
+        form().setCell(lot, u"LOT_VALUE", UniCell::of(QStringLiteral("200,5")));
+        form().setCell(lot, u"NAME_ED_IZM", UniCell::of(QStringLiteral("т")));
+        form().setCell(lot, u"ID_FINANCE", UniCell::of(QString::number(kVirtualClientFinance)));
+        form().setCell(lot, u"ADD_INFORMATION", UniCell::of(QStringLiteral("первая вторая")));
+        form().setCell(lot, u"stat_term", UniCell::of(QStringLiteral("3")));
+        form().setCell(lot, u"delivery_method", UniCell::null());
+        form().setCell(lot, u"LOT_VAL_OFF", UniCell::of(QString()));
+        const QModelIndex position = form().addPosition(lot);
+        form().setCell(position, u"NAME_GOOD", UniCell::of(QStringLiteral("Пшеница фуражная")));
+        form().setCell(position, u"LOT_VALUE", UniCell::of(QStringLiteral("50")));
+        m_consignees.replaceLot(lotKey(lot), { consignee(contractKind) });
+        PaymentTermsStore(*m_x.dataMod->usl_opl_db_CDS).put(lotKey(lot), paymentTerms());
+        return lot;
+    }
+
+    QVariantMap send(const QModelIndex& lot)
+    {
+        const TUniForm::SendOutcome outcome = form().SendLotToSession(lot, kSession);
+        if (outcome.kind != TUniForm::SendOutcome::Accepted)
+            qWarning("the lot was not taken: %s", qPrintable(outcome.message()));
+        const auto calls = m_x.callsOf(QStringLiteral("WriteLot"));
+        return calls.isEmpty() ? QVariantMap() : calls.constLast().params;
+    }
+
+    // The "id_good" the exchange gave the lot it took last.
+    int storedLotId() const
+    {
+        int last = 0;
+        m_x.fake->scenario().bidBook()->forEachLot(false, [&](int, const fakeexchange::HeldLot& held) {
+            last = qMax(last, held.row.value(QStringLiteral("id_good")).toInt());
+        });
+        return last;
+    }
+
+    // Loads the stored lot by the edit path; the consignees are copied as the main window copies
+    // them when asked by the form.
+    QModelIndex loadBack(int stored)
+    {
+        const int before = form().model()->rowCount();
+        if (!form().GetDBEditLot(QString::number(stored), QString(), QStringLiteral("1"), QString()))
+            return {};
+        const QModelIndex lot = form().model()->index(before, 0);
+        if (m_x.host->consigneeCopies.size() == 1)
+            m_consignees.CopyEditCargo(*m_x.dataMod, m_x.host->session, kSessionStart, stored, lotKey(lot),
+                form().cell(lot, u"NAME_ED_IZM").text(), 0);
+        return lot;
+    }
+
+    // "row:column=first/second" for each value that differs between two sent lots.
+    QStringList differingColumns(const QStringList& first, const QStringList& second)
+    {
+        QStringList names;
+        const int width = form().columnCount();
+        for (int at = 0; at < qMin(first.size(), second.size()); at += 2) {
+            if (first.at(at) != second.at(at) || first.at(at + 1) != second.at(at + 1)) {
+                names.append(QStringLiteral("%1:%2=%3/%4")
+                                 .arg(at / (2 * width))
+                                 .arg(form().model()->column((at / 2) % width)->name, first.at(at + 1),
+                                     second.at(at + 1)));
+            }
+        }
+        return names;
+    }
+
+private slots:
+    void initTestCase() { m_x.start(); }
+
+    void init()
+    {
+        m_x.setUp();
+        m_consignees = ConsigneeStore();
+        m_x.host->session.SessionKey = QStringLiteral("TEST-KEY-77");
+        m_x.host->session.iIsVirtualClient = 1;
+        m_x.host->session.time_begin = kSessionStart;
+        m_x.make(1, 0, &m_consignees);
+    }
+
+    void cleanup() { m_x.tearDown(); }
+
+    // Only the top row's local "id_good" differs: the form numbers its lots itself, and
+    // a loaded lot is a new local lot. The number the exchange gave the lot never reaches the form.
+    // The Null and the empty side column both travel as empty text and come back so.
+    void aLoadedLotIsSentAsItCame_data()
+    {
+        QTest::addColumn<std::optional<int>>("contractKind");
+        QTest::newRow("consignee with a contract kind") << std::optional<int>(1);
+        QTest::newRow("consignee without one") << std::optional<int>();
+    }
+
+    void aLoadedLotIsSentAsItCame()
+    {
+        QFETCH(std::optional<int>, contractKind);
+        const QModelIndex typed = typedLot(contractKind);
+        const int typedKey = lotKey(typed);
+        const QVariantMap first = send(typed);
+        const int stored = storedLotId();
+        QVERIFY(stored > 0);
+
+        const QModelIndex loaded = loadBack(stored);
+        QVERIFY(loaded.isValid());
+        QCOMPARE(form().model()->rowCount(loaded), 1);
+        QCOMPARE(form().cell(loaded, u"delivery_method").text(), QString());
+        QCOMPARE(form().cell(loaded, u"LOT_VAL_OFF").text(), QString());
+        QCOMPARE(form().cell(loaded, u"stat_term").text(), QStringLiteral("3"));
+        const QVariantMap second = send(loaded);
+
+        QCOMPARE(second.value("iGoodsNumber"), first.value("iGoodsNumber"));
+        QCOMPARE(second.value("iGoodSize"), first.value("iGoodSize"));
+        const QStringList firstRows = first.value("DataArr").toStringList();
+        const QStringList secondRows = second.value("DataArr").toStringList();
+        QCOMPARE(secondRows.size(), firstRows.size());
+        const QStringList differing = differingColumns(firstRows, secondRows);
+        QCOMPARE(
+            differing, QStringList({ QStringLiteral("0:id_good=%1/%2").arg(typedKey).arg(lotKey(loaded)) }));
+        QCOMPARE(second.value("usl_post_arr").toStringList(), first.value("usl_post_arr").toStringList());
+        QCOMPARE(second.value("cargo_arr").toStringList(), first.value("cargo_arr").toStringList());
+    }
+};
+
+HV_TEST_MAIN(TestRoundTrip)
+#include "tst_roundtrip.moc"
