@@ -46,10 +46,12 @@ class TestEditLotClient : public QObject {
         scenario.prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("client_power_OP"),
             { { "return",
                 QJsonArray { QJsonObject { { "CLIENT_NAME_SHORT", "ООО «Нива-Агро»" },
-                    { "CLIENT_REGNUM", "501190001" }, { "is_virtual_client", 0 }, { "ID_CLIENT", 501190 } } } } });
+                    { "CLIENT_REGNUM", "501190001" }, { "is_virtual_client", 0 },
+                    { "ID_CLIENT", 501190 } } } } });
         scenario.prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("firm_branch_OP"),
             { { "return",
-                QJsonArray { QJsonObject { { "NAME_SHORT", "Филиал «Брестский»" }, { "id_firm_branch", 7 } } } } });
+                QJsonArray {
+                    QJsonObject { { "NAME_SHORT", "Филиал «Брестский»" }, { "id_firm_branch", 7 } } } } });
     }
 
 private slots:
@@ -70,8 +72,9 @@ private slots:
         QTest::addColumn<bool>("clientColumnsShown");
 
         QTest::newRow("a client's lot with a branch")
-            << "910137" << QVariant(QStringLiteral("ООО «Нива-Агро»")) << QVariant(QStringLiteral("501190001"))
-            << QVariant(QStringLiteral("Филиал «Брестский»")) << true;
+            << "910137" << QVariant(QStringLiteral("ООО «Нива-Агро»"))
+            << QVariant(QStringLiteral("501190001")) << QVariant(QStringLiteral("Филиал «Брестский»"))
+            << true;
         // Never filled, the client and branch cells stay Null and their columns hidden.
         QTest::newRow("the firm's own lot, client and branch Null")
             << "910138" << QVariant() << QVariant() << QVariant() << false;
@@ -109,7 +112,8 @@ private slots:
         QCOMPARE(form().session().reg_number_client, regNumber.toString());
         // The grid fits the columns shown: wider with the client and branch, never wider without.
         const int width = named<QFrame>(form(), "cxGrid1")->minimumWidth();
-        QVERIFY2(clientColumnsShown ? width > narrow : width <= narrow + 3, qPrintable(QString::number(width)));
+        QVERIFY2(
+            clientColumnsShown ? width > narrow : width <= narrow + 3, qPrintable(QString::number(width)));
     }
 };
 

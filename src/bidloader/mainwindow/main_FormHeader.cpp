@@ -191,10 +191,12 @@ void Tmain_Form::takeOverStoredLotClient(const StoredLotClient& lot)
     const QString reg = platform::FormatSettings::global().valueToText(lot.regNumber);
     const int client = firmOfRegNumber(reg, 0);
     // A lot without a client registration number is the firm's own, like one of the firm's own number.
+    // A branch the exchange gives as empty text is no branch, as a Null one.
+    const bool withBranch = !platform::FormatSettings::global().valueToText(lot.branch).isEmpty();
     if (client == session_state.id_firm || reg.isEmpty()) {
         commands.client_show_TB->setEnabled(false);
         show_client_combo = 0;
-        if (lot.branch.isValid())
+        if (withBranch)
             takeOverStoredLotBranch(client, lot.branch);
         return;
     }
@@ -211,7 +213,7 @@ void Tmain_Form::takeOverStoredLotClient(const StoredLotClient& lot)
     session_state.reg_number_client = reg;
     cxGrid1->revealClient(
         platform::FormatSettings::global().valueToText(clients.value(u"CLIENT_NAME_SHORT")), reg);
-    if (lot.branch.isValid())
+    if (withBranch)
         takeOverStoredLotBranch(client, lot.branch);
 }
 
