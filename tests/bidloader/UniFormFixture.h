@@ -44,6 +44,7 @@ public:
     int noLotsLeftCount = 0;
     int addressDealDeletions = 0;
     QStringList consigneeCopies; // "<stored lot> <local lot> <unit> <from the archive>" each
+    QList<StoredLotClient> lotClients; // what each stored lot of the address-deal stage handed over
 
     int goodsGroupCode() const override { return group; }
     QString goodsGroupName() const override { return groupName; }
@@ -68,6 +69,7 @@ public:
         consigneeCopies.append(
             QStringLiteral("%1 %2 %3 %4").arg(storedLotId).arg(localLot).arg(unitName).arg(fromArchive));
     }
+    void ApplyEditLotClient(const StoredLotClient& lot) override { lotClients.append(lot); }
 };
 
 class UniFormExchange {

@@ -705,7 +705,13 @@ private slots:
     {
         showBids(1235, QStringLiteral("покупка"), QStringLiteral("Мои заявки"));
         focusGood(910137);
+        // The lot's client is not among the broker's clients the fake lists: the lot is loaded all the
+        // same, the header does not take the client over.
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Ok);
         named<QAction>(form(), "tool_edit_TB")->trigger();
+        QCOMPARE(script.texts(), QStringList { QStringLiteral("Заявка не моего клиента!") });
+        QCOMPARE(form().session().reg_number_client, QString());
         QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), int(Tmain_Form::PageEdit));
         QCOMPARE(form().goodsGroupOnShow(), 25);
         QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Мясо и мясопродукты"));

@@ -18,6 +18,13 @@ struct ServiceColumnValues {
     QVariant idFirmBranch; // invalid: Null
 };
 
+// Whose a stored lot loaded in the address-deal stage is: the values of its last row. Invalid: Null.
+struct StoredLotClient {
+    QVariant seller; // "ID_SALER"
+    QVariant regNumber; // "CLIENT_REG_NUMBER"
+    QVariant branch; // "ID_FIRM_BRANCH"
+};
+
 // What the windows of the set ask of the main window: the one way they reach it. The program's
 // state itself comes to them as the window set's `SessionState`.
 class MainWindowRequests {
@@ -52,6 +59,9 @@ public:
     virtual void copyStoredLotConsignees(
         int storedLotId, int localLot, const QString& unitName, bool fromArchive)
         = 0;
+    // A stored lot was loaded in the address-deal stage: its client and branch, when the firm may act
+    // for them, become the header's, and the header fits the cells it then holds.
+    virtual void ApplyEditLotClient(const StoredLotClient& lot) = 0;
 };
 
 // A main window that is not there: the windows of a test, or a window on its own.
@@ -68,4 +78,5 @@ public:
     void noLotsLeft() override { }
     void addressDealRowDeleted() override { }
     void copyStoredLotConsignees(int, int, const QString&, bool) override { }
+    void ApplyEditLotClient(const StoredLotClient&) override { }
 };

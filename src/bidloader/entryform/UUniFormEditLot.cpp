@@ -73,8 +73,9 @@ bool TUniForm::GetDBEditLot(
     const UniCell localKey = cell(lot, u"id_good");
     const int lotKey = localKey.value().toInt();
     const int placeDestCodes = columnIndex(u"STAT_CODE_25");
+    QModelIndex row;
     for (int r = 0; r < stored.size(); ++r) {
-        const QModelIndex row = r == 0 ? lot : addPosition(lot);
+        row = r == 0 ? lot : addPosition(lot);
         const LotWireForm::Row& cells = stored.at(r);
         for (int column = 0; column < cells.size(); ++column) {
             if (!cells.at(column).isUnset())
@@ -95,6 +96,10 @@ bool TUniForm::GetDBEditLot(
             frame->loadStoredLot(storedLotId, lotKey, fromArchive);
         main_window.copyStoredLotConsignees(
             storedLotId, lotKey, cells.value(kUnitColumn).text(), fromArchive);
+    }
+    if (addressDeals) {
+        main_window.ApplyEditLotClient({ cell(row, u"ID_SALER").value(),
+            cell(row, u"CLIENT_REG_NUMBER").value(), cell(row, u"ID_FIRM_BRANCH").value() });
     }
     cxTreeList1->expand(lot);
     reportLotCount();

@@ -6,14 +6,18 @@
 
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kWidthWithoutClient = 510;
 constexpr int kWidthWithClient = 945;
 constexpr int kBranchColumnWidth = 264;
+constexpr int kGridBorders = 3;
 
 } // namespace
 
@@ -69,10 +73,16 @@ QString BrokerHeaderGrid::cell(const GridColumn* column) const
     return m_table->model()->index(0, column->index()).data().toString();
 }
 
-void BrokerHeaderGrid::setCell(const GridColumn* column, const QString& text)
+void BrokerHeaderGrid::setCell(const GridColumn* column, const QVariant& value)
 {
     QAbstractItemModel* model = m_table->model();
-    model->setData(model->index(0, column->index()), text);
+    model->setData(model->index(0, column->index()), value);
+}
+
+QList<GridColumn*> BrokerHeaderGrid::columns() const
+{
+    return { m_trader, m_traderRegNumber, m_firm, m_firmRegNumber, m_client, m_clientRegNumber, m_agreement,
+        m_branch };
 }
 
 void BrokerHeaderGrid::showTrader(const QString& name, const QString& regNumber)
@@ -174,4 +184,59 @@ void BrokerHeaderGrid::offerAgreementChoice(bool offered)
 void BrokerHeaderGrid::allowChoices()
 {
     m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+}
+
+void BrokerHeaderGrid::forbidChoices()
+{
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void BrokerHeaderGrid::revealClient(const QString& name, const QString& regNumber)
+{
+    showClient(name, regNumber);
+    m_client->setVisible(true);
+    m_clientRegNumber->setVisible(true);
+}
+
+void BrokerHeaderGrid::revealBranch(const QVariant& name)
+{
+    setCell(m_branch, name);
+    m_branch->setVisible(true);
+}
+
+void BrokerHeaderGrid::withdrawBranchColumn()
+{
+    if (!m_branch->isVisible())
+        return;
+    if (minimumWidth() > kWidthWithoutClient)
+        setFixedWidth(minimumWidth() - kBranchColumnWidth);
+    m_branch->setVisible(false);
+}
+
+void BrokerHeaderGrid::setFirmColumnVisible()
+{
+    const QAbstractItemModel* model = m_table->model();
+    for (GridColumn* column : columns()) {
+        if (!model->index(0, column->index()).data().isValid())
+            column->setVisible(false);
+    }
+}
+
+void BrokerHeaderGrid::setWidth()
+{
+    // A column's own width is that of its caption or its cell, whichever is wider: the last column
+    // stretches to the grid and so cannot be measured by its section.
+    const QHeaderView* header = m_table->horizontalHeader();
+    QStyleOptionViewItem option;
+    option.initFrom(m_table);
+    option.widget = m_table;
+    int width = kGridBorders;
+    for (const GridColumn* column : columns()) {
+        if (!column->isVisible())
+            continue;
+        const QModelIndex cell = m_table->model()->index(0, column->index());
+        width += std::max(header->sectionSizeHint(column->index()),
+            m_table->itemDelegateForIndex(cell)->sizeHint(option, cell).width());
+    }
+    setFixedWidth(width);
 }

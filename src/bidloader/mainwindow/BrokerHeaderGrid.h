@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class GridColumn;
 class HeaderGridDelegate;
@@ -44,6 +45,18 @@ public:
     void offerAgreementChoice(bool offered);
     // The cells become choosable once a session is chosen.
     void allowChoices();
+    void forbidChoices();
+
+    // A stored lot's client and branch taken over: their cells shown with the values given, a branch
+    // name that is Null (invalid) leaving its cell Null.
+    void revealClient(const QString& name, const QString& regNumber);
+    void revealBranch(const QVariant& name);
+    // The branch column given up: hidden, the grid narrowed by it while wider than without the client.
+    void withdrawBranchColumn();
+    // Hides every column whose cell is Null: a cell never filled, as against one emptied.
+    void setFirmColumnVisible();
+    // Fits the grid to the columns shown.
+    void setWidth();
 
 signals:
     void clientListOpening();
@@ -53,7 +66,9 @@ signals:
 
 private:
     QString cell(const GridColumn* column) const;
-    void setCell(const GridColumn* column, const QString& text);
+    // An invalid value makes the cell Null.
+    void setCell(const GridColumn* column, const QVariant& value);
+    QList<GridColumn*> columns() const;
 
     QTableView* m_table = nullptr;
     HeaderGridDelegate* m_delegate = nullptr;

@@ -113,6 +113,7 @@ public:
     void addressDealRowDeleted() override;
     void copyStoredLotConsignees(
         int storedLotId, int localLot, const QString& unitName, bool fromArchive) override;
+    void ApplyEditLotClient(const StoredLotClient& lot) override;
     void ShowGoodsGroupForm(int code);
     void CreateGoodsGroupForm(int code);
     // Columns of the bid-entry form on show that follow the session and the goods group.
@@ -123,6 +124,11 @@ public:
     // The firm branches of the broker's client, or of the firm when the broker's clients are not
     // offered.
     void GetFirmBranchData();
+    // Steps of ApplyEditLotClient before the header is fitted.
+    void takeOverStoredLotClient(const StoredLotClient& lot);
+    void takeOverStoredLotBranch(int client, const QVariant& branch);
+    // The branch of a stored lot cannot be taken over: the user is told, the branch column goes.
+    void refuseStoredLotBranch();
     // The goods-group list opens: it is loaded afresh.
     void cbGoodsGroupPropertiesInitPopup();
 

@@ -36,6 +36,20 @@ QStringList fieldTexts(const dataset::ClientDataSet& rows, QStringView field)
     return texts;
 }
 
+// The firm whose client registration number this is; absent when the number is too short to name one.
+int firmOfRegNumber(const QString& regNumber, int absent)
+{
+    if (regNumber.size() < kShortestRegNumberWithFirm)
+        return absent;
+    const QString firmPart = regNumber.left(regNumber.size() - kRegNumberSuffix);
+    const auto number = platform::FormatSettings::textToInt(firmPart);
+    if (!number || *number < INT_MIN || *number > INT_MAX)
+        throw platform::UserError(QStringLiteral("'%1' не является целым числом").arg(firmPart));
+    return int(*number);
+}
+
+const QString kNotMyClient = QStringLiteral("Заявка не моего клиента!");
+
 } // namespace
 
 void Tmain_Form::connectHeaderControls()
@@ -137,15 +151,8 @@ void Tmain_Form::GetFirmBranchData()
     int clientFirm = session_state.id_firm;
     if (commands.client_show_TB->isVisible()) {
         clientFirm = -1;
-        if (!cxGrid1->clientText().isEmpty()
-            && session_state.reg_number_client.size() >= kShortestRegNumberWithFirm) {
-            const QString firmPart = session_state.reg_number_client.left(
-                session_state.reg_number_client.size() - kRegNumberSuffix);
-            const auto number = platform::FormatSettings::textToInt(firmPart);
-            if (!number || *number < INT_MIN || *number > INT_MAX)
-                throw platform::UserError(QStringLiteral("'%1' не является целым числом").arg(firmPart));
-            clientFirm = int(*number);
-        }
+        if (!cxGrid1->clientText().isEmpty())
+            clientFirm = firmOfRegNumber(session_state.reg_number_client, -1);
     }
     if (clientFirm == -1)
         return;
@@ -168,6 +175,76 @@ void Tmain_Form::FirmBranchComboBoxPropertiesCloseUp(const QString& text)
     session_state.vid_firm_branch
         = branches.locate(u"NAME_SHORT", text) ? branches.value(u"id_firm_branch") : QVariant();
     cxGrid1->showBranch(text);
+}
+
+void Tmain_Form::ApplyEditLotClient(const StoredLotClient& lot)
+{
+    takeOverStoredLotClient(lot);
+    cxGrid1->setFirmColumnVisible();
+    cxGrid1->setWidth();
+}
+
+void Tmain_Form::takeOverStoredLotClient(const StoredLotClient& lot)
+{
+    if (lot.seller.toInt() != session_state.id_firm)
+        return;
+    const QString reg = platform::FormatSettings::global().valueToText(lot.regNumber);
+    const int client = firmOfRegNumber(reg, 0);
+    // A lot without a client registration number is the firm's own, like one of the firm's own number.
+    // A branch the exchange gives as empty text is no branch, as a Null one.
+    const bool withBranch = !platform::FormatSettings::global().valueToText(lot.branch).isEmpty();
+    if (client == session_state.id_firm || reg.isEmpty()) {
+        commands.client_show_TB->setEnabled(false);
+        show_client_combo = 0;
+        if (withBranch)
+            takeOverStoredLotBranch(client, lot.branch);
+        return;
+    }
+    commands.client_show_TB->setChecked(true);
+    commands.client_show_TB->setEnabled(false);
+    show_client_combo = 1;
+    data_module.GetGetClientPowerData(session_state.id_trader, session_state.id_firm);
+    dataset::ClientDataSet& clients = *data_module.client_power_CDS;
+    if (!clients.locate(u"ID_CLIENT", client)) {
+        platform::MessageBox::show(this, kNotMyClient, QString(), platform::MsgIcon::Warning);
+        commands.client_show_TB->setEnabled(false);
+        return;
+    }
+    session_state.reg_number_client = reg;
+    cxGrid1->revealClient(
+        platform::FormatSettings::global().valueToText(clients.value(u"CLIENT_NAME_SHORT")), reg);
+    if (withBranch)
+        takeOverStoredLotBranch(client, lot.branch);
+}
+
+void Tmain_Form::takeOverStoredLotBranch(int client, const QVariant& branch)
+{
+    GetFirmBranchData();
+    dataset::ClientDataSet& branches = *data_module.firm_branch_CDS;
+    if (!branches.isActive() || branches.recordCount() == 0) {
+        refuseStoredLotBranch();
+        return;
+    }
+    // The client's columns stay shown with the branch beside them.
+    if (client != session_state.id_firm)
+        cxGrid1->showClientColumns(true);
+    QVariant name;
+    if (branches.locate(u"id_firm_branch", branch))
+        name = branches.value(u"NAME_SHORT");
+    else
+        refuseStoredLotBranch();
+    session_state.vid_firm_branch = branch;
+    cxGrid1->revealBranch(name);
+    // In the address-deal stage the header is not chosen again once a lot has set it.
+    cxGrid1->forbidChoices();
+    show_client_combo = 1;
+}
+
+void Tmain_Form::refuseStoredLotBranch()
+{
+    platform::MessageBox::show(this, kNotMyClient, QString(), platform::MsgIcon::Warning);
+    commands.client_show_TB->setEnabled(false);
+    cxGrid1->withdrawBranchColumn();
 }
 
 ServiceColumnValues Tmain_Form::serviceColumnValues() const

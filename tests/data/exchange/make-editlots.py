@@ -4,7 +4,8 @@
 Every row of a stored lot has (150 - 6) / 2 = 72 answer rows for the full template of
 templates.json; field n carries the value of column n - 1 and the code of column n. Well-formed lots:
 900101 (a lot of session 1234 with two positions) and 910137 (an address-deal lot of session 1235
-with one position, its base good chosen), and 910164 of the archived session 1180. Malformed ones: 900901 no rows, 900902 a field number
+with one position, its base good chosen, for a client of the broker with a branch), 910138 (the firm's
+own address-deal lot, its client and branch Null) and 910164 of the archived session 1180. Malformed ones: 900901 no rows, 900902 a field number
 beyond the template, 900903 a row one field short. Run it after changing the template:
 python3 make-editlots.py
 """
@@ -48,6 +49,8 @@ def carried():
 
 def value(c, row, lot):
     name = c["name"]
+    if name in lot.get("nulls", ()):
+        return None
     given = lot.get(name)
     if given is not None:
         return given[row] if isinstance(given, list) else given
@@ -101,6 +104,9 @@ ADDRESS_DEAL.update({
     "START_PRICE": ["300", "280"],
 })
 
+# The firm's own address-deal lot: no client and no branch, both Null.
+OWN_ADDRESS_DEAL = dict(ADDRESS_DEAL)
+OWN_ADDRESS_DEAL.update({"id_good": "910138", "nulls": ["CLIENT_REG_NUMBER", "id_firm_branch"]})
 
 ARCHIVED = dict(WHEAT)
 ARCHIVED.update({"NAME_GOOD": "Ячмень пивоваренный", "LOT_VALUE": "373.8", "LOT_VAL_OFF": "373.8",
@@ -114,6 +120,7 @@ def main():
     replies = [
         {"when": {"VSIDGOOD": "900101"}, "return": answer(WHEAT, 3), "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "910137"}, "return": answer(ADDRESS_DEAL, 2), "out": {"vsRetStr": ""}},
+        {"when": {"VSIDGOOD": "910138"}, "return": answer(OWN_ADDRESS_DEAL, 1), "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "910164", "VSFROMOFF": "OFF"}, "return": answer(ARCHIVED, 1),
          "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "900902"}, "return": beyond, "out": {"vsRetStr": ""}},

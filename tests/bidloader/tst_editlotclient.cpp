@@ -1,0 +1,121 @@
+// A stored lot of the address-deal stage loaded into the bid-entry form hands its client and branch
+// to the main window's header against the fake exchange: a client's lot with a branch, and the firm's
+// own lot whose client and branch are Null.
+#include "ExchangeProgram.h"
+#include "MainFormExchange.h"
+
+#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/mainwindow/GridColumn.h"
+#include "bidloader/mainwindow/main_Form.h"
+#include "components/common/WorkerThread.h"
+#include "support/MessageBoxScript.h"
+#include "support/NamedChild.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using testsupport::named;
+
+class TestEditLotClient : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ExchangeProgram> m_program;
+
+    Tmain_Form& form() { return m_program->form(); }
+
+    QVariant cell(const char* column)
+    {
+        return named<QTableView>(form(), "cxGrid1TableView1")
+            ->model()
+            ->index(0, named<GridColumn>(form(), column)->index())
+            .data();
+    }
+
+    // The broker's client 501190 and its branch 7, which the client's stored lot names.
+    void offerTheLotsClient()
+    {
+        auto& scenario = m_program->exchange().scenario();
+        scenario.prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("client_power_OP"),
+            { { "return",
+                QJsonArray { QJsonObject { { "CLIENT_NAME_SHORT", "ООО «Нива-Агро»" },
+                    { "CLIENT_REGNUM", "501190001" }, { "is_virtual_client", 0 },
+                    { "ID_CLIENT", 501190 } } } } });
+        scenario.prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("firm_branch_OP"),
+            { { "return",
+                QJsonArray {
+                    QJsonObject { { "NAME_SHORT", "Филиал «Брестский»" }, { "id_firm_branch", 7 } } } } });
+    }
+
+private slots:
+    void init() { m_program = std::make_unique<ExchangeProgram>(); }
+
+    void cleanup()
+    {
+        m_program.reset();
+        QTRY_COMPARE(components::liveWorkerCount(), 0);
+    }
+
+    void headerTakesOverTheLotsClient_data()
+    {
+        QTest::addColumn<QString>("lot");
+        QTest::addColumn<QVariant>("client");
+        QTest::addColumn<QVariant>("regNumber");
+        QTest::addColumn<QVariant>("branch");
+        QTest::addColumn<bool>("clientColumnsShown");
+
+        QTest::newRow("a client's lot with a branch")
+            << "910137" << QVariant(QStringLiteral("ООО «Нива-Агро»"))
+            << QVariant(QStringLiteral("501190001")) << QVariant(QStringLiteral("Филиал «Брестский»"))
+            << true;
+        // Never filled, the client and branch cells stay Null and their columns hidden.
+        QTest::newRow("the firm's own lot, client and branch Null")
+            << "910138" << QVariant() << QVariant() << QVariant() << false;
+    }
+
+    void headerTakesOverTheLotsClient()
+    {
+        QFETCH(QString, lot);
+        QFETCH(QVariant, client);
+        QFETCH(QVariant, regNumber);
+        QFETCH(QVariant, branch);
+        QFETCH(bool, clientColumnsShown);
+        m_program->connect();
+        offerTheLotsClient();
+        chooseSession(form(), 1235);
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageEdit);
+        chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Мясо и мясопродукты"));
+        TUniForm* entry = form().getUniFormObj();
+        QVERIFY(entry);
+        const int narrow = named<QFrame>(form(), "cxGrid1")->minimumWidth();
+
+        testsupport::MessageBoxScript script;
+        QVERIFY(entry->GetDBEditLot(lot, QString(), QStringLiteral("1"), QString()));
+
+        QCOMPARE(script.texts(), QStringList());
+        QCOMPARE(cell("ClientColumn"), client);
+        QCOMPARE(cell("ClRegNumColumn"), regNumber);
+        QCOMPARE(cell("FirmBranchColumn"), branch);
+        QCOMPARE(named<GridColumn>(form(), "ClientColumn")->isVisible(), clientColumnsShown);
+        QCOMPARE(named<GridColumn>(form(), "ClRegNumColumn")->isVisible(), clientColumnsShown);
+        QCOMPARE(named<GridColumn>(form(), "FirmBranchColumn")->isVisible(), branch.isValid());
+        QCOMPARE(form().clientColumnsShown(), clientColumnsShown);
+        QVERIFY(!named<QAction>(form(), "client_show_TB")->isEnabled());
+        QCOMPARE(form().session().vid_firm_branch.toInt(), branch.isValid() ? 7 : 0);
+        QCOMPARE(form().session().reg_number_client, regNumber.toString());
+        // The grid fits the columns shown: wider with the client and branch, never wider without.
+        const int width = named<QFrame>(form(), "cxGrid1")->minimumWidth();
+        QVERIFY2(
+            clientColumnsShown ? width > narrow : width <= narrow + 3, qPrintable(QString::number(width)));
+    }
+};
+
+HV_TEST_MAIN(TestEditLotClient)
+#include "tst_editlotclient.moc"
