@@ -14,9 +14,9 @@ import json
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("templates", os.path.join(HERE, "make-templates.py"))
-templates = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(templates)
+template_module = importlib.util.spec_from_file_location("templates", os.path.join(HERE, "make-templates.py"))
+templates = importlib.util.module_from_spec(template_module)
+template_module.loader.exec_module(templates)
 
 COLUMNS = templates.full_template()
 PER_ROW = (len(COLUMNS) - 6) // 2
