@@ -13,16 +13,7 @@ class TestProgramSignedSignIn : public QObject {
 
     std::unique_ptr<ExchangeProgram> m_program;
 
-    QString sentSignature() const
-    {
-        for (const fakeexchange::RecordedCall& call : m_program->exchange().calls().entries())
-            if (call.operation == QLatin1String("LoginByElectronicSignature"))
-                return call.params.value(QStringLiteral("AuthorisationData"))
-                    .toMap()
-                    .value(QStringLiteral("TempKeySignature"))
-                    .toString();
-        return {};
-    }
+    QString sentSignature() const { return m_program->exchange().sentLoginSignature(); }
 
 private slots:
     void init() { m_program = std::make_unique<ExchangeProgram>(); }

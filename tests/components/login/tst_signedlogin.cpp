@@ -121,18 +121,6 @@ class TestSignedLogin : public QObject {
                         { "IDRole", 4 } } } } } });
     }
 
-    static QString sentSignature(FakeExchange& exchange)
-    {
-        const auto calls = exchange.calls().entries();
-        for (const auto& call : calls)
-            if (call.soapAction.contains(QLatin1String("LoginByElectronicSignature")))
-                return call.params.value(QStringLiteral("AuthorisationData"))
-                    .toMap()
-                    .value(QStringLiteral("TempKeySignature"))
-                    .toString();
-        return {};
-    }
-
 private slots:
     void init()
     {
@@ -173,7 +161,7 @@ private slots:
         QCOMPARE(login.SessionKey(), QStringLiteral("EDS-KEY"));
         QCOMPARE(login.Role(), 4);
 
-        const QString sent = sentSignature(exchange);
+        const QString sent = exchange.sentLoginSignature();
         QVERIFY2(sent.startsWith(QStringLiteral("75!!!")), qPrintable(sent));
         QDateTime signingTime;
         QVERIFY(verifies(QByteArray::fromBase64(sent.mid(5).toLatin1()), kTempKey, signingTime));
@@ -226,7 +214,7 @@ private slots:
         });
         QCOMPARE(login.Execute(), shown.isEmpty());
         QVERIFY(driver.done());
-        QCOMPARE(sentSignature(exchange).isEmpty(), !shown.isEmpty());
+        QCOMPARE(exchange.sentLoginSignature().isEmpty(), !shown.isEmpty());
         if (shown.isEmpty())
             QCOMPARE(login.SessionKey(), QStringLiteral("EDS-KEY"));
     }
@@ -372,7 +360,7 @@ private slots:
         QVERIFY(!login.Execute());
         QVERIFY(driver.done());
         QTRY_COMPARE(components::liveWorkerCount(), 0);
-        QVERIFY(sentSignature(exchange).isEmpty());
+        QVERIFY(exchange.sentLoginSignature().isEmpty());
     }
 
     // Quitting while each kind of signed sign-in waits ends the wait and the worker's thread at
@@ -481,9 +469,9 @@ private slots:
             QCOMPARE(login.Role(), 4);
         }
         if (flaw == QLatin1String("wrong password")) {
-            QVERIFY(sentSignature(exchange).isEmpty());
+            QVERIFY(exchange.sentLoginSignature().isEmpty());
         } else {
-            QVERIFY(sentSignature(exchange).startsWith(
+            QVERIFY(exchange.sentLoginSignature().startsWith(
                 byCard ? QStringLiteral("424!!!") : QStringLiteral("99999!!!")));
         }
         if (byCard) {

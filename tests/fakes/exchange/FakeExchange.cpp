@@ -129,4 +129,15 @@ HttpReply FakeExchange::answer(const HttpRequest& request)
     return httpReply;
 }
 
+QString FakeExchange::sentLoginSignature()
+{
+    for (const RecordedCall& call : m_calls.entries())
+        if (call.operation == QLatin1String("LoginByElectronicSignature"))
+            return call.params.value(QStringLiteral("AuthorisationData"))
+                .toMap()
+                .value(QStringLiteral("TempKeySignature"))
+                .toString();
+    return {};
+}
+
 } // namespace fakeexchange

@@ -30,6 +30,8 @@ public:
     // The scenario may be changed while the exchange runs.
     Scenario& scenario() { return m_scenario; }
     testsupport::WaitableLog<RecordedCall>& calls() { return m_calls; }
+    // The temporary key's signature the first signed sign-in carried; empty when none came.
+    QString sentLoginSignature();
 
     // "<base>/soap/<service>".
     QUrl serviceUrl(const QString& service) const { return url(QStringLiteral("/soap/") + service); }
