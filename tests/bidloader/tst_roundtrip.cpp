@@ -1,5 +1,5 @@
 // A lot sent to the fake exchange, loaded back from what the exchange kept and sent again unchanged:
-// the exchange receives the same arrays both times.
+// the exchange receives the same arrays both times. A lot the views list is loaded and sent whole.
 #include "UniFormFixture.h"
 
 #include "bidloader/consignees/ConsigneeStore.h"
@@ -175,6 +175,34 @@ private slots:
             differing, QStringList({ QStringLiteral("0:id_good=%1/%2").arg(typedKey).arg(lotKey(loaded)) }));
         QCOMPARE(second.value("usl_post_arr").toStringList(), first.value("usl_post_arr").toStringList());
         QCOMPARE(second.value("cargo_arr").toStringList(), first.value("cargo_arr").toStringList());
+    }
+
+    // A listed lot with two sub-lots (views-test.json: 910007 of session 1234, its client a client of
+    // the broker, one sub-lot's client not) comes as a lot with two positions, with its payment terms,
+    // and goes to the exchange with them.
+    void aViewedLotIsLoadedAndSentWhole()
+    {
+        const QModelIndex lot = loadBack(910007);
+        QVERIFY(lot.isValid());
+        QCOMPARE(form().model()->rowCount(lot), 2);
+        const auto column = [this, lot](const char16_t* name) {
+            QStringList texts { form().cell(lot, name).text() };
+            for (int r = 0; r < form().model()->rowCount(lot); ++r)
+                texts.append(form().cell(form().model()->index(r, 0, lot), name).text());
+            return texts;
+        };
+        QCOMPARE(column(u"NAME_GOOD"), QStringList(3, QStringLiteral("Тритикале")));
+        QCOMPARE(column(u"STAT_CODE_1"), QStringList(3, QStringLiteral("1081")));
+        QCOMPARE(column(u"LOT_VALUE"), (QStringList { "296,8", "98,9", "98,9" }));
+        QCOMPARE(column(u"CLIENT_REG_NUMBER"), (QStringList { "502190456", "", "" }));
+        QCOMPARE(form().cell(lot, u"usl_opl").text(),
+            QStringLiteral("Предоплата 100% в течение 5 банковских дней с даты регистрации сделки"));
+
+        const QVariantMap sent = send(lot);
+        QCOMPARE(sent.value("iGoodsNumber").toInt(), 3);
+        QCOMPARE(sent.value("usl_post_arr").toStringList(),
+            (QStringList { "1", "100", "5", "1", "1", "0", "", "", "", "", "", "", "" }));
+        QVERIFY(storedLotId() > 910007);
     }
 };
 

@@ -6,7 +6,12 @@ templates.json; field n carries the value of column n - 1 and the code of column
 900101 (a lot of session 1234 with two positions) and 910137 (an address-deal lot of session 1235
 with one position, its base good chosen, for a client of the broker with a branch), 910138 (the firm's
 own address-deal lot, its client and branch Null) and 910164 of the archived session 1180. Malformed ones: 900901 no rows, 900902 a field number
-beyond the template, 900903 a row one field short. Run it after changing the template:
+beyond the template, 900903 a row one field short.
+
+Every other lot the views list (views.json) is stored as "viewedLots" says: one answer row per field of
+"row", where an entry naming "from" takes the lot's (or its sub-lot's) view field, looked up in the
+table "lookup" names when it names one, and its code from the table "codeLookup" names; the lot's
+payment terms are "paymentTerms". Run it after changing the template:
 python3 make-editlots.py
 """
 import importlib.util
@@ -113,6 +118,59 @@ ARCHIVED.update({"NAME_GOOD": "Ячмень пивоваренный", "LOT_VALU
                  "START_PRICE": "469.88", "id_good": "910164"})
 
 
+# What a viewed lot is stored with beside its view fields: a lot of one row for the full template.
+VIEWED_VALUES = {
+    "VAL_NAME_ENG": ("BYN", "933"), "ACT": ("20%", "20"), "NAME_ED_IZM": ("т", "112"),
+    "usl_opl": ("Предоплата 100% в течение 5 банковских дней с даты регистрации сделки", None),
+    "delivery_period": ("не позднее 31.12.2027 с даты регистрации сделки", None),
+    "stat_term": ("не позднее 31.12.2027", "22"), "delivery_method": ("с даты регистрации сделки", "4"),
+    "DATE_DELIVERY_END": ("31.12.2027", None), "id_saler": ("2", None),
+}
+# Columns taken from the view: column -> (view field, table of values, table of codes).
+VIEWED_FIELDS = {
+    "NAME_GOOD": ("NAME_GOOD", None, "goods"), "ID_NAPRAV": ("direction", None, "directions"),
+    "LOT_VALUE": ("LOT_VALUE", None, None), "LOT_VAL_OFF": ("LOT_VALUE", None, None),
+    "START_PRICE": ("START_PRICE", None, None), "PRECISION": ("PRECISION", None, None),
+    "id_good": ("id_good", None, None), "CLIENT_REG_NUMBER": ("NAME_CLIENT", "clients", None),
+}
+VIEWED_TABLES = {
+    "goods": {"Пшеница продовольственная": "1011", "Ячмень пивоваренный": "1021", "Рожь": "1031",
+              "Кукуруза": "1041", "Овес": "1051", "Рапс": "1061", "Гречиха": "1071", "Тритикале": "1081",
+              "Горох": "1091", "Сахарная свекла": "1101", "Люпин кормовой": "1111"},
+    "directions": {"продажа": "1", "покупка": "2"},
+    # The broker's clients by short name (client_power_OP of datamodule.json); a lot of anyone else
+    # is the firm's own.
+    "clients": {"ООО «Нива-Агро»": "501190123", "КФХ «Колос»": "502190456"},
+}
+VIEWED_PAYMENT_TERMS = {
+    "deliveries": 1, "prepayment": 100, "prepayment_term": 5, "prepayment_moment": 1, "prepayment_day": 1,
+    "deferred_1": 0, "deferred_term_1": None, "deferred_2": None, "deferred_term_2": None,
+    "deferred_moment": None, "deferred_day": None, "prepayment_date": "", "deferred_date": "",
+}
+
+
+def viewed_lots():
+    """The pattern a viewed lot is stored by: the fields of carried(), empty unless named above."""
+    by_number = {c["field_number"]: c for c in COLUMNS}
+    row = []
+    for n in carried():
+        name = by_number[n]["name"]
+        entry = {"field_number": n, "field_data": None, "code_nsi": None}
+        if name in VIEWED_VALUES:
+            entry["field_data"], entry["code_nsi"] = VIEWED_VALUES[name]
+        if name in VIEWED_FIELDS:
+            source, lookup, code_lookup = VIEWED_FIELDS[name]
+            entry["from"] = source
+            if lookup:
+                entry["lookup"] = lookup
+            if code_lookup:
+                entry["codeLookup"] = code_lookup
+        row.append(entry)
+    named = set(VIEWED_VALUES) | set(VIEWED_FIELDS)
+    assert named <= {by_number[n]["name"] for n in carried()}
+    return {"row": row, "tables": VIEWED_TABLES, "paymentTerms": VIEWED_PAYMENT_TERMS}
+
+
 def main():
     broken_length = answer(WHEAT, 2)[:-1]
     beyond = answer(WHEAT, 1)
@@ -125,9 +183,8 @@ def main():
          "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "900902"}, "return": beyond, "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "900903"}, "return": broken_length, "out": {"vsRetStr": ""}},
-        {"return": [], "out": {"vsRetStr": "Лот не найден"}},
     ]
-    doc = {"services": {"IAppServerSOAP": {"odpGetDBEditLot": replies}}}
+    doc = {"services": {"IAppServerSOAP": {"odpGetDBEditLot": replies}}, "viewedLots": viewed_lots()}
     with open(os.path.join(HERE, "editlots.json"), "w", encoding="utf-8") as out:
         json.dump(doc, out, ensure_ascii=False, indent=1)
         out.write("\n")

@@ -230,6 +230,8 @@ std::optional<Reply> answerProvider(const QVariantMap& call, Scenario& scenario,
         if (!reply)
             reply = scenario.reply(serviceName, providerName, values);
         if (!reply)
+            reply = answerViewedLot(providerName, values, scenario);
+        if (!reply)
             return faultReply(QStringLiteral("SOAP-ENV:Server"),
                 QStringLiteral("The scenario has no answer for provider %1").arg(providerName));
         if (withRecords) {

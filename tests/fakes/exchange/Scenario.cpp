@@ -298,6 +298,14 @@ std::optional<QJsonObject> Scenario::signatureSignIn() const
     return m_root.value(QStringLiteral("signatureSignIn")).toObject();
 }
 
+std::optional<QJsonObject> Scenario::viewedLots() const
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_root.contains(QStringLiteral("viewedLots")))
+        return std::nullopt;
+    return m_root.value(QStringLiteral("viewedLots")).toObject();
+}
+
 void Scenario::trustSigners(const QByteArray& pem, const QString& sessionKey)
 {
     QMutexLocker lock(&m_mutex);

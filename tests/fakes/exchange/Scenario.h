@@ -82,6 +82,10 @@ public:
     // Adds the PEM certificates to those trusted for certificate sign-ins, granting `sessionKey`.
     void trustSigners(const QByteArray& pem, const QString& sessionKey);
 
+    // How the exchange stores the lots its views list that no client sent ("viewedLots"), or nothing
+    // when the scenario does not say.
+    std::optional<QJsonObject> viewedLots() const;
+
     // The declaration of a dataset provider (its parameters and fields), or nothing for a provider
     // the exchange does not have.
     std::optional<QJsonObject> provider(const QString& name) const;

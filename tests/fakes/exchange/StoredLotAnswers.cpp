@@ -3,6 +3,9 @@
 #include "BidBook.h"
 #include "FieldLookup.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <array>
 
 namespace fakeexchange {
@@ -86,7 +89,89 @@ Reply paymentTermsReply(const HeldLot& lot)
     return reply;
 }
 
+bool isProvider(const QString& provider, const char* name)
+{
+    return provider.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// A view field as stored: its value, or what the table of that name gives for it (Null when the
+// table has no entry).
+QVariant storedViewValue(const QVariant& viewValue, const QJsonObject& tables, const QString& table)
+{
+    if (viewValue.isNull())
+        return {};
+    const QString text = viewValue.toString();
+    if (table.isEmpty())
+        return text;
+    const QJsonValue looked = tables.value(table).toObject().value(text);
+    return looked.isString() ? QVariant(looked.toString()) : QVariant();
+}
+
+// One row of a viewed lot: the pattern's entries, with the view fields of `row` put in (falling back
+// on the lot's own row, and its direction, for the fields a sub-lot's row does not carry).
+void appendViewedRow(
+    QVariantList& answer, const QJsonObject& viewedLots, const HeldLot& lot, const QVariantMap& row)
+{
+    const QJsonObject tables = viewedLots.value(QStringLiteral("tables")).toObject();
+    const auto viewField = [&](const QString& name) {
+        if (row.contains(name))
+            return row.value(name);
+        if (lot.row.contains(name))
+            return lot.row.value(name);
+        return name == QLatin1String("direction") ? QVariant(lot.direction) : QVariant();
+    };
+    for (const QJsonValue& item : viewedLots.value(QStringLiteral("row")).toArray()) {
+        const QJsonObject entry = item.toObject();
+        QVariant data = entry.value(QStringLiteral("field_data")).toVariant();
+        QVariant code = entry.value(QStringLiteral("code_nsi")).toVariant();
+        const QString from = entry.value(QStringLiteral("from")).toString();
+        if (!from.isEmpty()) {
+            const QVariant viewValue = viewField(from);
+            data = storedViewValue(viewValue, tables, entry.value(QStringLiteral("lookup")).toString());
+            if (entry.contains(QStringLiteral("codeLookup")))
+                code = storedViewValue(
+                    viewValue, tables, entry.value(QStringLiteral("codeLookup")).toString());
+        }
+        answer.append(QVariantMap {
+            { QStringLiteral("field_number"), entry.value(QStringLiteral("field_number")).toInt() },
+            { QStringLiteral("field_data"), data }, { QStringLiteral("code_nsi"), code } });
+    }
+}
+
 } // namespace
+
+std::optional<Reply> answerViewedLot(const QString& provider, const QVariantMap& params, Scenario& scenario)
+{
+    const bool editLot = isProvider(provider, "odpGetDBEditLot");
+    const bool paymentTerms = isProvider(provider, "get_usl_opl_db_OP");
+    if (!editLot && !paymentTerms)
+        return std::nullopt;
+    const auto book = scenario.bidBook();
+    const auto viewedLots = scenario.viewedLots();
+    const HeldLot* lot = book && viewedLots
+        ? book->lot(
+            fieldValue(params, editLot ? QStringLiteral("VSIDGOOD") : QStringLiteral("viIdGood")).toInt())
+        : nullptr;
+    Reply reply;
+    if (!lot) {
+        reply.result = QVariantList();
+        if (editLot)
+            reply.out.insert(QStringLiteral("vsRetStr"), QStringLiteral("Лот не найден"));
+        return reply;
+    }
+    if (paymentTerms) {
+        reply.result
+            = QVariantList { viewedLots->value(QStringLiteral("paymentTerms")).toObject().toVariantMap() };
+        return reply;
+    }
+    QVariantList answer;
+    appendViewedRow(answer, *viewedLots, *lot, lot->row);
+    for (const QVariantMap& subLot : lot->subLots)
+        appendViewedRow(answer, *viewedLots, *lot, subLot);
+    reply.result = answer;
+    reply.out.insert(QStringLiteral("vsRetStr"), QString());
+    return reply;
+}
 
 std::optional<Reply> answerStoredLot(const QString& provider, const QVariantMap& params, Scenario& scenario)
 {

@@ -16,4 +16,10 @@ namespace fakeexchange {
 // answer.
 std::optional<Reply> answerStoredLot(const QString& provider, const QVariantMap& params, Scenario& scenario);
 
+// After the scripted replies: loading back a lot the views list that no client sent, stored as the
+// scenario's "viewedLots" says (each row of the lot, then of its sub-lots, as its answer rows, with
+// the lot's view fields put in), and its payment terms; for a lot the exchange does not hold, the
+// answers the exchange gives then ("Лот не найден", no payment terms).
+std::optional<Reply> answerViewedLot(const QString& provider, const QVariantMap& params, Scenario& scenario);
+
 } // namespace fakeexchange

@@ -1,10 +1,11 @@
-// What the fake exchange decides from the bids it holds: a lot deletion, with its refusals, and the
-// search of goods over all sessions.
+// What the fake exchange decides from the bids it holds: a lot deletion, with its refusals, the
+// search of goods over all sessions, and loading back a lot its views list.
 #include "BidBook.h"
 #include "GoodsSearchAnswers.h"
 #include "LoaderService.h"
 #include "LotDeletionAnswers.h"
 #include "Scenario.h"
+#include "StoredLotAnswers.h"
 
 #include "bidloader/lotguard/LotDeletionGuard.h"
 
@@ -49,6 +50,24 @@ Scenario scenario()
     book->addLot(true, 1180, lot(6, "Лён", 77, "продажа"));
     s.setBidBook(book);
     return s;
+}
+
+// Viewed lots are stored as three fields: the goods (coded), the client (by registration number) and
+// a fixed unit.
+void storeViewedLots(Scenario& exchange)
+{
+    const QByteArray json = R"({ "viewedLots": {
+      "row": [
+        { "field_number": 1, "field_data": null, "code_nsi": null, "from": "NAME_GOOD", "codeLookup": "goods" },
+        { "field_number": 5, "field_data": null, "code_nsi": null, "from": "direction" },
+        { "field_number": 7, "field_data": null, "code_nsi": null, "from": "NAME_CLIENT", "lookup": "clients" },
+        { "field_number": 29, "field_data": "т", "code_nsi": "112" } ],
+      "tables": { "goods": { "Пшеница озимая": "1011" }, "clients": { "КФХ «Колос»": "502190456" } },
+      "paymentTerms": { "deliveries": 1, "prepayment": 100 } } })";
+    Scenario stored(QJsonDocument::fromJson(json).object());
+    const auto book = exchange.bidBook();
+    exchange = stored;
+    exchange.setBidBook(book);
 }
 
 QVariantMap deletionRequest(int lot, int guardTrader, const QString& key)
@@ -151,6 +170,68 @@ private slots:
         QVERIFY(answer);
         QCOMPARE(answer->fault.kind, Fault::Kind::HttpStatus);
         QVERIFY(exchange.bidBook()->lot(2));
+    }
+
+    // A viewed lot comes back as a row per view row (the lot's, then its sub-lots'), each as the
+    // pattern's fields: a view field put in (a sub-lot's own, else its lot's), looked up where the
+    // pattern says (Null when the table lacks it), the fixed ones as they are.
+    void viewedLotIsStoredAsItsRows()
+    {
+        Scenario exchange = scenario();
+        storeViewedLots(exchange);
+        auto book = std::make_shared<BidBook>(*exchange.bidBook());
+        HeldLot held = lot(7, "Пшеница озимая", 88, "продажа", 1);
+        held.row.insert("NAME_CLIENT", "КФХ «Колос»");
+        held.subLots[0].insert("NAME_GOOD", "Рожь");
+        held.subLots[0].insert("NAME_CLIENT", "Кто-то ещё");
+        book->addLot(false, 1234, held);
+        exchange.setBidBook(book);
+
+        const auto answer = answerViewedLot("odpGetDBEditLot", { { "VSIDGOOD", "7" } }, exchange);
+        QVERIFY(answer);
+        const QVariantList rows = answer->result.toList();
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(column(rows, "field_number"), (QStringList { "1", "5", "7", "29", "1", "5", "7", "29" }));
+        QCOMPARE(column(rows, "field_data"),
+            (QStringList { "Пшеница озимая", "продажа", "502190456", "т", "Рожь", "продажа", "", "т" }));
+        QCOMPARE(column(rows, "code_nsi"), (QStringList { "1011", "", "", "112", "", "", "", "112" }));
+        QVERIFY(rows.at(6).toMap().value("field_data").isNull());
+        QVERIFY(rows.at(4).toMap().value("code_nsi").isNull());
+        QCOMPARE(answer->out.value("vsRetStr").toString(), QString());
+
+        const auto terms = answerViewedLot("get_usl_opl_db_OP", { { "viIdGood", 7 } }, exchange);
+        QVERIFY(terms);
+        QCOMPARE(column(terms->result, "prepayment"), QStringList { "100" });
+    }
+
+    // A lot the exchange does not hold (a sub-lot's own number is not a lot's), or any lot when the
+    // scenario does not say how viewed lots are stored: not found, no payment terms. Other providers
+    // are left to other answers.
+    void lotNotHeldIsNotFound_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("idGood");
+        QTest::newRow("unknown lot") << true << 99;
+        QTest::newRow("a sub-lot's number") << true << 11;
+        QTest::newRow("no pattern") << false << 1;
+    }
+
+    void lotNotHeldIsNotFound()
+    {
+        QFETCH(bool, stored);
+        QFETCH(int, idGood);
+        Scenario exchange = scenario();
+        if (stored)
+            storeViewedLots(exchange);
+        const auto answer
+            = answerViewedLot("odpGetDBEditLot", { { "VSIDGOOD", QString::number(idGood) } }, exchange);
+        QVERIFY(answer);
+        QVERIFY(answer->result.toList().isEmpty());
+        QCOMPARE(answer->out.value("vsRetStr").toString(), QStringLiteral("Лот не найден"));
+        const auto terms = answerViewedLot("get_usl_opl_db_OP", { { "viIdGood", idGood } }, exchange);
+        QVERIFY(terms);
+        QVERIFY(terms->result.toList().isEmpty());
+        QVERIFY(!answerViewedLot("opGetFirmsCargoData", { { "p_id_Good", idGood } }, exchange));
     }
 
     void goodsSearch_data()
