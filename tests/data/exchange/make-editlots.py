@@ -9,7 +9,8 @@ own address-deal lot, its client and branch Null) and 910164 of the archived ses
 beyond the template, 900903 a row one field short.
 
 Every other lot the views list (views.json) is stored as "viewedLots" says: one answer row per field of
-"row", where an entry naming "from" takes the lot's (or its sub-lot's) view field, looked up in the
+"row", where an entry naming "from" takes the lot's (or its sub-lot's) view field ("hasSubLots": "1" on
+the top row of a lot with sub-lots, else Null), looked up in the
 table "lookup" names when it names one, and its code from the table "codeLookup" names; the lot's
 payment terms are "paymentTerms". Run it after changing the template:
 python3 make-editlots.py
@@ -31,7 +32,7 @@ FIRST = ["NAME_GOOD", "ID_NAPRAV", "LOT_VALUE", "NAME_ED_IZM", "VAL_NAME_ENG", "
          "ACT", "usl_opl", "delivery_period", "DELIVERY_CONDITION", "PLACE_DESTINATION", "ADD_INFORMATION",
          "DATE_DELIVERY_END", "CURRENCY_RATE", "id_saler", "id_firm_branch", "CLIENT_REG_NUMBER", "id_good",
          "stat_term", "delivery_method", "DELIVERY_DATE_BEGIN", "DELIVERY_DATE_END", "LOT_VAL_OFF",
-         "IS_BASIS_GOOD", "BASE_LEVEL"]
+         "IS_BASIS_GOOD", "BASE_LEVEL", "BASE_GOOD"]
 
 
 def is_code(c):
@@ -45,7 +46,7 @@ def carried():
     for c in COLUMNS:
         if len(chosen) == PER_ROW:
             break
-        if c["field_number"] in chosen or is_code(c) or c["editor_type"] == 5:
+        if c["field_number"] in chosen or is_code(c) or c["name"] == "CHECK":
             continue
         chosen.append(c["field_number"])
     assert len(chosen) == PER_ROW
@@ -63,6 +64,8 @@ def value(c, row, lot):
         return "%d.%d" % (10 * (row + 1) + c["field_number"] % 7, c["field_number"] % 10)
     if c["editor_type"] == 9:
         return "30.12.2026"
+    if c["editor_type"] == 5:
+        return None
     return "%s %d" % (name.lower(), row + 1)
 
 
@@ -106,12 +109,12 @@ ADDRESS_DEAL.update({
     "NAME_GOOD": ["Ячмень пивоваренный", "Ячмень кормовой"], "LOT_VALUE": ["30", "12"],
     "LOT_VAL_OFF": ["30", "12"], "IS_BASIS_GOOD": ["2", "1"], "BASE_LEVEL": ["1", "0"],
     "id_good": "910137", "id_saler": "2", "CLIENT_REG_NUMBER": "501190001", "id_firm_branch": "7",
-    "START_PRICE": ["300", "280"],
+    "START_PRICE": ["300", "280"], "BASE_GOOD": ["1", None],
 })
 
 # The firm's own address-deal lot: no client and no branch, both Null.
 OWN_ADDRESS_DEAL = dict(ADDRESS_DEAL)
-OWN_ADDRESS_DEAL.update({"id_good": "910138", "nulls": ["CLIENT_REG_NUMBER", "id_firm_branch"]})
+OWN_ADDRESS_DEAL.update({"id_good": "910138", "nulls": ["CLIENT_REG_NUMBER", "id_firm_branch", "BASE_GOOD"]})
 
 ARCHIVED = dict(WHEAT)
 ARCHIVED.update({"NAME_GOOD": "Ячмень пивоваренный", "LOT_VALUE": "373.8", "LOT_VAL_OFF": "373.8",
@@ -124,7 +127,7 @@ VIEWED_VALUES = {
     "usl_opl": ("Предоплата 100% в течение 5 банковских дней с даты регистрации сделки", None),
     "delivery_period": ("не позднее 31.12.2027 с даты регистрации сделки", None),
     "stat_term": ("не позднее 31.12.2027", "22"), "delivery_method": ("с даты регистрации сделки", "4"),
-    "DATE_DELIVERY_END": ("31.12.2027", None), "id_saler": ("2", None),
+    "DATE_DELIVERY_END": ("31.12.2027", None), "id_saler": ("2", None), "IS_BASIS_GOOD": ("1", None),
 }
 # Columns taken from the view: column -> (view field, table of values, table of codes).
 VIEWED_FIELDS = {
@@ -132,6 +135,9 @@ VIEWED_FIELDS = {
     "LOT_VALUE": ("LOT_VALUE", None, None), "LOT_VAL_OFF": ("LOT_VALUE", None, None),
     "START_PRICE": ("START_PRICE", None, None), "PRECISION": ("PRECISION", None, None),
     "id_good": ("id_good", None, None), "CLIENT_REG_NUMBER": ("NAME_CLIENT", "clients", None),
+    # Checked on the top row of a lot with sub-lots, so that its goods' volumes are tied in address
+    # deals; "hasSubLots" is "1" there and Null on every other row.
+    "BASE_GOOD": ("hasSubLots", None, None),
 }
 VIEWED_TABLES = {
     "goods": {"Пшеница продовольственная": "1011", "Ячмень пивоваренный": "1021", "Рожь": "1031",

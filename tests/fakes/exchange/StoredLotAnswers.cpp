@@ -108,12 +108,16 @@ QVariant storedViewValue(const QVariant& viewValue, const QJsonObject& tables, c
 }
 
 // One row of a viewed lot: the pattern's entries, with the view fields of `row` put in (falling back
-// on the lot's own row, and its direction, for the fields a sub-lot's row does not carry).
+// on the lot's own row, and its direction, for the fields a sub-lot's row does not carry);
+// "hasSubLots" is "1" on the top row of a lot with sub-lots and Null on every other row.
 void appendViewedRow(
     QVariantList& answer, const QJsonObject& viewedLots, const HeldLot& lot, const QVariantMap& row)
 {
     const QJsonObject tables = viewedLots.value(QStringLiteral("tables")).toObject();
+    const bool topRow = &row == &lot.row;
     const auto viewField = [&](const QString& name) {
+        if (name == QLatin1String("hasSubLots"))
+            return topRow && !lot.subLots.isEmpty() ? QVariant(QStringLiteral("1")) : QVariant();
         if (row.contains(name))
             return row.value(name);
         if (lot.row.contains(name))

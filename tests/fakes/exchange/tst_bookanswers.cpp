@@ -52,8 +52,8 @@ Scenario scenario()
     return s;
 }
 
-// Viewed lots are stored as three fields: the goods (coded), the client (by registration number) and
-// a fixed unit.
+// Viewed lots are stored as five fields: the goods (coded), the direction, the client (by
+// registration number), a fixed unit and the base-good check of a lot with sub-lots.
 void storeViewedLots(Scenario& exchange)
 {
     const QByteArray json = R"({ "viewedLots": {
@@ -61,7 +61,8 @@ void storeViewedLots(Scenario& exchange)
         { "field_number": 1, "field_data": null, "code_nsi": null, "from": "NAME_GOOD", "codeLookup": "goods" },
         { "field_number": 5, "field_data": null, "code_nsi": null, "from": "direction" },
         { "field_number": 7, "field_data": null, "code_nsi": null, "from": "NAME_CLIENT", "lookup": "clients" },
-        { "field_number": 29, "field_data": "т", "code_nsi": "112" } ],
+        { "field_number": 29, "field_data": "т", "code_nsi": "112" },
+        { "field_number": 52, "field_data": null, "code_nsi": null, "from": "hasSubLots" } ],
       "tables": { "goods": { "Пшеница озимая": "1011" }, "clients": { "КФХ «Колос»": "502190456" } },
       "paymentTerms": { "deliveries": 1, "prepayment": 100 } } })";
     Scenario stored(QJsonDocument::fromJson(json).object());
@@ -190,13 +191,17 @@ private slots:
         const auto answer = answerViewedLot("odpGetDBEditLot", { { "VSIDGOOD", "7" } }, exchange);
         QVERIFY(answer);
         const QVariantList rows = answer->result.toList();
-        QCOMPARE(rows.size(), 8);
-        QCOMPARE(column(rows, "field_number"), (QStringList { "1", "5", "7", "29", "1", "5", "7", "29" }));
+        QCOMPARE(rows.size(), 10);
+        QCOMPARE(column(rows, "field_number"),
+            (QStringList { "1", "5", "7", "29", "52", "1", "5", "7", "29", "52" }));
         QCOMPARE(column(rows, "field_data"),
-            (QStringList { "Пшеница озимая", "продажа", "502190456", "т", "Рожь", "продажа", "", "т" }));
-        QCOMPARE(column(rows, "code_nsi"), (QStringList { "1011", "", "", "112", "", "", "", "112" }));
-        QVERIFY(rows.at(6).toMap().value("field_data").isNull());
-        QVERIFY(rows.at(4).toMap().value("code_nsi").isNull());
+            (QStringList {
+                "Пшеница озимая", "продажа", "502190456", "т", "1", "Рожь", "продажа", "", "т", "" }));
+        QCOMPARE(
+            column(rows, "code_nsi"), (QStringList { "1011", "", "", "112", "", "", "", "", "112", "" }));
+        QVERIFY(rows.at(7).toMap().value("field_data").isNull());
+        QVERIFY(rows.at(9).toMap().value("field_data").isNull());
+        QVERIFY(rows.at(5).toMap().value("code_nsi").isNull());
         QCOMPARE(answer->out.value("vsRetStr").toString(), QString());
 
         const auto terms = answerViewedLot("get_usl_opl_db_OP", { { "viIdGood", 7 } }, exchange);

@@ -2,6 +2,8 @@
 
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -41,4 +43,25 @@ bool OptionalDateEdit::eventFilter(QObject* watched, QEvent* event)
         calendarWidget()->setCurrentPage(today.year(), today.month());
     }
     return QDateEdit::eventFilter(watched, event);
+}
+
+void OptionalDateEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool digit = event->text().size() == 1 && event->text().at(0).isDigit();
+    if (isEmpty() && digit) {
+        // The blank shown for no date has no sections to type into: give it today's, day first.
+        setDate(QDate::currentDate());
+        setSelectedSection(DaySection);
+    } else if (!isEmpty() && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+        && lineEdit()->selectedText() == lineEdit()->text()) {
+        setDate(kNoDate);
+        event->accept();
+        return;
+    } else if (event->text() == QLatin1String(".") && lineEdit()->hasSelectedText()
+        && lineEdit()->selectedText() == sectionText(currentSection())) {
+        // A section typed full moves on to the next by itself: the dot typed after it is no second move.
+        event->accept();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
 }

@@ -3,7 +3,9 @@
 #include <QDateEdit>
 
 // A date editor ("dd.MM.yyyy") that may hold no date, with a calendar to choose from. Empty, it
-// shows nothing and its calendar opens at the current month.
+// shows nothing and its calendar opens at the current month; a digit typed into it starts a date
+// from today's, typed over section by section ("10.01.2027" and "10012027" alike); Delete or
+// Backspace over the whole text empties it.
 class OptionalDateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -17,4 +19,5 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
