@@ -277,6 +277,18 @@ private slots:
         press(named<QPushButton>(frame(), "ExitBtn"));
     }
 
+    // While the frame is open the cell goes on showing its volume as the grid shows it, decimals
+    // and all.
+    void theCellKeepsItsVolumeUnderTheFrame()
+    {
+        const QModelIndex lot = addressDealLot();
+        form().setCell(lot, u"LOT_VALUE", UniCell::of(QStringLiteral("10,75")));
+        FramePopupEditor* editor = openPopup(m_x, volumeCell(lot));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("10,75"));
+        press(named<QPushButton>(frame(), "ExitBtn"));
+    }
+
     // Outside the address-deal stage the volume is typed in its cell.
     void outsideTheStageTheVolumeIsTyped()
     {

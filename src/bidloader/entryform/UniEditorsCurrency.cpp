@@ -49,6 +49,10 @@ QWidget* UniCurrencyDelegate::createEditor(
 
 void UniCurrencyDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    // A volume edited in its frame shows what the grid shows, not the number cut to a typed one's
+    // decimals.
+    if (UniPopupDelegate::showCellInFrameEditor(editor, index))
+        return;
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit)
         return;

@@ -110,9 +110,18 @@ QWidget* UniPopupDelegate::createEditor(
     return openFrameEditor(*this, m_frames, index, parent);
 }
 
+bool UniPopupDelegate::showCellInFrameEditor(QWidget* editor, const QModelIndex& index)
+{
+    auto* popup = qobject_cast<FramePopupEditor*>(editor);
+    if (!popup)
+        return false;
+    popup->setText(index.data(Qt::DisplayRole).toString());
+    return true;
+}
+
 void UniPopupDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    static_cast<QLineEdit*>(editor)->setText(index.data(Qt::DisplayRole).toString());
+    showCellInFrameEditor(editor, index);
 }
 
 void UniPopupDelegate::setModelData(

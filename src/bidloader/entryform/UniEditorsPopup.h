@@ -57,6 +57,8 @@ public:
     // `delegate`; nullptr when the cell has no frame.
     static FramePopupEditor* openFrameEditor(const QAbstractItemDelegate& delegate,
         const LotFrameLookup& frames, const QModelIndex& index, QWidget* parent);
+    // Shows the cell as the grid shows it in a frame's editor; false when `editor` is not one.
+    static bool showCellInFrameEditor(QWidget* editor, const QModelIndex& index);
 
     QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
