@@ -106,15 +106,17 @@ WHEAT = {
 
 ADDRESS_DEAL = dict(WHEAT)
 ADDRESS_DEAL.update({
-    "NAME_GOOD": ["Ячмень пивоваренный", "Ячмень кормовой"], "LOT_VALUE": ["30", "12"],
-    "LOT_VAL_OFF": ["30", "12"], "IS_BASIS_GOOD": ["2", "1"], "BASE_LEVEL": ["1", "0"],
+    "NAME_GOOD": ["Ячмень пивоваренный", "Ячмень кормовой"], "LOT_VALUE": ["131.1", "12"],
+    "LOT_VAL_OFF": ["131.1", "12"], "IS_BASIS_GOOD": ["2", "1"], "BASE_LEVEL": ["1", "0"],
     "id_good": "910137", "id_saler": "2", "CLIENT_REG_NUMBER": "501190001", "id_firm_branch": "7",
-    "START_PRICE": ["300", "280"], "BASE_GOOD": ["1", None],
+    "START_PRICE": ["663.34", "280"], "BASE_GOOD": ["1", None],
 })
 
-# The firm's own address-deal lot: no client and no branch, both Null.
+# The firm's own address-deal lot: no client and no branch, both Null. Stored lots the views list
+# have the goods, volume and price the views show.
 OWN_ADDRESS_DEAL = dict(ADDRESS_DEAL)
-OWN_ADDRESS_DEAL.update({"id_good": "910138", "nulls": ["CLIENT_REG_NUMBER", "id_firm_branch", "BASE_GOOD"]})
+OWN_ADDRESS_DEAL.update({"id_good": "910138", "nulls": ["CLIENT_REG_NUMBER", "id_firm_branch", "BASE_GOOD"],
+                         "NAME_GOOD": "Рожь", "LOT_VALUE": "410.5", "LOT_VAL_OFF": "410.5", "START_PRICE": "679.01"})
 
 ARCHIVED = dict(WHEAT)
 ARCHIVED.update({"NAME_GOOD": "Ячмень пивоваренный", "LOT_VALUE": "373.8", "LOT_VAL_OFF": "373.8",
