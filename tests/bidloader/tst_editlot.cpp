@@ -186,6 +186,32 @@ private slots:
         QCOMPARE(everyCell(), before);
     }
 
+    // A lot-level change of a loaded address-deal lot (what a frame's save writes) reaches its
+    // position, and the position keeps its own good: name, volumes and basis flags.
+    void aLotLevelChangeLeavesEachGoodItsOwn()
+    {
+        m_x.host->session.id_session_stage = 32;
+        QVERIFY(form().GetDBEditLot(QStringLiteral("910137"), QString(), QStringLiteral("1"), QString()));
+        const QModelIndex lot = form().model()->index(0, 0);
+        const QModelIndex position = form().model()->index(0, 0, lot);
+        const QStringList ownColumns { "NAME_GOOD", "STAT_CODE_1", "LOT_VALUE", "LOT_VAL_OFF",
+            "IS_BASIS_GOOD", "BASE_LEVEL", "BASE_GOOD" };
+        QStringList before;
+        for (const QString& column : ownColumns)
+            before.append(m_x.text(position, column));
+        QCOMPARE(before.first(), QStringLiteral("Ячмень кормовой"));
+
+        QVERIFY(form().model()->setData(m_x.at(lot, QStringLiteral("delivery_period")),
+            QStringLiteral("в течение 10 банковских дней с даты поставки")));
+
+        QCOMPARE(m_x.text(position, QStringLiteral("delivery_period")),
+            QStringLiteral("в течение 10 банковских дней с даты поставки"));
+        QStringList after;
+        for (const QString& column : ownColumns)
+            after.append(m_x.text(position, column));
+        QCOMPARE(after, before);
+    }
+
     void aLotOfACurrentSessionKeepsItsInformation()
     {
         m_x.host->session.id_session_stage = 32;

@@ -123,11 +123,11 @@ private slots:
         QCOMPARE(model->lotCount(), 2);
         QCOMPARE(named<QLabel>(window(), "lblBidsCounter")->text(), QStringLiteral("2"));
         const QModelIndex first = model->index(0, 0);
-        form->setCell(first, u"NAME_GOOD", UniCell::of(QStringLiteral("Рапс")));
+        form->setCell(first, u"WOOD", UniCell::of(QStringLiteral("Рапс")));
         rows->setCurrentIndex(form->addPosition(first));
         click("tool_add_TB"); // a position focused: a position of its lot, with its values
         QCOMPARE(model->rowCount(first), 2);
-        QCOMPARE(form->cell(model->index(1, 0, first), u"NAME_GOOD").text(), QStringLiteral("Рапс"));
+        QCOMPARE(form->cell(model->index(1, 0, first), u"WOOD").text(), QStringLiteral("Рапс"));
 
         click("tool_del_TB"); // the focused position
         QCOMPARE(model->rowCount(first), 1);

@@ -110,7 +110,7 @@ private slots:
         QFETCH(int, positionsOfFirst);
         m_x.make();
         const QModelIndex lot = form().addLot();
-        form().setCell(lot, u"NAME_GOOD", UniCell::of(QStringLiteral("Рапс")));
+        form().setCell(lot, u"WOOD", UniCell::of(QStringLiteral("Рапс")));
         const QModelIndex position = form().addPosition(lot);
         form().SetNodeValues(lot);
         if (focused == QLatin1String("lot"))
@@ -131,11 +131,11 @@ private slots:
             QCOMPARE(added, model().index(1, 0));
             QCOMPARE(lotKey(added), keyBefore);
             QVERIFY(hasPaymentRecord(keyBefore));
-            QVERIFY(form().cell(added, u"NAME_GOOD").isUnset());
+            QVERIFY(form().cell(added, u"WOOD").isUnset());
         } else {
             // The new position is focused and has its lot's values.
             QCOMPARE(added, model().index(1, 0, lot));
-            QCOMPARE(form().cell(added, u"NAME_GOOD").text(), QStringLiteral("Рапс"));
+            QCOMPARE(form().cell(added, u"WOOD").text(), QStringLiteral("Рапс"));
             QCOMPARE(lotKey(added), lotKey(lot));
             QCOMPARE(iNodeCounter, keyBefore);
         }
@@ -490,11 +490,11 @@ private slots:
     {
         m_x.make();
         const QModelIndex lot = form().addLot();
-        form().setCell(lot, u"NAME_GOOD", UniCell::of(QStringLiteral("Рапс")));
+        form().setCell(lot, u"WOOD", UniCell::of(QStringLiteral("Рапс")));
         QVERIFY(model().setData(at(lot, "BASE_GOOD"), int(Qt::Checked), Qt::CheckStateRole));
         QCOMPARE(model().rowCount(lot), 1);
         const QModelIndex position = model().index(0, 0, lot);
-        QCOMPARE(m_x.text(position, "NAME_GOOD"), QStringLiteral("Рапс"));
+        QCOMPARE(m_x.text(position, "WOOD"), QStringLiteral("Рапс"));
         QVERIFY(m_x.rows()->isExpanded(lot));
         focus(position);
         form().DelNode();

@@ -32,8 +32,10 @@ def dictionary(name, header, number, deps=2, readonly=0, not_copy=0, width=140, 
 def full_template():
     fixed = {}
     seq = []
-    # The goods name first: its list is the goods dictionary of the group.
-    seq += [col("NAME_GOOD", "Наименование товара", kind=1, width=220, dict_number=71), code("STAT_CODE_1")]
+    # The goods name first: its list is the goods dictionary of the group. Each good of a lot has its
+    # own name, so it is position-level, as are a good's volumes and basis flags below.
+    seq += [col("NAME_GOOD", "Наименование товара", kind=1, width=220, dict_number=71, not_copy=2),
+            col("STAT_CODE_1", visible=0, width=None, not_copy=2)]
     seq += dictionary("WOOD", "Уточнение наименования 1", 30) + [code("STAT_CODE_3")]
     fixed[4] = dictionary("ID_NAPRAV", "Направление", 5) + [code("STAT_CODE_5")]
     # WOOD -> MARKA -> THICKNESS: a chain of dependants.
@@ -73,7 +75,7 @@ def full_template():
             col("NOTE_LABEL", "Примечание биржи", kind=4, readonly=1, width=0),
             col("CURRENCY_RATE", "Курс валюты", kind=8, width=100, not_copy=1),
             col("IS_TRADE_ANALOGUES", "Допускаются аналоги", kind=2, readonly=1, width=80),
-            col("BASE_GOOD", "Базовый товар", kind=5, width=60),
+            col("BASE_GOOD", "Базовый товар", kind=5, width=60, not_copy=2),
             col("OTHER_EDITOR", "Прочее", kind=14, width=None)]
     seq += [col(n, n, kind=2, visible=0, width=None) for n in
             ("FIRM_BUYER", "CLIENT_BUYER", "FIRM_BRANCH_BUYER")]
@@ -96,8 +98,9 @@ def full_template():
             col("delivery_method", visible=0, width=None), code("stat_code_50"),
             col("DELIVERY_DATE_BEGIN", kind=9, visible=0, width=None),
             col("DELIVERY_DATE_END", kind=9, visible=0, width=None),
-            col("LOT_VAL_OFF", kind=8, visible=0, width=None),
-            col("IS_BASIS_GOOD", visible=0, width=None), col("BASE_LEVEL", visible=0, width=None)]
+            col("LOT_VAL_OFF", kind=8, visible=0, width=None, not_copy=2),
+            col("IS_BASIS_GOOD", visible=0, width=None, not_copy=2),
+            col("BASE_LEVEL", visible=0, width=None, not_copy=2)]
     columns = [None] * SIZE
     for offset, c in enumerate(tail):
         columns[SIZE - len(tail) + offset] = c
