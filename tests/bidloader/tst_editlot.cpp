@@ -1,13 +1,16 @@
 // Loading a lot stored at the exchange into the bid-entry form: the lot rebuilt cell by cell as a new
 // local lot, its payment terms and consignees taken over, the address-deal stage's rules, and a
-// malformed answer refused whole with the form left as it was.
+// malformed answer or a failure of the exchange midway leaving the form as it was.
 #include "UniFormFixture.h"
 
 #include "bidloader/entryform/frames/LotFrame.h"
+#include "bidloader/entryform/frames/PaymentTermsStore.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 #include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
+
+#include <QJsonObject>
 
 namespace {
 
@@ -152,6 +155,30 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList { kNotATemplate });
         QCOMPARE(everyCell(), before);
         QCOMPARE(iNodeCounter, counter);
+        QVERIFY(m_x.host->consigneeCopies.isEmpty());
+    }
+
+    // The exchange failing to give the lot's payment terms: the error goes on to the command, and
+    // the lot it had begun to take leaves again with its records.
+    void aFailureMidwayLeavesTheFormAsItWas()
+    {
+        QVERIFY(form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
+        const QList<QStringList> before = everyCell();
+        m_x.host->consigneeCopies.clear();
+        const int nextKey = iNodeCounter;
+        m_x.fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+            QStringLiteral("get_usl_opl_db_OP"),
+            QJsonObject {
+                { "once", true }, { "fault", QJsonObject { { "kind", "http" }, { "status", 503 } } } });
+        bool failed = false;
+        try {
+            form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("1"), QString());
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(everyCell(), before);
+        QVERIFY(!PaymentTermsStore(*m_x.dataMod->usl_opl_db_CDS).contains(nextKey));
         QVERIFY(m_x.host->consigneeCopies.isEmpty());
     }
 

@@ -74,28 +74,34 @@ bool TUniForm::GetDBEditLot(
     const int lotKey = localKey.value().toInt();
     const int placeDestCodes = columnIndex(u"STAT_CODE_25");
     QModelIndex row;
-    for (int r = 0; r < stored.size(); ++r) {
-        row = r == 0 ? lot : addPosition(lot);
-        const LotWireForm::Row& cells = stored.at(r);
-        for (int column = 0; column < cells.size(); ++column) {
-            if (!cells.at(column).isUnset())
-                setCell(row, column, cells.at(column));
+    try {
+        for (int r = 0; r < stored.size(); ++r) {
+            row = r == 0 ? lot : addPosition(lot);
+            const LotWireForm::Row& cells = stored.at(r);
+            for (int column = 0; column < cells.size(); ++column) {
+                if (!cells.at(column).isUnset())
+                    setCell(row, column, cells.at(column));
+            }
+            if (addressDeals) {
+                // The destinations the answer may name later are those of the stored lot.
+                setCell(row, u"SET_PLACE_DEST", cell(row, placeDestCodes));
+                if (fromArchive)
+                    setCell(row, u"ADD_INFORMATION", UniCell::null());
+            }
+            setPrices(row);
         }
-        if (addressDeals) {
-            // The destinations the answer may name later are those of the stored lot.
-            setCell(row, u"SET_PLACE_DEST", cell(row, placeDestCodes));
-            if (fromArchive)
-                setCell(row, u"ADD_INFORMATION", UniCell::null());
-        }
-        setPrices(row);
-        if (r > 0)
-            continue;
         // The lot is a new local lot, whatever the stored one was numbered.
         setCell(lot, u"id_good", localKey);
         for (LotFrame* frame : lotFrames())
             frame->loadStoredLot(storedLotId, lotKey, fromArchive);
         main_window.copyStoredLotConsignees(
-            storedLotId, lotKey, cells.value(kUnitColumn).text(), fromArchive);
+            storedLotId, lotKey, stored.first().value(kUnitColumn).text(), fromArchive);
+    } catch (...) {
+        // A lot is taken whole or not at all: one the exchange failed to give all of leaves again,
+        // and its records with it.
+        lot_rows->removeRows(lot.row(), 1, lot.parent());
+        reportLotCount();
+        throw;
     }
     if (addressDeals) {
         main_window.ApplyEditLotClient({ cell(row, u"ID_SALER").value(),
