@@ -242,7 +242,7 @@ private slots:
             = { lot, form().model()->index(0, 0, lot), form().model()->index(1, 0, lot) };
         const QStringList volumes = { "5", "2,5", "3,5" };
         const QStringList basis = { "2", "1", "0" };
-        const QStringList levels = { "1", "0", "" };
+        const QStringList levels = { "1", "", "" };
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(m_x.text(rows[i], QStringLiteral("LOT_VALUE")), volumes[i]);
             QCOMPARE(m_x.text(rows[i], QStringLiteral("IS_BASIS_GOOD")), basis[i]);
@@ -261,9 +261,46 @@ private slots:
         // "К исходным  объемам" and "Выход": nothing is written.
         press(named<QPushButton>(frame(), "toArchVolumeBtn"));
         QCOMPARE(column(TAddrVolumeUnit::good_vol_Column), QStringList({ "10", "5", "4" }));
+        QCOMPARE(column(TAddrVolumeUnit::base_level_Column), QStringList({ "0", "0", "" }));
         press(named<QPushButton>(frame(), "ExitBtn"));
         QTRY_VERIFY(!editorOn(m_x, volumeCell(lot)));
         QCOMPARE(m_x.text(lot, QStringLiteral("LOT_VALUE")), QStringLiteral("5"));
+
+        // Put back and saved: no base, the basis goods at level 0.
+        QVERIFY(openPopup(m_x, volumeCell(lot)));
+        press(named<QPushButton>(frame(), "toArchVolumeBtn"));
+        press(named<QPushButton>(frame(), "saveBtn"));
+        QTRY_VERIFY(!editorOn(m_x, volumeCell(lot)));
+        const QStringList putBackLevels = { "0", "0", "" };
+        const QStringList putBackBasis = { "1", "1", "0" };
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(m_x.text(rows[i], QStringLiteral("BASE_LEVEL")), putBackLevels[i]);
+            QCOMPARE(m_x.text(rows[i], QStringLiteral("IS_BASIS_GOOD")), putBackBasis[i]);
+        }
+    }
+
+    // Only the volume is typed in the list: the ranges and the offered volume are shown, not edited.
+    void onlyTheVolumeIsTyped_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("volume") << int(TAddrVolumeUnit::good_vol_Column) << true;
+        QTest::newRow("min") << int(TAddrVolumeUnit::min_vol_Column) << false;
+        QTest::newRow("max") << int(TAddrVolumeUnit::max_vol_Column) << false;
+        QTest::newRow("offered") << int(TAddrVolumeUnit::arch_vol_Column) << false;
+    }
+
+    void onlyTheVolumeIsTyped()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, typed);
+        const QModelIndex lot = addressDealLot();
+        QVERIFY(openPopup(m_x, volumeCell(lot)));
+        QTreeWidgetItem* base = list()->topLevelItem(0);
+        list()->setCurrentItem(base, column);
+        list()->editItem(base, column);
+        QCOMPARE(list()->findChild<QLineEdit*>(QStringLiteral("VolumeEditor")) != nullptr, typed);
+        press(named<QPushButton>(frame(), "ExitBtn"));
     }
 
     void aSavedBaseAtItsOfferReopensReset()
@@ -273,7 +310,8 @@ private slots:
         QVERIFY(openPopup(m_x, volumeCell(lot)));
         QCOMPARE(column(TAddrVolumeUnit::good_vol_Column), QStringList({ "10", "5", "4" }));
         QCOMPARE(column(TAddrVolumeUnit::min_vol_Column), QStringList({ "", "", "" }));
-        QCOMPARE(column(TAddrVolumeUnit::base_level_Column), QStringList({ "", "", "" }));
+        // Reset: no base, the basis goods put back.
+        QCOMPARE(column(TAddrVolumeUnit::base_level_Column), QStringList({ "0", "0", "" }));
         press(named<QPushButton>(frame(), "ExitBtn"));
     }
 

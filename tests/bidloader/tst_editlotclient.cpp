@@ -70,14 +70,20 @@ private slots:
         QTest::addColumn<QVariant>("regNumber");
         QTest::addColumn<QVariant>("branch");
         QTest::addColumn<bool>("clientColumnsShown");
+        QTest::addColumn<QStringList>("messages");
 
         QTest::newRow("a client's lot with a branch")
             << "910137" << QVariant(QStringLiteral("ООО «Нива-Агро»"))
-            << QVariant(QStringLiteral("501190001")) << QVariant(QStringLiteral("Филиал «Брестский»"))
-            << true;
+            << QVariant(QStringLiteral("501190001")) << QVariant(QStringLiteral("Филиал «Брестский»")) << true
+            << QStringList();
         // Never filled, the client and branch cells stay Null and their columns hidden.
         QTest::newRow("the firm's own lot, client and branch Null")
-            << "910138" << QVariant() << QVariant() << QVariant() << false;
+            << "910138" << QVariant() << QVariant() << QVariant() << false << QStringList();
+        // No client number (empty text) is the firm's own lot; a broker chooses no branch of its own, so
+        // the lot's branch is refused and its column withdrawn, the client's columns left hidden.
+        QTest::newRow("the firm's own lot with a branch")
+            << "900110" << QVariant() << QVariant() << QVariant() << false
+            << QStringList { QStringLiteral("Заявка не моего клиента!") };
     }
 
     void headerTakesOverTheLotsClient()
@@ -87,6 +93,7 @@ private slots:
         QFETCH(QVariant, regNumber);
         QFETCH(QVariant, branch);
         QFETCH(bool, clientColumnsShown);
+        QFETCH(QStringList, messages);
         m_program->connect();
         offerTheLotsClient();
         chooseSession(form(), 1235);
@@ -97,9 +104,11 @@ private slots:
         const int narrow = named<QFrame>(form(), "cxGrid1")->minimumWidth();
 
         testsupport::MessageBoxScript script;
+        for (int m = 0; m < messages.size(); ++m)
+            script.answer(platform::MsgResult::Ok);
         QVERIFY(entry->GetDBEditLot(lot, QString(), QStringLiteral("1"), QString()));
 
-        QCOMPARE(script.texts(), QStringList());
+        QCOMPARE(script.texts(), messages);
         QCOMPARE(cell("ClientColumn"), client);
         QCOMPARE(cell("ClRegNumColumn"), regNumber);
         QCOMPARE(cell("FirmBranchColumn"), branch);

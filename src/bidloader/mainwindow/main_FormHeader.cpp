@@ -197,7 +197,7 @@ void Tmain_Form::takeOverStoredLotClient(const StoredLotClient& lot)
         commands.client_show_TB->setEnabled(false);
         show_client_combo = 0;
         if (withBranch)
-            takeOverStoredLotBranch(client, lot.branch);
+            takeOverStoredLotBranch(session_state.id_firm, lot.branch);
         return;
     }
     commands.client_show_TB->setChecked(true);

@@ -5,7 +5,8 @@ Every row of a stored lot has (150 - 6) / 2 = 72 answer rows for the full templa
 templates.json; field n carries the value of column n - 1 and the code of column n. Well-formed lots:
 900101 (a lot of session 1234 with two positions) and 910137 (an address-deal lot of session 1235
 with one position, its base good chosen, for a client of the broker with a branch), 910138 (the firm's
-own address-deal lot, its client and branch Null) and 910164 of the archived session 1180. Malformed ones: 900901 no rows, 900902 a field number
+own address-deal lot, its client and branch Null), 900110 (the firm's own address-deal lot of its
+branch 7) and 910164 of the archived session 1180. Malformed ones: 900901 no rows, 900902 a field number
 beyond the template, 900903 a row one field short.
 
 Every other lot the views list (views.json) is stored as "viewedLots" says: one answer row per field of
@@ -118,6 +119,11 @@ OWN_ADDRESS_DEAL = dict(ADDRESS_DEAL)
 OWN_ADDRESS_DEAL.update({"id_good": "910138", "nulls": ["CLIENT_REG_NUMBER", "id_firm_branch", "BASE_GOOD"],
                          "NAME_GOOD": "Рожь", "LOT_VALUE": "410.5", "LOT_VAL_OFF": "410.5", "START_PRICE": "679.01"})
 
+# The firm's own address-deal lot of its branch 7: the client's registration number empty text.
+OWN_BRANCH_ADDRESS_DEAL = dict(OWN_ADDRESS_DEAL)
+OWN_BRANCH_ADDRESS_DEAL.update({"id_good": "900110", "nulls": ["BASE_GOOD"], "CLIENT_REG_NUMBER": "",
+                                "id_firm_branch": "7"})
+
 ARCHIVED = dict(WHEAT)
 ARCHIVED.update({"NAME_GOOD": "Ячмень пивоваренный", "LOT_VALUE": "373.8", "LOT_VAL_OFF": "373.8",
                  "START_PRICE": "469.88", "id_good": "910164"})
@@ -187,6 +193,7 @@ def main():
         {"when": {"VSIDGOOD": "900101"}, "return": answer(WHEAT, 3), "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "910137"}, "return": answer(ADDRESS_DEAL, 2), "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "910138"}, "return": answer(OWN_ADDRESS_DEAL, 1), "out": {"vsRetStr": ""}},
+        {"when": {"VSIDGOOD": "900110"}, "return": answer(OWN_BRANCH_ADDRESS_DEAL, 1), "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "910164", "VSFROMOFF": "OFF"}, "return": answer(ARCHIVED, 1),
          "out": {"vsRetStr": ""}},
         {"when": {"VSIDGOOD": "900902"}, "return": beyond, "out": {"vsRetStr": ""}},

@@ -38,6 +38,15 @@ QString shown(const std::optional<double>& value)
     return StripTrailingZeros(platform::FormatSettings::global().formatNumber(*value, 4));
 }
 
+// A good's base level as its row keeps it: "1" for the base, "0" for a basis good a reset put back,
+// Null otherwise.
+QVariant baseLevel(const Good& good)
+{
+    if (good.base)
+        return QStringLiteral("1");
+    return good.putBack ? QVariant(QStringLiteral("0")) : QVariant();
+}
+
 // The text typed for a volume: "," as decimal separator, thousands grouped or not.
 std::optional<double> typedVolume(QString text)
 {
@@ -63,8 +72,12 @@ public:
     {
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
+        // The volume is the list's only cell to type in; the ranges and the offered volume are read.
+        if (index.column() != TAddrVolumeUnit::good_vol_Column)
+            return nullptr;
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("VolumeEditor"));
         edit->setAlignment(Qt::AlignCenter);
@@ -201,7 +214,7 @@ void TAddrVolumeUnit::showGoods()
         item->setText(max_vol_Column, shown(good.max));
         item->setText(arch_vol_Column, shown(good.offered));
         item->setCheckState(is_basis_good_Column, good.basis ? Qt::Checked : Qt::Unchecked);
-        item->setText(base_level_Column, good.base ? QStringLiteral("1") : QString());
+        item->setText(base_level_Column, baseLevel(good).toString());
         for (int column : { good_vol_Column, min_vol_Column, max_vol_Column, arch_vol_Column })
             item->setTextAlignment(column, Qt::AlignCenter);
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -244,10 +257,7 @@ void TAddrVolumeUnit::saveBtnClick()
             QString::number(good.base ? 2
                     : good.basis      ? 1
                                       : 0));
-        lot_rows.writeRowValue(good.row, u"BASE_LEVEL",
-            good.base        ? QVariant(QStringLiteral("1"))
-                : good.basis ? QVariant(QStringLiteral("0"))
-                             : QVariant());
+        lot_rows.writeRowValue(good.row, u"BASE_LEVEL", baseLevel(good));
         lot_rows.recomputePrices(good.row);
     }
     finishSaved();

@@ -97,6 +97,7 @@ AddressVolumes::Outcome AddressVolumes::typeVolume(int index, double volume)
         const int base = baseIndex();
         if (base == -1 || base == index) {
             good.base = true;
+            good.putBack = false;
             return changeBase(index, volume, false);
         }
         return kept(index, volume, changeBasis(index, volume));
@@ -119,8 +120,10 @@ bool AddressVolumes::mayEdit(int index) const
 void AddressVolumes::resetToArchVolumes()
 {
     for (Good& good : m_goods) {
-        if (good.basis)
+        if (good.basis) {
             good.base = false;
+            good.putBack = true;
+        }
         good.min.reset();
         good.max.reset();
         good.volume = good.offered;

@@ -22,7 +22,8 @@ public:
         double volume = 0; // V
         double offered = 0; // O: the volume the lot was offered with
         bool basis = false; // B
-        bool base = false; // L: the basis good chosen as the base
+        bool base = false; // L = 1: the basis good chosen as the base
+        bool putBack = false; // L = 0: a basis good a reset put back to its offered volume
         std::optional<double> min;
         std::optional<double> max; // none: no bound
     };
@@ -47,7 +48,7 @@ public:
     Outcome typeVolume(int index, double volume);
     // May the user change the volume of good `index`: another good only after the base was chosen.
     bool mayEdit(int index) const;
-    // Every good back to its offered volume, no ranges, no base.
+    // Every good back to its offered volume, no ranges, no base: the basis goods are marked put back.
     void resetToArchVolumes();
 
 private:
