@@ -39,8 +39,8 @@ class TestEditLotClient : public QObject {
             .data();
     }
 
-    // The broker's client 501190 and its branch 7, which the client's stored lot names.
-    void offerTheLotsClient()
+    // The broker's client 501190 and its branch (7, which the client's stored lot names, unless told).
+    void offerTheLotsClient(int branch)
     {
         auto& scenario = m_program->exchange().scenario();
         scenario.prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("client_power_OP"),
@@ -50,8 +50,8 @@ class TestEditLotClient : public QObject {
                     { "ID_CLIENT", 501190 } } } } });
         scenario.prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("firm_branch_OP"),
             { { "return",
-                QJsonArray {
-                    QJsonObject { { "NAME_SHORT", "Филиал «Брестский»" }, { "id_firm_branch", 7 } } } } });
+                QJsonArray { QJsonObject {
+                    { "NAME_SHORT", "Филиал «Брестский»" }, { "id_firm_branch", branch } } } } });
     }
 
 private slots:
@@ -71,19 +71,27 @@ private slots:
         QTest::addColumn<QVariant>("branch");
         QTest::addColumn<bool>("clientColumnsShown");
         QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("branchOffered");
+        QTest::addColumn<int>("branchKept");
 
         QTest::newRow("a client's lot with a branch")
             << "910137" << QVariant(QStringLiteral("ООО «Нива-Агро»"))
             << QVariant(QStringLiteral("501190001")) << QVariant(QStringLiteral("Филиал «Брестский»")) << true
-            << QStringList();
+            << QStringList() << 7 << 7;
         // Never filled, the client and branch cells stay Null and their columns hidden.
         QTest::newRow("the firm's own lot, client and branch Null")
-            << "910138" << QVariant() << QVariant() << QVariant() << false << QStringList();
+            << "910138" << QVariant() << QVariant() << QVariant() << false << QStringList() << 7 << 0;
         // No client number (empty text) is the firm's own lot; a broker chooses no branch of its own, so
         // the lot's branch is refused and its column withdrawn, the client's columns left hidden.
         QTest::newRow("the firm's own lot with a branch")
             << "900110" << QVariant() << QVariant() << QVariant() << false
-            << QStringList { QStringLiteral("Заявка не моего клиента!") };
+            << QStringList { QStringLiteral("Заявка не моего клиента!") } << 7 << 0;
+        // The client's branch list lacks the lot's branch: refused, its column withdrawn, the branch
+        // kept all the same; the client is taken over.
+        QTest::newRow("a client's lot with a branch the client lacks")
+            << "910137" << QVariant(QStringLiteral("ООО «Нива-Агро»"))
+            << QVariant(QStringLiteral("501190001")) << QVariant() << true
+            << QStringList { QStringLiteral("Заявка не моего клиента!") } << 9 << 7;
     }
 
     void headerTakesOverTheLotsClient()
@@ -94,8 +102,10 @@ private slots:
         QFETCH(QVariant, branch);
         QFETCH(bool, clientColumnsShown);
         QFETCH(QStringList, messages);
+        QFETCH(int, branchOffered);
+        QFETCH(int, branchKept);
         m_program->connect();
-        offerTheLotsClient();
+        offerTheLotsClient(branchOffered);
         chooseSession(form(), 1235);
         named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageEdit);
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Мясо и мясопродукты"));
@@ -117,7 +127,7 @@ private slots:
         QCOMPARE(named<GridColumn>(form(), "FirmBranchColumn")->isVisible(), branch.isValid());
         QCOMPARE(form().clientColumnsShown(), clientColumnsShown);
         QVERIFY(!named<QAction>(form(), "client_show_TB")->isEnabled());
-        QCOMPARE(form().session().vid_firm_branch.toInt(), branch.isValid() ? 7 : 0);
+        QCOMPARE(form().session().vid_firm_branch.toInt(), branchKept);
         QCOMPARE(form().session().reg_number_client, regNumber.toString());
         // The grid fits the columns shown: wider with the client and branch, never wider without.
         const int width = named<QFrame>(form(), "cxGrid1")->minimumWidth();
