@@ -100,12 +100,46 @@ private:
     std::vector<Slot> m_slots;
 };
 
+// The XML reader of this thread, kept from one answer to the next: making and freeing one costs as
+// much as reading a short answer. It is lent to one reading at a time and kept again only after it
+// read a whole document without an error, when every element it opened is closed: clear() does not
+// undo the namespace declarations of elements a stopped reading left open, so after any other
+// reading the reader is dropped and the next reading makes a new one. clear() also forgets the
+// device, which the reading owns.
+class LentXmlReader {
+public:
+    LentXmlReader()
+        : m_reader(kept ? std::move(kept) : std::make_unique<QXmlStreamReader>())
+    {
+    }
+    ~LentXmlReader()
+    {
+        if (!m_wholeDocumentRead)
+            return;
+        m_reader->clear();
+        kept = std::move(m_reader);
+    }
+    LentXmlReader(const LentXmlReader&) = delete;
+    LentXmlReader& operator=(const LentXmlReader&) = delete;
+
+    QXmlStreamReader& reader() const { return *m_reader; }
+    void wholeDocumentRead() { m_wholeDocumentRead = true; }
+
+private:
+    static thread_local std::unique_ptr<QXmlStreamReader> kept;
+    std::unique_ptr<QXmlStreamReader> m_reader;
+    bool m_wholeDocumentRead = false;
+};
+
+thread_local std::unique_ptr<QXmlStreamReader> LentXmlReader::kept;
+
 class StreamReader {
 public:
     StreamReader(QByteArrayView xml, int httpStatus, const ReadLimits& limits)
         : m_bytes(xml)
         , m_httpStatus(httpStatus)
         , m_limits(limits)
+        , m_reader(m_lent.reader())
         , m_tags(xml.size())
     {
         // Read through a device, in blocks: the reader never holds the whole answer decoded.
@@ -160,6 +194,7 @@ public:
             next();
         if (m_reader.hasError())
             unreadableXml();
+        m_lent.wholeDocumentRead();
         if (!haveBody)
             unreadable(QStringLiteral("the envelope has no body"), m_httpStatus);
         if (!haveOperation)
@@ -440,7 +475,8 @@ private:
     ReadLimits m_limits;
     QByteArray m_raw;
     QBuffer m_device;
-    QXmlStreamReader m_reader;
+    LentXmlReader m_lent;
+    QXmlStreamReader& m_reader;
     qint64 m_elements = 0;
     std::unique_ptr<SoapTree> m_tree = std::make_unique<SoapTree>();
     TagCache m_tags;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <deque>
 #include <iterator>
+#include <string>
 
 namespace soap {
 namespace {
@@ -15,44 +16,45 @@ namespace {
 // An element or type name as written: the prefix of its namespace (none for an unqualified name)
 // and its local name.
 struct QualifiedName {
-    QByteArray prefix;
+    std::string prefix;
     QStringView local;
 };
 
 // Writes straight into one buffer: a call's envelope is written on every call, so no part of it is
-// built as a string of its own first.
+// built as a string of its own first. The buffer is a std::string, whose appends of a few bytes at a
+// time (most of an envelope) are inline; the envelope is copied into a QByteArray once, at its end.
 class EnvelopeWriter {
 public:
     EnvelopeWriter()
     {
-        m_out.reserve(4096); // most envelopes fit; a larger one grows as a QByteArray does
-        m_out.append("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"");
-        m_out.append(envelopeNamespace);
-        m_out.append("\" xmlns:SOAP-ENC=\"");
-        m_out.append(encodingNamespace);
-        m_out.append("\" xmlns:xsd=\"");
-        m_out.append(xsdNamespace);
-        m_out.append("\" xmlns:xsi=\"");
-        m_out.append(xsiNamespace);
-        m_out.append("\">\n");
+        m_out.reserve(4096); // most envelopes fit; a larger one grows as a std::string does
+        m_out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"";
+        m_out += envelopeNamespace;
+        m_out += "\" xmlns:SOAP-ENC=\"";
+        m_out += encodingNamespace;
+        m_out += "\" xmlns:xsd=\"";
+        m_out += xsdNamespace;
+        m_out += "\" xmlns:xsi=\"";
+        m_out += xsiNamespace;
+        m_out += "\">\n";
     }
 
     void openBody(bool encoded)
     {
-        m_out.append(" <SOAP-ENV:Body");
+        m_out += " <SOAP-ENV:Body";
         if (encoded) {
-            m_out.append(" SOAP-ENV:encodingStyle=\"");
-            m_out.append(encodingNamespace);
-            m_out.append('"');
+            m_out += " SOAP-ENV:encodingStyle=\"";
+            m_out += encodingNamespace;
+            m_out += '"';
         }
-        m_out.append(">\n");
+        m_out += ">\n";
     }
 
     void writeOperation(const QString& ns, const QString& elementName, const QList<SoapPart>& parts)
     {
         const QualifiedName tag = qualified(ns, elementName);
         openTag(2, tag);
-        m_out.append(">\n");
+        m_out += ">\n";
         for (const SoapPart& part : parts)
             writeValue(3, part.name, part.value, true);
         closeTag(2, tag);
@@ -62,37 +64,37 @@ public:
     void writeFault(
         const QString& code, const QString& text, const SoapType& detailClass, const QString& detailMessage)
     {
-        m_out.append("  <SOAP-ENV:Fault>\n");
+        m_out += "  <SOAP-ENV:Fault>\n";
         writeSimple(3, "faultcode", code);
         writeSimple(3, "faultstring", text);
         if (!detailClass.name.isEmpty()) {
-            m_out.append("   <detail>\n");
+            m_out += "   <detail>\n";
             const QualifiedName tag = qualified(detailClass.ns, detailClass.name);
             openTag(4, tag);
-            m_out.append(" xsi:type=\"");
+            m_out += " xsi:type=\"";
             appendName(tag);
-            m_out.append("\">\n");
+            m_out += "\">\n";
             writeValue(5, QStringLiteral("message"), SoapValue::fromString(detailMessage), true);
             closeTag(4, tag);
-            m_out.append("   </detail>\n");
+            m_out += "   </detail>\n";
         }
-        m_out.append("  </SOAP-ENV:Fault>\n");
+        m_out += "  </SOAP-ENV:Fault>\n";
     }
 
     QByteArray finish()
     {
-        m_out.append(" </SOAP-ENV:Body>\n</SOAP-ENV:Envelope>\n");
-        return std::move(m_out);
+        m_out += " </SOAP-ENV:Body>\n</SOAP-ENV:Envelope>\n";
+        return QByteArray(m_out.data(), qsizetype(m_out.size()));
     }
 
 private:
     // The prefix of a namespace other than xsd: NS1, NS2… in order of first use. The declaration goes
     // on every element that uses the prefix, so each element stands on its own.
-    QByteArray prefixOf(const QString& ns)
+    std::string prefixOf(const QString& ns)
     {
         auto it = m_prefixes.find(ns);
         if (it == m_prefixes.end())
-            it = m_prefixes.insert(ns, "NS" + QByteArray::number(m_prefixes.size() + 1));
+            it = m_prefixes.insert(ns, "NS" + std::to_string(m_prefixes.size() + 1));
         m_pendingDeclarations.append(it.key());
         return *it;
     }
@@ -100,17 +102,17 @@ private:
     QualifiedName qualified(const QString& ns, QStringView name)
     {
         if (ns.isEmpty())
-            return { QByteArray(), name };
+            return { std::string(), name };
         if (ns == QLatin1String(xsdNamespace))
-            return { QByteArrayLiteral("xsd"), name };
+            return { std::string("xsd"), name };
         return { prefixOf(ns), name };
     }
 
     void appendName(const QualifiedName& name)
     {
-        if (!name.prefix.isEmpty()) {
-            m_out.append(name.prefix);
-            m_out.append(':');
+        if (!name.prefix.empty()) {
+            m_out += name.prefix;
+            m_out += ':';
         }
         appendUtf8(m_out, name.local);
     }
@@ -119,23 +121,23 @@ private:
     {
         char digits[24];
         const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-        m_out.append(digits, end - digits);
+        m_out.append(digits, size_t(end - digits));
     }
 
-    void indent(int depth) { m_out.append(depth, ' '); }
+    void indent(int depth) { m_out.append(size_t(depth), ' '); }
 
     // Writes "<tag" and the namespace declarations its name and attributes collected so far.
     void openTag(int depth, const QualifiedName& tag)
     {
         indent(depth);
-        m_out.append('<');
+        m_out += '<';
         appendName(tag);
         for (const QString& ns : std::as_const(m_pendingDeclarations)) {
-            m_out.append(" xmlns:");
-            m_out.append(m_prefixes.value(ns));
-            m_out.append("=\"");
+            m_out += " xmlns:";
+            m_out += m_prefixes.value(ns);
+            m_out += "=\"";
             appendEscapedAttribute(m_out, ns);
-            m_out.append('"');
+            m_out += '"';
         }
         m_pendingDeclarations.clear();
     }
@@ -143,9 +145,9 @@ private:
     void closeTag(int depth, const QualifiedName& tag)
     {
         indent(depth);
-        m_out.append("</");
+        m_out += "</";
         appendName(tag);
-        m_out.append(">\n");
+        m_out += ">\n";
     }
 
     template<typename Name> void checkText(Name where, const QString& text)
@@ -159,22 +161,22 @@ private:
     {
         checkText(QLatin1String(tag), text);
         indent(depth);
-        m_out.append('<');
-        m_out.append(tag);
-        m_out.append('>');
+        m_out += '<';
+        m_out += tag;
+        m_out += '>';
         appendEscapedText(m_out, text);
-        m_out.append("</");
-        m_out.append(tag);
-        m_out.append(">\n");
+        m_out += "</";
+        m_out += tag;
+        m_out += ">\n";
     }
 
     void writeValue(int depth, QStringView name, const SoapValue& value, bool typed)
     {
-        const QualifiedName tag { QByteArray(), name };
+        const QualifiedName tag { std::string(), name };
         switch (value.kind()) {
         case SoapValue::Kind::Null:
             openTag(depth, tag);
-            m_out.append(" xsi:nil=\"true\"/>\n");
+            m_out += " xsi:nil=\"true\"/>\n";
             return;
         case SoapValue::Kind::Scalar: {
             checkText(name, value.text());
@@ -183,36 +185,36 @@ private:
                 = typed ? qualified(value.type().ns, value.type().name) : QualifiedName();
             openTag(depth, tag);
             if (typed) {
-                m_out.append(" xsi:type=\"");
+                m_out += " xsi:type=\"";
                 appendName(type);
-                m_out.append('"');
+                m_out += '"';
             }
-            m_out.append('>');
+            m_out += '>';
             appendEscapedText(m_out, value.text());
-            m_out.append("</");
+            m_out += "</";
             appendName(tag);
-            m_out.append(">\n");
+            m_out += ">\n";
             return;
         }
         case SoapValue::Kind::Struct:
             openTag(depth, tag);
-            m_out.append(" href=\"#");
+            m_out += " href=\"#";
             appendNumber(enqueueObject(value));
-            m_out.append("\"/>\n");
+            m_out += "\"/>\n";
             return;
         case SoapValue::Kind::Array: {
             const QualifiedName itemType = qualified(value.type().ns, value.type().name);
             openTag(depth, tag);
-            m_out.append(" xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"");
+            m_out += " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"";
             appendName(itemType);
-            m_out.append('[');
+            m_out += '[';
             appendNumber(value.items().size());
-            m_out.append("]\"");
+            m_out += "]\"";
             if (value.items().isEmpty()) {
-                m_out.append("/>\n");
+                m_out += "/>\n";
                 return;
             }
-            m_out.append(">\n");
+            m_out += ">\n";
             const bool itemsTyped = !value.type().isXsd();
             for (const SoapValue& item : value.items())
                 writeValue(depth + 1, u"item", item, itemsTyped);
@@ -235,19 +237,19 @@ private:
             m_objects.pop_front();
             const QualifiedName tag = qualified(object.type().ns, object.type().name);
             openTag(2, tag);
-            m_out.append(" id=\"");
+            m_out += " id=\"";
             appendNumber(id);
-            m_out.append("\" xsi:type=\"");
+            m_out += "\" xsi:type=\"";
             appendName(tag);
-            m_out.append("\">\n");
+            m_out += "\">\n";
             for (const SoapMember& member : object.members())
                 writeValue(3, member.name, member.value, true);
             closeTag(2, tag);
         }
     }
 
-    QByteArray m_out;
-    QHash<QString, QByteArray> m_prefixes;
+    std::string m_out;
+    QHash<QString, std::string> m_prefixes;
     QStringList m_pendingDeclarations;
     std::deque<SoapValue> m_objects;
     int m_lastId = 0;

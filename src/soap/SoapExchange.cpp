@@ -283,6 +283,26 @@ template<typename Value> void set(CURL* easy, CURLoption option, Value value)
         throw std::bad_alloc();
 }
 
+// What every exchange asks for alike, set once on a new handle: libcurl keeps a handle's options
+// from one transfer to the next.
+void setSharedOptions(CURL* easy)
+{
+    static const QByteArray userAgent = "Harvella/" + platform::ProgramVersion::fileVersion().toLatin1();
+    set(easy, CURLOPT_NOSIGNAL, 1L);
+    set(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(easy, CURLOPT_USERAGENT, userAgent.constData());
+    // Proxy credentials go to the proxy alone: on its CONNECT, or on a plain request it forwards.
+    set(easy, CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));
+    set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    set(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    set(easy, CURLOPT_WRITEFUNCTION, onBody);
+    set(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    set(easy, CURLOPT_NOPROGRESS, 0L);
+    set(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+}
+
 } // namespace
 
 HttpExchange::HttpExchange(const std::atomic<bool>* aborted)
@@ -312,8 +332,24 @@ void HttpExchange::makeHandles()
             library.multi_cleanup(multi);
         throw std::bad_alloc();
     }
+    try {
+        setSharedOptions(easy);
+    } catch (...) {
+        library.easy_cleanup(easy);
+        library.multi_cleanup(multi);
+        throw;
+    }
     m_easy = easy;
     m_multi.store(multi);
+}
+
+const QByteArray& HttpExchange::encoded(const QUrl& url)
+{
+    if (m_encodedUrl.isEmpty() || url != m_url) {
+        m_encodedUrl = url.toEncoded();
+        m_url = url;
+    }
+    return m_encodedUrl;
 }
 
 void HttpExchange::setDefaultCaCertificates(const QByteArray& pem)
@@ -354,17 +390,12 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     HeaderList proxyHeaders;
     if (!in.proxyAuthorization.isEmpty())
         proxyHeaders.add("Proxy-Authorization: " + in.proxyAuthorization);
-    const QByteArray url = in.url.toEncoded();
     const QByteArray proxy = proxyUrl(in.proxy);
-    static const QByteArray userAgent = "Harvella/" + platform::ProgramVersion::fileVersion().toLatin1();
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURL* easy = m_easy;
     CURLM* multi = m_multi.load();
-    set(easy, CURLOPT_URL, url.constData());
-    set(easy, CURLOPT_NOSIGNAL, 1L);
-    set(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(easy, CURLOPT_URL, encoded(in.url).constData());
     set(easy, CURLOPT_FOLLOWLOCATION, long(in.maxRedirects > 0));
     set(easy, CURLOPT_MAXREDIRS, long(in.maxRedirects));
     set(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols(in.url));
@@ -375,15 +406,9 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
         set(easy, CURLOPT_POSTFIELDS, in.body.constData());
         set(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(in.body.size()));
     }
-    set(easy, CURLOPT_USERAGENT, userAgent.constData());
     set(easy, CURLOPT_HTTPHEADER, headers.get());
-    // Proxy credentials go to the proxy alone: on its CONNECT, or on a plain request it forwards.
-    set(easy, CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));
     set(easy, CURLOPT_PROXYHEADER, proxyHeaders.get());
     set(easy, CURLOPT_PROXY, proxy.constData());
-    set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    set(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Without extra authorities libcurl reads its own bundle.
     const QByteArray extraPem = joinPem(in.caPem, defaultCaCertificates());
     const QByteArray caPem = extraPem.isEmpty() ? QByteArray() : joinPem(extraPem, systemAuthorities(easy));
@@ -392,12 +417,8 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     set(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(in.responseBound));
     // "": every encoding this libcurl was built to decode; null: the body is left as it came.
     set(easy, CURLOPT_ACCEPT_ENCODING, in.decodeContent ? "" : static_cast<const char*>(nullptr));
-    set(easy, CURLOPT_WRITEFUNCTION, onBody);
     set(easy, CURLOPT_WRITEDATA, &transfer);
-    set(easy, CURLOPT_HEADERFUNCTION, onHeader);
     set(easy, CURLOPT_HEADERDATA, &transfer);
-    set(easy, CURLOPT_NOPROGRESS, 0L);
-    set(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
     set(easy, CURLOPT_XFERINFODATA, &transfer);
     set(easy, CURLOPT_ERRORBUFFER, errorText);
     set(easy, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(std::min(in.connectTimeoutMs, in.deadlineMs), 1)));

@@ -99,10 +99,14 @@ public:
 private:
     // The libcurl handles, made on the first exchange and kept for the next ones.
     void makeHandles();
+    // The URL as libcurl takes it; a channel posts to one URL call after call, so the last one is kept.
+    const QByteArray& encoded(const QUrl& url);
 
     const std::atomic<bool>* m_aborted;
     std::atomic<CURLM*> m_multi = nullptr; // read by wake() on any thread
     CURL* m_easy = nullptr;
+    QUrl m_url;
+    QByteArray m_encodedUrl; // of m_url
 };
 
 } // namespace soap

@@ -3,7 +3,7 @@
 namespace soap {
 namespace {
 
-void appendEscaped(QByteArray& out, QStringView text, bool attribute)
+template<typename Bytes> void appendEscaped(Bytes& out, QStringView text, bool attribute)
 {
     qsizetype plainStart = 0;
     auto flush = [&](qsizetype end) {
@@ -34,32 +34,41 @@ void appendEscaped(QByteArray& out, QStringView text, bool attribute)
 
 } // namespace
 
-void appendUtf8(QByteArray& out, QStringView text)
+template<typename Bytes> void appendUtf8(Bytes& out, QStringView text)
 {
     // ASCII, by far the most of an envelope, is copied as it is, without a converted copy.
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
+    const auto start = out.size();
+    using Size = decltype(out.size());
+    out.resize(start + Size(text.size()));
     char* bytes = out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80) {
-            out.truncate(start + i);
-            out.append(text.sliced(i).toUtf8());
+            out.resize(start + Size(i));
+            const QByteArray rest = text.sliced(i).toUtf8();
+            out.append(rest.constData(), Size(rest.size()));
             return;
         }
         bytes[i] = char(c);
     }
 }
 
-void appendEscapedText(QByteArray& out, QStringView text)
+template<typename Bytes> void appendEscapedText(Bytes& out, QStringView text)
 {
     appendEscaped(out, text, false);
 }
 
-void appendEscapedAttribute(QByteArray& out, QStringView text)
+template<typename Bytes> void appendEscapedAttribute(Bytes& out, QStringView text)
 {
     appendEscaped(out, text, true);
 }
+
+template void appendUtf8(QByteArray&, QStringView);
+template void appendUtf8(std::string&, QStringView);
+template void appendEscapedText(QByteArray&, QStringView);
+template void appendEscapedText(std::string&, QStringView);
+template void appendEscapedAttribute(QByteArray&, QStringView);
+template void appendEscapedAttribute(std::string&, QStringView);
 
 bool isXmlText(QStringView text)
 {

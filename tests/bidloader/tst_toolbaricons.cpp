@@ -76,16 +76,18 @@ private slots:
             static_cast<const void*>(pixmap.toImage().constBits()), static_cast<const void*>(baked.pixels));
     }
 
-    // The extension buttons' icons hold the same images as the style's, size for size, in both
-    // directions of the tool bar.
-    void extensionIconsAreTheStyles_data()
+    // The icons baked at every size (the extension buttons' in both directions of the tool bar, the
+    // consignee form's move arrows) hold the same images as the style's, size for size.
+    void everySizeIconsAreTheStyles_data()
     {
         QTest::addColumn<int>("standardPixmap");
-        QTest::newRow("horizontal") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
-        QTest::newRow("vertical") << int(QStyle::SP_ToolBarVerticalExtensionButton);
+        QTest::newRow("horizontal extension") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QTest::newRow("vertical extension") << int(QStyle::SP_ToolBarVerticalExtensionButton);
+        QTest::newRow("arrow right") << int(QStyle::SP_ArrowRight);
+        QTest::newRow("arrow left") << int(QStyle::SP_ArrowLeft);
     }
 
-    void extensionIconsAreTheStyles()
+    void everySizeIconsAreTheStyles()
     {
         QFETCH(int, standardPixmap);
         const auto sp = QStyle::StandardPixmap(standardPixmap);

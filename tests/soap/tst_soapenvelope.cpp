@@ -291,6 +291,39 @@ private slots:
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
 
+    // Every answer is read afresh: one whose reading stopped midway leaves nothing to the next,
+    // neither its open elements nor the namespaces they declared.
+    void readingStartsAfresh_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<bool>("refused");
+
+        const QByteArray declaring = "<m:R xmlns:m=\"urn:m\" xmlns:x=\"urn:x\"><return>1</return></m:R>";
+        QTest::newRow("read whole") << foreignEnvelope(declaring) << false;
+        QTest::newRow("truncated inside") << foreignEnvelope(declaring).chopped(40) << true;
+        QTest::newRow("stopped by the reader's own rule") << foreignEnvelope("<R xmlns:x=\"urn:x\">"
+            + QByteArray("<a>").repeated(200) + QByteArray("</a>").repeated(200) + "</R>")
+                                                          << true;
+    }
+    void readingStartsAfresh()
+    {
+        QFETCH(QByteArray, first);
+        bool refused = false;
+        try {
+            readEnvelope(first);
+        } catch (const SoapError&) {
+            refused = true;
+        }
+        QTEST(refused, "refused");
+
+        const SoapError undeclared = readError(foreignEnvelope("<x:R><return>2</return></x:R>"));
+        QVERIFY2(undeclared.message().contains("not declared"), qPrintable(undeclared.message()));
+        const SoapMessage next
+            = readEnvelope(foreignEnvelope("<m:R xmlns:m=\"urn:m\"><return>3</return></m:R>"));
+        QCOMPARE(next.ns, QStringLiteral("urn:m"));
+        QCOMPARE(next.returnValue().toInt(), 3);
+    }
+
     // A nil string is empty, not absent; nil of any other type, or without one, is Null.
     void nilReading()
     {

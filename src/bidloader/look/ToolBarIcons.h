@@ -28,8 +28,9 @@ QIcon toolBarIcon(QStyle::StandardPixmap standardPixmap, const QStyle* style);
 
 // The application's style, drawing as its base style does, with the images the base would decode
 // (loading the image-format plugins) baked in instead: the tool bar's and menu bar's extension-button
-// icons (every size the style holds) and the Fusion group box's frame (from the same resource the
-// style reads). Install it before the first window is made.
+// icons and the arrows of the consignee form's move buttons (every size the style holds), and the
+// Fusion group box's frame (from the same resource the style reads). Install it before the first
+// window is made.
 class BakedIconStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -45,7 +46,8 @@ private:
 // The image baked for the icon at that size (24 or 48), empty when there is none. Generated.
 BakedImage bakedStandardIcon(QStyle::StandardPixmap standardPixmap, int size);
 
-// Every image the style holds of an extension-button icon, empty for other icons. Generated.
+// Every image the style holds of an icon baked at every size (an extension button's, a move
+// button's arrow), empty for other icons. Generated.
 QList<BakedImage> bakedStandardIconImages(QStyle::StandardPixmap standardPixmap);
 
 // The image the Fusion style frames a group box with, empty where the toolkit has none. Generated.

@@ -96,19 +96,18 @@ BidBook BidBook::fromJson(const QJsonObject& bids, QList<Column> columns)
 void BidBook::addLot(bool archive, int session, HeldLot lot)
 {
     const Key key { archive, session, lot.direction };
-    m_lots[key].push_back(std::move(lot));
-    indexLots(key);
+    std::vector<HeldLot>& lots = m_lots[key];
+    lots.push_back(std::move(lot));
+    // The lots before it keep their places: only the new one is indexed.
+    indexLot(key, lots.size() - 1);
 }
 
-void BidBook::indexLots(const Key& key)
+void BidBook::indexLot(const Key& key, size_t l)
 {
-    const std::vector<HeldLot>& lots = m_lots[key];
-    for (size_t l = 0; l < lots.size(); ++l) {
-        const HeldLot& lot = lots[l];
-        m_byId.insert(rowValue(lot.row, QStringLiteral("id_good")).toInt(), { key, l, -1 });
-        for (qsizetype i = 0; i < lot.subLots.size(); ++i)
-            m_byId.insert(rowValue(lot.subLots.at(i), QStringLiteral("id_good")).toInt(), { key, l, int(i) });
-    }
+    const HeldLot& lot = m_lots[key][l];
+    m_byId.insert(rowValue(lot.row, QStringLiteral("id_good")).toInt(), { key, l, -1 });
+    for (qsizetype i = 0; i < lot.subLots.size(); ++i)
+        m_byId.insert(rowValue(lot.subLots.at(i), QStringLiteral("id_good")).toInt(), { key, l, int(i) });
 }
 
 QStringList BidBook::filteredColumns(const QString& kind) const
@@ -287,7 +286,8 @@ bool BidBook::removeLot(int idGood)
         m_byId.remove(rowValue(sub, QStringLiteral("id_good")).toInt());
     lots.erase(lots.begin() + qsizetype(place.lot));
     // The lots after it moved up one place.
-    indexLots(place.key);
+    for (size_t l = place.lot; l < lots.size(); ++l)
+        indexLot(place.key, l);
     return true;
 }
 

@@ -103,7 +103,8 @@ private:
     static bool plainQuery(const ViewQuery& query);
     // Lots held for the query's session and direction, in order.
     const std::vector<HeldLot>* lotsFor(const ViewQuery& query, bool archive) const;
-    void indexLots(const Key& key);
+    // Indexes the lot at that place of its list, and its sub-lots, by "id_good".
+    void indexLot(const Key& key, size_t lot);
 
     QList<Column> m_columns;
     QHash<Key, std::vector<HeldLot>> m_lots;

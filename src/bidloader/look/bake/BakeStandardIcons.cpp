@@ -73,11 +73,13 @@ int main(int argc, char* argv[])
         source += bakedImage(name + "_24", small) + bakedImage(name + "_48", large);
         table += "    { " + QByteArray::number(sp) + ", " + name + "_24, " + name + "_48 },\n";
     }
-    // The tool bar's and menu bar's extension buttons: every size the style holds.
+    // The tool bar's and menu bar's extension buttons, and the arrows of the consignee form's move
+    // buttons, which the main window makes before its first paint: every size the style holds. (The
+    // seek icons of its move-all buttons do not come back the same from their images alone.)
     QByteArray sizes = "struct BakedSize {\n    int standardPixmap;\n    BakedImage image;\n};\n\n"
                        "constexpr BakedSize bakedSizes[] = {\n";
-    for (const QStyle::StandardPixmap sp :
-        { QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton }) {
+    for (const QStyle::StandardPixmap sp : { QStyle::SP_ToolBarHorizontalExtensionButton,
+             QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_ArrowRight, QStyle::SP_ArrowLeft }) {
         const QList<QImage> images = everySize(QApplication::style()->standardIcon(sp));
         for (qsizetype i = 0; i < images.size(); ++i) {
             if (images[i].isNull()) {
