@@ -409,10 +409,3 @@ void TfirmsCargo::BtnLoadExcelClick()
         platform::MessageBox::showError(platform::messageOf(error));
     }
 }
-
-void TfirmsCargo::CopyEditCargo(
-    int id_good, int id_good_local, const QString& name_ed_izm, int vGetFromArch, const QString& sessionDate)
-{
-    cargo_store.CopyEditCargo(
-        data_mod, session_state, sessionDate, id_good, id_good_local, name_ed_izm, vGetFromArch);
-}

@@ -40,11 +40,6 @@ public:
     std::optional<QList<CargoRecord>> ShowForLot(
         int localId, const QString& unit, const QString& sessionDate);
 
-    // Copies the consignees of the stored lot `id_good` (of the archive when vGetFromArch is 1) into
-    // the local lot `id_good_local`, as offered in the session that starts at sessionDate.
-    void CopyEditCargo(int id_good, int id_good_local, const QString& name_ed_izm, int vGetFromArch,
-        const QString& sessionDate);
-
     // The workbook rules of the two workbook buttons, which stay disabled without them.
     void setWorkbooks(ConsigneeWorkbooks* workbooks);
 

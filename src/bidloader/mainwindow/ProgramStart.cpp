@@ -82,12 +82,20 @@ ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFact
                                              const QString& sNameGood, const QString& sNameSession) {
         mainForm->sessSelect(iIdNaprav, iIdSession, sNameGood, sNameSession);
     });
-    // Shown over the main window, centred on it.
-    m_firmsCargo = std::make_unique<TfirmsCargo>(*m_consignees, *m_dataMod, m_session, m_mainForm.get());
     m_consigneeWorkbooks = std::make_unique<ConsigneeWorkbookFiles>();
-    m_firmsCargo->setWorkbooks(m_consigneeWorkbooks.get());
     m_mainForm->attachCommandWindows(*m_multySessionsForm, *m_seekOverSessForm);
-    m_mainForm->attachConsigneeWindow(*m_firmsCargo, *m_consignees);
+    m_mainForm->attachConsigneeWindow([this]() -> TfirmsCargo& { return firmsCargoForm(); }, *m_consignees);
+}
+
+TfirmsCargo& ProgramWindows::firmsCargoForm()
+{
+    // Made when first asked: a session may never open it, and its two lists would cost the main
+    // window's first paint. Shown over the main window, centred on it.
+    if (!m_firmsCargo) {
+        m_firmsCargo = std::make_unique<TfirmsCargo>(*m_consignees, *m_dataMod, m_session, m_mainForm.get());
+        m_firmsCargo->setWorkbooks(m_consigneeWorkbooks.get());
+    }
+    return *m_firmsCargo;
 }
 
 QString ProgramWindows::sendBatchToSession(int idSession)

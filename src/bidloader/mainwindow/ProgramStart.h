@@ -57,7 +57,8 @@ public:
     Tdata_Mod& dataModule() const { return *m_dataMod; }
     TMultySessionsForm& multySessionsForm() const { return *m_multySessionsForm; }
     TseekOverSess_Form& seekOverSessForm() const { return *m_seekOverSessForm; }
-    TfirmsCargo& firmsCargoForm() const { return *m_firmsCargo; }
+    // The consignee window, made on the first call.
+    TfirmsCargo& firmsCargoForm();
     // The consignees chosen for the lots of the bid-entry forms.
     ConsigneeStore& consignees() const { return *m_consignees; }
     // The signed-in user, the chosen session and client, as the windows of the set share them.

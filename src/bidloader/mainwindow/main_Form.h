@@ -70,11 +70,12 @@ public:
     // and reload. A window without them has none to hide.
     void attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSess_Form& search);
     // The window set's consignee window, which the consignee command shows for a lot of the edit
-    // page, and the store of the lots' consignees, which the bid-entry forms send with their lots. A
-    // window without them offers no consignees.
-    void attachConsigneeWindow(TfirmsCargo& consignees, const ConsigneeStore& store)
+    // page (given as the way to it: the set makes it when first asked), and the store of the lots'
+    // consignees, which the bid-entry forms send with their lots and a stored lot's loading fills.
+    // A window without them offers no consignees.
+    void attachConsigneeWindow(std::function<TfirmsCargo&()> consignees, ConsigneeStore& store)
     {
-        firmsCargo = &consignees;
+        firmsCargo = std::move(consignees);
         consignee_store = &store;
     }
 
@@ -288,8 +289,8 @@ private:
     // The window set's batch-send and search windows; none until attached.
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
-    TfirmsCargo* firmsCargo = nullptr;
-    const ConsigneeStore* consignee_store = nullptr;
+    std::function<TfirmsCargo&()> firmsCargo;
+    ConsigneeStore* consignee_store = nullptr;
     // The consignees of a viewed lot, made on the first use of the consignees command.
     TCargoInf* CargoInf = nullptr;
 

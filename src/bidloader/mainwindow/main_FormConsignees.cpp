@@ -1,6 +1,7 @@
 // The consignee command of the main window.
 #include "bidloader/mainwindow/main_Form.h"
 
+#include "bidloader/consignees/ConsigneeStore.h"
 #include "bidloader/consignees/firmsCargo_unit.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "platform/Error.h"
@@ -29,7 +30,7 @@ void Tmain_Form::editConsigneesOfFocusedLot()
     if (!isNumber)
         throw platform::Error(QStringLiteral("The focused lot has no local identifier (\"id_good\" is '%1')")
                                   .arg(lotId.text()));
-    firmsCargo->ShowForLot(localId, unit.text(), time_session_Label->text());
+    firmsCargo().ShowForLot(localId, unit.text(), time_session_Label->text());
 }
 
 // The consignees of a stored lot are the user's own to copy only from a view of the user's own
@@ -37,11 +38,14 @@ void Tmain_Form::editConsigneesOfFocusedLot()
 void Tmain_Form::copyStoredLotConsignees(
     int storedLotId, int localLot, const QString& unitName, bool fromArchive)
 {
-    if (!firmsCargo)
+    if (!consignee_store)
         return;
-    const int archive = fromArchive ? 1 : 0;
+    const auto copy = [&] {
+        consignee_store->CopyEditCargo(data_module, session_state, time_session_Label->text(), storedLotId,
+            localLot, unitName, fromArchive ? 1 : 0);
+    };
     if (iMyBidIsSelected == 1)
-        firmsCargo->CopyEditCargo(storedLotId, localLot, unitName, archive, time_session_Label->text());
+        copy();
     if (iMyBidIsSelectedArch == 1 && fromArchive)
-        firmsCargo->CopyEditCargo(storedLotId, localLot, unitName, archive, time_session_Label->text());
+        copy();
 }
