@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace rowfilter {
 namespace {
 
@@ -42,10 +44,13 @@ QString nodeWords(const FilterNode& node, const QList<FilterColumn>& columns, bo
 {
     if (!node.isGroup)
         return conditionWords(node.condition, columns, withCaptions);
+    const auto members = std::count_if(node.members.cbegin(), node.members.cend(),
+        [](const FilterNode& member) { return !member.isEmpty(); });
+    // A lone member needs no brackets of its own.
     QStringList parts;
     for (const FilterNode& member : node.members) {
         if (!member.isEmpty())
-            parts << nodeWords(member, columns, withCaptions, true);
+            parts << nodeWords(member, columns, withCaptions, members > 1);
     }
     if (parts.isEmpty())
         return {};
