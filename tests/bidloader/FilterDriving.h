@@ -94,4 +94,23 @@ inline void addGroupOfTwo(
     }
 }
 
+// Opens "(Выбор...)" of a filter cell and accepts one condition (an operator and a value), or two
+// joined by "ИЛИ" when a second is given.
+inline void customFilter(QComboBox* cell, const QStringList& first, const QStringList& second = {})
+{
+    auto driver
+        = testsupport::ModalDialogDriver::of<QDialog>(QStringLiteral("customFilter"), [&](QDialog* dialog) {
+              setCondition(
+                  testsupport::named<QWidget>(*dialog, "firstCondition"), {}, first.value(0), first.value(1));
+              if (!second.isEmpty()) {
+                  QTest::mouseClick(testsupport::named<QWidget>(*dialog, "orButton"), Qt::LeftButton);
+                  setCondition(testsupport::named<QWidget>(*dialog, "secondCondition"), {}, second.value(0),
+                      second.value(1));
+              }
+              click(dialog, "okButton");
+          });
+    pick(cell, QStringLiteral("(Выбор...)"));
+    QVERIFY(driver.done());
+}
+
 } // namespace filterdriving

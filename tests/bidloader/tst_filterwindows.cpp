@@ -268,6 +268,16 @@ private slots:
             click(builder, "addGroupButton");
             QCOMPARE(tree->currentItem()->child(0)->text(0),
                 QStringLiteral("нажмите кнопку для добавления нового условия"));
+            // Clicking into a condition's value makes its row the current one: the new condition joins
+            // the root, not the new group.
+            QWidget* typed = rowOf(builder, root->child(0));
+            QTest::mouseClick(named<QComboBox>(*typed, "value")->lineEdit(), Qt::LeftButton);
+            QCOMPARE(currentRow(builder), root->child(0));
+            click(builder, "addConditionButton");
+            QCOMPARE(root->childCount(), 3);
+            QCOMPARE(currentRow(builder), root->child(2));
+            click(builder, "removeRowButton");
+            tree->setCurrentItem(root->child(1));
             click(builder, "removeRowButton");
             QCOMPARE(root->childCount(), 1);
             click(builder, "clearAllButton");

@@ -344,16 +344,8 @@ private slots:
         show([&](QDialog* window) {
             auto* available = named<QTableView>(*window, "cxGrid2DBTableView1");
             // A custom condition on the name.
-            auto custom = ModalDialogDriver::of<QDialog>(QStringLiteral("customFilter"), [](QDialog* dialog) {
-                filterdriving::setCondition(named<QWidget>(*dialog, "firstCondition"), {},
-                    QStringLiteral("начинается с"), QStringLiteral("оао"));
-                QTest::mouseClick(named<QWidget>(*dialog, "orButton"), Qt::LeftButton);
-                filterdriving::setCondition(named<QWidget>(*dialog, "secondCondition"), {},
-                    QStringLiteral("заканчивается на"), QStringLiteral("торг»"));
-                filterdriving::click(dialog, "okButton");
-            });
-            filterdriving::pick(named<QComboBox>(*window, "availableFilter_0"), QStringLiteral("(Выбор...)"));
-            QVERIFY(custom.done());
+            filterdriving::customFilter(named<QComboBox>(*window, "availableFilter_0"),
+                { "начинается с", "оао" }, { "заканчивается на", "торг»" });
             QCOMPARE(available->model()->rowCount(), 2);
             QCOMPARE(cellText(available, 1, 0), QStringLiteral("ЧТУП «Агроторг»"));
 

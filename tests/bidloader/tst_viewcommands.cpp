@@ -532,14 +532,8 @@ private slots:
             TCargoInf>(QStringLiteral("CargoInf"), [&](TCargoInf* dialog) {
             seen = true;
             auto* grid = named<QTableView>(*dialog, "GridCargoInfoDBTableView1");
-            auto custom = testsupport::ModalDialogDriver::of<QDialog>(
-                QStringLiteral("customFilter"), [](QDialog* filter) {
-                    filterdriving::setCondition(named<QWidget>(*filter, "firstCondition"), {},
-                        QStringLiteral("больше или равно"), QStringLiteral("1 000"));
-                    filterdriving::click(filter, "okButton");
-                });
-            filterdriving::pick(named<QComboBox>(*dialog, "cargoFilter_2"), QStringLiteral("(Выбор...)"));
-            QVERIFY(custom.done());
+            filterdriving::customFilter(
+                named<QComboBox>(*dialog, "cargoFilter_2"), { "больше или равно", "1 000" });
             QCOMPARE(grid->model()->rowCount(), 2);
             named<QComboBox>(*dialog, "cargoFilter_0")->lineEdit()->insert(QStringLiteral("витеб"));
             QCOMPARE(grid->model()->rowCount(), 1);
@@ -663,21 +657,25 @@ private slots:
         TseekOverSess_Form& search = m_program->windows().seekOverSessForm();
         showCurrentBidsPage();
         named<QAction>(form(), "seek_in_session_TB")->trigger();
-        named<QLineEdit>(search, "seekEdit")->setText(QStringLiteral("ова"));
+        named<QLineEdit>(search, "seekEdit")->setText(QStringLiteral("ная"));
         QTest::keyClick(named<QLineEdit>(search, "seekEdit"), Qt::Key_Return);
         auto* grid = named<QTreeView>(search, "cxGrid1");
         QCOMPARE(grid->model()->rowCount(), 2);
-        const int sessions = search.sessionCount(1);
+        int sessions = -1;
+        for (int row = 0; row < search.goodsCount(); ++row) {
+            if (grid->model()->index(row, 1).data().toString() == QStringLiteral("Сахарная свекла"))
+                sessions = search.sessionCount(row);
+        }
         QVERIFY(sessions > 0);
 
         QLineEdit* name = named<QComboBox>(search, "goodsFilter_1")->lineEdit();
-        name->insert(QStringLiteral("ЯЧМ"));
+        name->insert(QStringLiteral("САХ"));
         QCOMPARE(grid->model()->rowCount(), 1);
         const QModelIndex goods = grid->model()->index(0, 1);
-        QCOMPARE(goods.data().toString(), QStringLiteral("Ячмень пивоваренный"));
+        QCOMPARE(goods.data().toString(), QStringLiteral("Сахарная свекла"));
         QCOMPARE(grid->model()->rowCount(goods.siblingAtColumn(0)), sessions);
         QCOMPARE(named<QLabel>(search, "goodsFilterLineWords")->text(),
-            QStringLiteral("Наименование товара содержит 'ЯЧМ'"));
+            QStringLiteral("Наименование товара содержит 'САХ'"));
         named<QPushButton>(search, "exit_Btn")->click();
     }
 

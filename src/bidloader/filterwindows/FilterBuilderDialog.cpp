@@ -5,6 +5,7 @@
 #include "bidloader/rowfilter/RowFilterProxy.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -112,6 +113,7 @@ QTreeWidgetItem* FilterBuilderDialog::addGroup(QTreeWidgetItem* parent, GroupKin
     layout->addWidget(new QLabel(QStringLiteral("применить текущие условия"), row));
     layout->addStretch(1);
     m_tree->setItemWidget(item, 0, row);
+    watchRow(row);
     item->setExpanded(true);
     return item;
 }
@@ -138,6 +140,28 @@ void FilterBuilderDialog::addCondition(QTreeWidgetItem* parent, const std::optio
     if (condition)
         editor->setCondition(*condition);
     m_tree->setItemWidget(item, 0, editor);
+    watchRow(editor);
+}
+
+void FilterBuilderDialog::watchRow(QWidget* row)
+{
+    row->installEventFilter(this);
+    for (QWidget* part : row->findChildren<QWidget*>())
+        part->installEventFilter(this);
+}
+
+bool FilterBuilderDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Clicking or tabbing into a row's fields makes it the current row, where new rows go.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // A drop-down's own list is a window apart, not in the row.
+    if (widget && widget->window() == this
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
+        const QPoint at = m_tree->viewport()->mapFromGlobal(widget->mapToGlobal(QPoint(1, 1)));
+        if (QTreeWidgetItem* item = m_tree->itemAt(at))
+            m_tree->setCurrentItem(item);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QTreeWidgetItem* FilterBuilderDialog::currentGroup() const

@@ -24,6 +24,9 @@ public:
     // The tree as the dialog shows it; nothing, after "Неверное значение", when a value is wrong.
     std::optional<rowfilter::FilterNode> tree();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum ItemKind { GroupItem = 1, ConditionItem, HintItem };
 
@@ -34,6 +37,8 @@ private:
     // The group new rows go into: the current one, or the group of the current condition.
     QTreeWidgetItem* currentGroup() const;
     void updateHints();
+    // Follows the user into the fields of a row.
+    void watchRow(QWidget* row);
     std::optional<rowfilter::FilterNode> nodeOf(QTreeWidgetItem* item) const;
 
     void addConditionClick();
