@@ -27,10 +27,12 @@ set(HARVELLA_STACKS bidloader updater)
 
 # The bid loader's rooms.
 set(HARVELLA_STACK_bidloader
-  "hv_lotguard hv_consigneebook"                    # the lot-deletion guard, shared with the exchange's double;
-                                                    # consignee lists in workbooks, without windows
+  "hv_lotguard hv_consigneebook hv_rowfilter"       # the lot-deletion guard, shared with the exchange's double;
+                                                    # consignee lists in workbooks, without windows; the
+                                                    # conditions by which lists keep their rows
   "hv_datamodule"                                   # the data module and providers, without windows
   "hv_look"                                         # the program's drawing
+  "hv_filterwindows"                                # the filter row, line and dialogs of the lists
   "hv_entryframes hv_consignees"                    # the entry form's popup frames and their window; the
                                                     # consignees of the lots and their window
   "hv_entryform hv_views"                           # the entry form and the views never use each other

@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 
 #include "DataModExchange.h"
+#include "FilterDriving.h"
 
 #include "bidloader/consigneebook/ConsigneeExport.h"
 #include "bidloader/consigneebook/ConsigneeImport.h"
@@ -24,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -308,7 +310,8 @@ private slots:
             auto* available = named<QTableView>(*window, "cxGrid2DBTableView1");
             auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
             // The registration number, without regard to case.
-            QTest::keyClicks(named<QLineEdit>(*window, "availableFilter_1"), QStringLiteral("ab6"));
+            QTest::keyClicks(
+                named<QComboBox>(*window, "availableFilter_1")->lineEdit(), QStringLiteral("ab6"));
             QCOMPARE(available->model()->rowCount(), 1);
             selectAvailable(available, 0);
             QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
@@ -317,16 +320,70 @@ private slots:
             QTest::mouseClick(named<QToolButton>(*window, "btnAddAllCargo"), Qt::LeftButton);
             QCOMPARE(chosen->model()->rowCount(), 4);
 
-            named<QLineEdit>(*window, "chosenFilter_0")->insert(QStringLiteral("ооо"));
+            QLineEdit* nameFilter = named<QComboBox>(*window, "chosenFilter_0")->lineEdit();
+            nameFilter->insert(QStringLiteral("ооо"));
             QCOMPARE(chosen->model()->rowCount(), 1);
             QCOMPARE(cellText(chosen, 0, NameFirm), QStringLiteral("СООО «Продимпорт»"));
             chosen->setCurrentIndex(chosen->model()->index(0, NameFirm));
             QTest::mouseClick(named<QToolButton>(*window, "btnDelCargo"), Qt::LeftButton);
-            named<QLineEdit>(*window, "chosenFilter_0")->clear();
+            nameFilter->selectAll();
+            QTest::keyClick(nameFilter, Qt::Key_Delete);
             QCOMPARE(chosen->model()->rowCount(), 3);
             QTest::mouseClick(named<QPushButton>(*window, "BtnCancel"), Qt::LeftButton);
         });
         QVERIFY(!result);
+    }
+
+    void filterSavedAndOpenedForTheNextLot()
+    {
+        testsupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("Грузополучатели.flt"));
+        testsupport::FileDialogScript files;
+        files.answer(path).answer(path);
+        const QStringList kept { QStringLiteral("КУП «Комбинат питания»") };
+        show([&](QDialog* window) {
+            auto* available = named<QTableView>(*window, "cxGrid2DBTableView1");
+            // A custom condition on the name.
+            filterdriving::customFilter(named<QComboBox>(*window, "availableFilter_0"),
+                { "начинается с", "оао" }, { "заканчивается на", "торг»" });
+            QCOMPARE(available->model()->rowCount(), 2);
+            QCOMPARE(cellText(available, 1, 0), QStringLiteral("ЧТУП «Агроторг»"));
+
+            // A builder's filter of two groups in its place, kept in a file.
+            filterdriving::inBuilder(*window, "availableFilterLineCustomize", [](QDialog* builder) {
+                filterdriving::click(builder, "clearAllButton");
+                filterdriving::addGroupOfTwo(builder, QStringLiteral("ИЛИ"),
+                    { "Наименование грузополучателя", "содержит", "ооо" },
+                    { "Регистрационный номер", "начинается с", "mk" });
+                filterdriving::addGroupOfTwo(builder, QStringLiteral("НЕТ ИЛИ"),
+                    { "Регистрационный номер", "заканчивается на", "999" },
+                    { "Наименование грузополучателя", "пусто" });
+                filterdriving::click(builder, "saveAsButton");
+                filterdriving::click(builder, "okButton");
+            });
+            QCOMPARE(available->model()->rowCount(), 1);
+            QCOMPARE(cellText(available, 0, 0), kept.first());
+            QTest::mouseClick(named<QPushButton>(*window, "BtnCancel"), Qt::LeftButton);
+        });
+        QVERIFY(QFile::exists(path));
+
+        show(
+            [&](QDialog* window) {
+                auto* available = named<QTableView>(*window, "cxGrid2DBTableView1");
+                filterdriving::inBuilder(*window, "availableFilterLineCustomize", [](QDialog* builder) {
+                    filterdriving::click(builder, "clearAllButton");
+                    filterdriving::click(builder, "okButton");
+                });
+                QCOMPARE(available->model()->rowCount(), 4);
+                filterdriving::inBuilder(*window, "availableFilterLineCustomize", [](QDialog* builder) {
+                    filterdriving::click(builder, "openButton");
+                    filterdriving::click(builder, "okButton");
+                });
+                QCOMPARE(available->model()->rowCount(), 1);
+                QCOMPARE(cellText(available, 0, 0), kept.first());
+                QTest::mouseClick(named<QPushButton>(*window, "BtnCancel"), Qt::LeftButton);
+            },
+            kOtherLot);
     }
 
     void defaultBoxesEmptyWithDelete()

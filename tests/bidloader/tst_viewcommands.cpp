@@ -1,6 +1,7 @@
 // The main window's commands on the views in the running program against the fake exchange: deleting
 // a lot, the deposit window, the consignees of a viewed lot and the search over all sessions.
 #include "ExchangeProgram.h"
+#include "FilterDriving.h"
 #include "MainFormExchange.h"
 
 #include "bidloader/entryform/LotRowsModel.h"
@@ -22,6 +23,7 @@
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -519,6 +521,33 @@ private slots:
         QCOMPARE(requests.size(), 1);
     }
 
+    // The filters of the consignee list: a custom condition on the volume, then what is typed above
+    // the names.
+    void consigneesFiltered()
+    {
+        showBids(1235, QStringLiteral("покупка"), QStringLiteral("Мои заявки"));
+        focusGood(910137);
+        bool seen = false;
+        auto driver = testsupport::ModalDialogDriver::of<
+            TCargoInf>(QStringLiteral("CargoInf"), [&](TCargoInf* dialog) {
+            seen = true;
+            auto* grid = named<QTableView>(*dialog, "GridCargoInfoDBTableView1");
+            filterdriving::customFilter(
+                named<QComboBox>(*dialog, "cargoFilter_2"), { "больше или равно", "1 000" });
+            QCOMPARE(grid->model()->rowCount(), 2);
+            named<QComboBox>(*dialog, "cargoFilter_0")->lineEdit()->insert(QStringLiteral("витеб"));
+            QCOMPARE(grid->model()->rowCount(), 1);
+            QCOMPARE(
+                grid->model()->index(0, 0).data().toString(), QStringLiteral("ОАО «Витебский комбинат»"));
+            QCOMPARE(named<QLabel>(*dialog, "cargoFilterLineWords")->text(),
+                QStringLiteral(
+                    "Объем поставки больше или равно 1000 и Наименование грузополучателя содержит 'витеб'"));
+            dialog->accept();
+        });
+        named<QAction>(form(), "btnFirmsCargoTB")->trigger();
+        QVERIFY(seen);
+    }
+
     // From the archive page the archive's own-bids flag decides: an own lot of an archived session
     // shows its unconfirmed finance source in red, whatever the current-bids page lists.
     void consigneesOfAnArchivedLot()
@@ -618,6 +647,36 @@ private slots:
         QCOMPARE(offered, sessions);
         named<QPushButton>(search, "exit_Btn")->click();
         QVERIFY(!search.isVisible());
+    }
+
+    // The filter row over the found goods narrows the goods; each keeps its sessions under it.
+    void searchNarrowedByTheFilterRow()
+    {
+        m_program->connect();
+        chooseSession(form(), 1234);
+        TseekOverSess_Form& search = m_program->windows().seekOverSessForm();
+        showCurrentBidsPage();
+        named<QAction>(form(), "seek_in_session_TB")->trigger();
+        named<QLineEdit>(search, "seekEdit")->setText(QStringLiteral("ная"));
+        QTest::keyClick(named<QLineEdit>(search, "seekEdit"), Qt::Key_Return);
+        auto* grid = named<QTreeView>(search, "cxGrid1");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        int sessions = -1;
+        for (int row = 0; row < search.goodsCount(); ++row) {
+            if (grid->model()->index(row, 1).data().toString() == QStringLiteral("Сахарная свекла"))
+                sessions = search.sessionCount(row);
+        }
+        QVERIFY(sessions > 0);
+
+        QLineEdit* name = named<QComboBox>(search, "goodsFilter_1")->lineEdit();
+        name->insert(QStringLiteral("САХ"));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        const QModelIndex goods = grid->model()->index(0, 1);
+        QCOMPARE(goods.data().toString(), QStringLiteral("Сахарная свекла"));
+        QCOMPARE(grid->model()->rowCount(goods.siblingAtColumn(0)), sessions);
+        QCOMPARE(named<QLabel>(search, "goodsFilterLineWords")->text(),
+            QStringLiteral("Наименование товара содержит 'САХ'"));
+        named<QPushButton>(search, "exit_Btn")->click();
     }
 
     // A double click on a session of the goods: the main window switches to it and lists the goods'

@@ -187,3 +187,11 @@ QVariant ChosenCargoModel::headerData(int section, Qt::Orientation orientation, 
     default: return {};
     }
 }
+
+QList<rowfilter::ColumnKey> ChosenCargoModel::filterKeys()
+{
+    using rowfilter::ValueType;
+    return { { QStringLiteral("NAME_FIRM") }, { QStringLiteral("CARGO_VALUE"), ValueType::Number },
+        { QStringLiteral("ed_izm") }, { QStringLiteral("LOCATION") }, { QStringLiteral("ID_FIN") },
+        { QStringLiteral("NAME_DOC") }, {}, {} };
+}

@@ -2,6 +2,7 @@
 
 #include "bidloader/consignees/AvailableConsignee.h"
 #include "bidloader/consignees/CargoRecord.h"
+#include "bidloader/rowfilter/FilterColumn.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -36,6 +37,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The columns' keys in filter files and how their cells compare; the hidden ones are not filtered.
+    static QList<rowfilter::ColumnKey> filterKeys();
 
     // A volume as the grid shows it: groups of thousands and up to four decimals.
     static QString volumeText(double volume);

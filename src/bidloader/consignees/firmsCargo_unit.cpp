@@ -3,11 +3,12 @@
 #include "bidloader/consignees/CargoRules.h"
 #include "bidloader/consignees/ChosenCargoDelegate.h"
 #include "bidloader/consignees/ChosenCargoModel.h"
-#include "bidloader/consignees/ColumnFilterProxy.h"
 #include "bidloader/consignees/ConsigneeStore.h"
 #include "bidloader/consignees/ConsigneeWorkbooks.h"
-#include "bidloader/consignees/GridFilterRow.h"
+#include "bidloader/filterwindows/FilterLine.h"
+#include "bidloader/filterwindows/GridFilterRow.h"
 #include "bidloader/look/OverrideCursor.h"
+#include "bidloader/rowfilter/RowFilterProxy.h"
 #include "platform/Error.h"
 #include "platform/gui/MessageBox.h"
 
@@ -133,8 +134,10 @@ QWidget* TfirmsCargo::buildAvailableSide()
     available_model = new QStandardItemModel(0, 2, this);
     available_model->setHorizontalHeaderLabels(
         { QStringLiteral("Наименование грузополучателя"), QStringLiteral("Регистрационный номер") });
-    available_filter = new ColumnFilterProxy(this);
+    available_filter = new rowfilter::RowFilterProxy(this);
     available_filter->setSourceModel(available_model);
+    available_filter->setFilterColumns(rowfilter::headerColumns(
+        *available_model, { { QStringLiteral("CLIENT_NAME") }, { QStringLiteral("REG_NUMBER") } }));
     cxGrid2DBTableView1 = gridView("cxGrid2DBTableView1", side);
     cxGrid2DBTableView1->setModel(available_filter);
     cxGrid2DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -152,9 +155,10 @@ QWidget* TfirmsCargo::buildAvailableSide()
 
     auto* grid = new QVBoxLayout;
     grid->addWidget(sideHeader(QStringLiteral("Доступные грузополучатели"), side));
-    grid->addWidget(
-        new GridFilterRow(*cxGrid2DBTableView1, *available_filter, QStringLiteral("availableFilter"), side));
+    grid->addWidget(new GridFilterRow(*cxGrid2DBTableView1, *cxGrid2DBTableView1->horizontalHeader(),
+        *available_filter, QStringLiteral("availableFilter"), side));
     grid->addWidget(cxGrid2DBTableView1, 1);
+    grid->addWidget(new FilterLine(*available_filter, QStringLiteral("availableFilterLine"), side));
     auto* layout = new QHBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(grid, 1);
@@ -181,8 +185,9 @@ QWidget* TfirmsCargo::buildChosenSide()
     defaultsLayout->addRow(QStringLiteral("Вид договора"), cbbDefaultDoc);
 
     chosen_model = new ChosenCargoModel(chosen, this);
-    chosen_filter = new ColumnFilterProxy(this);
+    chosen_filter = new rowfilter::RowFilterProxy(this);
     chosen_filter->setSourceModel(chosen_model);
+    chosen_filter->setFilterColumns(rowfilter::headerColumns(*chosen_model, ChosenCargoModel::filterKeys()));
     cxGrid1DBTableView1 = gridView("cxGrid1DBTableView1", side);
     cxGrid1DBTableView1->setModel(chosen_filter);
     cxGrid1DBTableView1->setItemDelegate(new ChosenCargoDelegate(cxGrid1DBTableView1));
@@ -214,10 +219,11 @@ QWidget* TfirmsCargo::buildChosenSide()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sideHeader(QStringLiteral("Выбранные грузополучатели"), side));
     layout->addWidget(defaults);
-    layout->addWidget(
-        new GridFilterRow(*cxGrid1DBTableView1, *chosen_filter, QStringLiteral("chosenFilter"), side));
+    layout->addWidget(new GridFilterRow(*cxGrid1DBTableView1, *cxGrid1DBTableView1->horizontalHeader(),
+        *chosen_filter, QStringLiteral("chosenFilter"), side));
     layout->addWidget(cxGrid1DBTableView1, 1);
     layout->addLayout(footer);
+    layout->addWidget(new FilterLine(*chosen_filter, QStringLiteral("chosenFilterLine"), side));
     return side;
 }
 

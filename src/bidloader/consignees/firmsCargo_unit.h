@@ -10,7 +10,6 @@
 #include <optional>
 
 class ChosenCargoModel;
-class ColumnFilterProxy;
 class ConsigneeStore;
 class ConsigneeWorkbooks;
 class QComboBox;
@@ -21,6 +20,10 @@ class QTableView;
 class QToolButton;
 class Tdata_Mod;
 struct SessionState;
+
+namespace rowfilter {
+class RowFilterProxy;
+}
 
 // "Грузополучатели": the consignees of one lot. On the left those the exchange offers to the
 // broker's firm, on the right those chosen for the lot, with volume, place, financing source and
@@ -81,8 +84,8 @@ private:
 
     QStandardItemModel* available_model = nullptr;
     ChosenCargoModel* chosen_model = nullptr;
-    ColumnFilterProxy* available_filter = nullptr; // what the filter rows keep of each list
-    ColumnFilterProxy* chosen_filter = nullptr;
+    rowfilter::RowFilterProxy* available_filter = nullptr; // what the filters keep of each list
+    rowfilter::RowFilterProxy* chosen_filter = nullptr;
     QTableView* cxGrid2DBTableView1 = nullptr; // available consignees
     QTableView* cxGrid1DBTableView1 = nullptr; // chosen consignees
     QLabel* noDataLabel = nullptr;

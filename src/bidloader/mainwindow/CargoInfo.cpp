@@ -1,6 +1,9 @@
 #include "bidloader/mainwindow/CargoInfo.h"
 
 #include "bidloader/datamodule/sumAndRound.h"
+#include "bidloader/filterwindows/FilterLine.h"
+#include "bidloader/filterwindows/GridFilterRow.h"
+#include "bidloader/rowfilter/RowFilterProxy.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
@@ -31,14 +34,15 @@ enum Column {
 struct CargoColumn {
     const char* field;
     const char* caption;
-    bool shown;
+    bool shown; // and filtered
+    rowfilter::ValueType type = rowfilter::ValueType::Text;
 };
 
 // The grid's columns, in order.
 const CargoColumn kColumns[ColumnCount] = {
     { "NAME_sh", "Наименование грузополучателя", true },
     { "ID_FIRM", "ID_FIRM", false },
-    { "CARGO_VALUE", "Объем поставки", true },
+    { "CARGO_VALUE", "Объем поставки", true, rowfilter::ValueType::Number },
     { "name_ed_izm", "Единица измерения", true },
     { "LOCATION", "Место поставки", true },
     { "NAME_FINANCE", "Источник финансирования", true },
@@ -71,9 +75,15 @@ TCargoInf::TCargoInf(QWidget* parent)
     dsGetFirmsCargoData_CDS = new QStandardItemModel(0, ColumnCount, this);
     for (int c = 0; c < ColumnCount; ++c)
         dsGetFirmsCargoData_CDS->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(kColumns[c].caption));
+    QList<rowfilter::ColumnKey> keys;
+    for (const CargoColumn& column : kColumns)
+        keys.append({ column.shown ? QString::fromUtf8(column.field) : QString(), column.type });
+    consignee_filter = new rowfilter::RowFilterProxy(this);
+    consignee_filter->setSourceModel(dsGetFirmsCargoData_CDS);
+    consignee_filter->setFilterColumns(rowfilter::headerColumns(*dsGetFirmsCargoData_CDS, keys));
     GridCargoInfoDBTableView1 = new QTableView(this);
     GridCargoInfoDBTableView1->setObjectName(QStringLiteral("GridCargoInfoDBTableView1"));
-    GridCargoInfoDBTableView1->setModel(dsGetFirmsCargoData_CDS);
+    GridCargoInfoDBTableView1->setModel(consignee_filter);
     GridCargoInfoDBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridCargoInfoDBTableView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     GridCargoInfoDBTableView1->setWordWrap(true);
@@ -97,8 +107,12 @@ TCargoInf::TCargoInf(QWidget* parent)
     footer->addWidget(footerRecords);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(
+        new GridFilterRow(*GridCargoInfoDBTableView1, *GridCargoInfoDBTableView1->horizontalHeader(),
+            *consignee_filter, QStringLiteral("cargoFilter"), this));
     layout->addWidget(GridCargoInfoDBTableView1, 1);
     layout->addLayout(footer);
+    layout->addWidget(new FilterLine(*consignee_filter, QStringLiteral("cargoFilterLine"), this));
 }
 
 QString TCargoInf::volumeText(double volume)

@@ -9,6 +9,9 @@ class QTableView;
 namespace dataset {
 class ClientDataSet;
 }
+namespace rowfilter {
+class RowFilterProxy;
+}
 
 // The consignees stored with a lot of the current-bids or archive view, read-only: who receives the
 // goods, how much, where, from which source of finance and under which kind of contract, with the
@@ -30,6 +33,7 @@ public:
 private:
     QTableView* GridCargoInfoDBTableView1 = nullptr;
     QStandardItemModel* dsGetFirmsCargoData_CDS = nullptr;
+    rowfilter::RowFilterProxy* consignee_filter = nullptr; // what the filters keep of the list
     QLabel* footerCount = nullptr;
     QLabel* footerVolume = nullptr;
     QLabel* footerRecords = nullptr;

@@ -2,7 +2,10 @@
 
 #include "bidloader/datamodule/DataModProviders.h"
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/filterwindows/FilterLine.h"
+#include "bidloader/filterwindows/GridFilterRow.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/rowfilter/RowFilterProxy.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
@@ -68,9 +71,14 @@ TseekOverSess_Form::TseekOverSess_Form(Tdata_Mod& data, QWidget* parent)
     grid_model->setHorizontalHeaderLabels(
         { QStringLiteral("№"), QStringLiteral("Наименование товара"), QStringLiteral("Наименование сессии"),
             QStringLiteral("Номер сессии"), QStringLiteral("Дата сессии") });
+    // The filters judge the goods; their sessions stay under them.
+    goods_filter = new rowfilter::RowFilterProxy(this);
+    goods_filter->setSourceModel(grid_model);
+    goods_filter->setFilterColumns(rowfilter::headerColumns(*grid_model,
+        { { QStringLiteral("row_num"), rowfilter::ValueType::Number }, { QStringLiteral("name_good") } }));
     cxGrid1 = new QTreeView(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setModel(grid_model);
+    cxGrid1->setModel(goods_filter);
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -92,7 +100,10 @@ TseekOverSess_Form::TseekOverSess_Form(Tdata_Mod& data, QWidget* parent)
     buttons->addWidget(exit_Btn);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(search);
+    layout->addWidget(
+        new GridFilterRow(*cxGrid1, *cxGrid1->header(), *goods_filter, QStringLiteral("goodsFilter"), this));
     layout->addWidget(cxGrid1, 1);
+    layout->addWidget(new FilterLine(*goods_filter, QStringLiteral("goodsFilterLine"), this));
     layout->addLayout(buttons);
 
     connect(seekBtn, &QPushButton::clicked, this, [this] { runGuarded([this] { seekBtnClick(); }); });

@@ -14,6 +14,9 @@ class Tdata_Mod;
 namespace dataset {
 class ClientDataSet;
 }
+namespace rowfilter {
+class RowFilterProxy;
+}
 
 // The search over all sessions: goods found by a part of their name, and under each goods the
 // sessions in which it is offered; a double click on a session asks for that session with the bids
@@ -50,6 +53,7 @@ private:
     QPushButton* exit_Btn = nullptr;
     QTreeView* cxGrid1 = nullptr;
     QStandardItemModel* grid_model = nullptr;
+    rowfilter::RowFilterProxy* goods_filter = nullptr; // what the filters keep of the goods
     dataset::ClientDataSet* name_good_CDS = nullptr;
     dataset::ClientDataSet* sessions_for_goods_CDS = nullptr;
 };
