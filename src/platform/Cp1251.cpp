@@ -1,6 +1,7 @@
 #include "platform/Cp1251.h"
 
 #include "platform/Error.h"
+#include "platform/Secret.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +27,9 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // Converts all of input; onInvalid(in, left) appends a replacement to out and returns how many
-    // input bytes the unconvertible sequence takes.
+    // input bytes the unconvertible sequence takes. Passwords and PINs pass through here: the output
+    // is reserved at its largest (`outBytesPerInByte` per input byte) so it is never moved and leaves
+    // no copy behind, and the scratch buffer is wiped.
     template<typename OnInvalid>
     QByteArray run(const QByteArray& input, qsizetype outBytesPerInByte, OnInvalid onInvalid)
     {
@@ -35,6 +38,11 @@ public:
         char* in = const_cast<char*>(input.constData());
         size_t inLeft = static_cast<size_t>(input.size());
         char buffer[4096];
+        struct Wiped {
+            char* bytes;
+            size_t size;
+            ~Wiped() { explicit_bzero(bytes, size); }
+        } wiped { buffer, sizeof buffer };
         while (inLeft > 0) {
             char* outPtr = buffer;
             size_t outLeft = sizeof buffer;
@@ -74,7 +82,10 @@ size_t utf8SequenceLength(unsigned char lead)
 QByteArray toCp1251(const QString& text)
 {
     Converter converter("CP1251", "UTF-8");
-    return converter.run(text.toUtf8(), 1, [](QByteArray& out, const char* in, size_t) {
+    QByteArray utf8 = text.toUtf8();
+    const WipedOnExit wiped(utf8);
+    // Every character takes at least one UTF-8 byte and gives one byte ("?" included).
+    return converter.run(utf8, 1, [](QByteArray& out, const char* in, size_t) {
         out.append('?');
         return utf8SequenceLength(static_cast<unsigned char>(*in));
     });
@@ -83,16 +94,20 @@ QByteArray toCp1251(const QString& text)
 QString fromCp1251(const QByteArray& bytes)
 {
     Converter converter("UTF-8", "CP1251");
-    const QByteArray utf8 = converter.run(bytes, 3, [](QByteArray& out, const char*, size_t) {
+    // A byte gives at most three UTF-8 bytes (U+FFFD included).
+    QByteArray utf8 = converter.run(bytes, 3, [](QByteArray& out, const char*, size_t) {
         out.append("\xEF\xBF\xBD"); // U+FFFD
         return size_t(1);
     });
+    const WipedOnExit wiped(utf8);
     return QString::fromUtf8(utf8);
 }
 
 QString keptByCp1251(const QString& text)
 {
-    return fromCp1251(toCp1251(text));
+    QByteArray bytes = toCp1251(text);
+    const WipedOnExit wiped(bytes);
+    return fromCp1251(bytes);
 }
 
 } // namespace platform

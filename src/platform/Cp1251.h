@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+// Secrets pass through these (passwords, PINs): no intermediate copy outlives a call; the result
+// is the caller's to wipe.
 namespace platform {
 
 // Text in the Windows Cyrillic code page, for the places where a peer or a digest expects the

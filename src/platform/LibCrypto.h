@@ -60,6 +60,7 @@
     X(EVP_Digest)                                                                                            \
     X(EVP_PKEY_free)                                                                                         \
     X(EVP_get_digestbyname)                                                                                  \
+    X(EVP_md5)                                                                                               \
     X(EVP_sha1)                                                                                              \
     X(OBJ_find_sigid_algs)                                                                                   \
     X(OBJ_nid2sn)                                                                                            \

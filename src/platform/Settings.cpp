@@ -37,7 +37,8 @@ QList<SettingInfo> makeTable()
         // The service's time-outs are whole seconds: less than one second cannot be honoured.
         {Setting::CryptoSendTimeoutMs, "CryptoSendTimeoutMs", 300000, 1000},
         {Setting::CryptoReceiveTimeoutMs, "CryptoReceiveTimeoutMs", 600000, 1000},
-        {Setting::CryptoCallDeadlineMs, "CryptoCallDeadlineMs", 600000},
+        // Zero or less would leave the call, connecting included, without any limit.
+        {Setting::CryptoCallDeadlineMs, "CryptoCallDeadlineMs", 600000, 1000},
         {Setting::CryptoFrameBound, "CryptoFrameBound", 16 * 1024 * 1024},
         {Setting::IdCardReaderUrl, "IdCardReaderUrl", QStringLiteral("http://localhost:8084/sign_kta_cms")},
         {Setting::IdCardReplyBound, "IdCardReplyBound", 1024 * 1024},

@@ -35,6 +35,7 @@ QLabel* label(QWidget* parent, const char* name, int x, int y, bool value)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText); // the versions are the exchange's texts
     l->setFont(tahoma(true));
     l->move(x, y);
     if (value)

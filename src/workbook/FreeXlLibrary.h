@@ -8,7 +8,6 @@ namespace workbook {
 
 #define HV_FREEXL_FUNCTIONS(X)                                                                               \
     X(freexl_open)                                                                                           \
-    X(freexl_open_info)                                                                                      \
     X(freexl_close)                                                                                          \
     X(freexl_get_info)                                                                                       \
     X(freexl_select_active_worksheet)                                                                        \

@@ -44,6 +44,13 @@ QString tooManyStrings(const QString& file, qint64 bound)
         .arg(bound);
 }
 
+QString tooManyCells(const QString& file, qint64 bound)
+{
+    return QStringLiteral("В книге Excel «%1» слишком много ячеек на листе: допускается не более %2.")
+        .arg(file)
+        .arg(bound);
+}
+
 QString cannotSave(const QString& file, const QString& reason)
 {
     return QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(file, reason);

@@ -22,6 +22,7 @@ QString passwordProtected(const QString& file);
 QString tooManyBytes(const QString& file, qint64 bound);
 QString tooManyRows(const QString& file, qint64 bound);
 QString tooManyStrings(const QString& file, qint64 bound);
+QString tooManyCells(const QString& file, qint64 bound);
 QString cannotSave(const QString& file, const QString& reason);
 } // namespace messages
 

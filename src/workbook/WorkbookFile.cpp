@@ -41,7 +41,7 @@ SheetText readFirstSheet(const QString& path, const ReadLimits& limits)
     if (bytes.startsWith(kCompoundSignature)) {
         if (isEncryptedPackage(bytes))
             throw WorkbookError(messages::passwordProtected(file));
-        return readXls(path, limits, file);
+        return readXls(path, bytes, limits, file);
     }
     throw WorkbookError(messages::notAWorkbook(file));
 }

@@ -3,6 +3,7 @@
 #include "workbook/CellText.h"
 #include "workbook/FreeXlLibrary.h"
 #include "workbook/WorkbookError.h"
+#include "workbook/XlsExtent.h"
 
 #include "platform/FormatSettings.h"
 
@@ -17,12 +18,10 @@ namespace {
 // A FreeXL handle, closed with the object (FreeXL wants it closed after a failed open too).
 class XlsHandle {
 public:
-    XlsHandle(const QString& path, bool infoOnly)
+    explicit XlsHandle(const QString& path)
     {
-        const FreeXlLibrary& xl = FreeXlLibrary::get();
         const QByteArray name = QFile::encodeName(path);
-        m_status = infoOnly ? xl.freexl_open_info(name.constData(), &m_handle)
-                            : xl.freexl_open(name.constData(), &m_handle);
+        m_status = FreeXlLibrary::get().freexl_open(name.constData(), &m_handle);
     }
     ~XlsHandle()
     {
@@ -65,13 +64,24 @@ QString cellText(const FreeXL_CellValue& value)
     }
 }
 
-// Opens the file (in FreeXL's abbreviated reading when `infoOnly`, which gives the sizes without
-// allocating the cells) and its first sheet, and checks the sheet's rows against the bound.
-std::unique_ptr<XlsHandle> openFirstSheet(const QString& path, bool infoOnly, const ReadLimits& limits,
-    const QString& file, unsigned int& rows, unsigned short& columns)
+// Refuses, on the file's bytes, what would make FreeXL reserve too much when it opens the file: a
+// sheet of more cells than the bound (FreeXL reserves each declared cell of every sheet), a
+// shared-string table of more entries than the bound.
+void checkExtent(const QByteArray& bytes, const ReadLimits& limits, const QString& file)
+{
+    const XlsExtent extent = xlsExtent(bytes, file);
+    if (extent.largestSheetCells > limits.cells)
+        throw WorkbookError(messages::tooManyCells(file, limits.cells));
+    if (extent.sharedStrings > limits.sharedStrings)
+        throw WorkbookError(messages::tooManyStrings(file, limits.sharedStrings));
+}
+
+// Opens the file and its first sheet, and checks the sheet's rows against the bound.
+std::unique_ptr<XlsHandle> openFirstSheet(const QString& path, const ReadLimits& limits, const QString& file,
+    unsigned int& rows, unsigned short& columns)
 {
     const FreeXlLibrary& xl = FreeXlLibrary::get();
-    auto xls = std::make_unique<XlsHandle>(path, infoOnly);
+    auto xls = std::make_unique<XlsHandle>(path);
     if (!xls->opened())
         throw WorkbookError(messages::damaged(file));
     unsigned int password = 0;
@@ -88,14 +98,13 @@ std::unique_ptr<XlsHandle> openFirstSheet(const QString& path, bool infoOnly, co
 
 } // namespace
 
-SheetText readXls(const QString& path, const ReadLimits& limits, const QString& file)
+SheetText readXls(const QString& path, const QByteArray& bytes, const ReadLimits& limits, const QString& file)
 {
     const FreeXlLibrary& xl = FreeXlLibrary::get();
+    checkExtent(bytes, limits, file);
     unsigned int rows = 0;
     unsigned short columns = 0;
-    // The sizes first: the full reading allocates every cell of the dimensions the file claims.
-    openFirstSheet(path, true, limits, file, rows, columns);
-    const std::unique_ptr<XlsHandle> xls = openFirstSheet(path, false, limits, file, rows, columns);
+    const std::unique_ptr<XlsHandle> xls = openFirstSheet(path, limits, file, rows, columns);
     SheetText sheet;
     const unsigned short kept = static_cast<unsigned short>(std::min<int>(columns, limits.columns));
     for (unsigned int row = 0; row < rows; ++row) {

@@ -10,8 +10,31 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace workbook {
+namespace {
+
+// What a file the user makes may grant: read and write for all, less the user's umask. The kernel
+// shows the umask in the process status, so it is read without changing it (umask() sets it, and
+// another thread could make a file in between). Without it the file stays the owner's alone.
+mode_t permissionsOfANewFile()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(0666 & ~mask);
+        }
+    }
+    return 0600;
+}
+
+} // namespace
 
 XlsxWriter::XlsxWriter(const QString& path)
     : m_path(QFileInfo(path).absoluteFilePath())
@@ -81,8 +104,9 @@ QString XlsxWriter::save()
     if (closed != LXW_NO_ERROR)
         fail(QString::fromUtf8(xlsx.lxw_strerror(closed)));
     const QString scratch = m_scratch->fileName();
-    QFile::setPermissions(scratch,
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // The scratch file was made private; the saved workbook gets what the user's umask allows.
+    if (::chmod(QFile::encodeName(scratch).constData(), permissionsOfANewFile()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
     // rename() replaces an existing target in one step.
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(m_path).constData()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));

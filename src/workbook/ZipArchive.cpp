@@ -78,10 +78,13 @@ ZipArchive::ZipArchive(QByteArray bytes, const ReadLimits& limits, QString file)
         unz64_file_pos position {};
         if (zip.unzGetFilePos64(m_zip, &position) != UNZ_OK)
             fail(messages::damaged(m_file));
-        // A name longer than the buffer is cut and no part of a workbook; the first entry of a name
-        // wins, as it does for the spreadsheet programs.
-        m_entries.insert(
-            QString::fromUtf8(name, qsizetype(::strnlen(name, sizeof name))).toLower(), position);
+        // A name longer than the buffer is cut and no part of a workbook. Two entries of one name
+        // (names are compared without regard to case) make the package ambiguous: a spreadsheet
+        // program shows the first, so reading either could import what the broker never saw.
+        const QString entry = QString::fromUtf8(name, qsizetype(::strnlen(name, sizeof name))).toLower();
+        if (m_entries.contains(entry))
+            fail(messages::damaged(m_file));
+        m_entries.insert(entry, position);
     }
 }
 

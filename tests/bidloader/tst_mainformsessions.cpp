@@ -4,6 +4,7 @@
 // column rules of the form on show.
 #include "MainFormExchange.h"
 #include "support/NamedChild.h"
+#include "support/ShownText.h"
 #include "support/TestMain.h"
 
 #include "bidloader/datamodule/data_Unit.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTextEdit>
@@ -201,6 +203,50 @@ private slots:
         QVERIFY(!depositButton->isChecked());
         QCOMPARE(depositButton->isVisibleTo(view), depositOffered);
         QVERIFY(!view->firstDepositCheckRunning());
+    }
+
+    // The exchange's texts are shown as they stand: markup in them neither restyles nor lays out what
+    // the broker reads, nor loads a local file.
+    void sessionTextsWithMarkupAreShownAsText()
+    {
+        const QString stage = testsupport::withMarkup(QStringLiteral("Приём заявок закрыт"));
+        const QString begins = testsupport::withMarkup(QStringLiteral("24.12.2026 10:00"));
+        const QString name = testsupport::withMarkup(QStringLiteral("Зерно"));
+        m_exchange.fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+            QStringLiteral("sessions_OP"),
+            { { "return",
+                QJsonArray { QJsonObject { { "id_session", 1299 }, { "id_type_market", 0 },
+                    { "id_session_stage", 10 }, { "time_begin", begins }, { "name_session_stage", stage },
+                    { "cur_date", "20261217T09:00:00000" }, { "IS_POSSIBILITY_ADDRESS_DEALS", 0 },
+                    { "name_session", name }, { "id_session_type", 1 } } } } });
+        chooseSession(1299);
+        QCOMPARE(named<QLabel>(form(), "stage_session_Label")->text(), stage);
+        QCOMPARE(named<QLabel>(form(), "time_session_Label")->text(), begins);
+        for (const char* label : { "number_ses_Label", "time_session_Label", "stage_session_Label",
+                 "cur_date_Label", "lblBidsCounter", "my_bid_Panel" })
+            QVERIFY2(testsupport::showsPlainText(named<QLabel>(form(), label)), label);
+        QCOMPARE(testsupport::shownToolTip(named<DropDownCombo>(form(), "name_session_LookCombo")->toolTip()),
+            name);
+    }
+
+    void goodsGroupNameWithMarkupIsShownAsText()
+    {
+        const QString group = testsupport::withMarkup(QStringLiteral("Масличные культуры"));
+        m_exchange.fake->scenario().prependReply(QStringLiteral("Idorv_Loader"),
+            QStringLiteral("GetNsiData1"), { { "return", QJsonArray { group, "2" } } });
+        chooseSession(1234);
+        clickPage(Tmain_Form::PageEdit);
+        // Chosen with the keyboard: the long name's item reaches beyond the list's width.
+        auto* groups = named<DropDownCombo>(form(), "cbGoodsGroup");
+        QSignalSpy closed(groups, &DropDownCombo::closeUp);
+        groups->showPopup();
+        QTRY_VERIFY(groups->view()->isVisible());
+        groups->view()->setCurrentIndex(
+            groups->model()->index(groups->findText(group), groups->modelColumn()));
+        QTest::keyClick(groups->view(), Qt::Key_Return);
+        QTRY_COMPARE(closed.count(), 1);
+        QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), group);
+        QVERIFY(testsupport::showsPlainText(named<QLabel>(form(), "my_bid_Panel")));
     }
 
     void depositCheckSendsSessionTraderAndFirm()

@@ -19,9 +19,12 @@
 #include "support/MessageBoxScript.h"
 
 #include "support/NamedChild.h"
+#include "support/ShownText.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 
 #include <QLabel>
@@ -601,6 +604,25 @@ private slots:
         QVERIFY(!named<QLabel>(archive(), "number_ses_Label")->isHidden());
         // Choosing loads nothing.
         QVERIFY(callsOf(countOperation).isEmpty());
+    }
+
+    // The archived session's values are the exchange's texts: shown as they stand.
+    void archiveValuesWithMarkupAreShownAsText()
+    {
+        const QString begins = testsupport::withMarkup(QStringLiteral("14.12.2026 10:00"));
+        m_fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("sessions_OP"),
+            { { "when", QJsonObject { { "vFromOff", "YES" } } },
+                { "return",
+                    QJsonArray { QJsonObject { { "id_session", 1180 }, { "id_type_market", 0 },
+                        { "id_session_stage", 40 }, { "time_begin", begins },
+                        { "name_session_stage", "Торги завершены" }, { "cur_date", "20261217T09:00:00000" },
+                        { "IS_POSSIBILITY_ADDRESS_DEALS", 0 }, { "name_session", "Зерно" },
+                        { "id_session_type", 1 } } } } });
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+        chooseRowInList(named<DropDownCombo>(archive(), "name_session_LookCombo"), 0);
+        QCOMPARE(named<QLabel>(archive(), "time_session_Label")->text(), begins);
+        QVERIFY(testsupport::showsPlainText(named<QLabel>(archive(), "time_session_Label")));
+        QVERIFY(testsupport::showsPlainText(named<QLabel>(archive(), "number_ses_Label")));
     }
 
     void archiveLoadsTheChosenSession()

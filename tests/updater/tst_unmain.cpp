@@ -4,6 +4,7 @@
 #include "UpdaterProbe.h"
 
 #include "platform/FormatSettings.h"
+#include "support/ShownText.h"
 #include "support/TempFolder.h"
 #include "updater/unMain.h"
 
@@ -104,6 +105,19 @@ private slots:
         QCOMPARE(child<QPushButton>(window, "btExit")->text(), exit);
         QVERIFY(!child<QProgressBar>(window, "prbDownload")->isVisible());
         QTRY_VERIFY(child<QPushButton>(window, "btUpdate")->hasFocus());
+    }
+
+    // The versions come from the exchange: shown as they stand, whatever markup they carry.
+    void versionWithMarkupIsShownAsText()
+    {
+        UpdaterCommandLine line = parameters();
+        line.ActVersion = testsupport::withMarkup(QStringLiteral("1.0.29.0"));
+        TfmMain window(line, folders());
+        window.show();
+        const QLabel* version = child<QLabel>(window, "lblActVersionValue");
+        QCOMPARE(version->text(), line.ActVersion);
+        QVERIFY(testsupport::showsPlainText(version));
+        QVERIFY(testsupport::showsPlainText(child<QLabel>(window, "lblCurVersionValue")));
     }
 
     void exitClosesTheWindow()

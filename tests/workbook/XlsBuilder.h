@@ -18,6 +18,14 @@ public:
     XlsBuilder& date(int row, int column, double serial);
     // The file-protection record that a password-protected workbook carries.
     XlsBuilder& protectedByPassword();
+    // A further sheet without cells whose dimensions record declares `rows` × `columns`.
+    XlsBuilder& emptySheet(quint32 rows, quint16 columns);
+    // The sheet without its dimensions record: a reader sizes it by its furthest cell.
+    XlsBuilder& withoutDimensions();
+    // The shared-string table declares `count` entries, whatever it holds.
+    XlsBuilder& declaredStrings(quint32 count);
+    // The workbook stream kept short and in the compound file's mini stream, as small files are.
+    XlsBuilder& inMiniStream();
 
     QByteArray bytes() const;
 
@@ -29,7 +37,11 @@ private:
         bool date = false;
     };
     QList<Cell> m_cells;
+    QList<QPair<quint32, quint16>> m_emptySheets;
     bool m_password = false;
+    bool m_dimensions = true;
+    bool m_miniStream = false;
+    qint64 m_declaredStrings = -1;
 };
 
 } // namespace testsupport

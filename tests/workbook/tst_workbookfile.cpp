@@ -12,6 +12,10 @@
 #include "workbook/XlsxWriter.h"
 #include "workbook/ZipArchive.h"
 
+#include <QScopeGuard>
+
+#include <sys/stat.h>
+
 namespace {
 
 QString failureOf(const QString& path, workbook::ReadLimits limits = {})
@@ -112,6 +116,64 @@ private slots:
             QStringLiteral("В книге Excel «many.xls» слишком много строк: допускается не более 10."));
     }
 
+    // FreeXL reserves every cell a sheet declares, and an entry for every declared shared string, as
+    // it opens a file: a file of a few kilobytes could make it take hundreds of megabytes. Such a
+    // file is refused on its bytes, before FreeXL opens it.
+    void oldXlsDeclaringTooMuch_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QString cells = QStringLiteral(
+            "В книге Excel «big.xls» слишком много ячеек на листе: допускается не более 4000000.");
+        using testsupport::XlsBuilder;
+        QTest::newRow("one cell at the far corner") << XlsBuilder().number(65536, 256, 1).bytes() << cells;
+        QTest::newRow("a further sheet declaring 65536 × 256")
+            << XlsBuilder().text(1, 1, QStringLiteral("x")).emptySheet(65536, 256).bytes() << cells;
+        QTest::newRow("a sheet declaring a billion rows of one column")
+            << XlsBuilder().number(1, 1, 1).emptySheet(1'000'000'000, 1).bytes() << cells;
+        QTest::newRow("a sheet whose declared cells overflow 32 bits")
+            << XlsBuilder().number(1, 1, 1).emptySheet(65536, 65535).bytes() << cells;
+        QTest::newRow("no dimensions record, the furthest cell far")
+            << XlsBuilder().number(1, 1, 1).number(65536, 256, 2).withoutDimensions().bytes() << cells;
+        QTest::newRow("in the mini stream")
+            << XlsBuilder().number(65536, 256, 1).inMiniStream().bytes() << cells;
+        QTest::newRow("more shared strings declared than the bound")
+            << XlsBuilder().text(1, 1, QStringLiteral("x")).declaredStrings(1'000'001).bytes()
+            << QStringLiteral("В книге Excel «big.xls» слишком много текстов: допускается не более 1000000.");
+        QTest::newRow("a broken allocation table") << [] {
+            QByteArray bytes = XlsBuilder().number(1, 1, 1).bytes();
+            bytes.replace(512 + 8, 4, QByteArray("\x00\x00\x01\x00", 4)); // the stream leads far away
+            return bytes;
+        }() << QStringLiteral("Книга Excel «big.xls» повреждена и не может быть прочитана.");
+    }
+    void oldXlsDeclaringTooMuch()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QVERIFY(bytes.size() < 16 * 1024);
+        const testsupport::TempFolder folder;
+        QCOMPARE(failureOf(folder.write(QStringLiteral("big.xls"), bytes)), message);
+    }
+
+    void oldXlsWithinTheBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        using testsupport::XlsBuilder;
+        QTest::newRow("a further sheet of just the bound")
+            << XlsBuilder().text(1, 1, QStringLiteral("Грузополучатель")).emptySheet(15625, 256).bytes();
+        QTest::newRow("in the mini stream")
+            << XlsBuilder().text(1, 1, QStringLiteral("Грузополучатель")).inMiniStream().bytes();
+        QTest::newRow("no dimensions record")
+            << XlsBuilder().text(1, 1, QStringLiteral("Грузополучатель")).withoutDimensions().bytes();
+    }
+    void oldXlsWithinTheBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        const testsupport::TempFolder folder;
+        const QString path = folder.write(QStringLiteral("list.xls"), bytes);
+        QCOMPARE(workbook::readFirstSheet(path, {}).cell(1, 1), QStringLiteral("Грузополучатель"));
+    }
+
     void missingFile()
     {
         const testsupport::TempFolder folder;
@@ -173,6 +235,29 @@ private slots:
         book.save();
         QCOMPARE(workbook::readFirstSheet(path, {}).cell(1, 1), QStringLiteral("new"));
         QCOMPARE(folder.files(), QStringList { QStringLiteral("out.xlsx") });
+    }
+
+    // The workbook holds clients' names and numbers: it is as readable as the user's umask allows.
+    void savedWorkbookFollowsTheUmask_data()
+    {
+        QTest::addColumn<uint>("umask");
+        QTest::addColumn<uint>("permissions");
+        QTest::newRow("022") << 0022u << 0644u;
+        QTest::newRow("027") << 0027u << 0640u;
+        QTest::newRow("077") << 0077u << 0600u;
+    }
+    void savedWorkbookFollowsTheUmask()
+    {
+        QFETCH(uint, umask);
+        QFETCH(uint, permissions);
+        const testsupport::TempFolder folder;
+        const mode_t previous = ::umask(mode_t(umask));
+        const auto restore = qScopeGuard([&] { ::umask(previous); });
+        workbook::XlsxWriter book(folder.filePath(QStringLiteral("out.xlsx")));
+        book.writeText(1, 1, QStringLiteral("ООО «Агро»"));
+        struct stat info { };
+        QCOMPARE(::stat(QFile::encodeName(book.save()).constData(), &info), 0);
+        QCOMPARE(uint(info.st_mode & 07777), permissions);
     }
 
     void unsavedWorkbookLeavesNothing()

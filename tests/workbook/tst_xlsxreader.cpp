@@ -285,6 +285,16 @@ private slots:
         QTest::newRow("zip without a workbook")
             << testsupport::PackageBuilder().part(QStringLiteral("readme.txt"), "hello").bytes()
             << QStringLiteral("Файл «book.xlsx» не является книгой Excel (.xlsx или .xls).");
+        // A spreadsheet program shows the first of two entries of one name, a reader of the last would
+        // import another sheet than the broker sees: neither is trusted.
+        const QByteArray otherSheet = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>2</v></c></row>"
+                                      "</sheetData></worksheet>";
+        QTest::newRow("two entries of one name")
+            << workbookPackage(good).part(QStringLiteral("xl/worksheets/sheet1.xml"), otherSheet).bytes()
+            << kDamaged;
+        QTest::newRow("two entries of one name in other capitals")
+            << workbookPackage(good).part(QStringLiteral("XL/Worksheets/Sheet1.xml"), otherSheet).bytes()
+            << kDamaged;
         WorkbookParts encrypted = good;
         encrypted.sheetPassword = "secret";
         QTest::newRow("encrypted entries")

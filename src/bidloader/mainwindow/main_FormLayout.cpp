@@ -22,6 +22,7 @@ QLabel* namedLabel(const char* name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText); // they show the exchange's texts
     return label;
 }
 

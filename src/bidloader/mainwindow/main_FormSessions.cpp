@@ -14,6 +14,7 @@
 #include "bidloader/views/UUniView.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/PlainToolTip.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -150,7 +151,8 @@ void Tmain_Form::takeSessionValues()
     cur_date_Label->setText(formats.valueToText(row.value(u"cur_date")));
     session_state.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
     session_state.vPriceStepPercent = row.value(u"price_step");
-    name_session_LookCombo->setToolTip(formats.valueToText(row.value(u"name_session")));
+    name_session_LookCombo->setToolTip(
+        platform::plainToolTip(formats.valueToText(row.value(u"name_session"))));
     session_state.vTypeSession = row.value(u"id_session_type");
 }
 

@@ -1,5 +1,7 @@
 #include "bidloader/views/LotInfoPanel.h"
 
+#include "platform/gui/PlainToolTip.h"
+
 #include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,7 +45,7 @@ void fill(QTreeWidget* list, const QList<LotInfoRow>& rows)
     list->clear();
     for (const LotInfoRow& row : rows) {
         auto* item = new QTreeWidgetItem(list, { row.caption, row.value });
-        item->setToolTip(1, row.value);
+        item->setToolTip(1, platform::plainToolTip(row.value));
     }
 }
 
@@ -84,7 +86,7 @@ void LotInfoPanel::showClassifierHint(const QString& name)
         return;
     if (!current.siblingAtColumn(0).data().toString().contains(QStringLiteral("ОКРБ")))
         return;
-    QToolTip::showText(mouse + QPoint(0, 20), name, cxTreeList3, {}, 2000);
+    QToolTip::showText(mouse + QPoint(0, 20), platform::plainToolTip(name), cxTreeList3, {}, 2000);
     Timer1->start();
 }
 

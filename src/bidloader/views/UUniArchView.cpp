@@ -57,9 +57,11 @@ void TUniArchView::buildArchiveChoice()
     list->setColumnWidth(2, 40);
     number_ses_Label = new QLabel(group);
     number_ses_Label->setObjectName(QStringLiteral("number_ses_Label"));
+    number_ses_Label->setTextFormat(Qt::PlainText); // the exchange's values
     number_ses_Label->hide();
     time_session_Label = new QLabel(group);
     time_session_Label->setObjectName(QStringLiteral("time_session_Label"));
+    time_session_Label->setTextFormat(Qt::PlainText);
     time_session_Label->hide();
     row->addWidget(name_session_LookCombo, 1);
     row->addWidget(new QLabel(QStringLiteral("Номер сессии:"), group));

@@ -27,10 +27,15 @@ QByteArray packFrame(quint8 type, const QByteArray& body)
 {
     if (quint64(body.size()) > std::numeric_limits<quint32>::max())
         throw std::length_error("crypto-service request larger than a frame can carry");
-    QByteArray frame(kFrameHeaderSize, Qt::Uninitialized);
-    frame[0] = char(type);
-    qToLittleEndian<quint32>(quint32(body.size()), frame.data() + 1);
-    return frame + body;
+    // Reserved at its size: a body holding a password is copied once, into the frame.
+    QByteArray frame;
+    frame.reserve(kFrameHeaderSize + body.size());
+    char header[kFrameHeaderSize];
+    header[0] = char(type);
+    qToLittleEndian<quint32>(quint32(body.size()), header + 1);
+    frame.append(header, kFrameHeaderSize);
+    frame.append(body);
+    return frame;
 }
 
 bool readReplyFrame(const ReadSome& read, quint8 expected, quint32 bound, QByteArray& body)

@@ -49,7 +49,8 @@ private:
     qint64 m_sizeXmlBuffer = 0;
     QByteArray m_bufferForPackage;
     qint64 m_sizeBufferForPackage = 0;
-    QString m_password; // the password as the document holds it
+    QString m_password; // the password as the request bytes hold it
+    bool m_withPassword = false;
 };
 
 } // namespace cryptoservice

@@ -30,8 +30,9 @@ LoginResult TClienLoginThread::call()
 {
     soap::SoapChannel& channel = this->channel();
     connectToLoginService(channel, m_inputs.connection);
-    const TAuthorisationData credentials { m_inputs.login, passwordDigest(m_inputs.password),
+    TAuthorisationData credentials { m_inputs.login, passwordDigest(m_inputs.password),
         m_inputs.connection.softwareId, m_inputs.connection.version };
+    const platform::WipedOnExit wipedDigest(credentials.Password);
     const TAuthorizedUserData granted = LoginByPassword(channel, credentials);
     return { granted.SessionKey, granted.IDTrader, granted.IDFirm, granted.IDRole };
 }

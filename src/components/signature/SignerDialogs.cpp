@@ -1,5 +1,7 @@
 #include "components/signature/SignerDialogs.h"
 
+#include "platform/gui/PlainToolTip.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,7 +86,7 @@ void TChooseSignerForm::edtCertNameChange(const QString& text)
 {
     btnChoose->setEnabled(!text.isEmpty());
     // Long certificate names can be read whole in the hint.
-    edtCertName->setToolTip(text);
+    edtCertName->setToolTip(platform::plainToolTip(text));
 }
 
 TEnterPasswordForm::TEnterPasswordForm(QWidget* owner)

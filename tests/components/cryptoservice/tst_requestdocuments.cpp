@@ -80,6 +80,8 @@ private slots:
         QTest::newRow("what the page lacks becomes ?")
             << QStringLiteral("ключ😀ǅ") << QStringLiteral("<Password>ключ?") + QStringLiteral("?</Password>");
         QTest::newRow("markup is escaped") << QStringLiteral("a<b&c") << "<Password>a&lt;b&amp;c</Password>";
+        QTest::newRow("the end of a section and a carriage return are escaped")
+            << QStringLiteral("a>b]]>c\rd\te") << "<Password>a>b]]&gt;c&#xd;d\te</Password>";
     }
 
     void passwordTravelsAsTheCodePageGaveIt()

@@ -53,13 +53,44 @@ private slots:
         }
     }
 
-    // The identity card's total deadline has the same floor.
-    void cardDeadline()
+    // The identity card's total deadline and the crypto call's total deadline have the same floor:
+    // zero or less would be no limit at all.
+    void totalDeadlines_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<qint64>("kept");
+        const QByteArray card("IdCardDeadlineMs");
+        const QByteArray call("CryptoCallDeadlineMs");
+        const int cardId = int(Setting::IdCardDeadlineMs);
+        const int callId = int(Setting::CryptoCallDeadlineMs);
+        QTest::newRow("card, ten milliseconds") << card << QByteArray("10") << cardId << qint64(300000);
+        QTest::newRow("crypto call, zero") << call << QByteArray("0") << callId << qint64(600000);
+        QTest::newRow("crypto call, negative") << call << QByteArray("-1") << callId << qint64(600000);
+        QTest::newRow("crypto call, just under a second")
+            << call << QByteArray("999") << callId << qint64(600000);
+    }
+    void totalDeadlines()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        QFETCH(int, setting);
+        QFETCH(qint64, kept);
+        testsupport::TempFolder folder;
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QString::fromLatin1(key) + QStringLiteral(" is below 1000")));
+        Settings::load(
+            folder.write(QStringLiteral("Harvella.ini"), "[Settings]\n" + key + "=" + value + "\n"));
+        QCOMPARE(Settings::int64(Setting(setting)), kept);
+    }
+
+    void totalDeadlineOfOneSecond()
     {
         testsupport::TempFolder folder;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("IdCardDeadlineMs is below 1000"));
-        Settings::load(folder.write(QStringLiteral("Harvella.ini"), "[Settings]\nIdCardDeadlineMs=10\n"));
-        QCOMPARE(Settings::int64(Setting::IdCardDeadlineMs), 300000);
+        Settings::load(
+            folder.write(QStringLiteral("Harvella.ini"), "[Settings]\nCryptoCallDeadlineMs=1000\n"));
+        QCOMPARE(Settings::int64(Setting::CryptoCallDeadlineMs), 1000);
     }
 };
 

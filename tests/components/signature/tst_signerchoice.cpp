@@ -9,6 +9,7 @@
 #include "support/LoopbackServer.h"
 #include "support/ModalDialogDriver.h"
 #include "support/NamedChild.h"
+#include "support/ShownText.h"
 #include "support/TempFolder.h"
 #include "support/TestKeyStore.h"
 
@@ -108,6 +109,9 @@ private slots:
             << QStringList { "Иванов", "Петров", "Сидоров" } << 1 << true << true << true << 1;
         QTest::newRow("several, the choice cancelled")
             << QStringList { "Иванов", "Петров" } << 0 << false << true << false << 0;
+        // The hint shows a certificate's name as it stands, markup and all.
+        QTest::newRow("a name with markup, chosen") << QStringList { "<b>Иванов</b><img src=a height=2000>",
+            "Петров" } << 0 << true << true << true << 0;
         QTest::newRow("one certificate, the password cancelled")
             << QStringList { "Иванов" } << -1 << true << false << false << 0;
     }
@@ -137,7 +141,7 @@ private slots:
                     QVERIFY(!named<QPushButton>(*form, "btnChoose")->isEnabled()); // nothing chosen yet
                     named<QComboBox>(*form, "edtCertName")->setCurrentIndex(pick);
                     QVERIFY(named<QPushButton>(*form, "btnChoose")->isEnabled());
-                    QCOMPARE(named<QComboBox>(*form, "edtCertName")->toolTip(),
+                    QCOMPARE(testsupport::shownToolTip(named<QComboBox>(*form, "edtCertName")->toolTip()),
                         named<QComboBox>(*form, "edtCertName")->currentText());
                     QTest::mouseClick(chooseOk ? named<QPushButton>(*form, "btnChoose")
                                                : named<QPushButton>(*form, "btnCancel"),

@@ -105,6 +105,28 @@ private slots:
         QVERIFY(MakeDelLotGuard(-1, 2147483647).toLongLong() < 1'000'000'000'000'000LL);
     }
 
+    // The program and the fake exchange share the rule: literal values pin it, so a change to the
+    // rule cannot move both together unnoticed.
+    void guardPinnedValues_data()
+    {
+        QTest::addColumn<int>("trader");
+        QTest::addColumn<int>("lot");
+        QTest::addColumn<QString>("guard");
+        QTest::newRow("trader 77, lot 910003") << 77 << 910003 << QStringLiteral("173029228301758");
+        QTest::newRow("trader 88, lot 910003") << 88 << 910003 << QStringLiteral("274336208860949");
+        QTest::newRow("trader 77, lot 910004") << 77 << 910004 << QStringLiteral("183909760486098");
+        QTest::newRow("zeros") << 0 << 0 << QStringLiteral("146951018325479");
+        QTest::newRow("negative trader, largest lot")
+            << -1 << 2147483647 << QStringLiteral("925017791461428");
+    }
+    void guardPinnedValues()
+    {
+        QFETCH(int, trader);
+        QFETCH(int, lot);
+        QFETCH(QString, guard);
+        QCOMPARE(MakeDelLotGuard(trader, lot), guard);
+    }
+
     void deletion_data()
     {
         QTest::addColumn<int>("lot");
