@@ -21,9 +21,13 @@
 #include "support/ModalDialogDriver.h"
 #include "support/NamedChild.h"
 #include "support/TempFolder.h"
+#include "workbook/XlsxWriter.h"
+
+#include "PackageBuilder.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -470,6 +474,81 @@ private slots:
                 { "999", "Имя из файла",
                     QStringLiteral(" - Не удалось найти данного грузополучателя в списке доступных "
                                    "грузополучателей.") } }));
+    }
+
+    // Other writers make cells longer than the format holds: a refused row with such a text is
+    // written into the error workbook cut to the limit, and every other refused row follows it.
+    void overlongTextOfARefusedRowIsCutInTheErrorWorkbook()
+    {
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        const QString longName = QString(workbook::XlsxWriter::kMaxCellText + 5000, QChar(u'ж'));
+        const auto cell = [](const char* reference, const QString& text) {
+            return "<c r=\"" + QByteArray(reference) + "\" t=\"inlineStr\"><is><t>" + text.toUtf8()
+                + "</t></is></c>";
+        };
+        testsupport::WorkbookParts parts;
+        parts.sheetData = "<row r=\"2\">" + cell("A2", QStringLiteral("999")) + cell("B2", longName)
+            + "<c r=\"C2\"><v>4</v></c></row><row r=\"3\">" + cell("A3", QStringLiteral("998"))
+            + cell("B3", QStringLiteral("ООО «Другое»")) + "<c r=\"C3\"><v>2</v></c></row>";
+        const QString book
+            = testsupport::workbookPackage(parts).writeTo(folder.filePath(QStringLiteral("long.xlsx")));
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        files.answer(book);
+        boxes.answer(platform::MsgResult::Ok);
+        show([&](QDialog* window) {
+            click(window, "BtnLoadExcel");
+            click(window, "BtnCancel");
+        });
+        const QString errorBook = folder.filePath(QStringLiteral("long_Errors.xlsx"));
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Сформирован файл ошибок. ") + errorBook });
+        const QString notFound = QStringLiteral(
+            " - Не удалось найти данного грузополучателя в списке доступных грузополучателей.");
+        QCOMPARE(sheetRows(errorBook, 1, 3),
+            QList<QStringList>({ { "999", longName.left(workbook::XlsxWriter::kMaxCellText), notFound },
+                { "998", QStringLiteral("ООО «Другое»"), notFound } }));
+    }
+
+    // A workbook that cannot be saved says why in the user's words.
+    void saveFailureIsWordedInRussian_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("folderInTheWay");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "нет такой/lot"
+                                        << ""
+                                        << "нет такой/lot.xlsx"
+                                        << "папка для файла не найдена";
+        QTest::newRow("a folder in the way") << "lot"
+                                             << "lot.xlsx"
+                                             << "lot.xlsx"
+                                             << "на месте файла находится папка с тем же именем";
+    }
+
+    void saveFailureIsWordedInRussian()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, folderInTheWay);
+        QFETCH(QString, written);
+        QFETCH(QString, reason);
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        if (!folderInTheWay.isEmpty())
+            folder.makeFolder(folderInTheWay);
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        files.answer(folder.filePath(picked));
+        boxes.answer(platform::MsgResult::Ok);
+        show([&](QDialog* window) {
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            click(window, "BtnSaveExcel");
+            click(window, "BtnCancel");
+        });
+        QCOMPARE(boxes.texts(),
+            QStringList { QStringLiteral("Не удалось сохранить файл «%1»: %2")
+                              .arg(QFileInfo(folder.filePath(written)).absoluteFilePath(), reason) });
     }
 
     // A workbook that cannot be read, or whose error workbook cannot be saved: one error box, and
