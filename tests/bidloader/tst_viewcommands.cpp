@@ -13,6 +13,7 @@
 #include "bidloader/views/ViewBidsModel.h"
 #include "bidloader/views/deposit.h"
 #include "components/common/WorkerThread.h"
+#include "dataset/ClientDataSet.h"
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/LotDeletionAnswers.h"
 #include "fakes/exchange/SentDataSetParams.h"
@@ -22,6 +23,10 @@
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -517,6 +522,38 @@ private slots:
         QVERIFY(seen);
         const QList<RecordedCall> requests = callsOf(QStringLiteral("opGetFirmsCargoData"));
         QCOMPARE(requests.size(), 1);
+    }
+
+    // A negative volume keeps its sign at its digits, in the rows and in the total.
+    void consigneesWithNegativeVolumes()
+    {
+        showBids(1235, QStringLiteral("покупка"), QStringLiteral("Все заявки"));
+        changeBook([](fakeexchange::BidBook& book) {
+            fakeexchange::HeldLot held = *book.lot(910139);
+            book.removeLot(910139);
+            QVariantMap second = held.consignees.first();
+            held.consignees.first().insert(QStringLiteral("CARGO_VALUE"), -123);
+            second.insert(QStringLiteral("ID_FIRM"), 699);
+            second.insert(QStringLiteral("CARGO_VALUE"), -1234567.5);
+            held.consignees.append(second);
+            book.addLot(false, 1235, held);
+        });
+        focusGood(910139);
+
+        QStringList volumes;
+        QString total;
+        auto driver = testsupport::ModalDialogDriver::of<TCargoInf>(
+            QStringLiteral("CargoInf"), [&](TCargoInf* dialog) {
+                auto* grid = named<QTableView>(*dialog, "GridCargoInfoDBTableView1");
+                for (int r = 0; r < grid->model()->rowCount(); ++r)
+                    volumes << grid->model()->index(r, 2).data().toString();
+                total = named<QLabel>(*dialog, "footerVolume")->text();
+                dialog->accept();
+            });
+        named<QAction>(form(), "btnFirmsCargoTB")->trigger();
+
+        QCOMPARE(volumes, QStringList({ nbsp("-123"), nbsp("-1 234 567,5") }));
+        QCOMPARE(total, nbsp("-1 234 690,5"));
     }
 
     // From the archive page the archive's own-bids flag decides: an own lot of an archived session

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 enum Column {
@@ -103,8 +105,10 @@ TCargoInf::TCargoInf(QWidget* parent)
 
 QString TCargoInf::volumeText(double volume)
 {
-    const QString decimal = QString::number(volume, 'f', 4).replace(u'.', u',');
-    return GroupThousands(StripTrailingZeros(decimal));
+    // The digits are grouped without the sign, which the grouping would take for a digit.
+    const QString decimal = QString::number(std::abs(volume), 'f', 4).replace(u'.', u',');
+    const QString grouped = GroupThousands(StripTrailingZeros(decimal));
+    return volume < 0 && grouped != QLatin1String("0") ? QLatin1Char('-') + grouped : grouped;
 }
 
 void TCargoInf::setConsignees(const dataset::ClientDataSet& rows, bool ownBids)
