@@ -429,7 +429,8 @@ private slots:
     }
 
     // Rows refused go to "<name>_Errors.xlsx" beside the workbook; a consignee added with a refused
-    // contract kind keeps it empty, so the check before the list is kept names it.
+    // contract kind is reported and keeps the default box's kind, a refused financing source stays
+    // empty, so the check before the list is kept names it.
     void refusedRowsGoToTheErrorWorkbook()
     {
         m_window->setWorkbooks(&m_workbooks);
@@ -455,7 +456,7 @@ private slots:
             QCOMPARE(cellText(chosen, 0, NameFirm), QStringLiteral("ЧТУП «Агроторг»"));
             QCOMPARE(cellText(chosen, 0, CargoValue), QStringLiteral("1,5"));
             QCOMPARE(cellText(chosen, 0, IdFin), QString());
-            QCOMPARE(cellText(chosen, 0, NameDoc), QString());
+            QCOMPARE(cellText(chosen, 0, NameDoc), QStringLiteral("Посетитель торгов"));
             QCOMPARE(cellText(chosen, 1, IdFin), QStringLiteral("Государственная закупка"));
             QCOMPARE(cellText(chosen, 1, NameDoc), QStringLiteral("Посетитель торгов"));
             click(window, "BtnSaveCargo");
@@ -465,7 +466,8 @@ private slots:
         const QString errorBook = folder.filePath(QStringLiteral("Поставка_Errors.xlsx"));
         QCOMPARE(boxes.texts(),
             QStringList({ QStringLiteral("Сформирован файл ошибок. ") + errorBook,
-                QStringLiteral("Не заполнен Вид документа для грузополучателя - ЧТУП «Агроторг»") }));
+                QStringLiteral(
+                    "Не заполнен Источник финансирования для грузополучателя - ЧТУП «Агроторг»") }));
         QCOMPARE(sheetRows(errorBook, 1, 3),
             QList<QStringList>({ { "Mk600789", "Имя из файла",
                                      QStringLiteral(" - Некорректный объем. Грузополучатель не добавлен") },
@@ -474,6 +476,36 @@ private slots:
                 { "999", "Имя из файла",
                     QStringLiteral(" - Не удалось найти данного грузополучателя в списке доступных "
                                    "грузополучателей.") } }));
+    }
+
+    // A workbook without contract kinds takes the default box's kind wherever the consignee may
+    // take it; every such row is still reported.
+    void importWithoutKindsKeepsTheDefaultKind()
+    {
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        const QString book = writeWorkbook(folder.filePath(QStringLiteral("kinds.xlsx")),
+            { { "Mk600789", "3", "Собственные средства", "" }, // agency only
+                { "aB600555", "2", "Собственные средства", "" }, // visitor only
+                { "Zx600999", "4", "Собственные средства", "Посетитель торгов" } });
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        files.answer(book);
+        boxes.answer(platform::MsgResult::Ok);
+        show([&](QDialog* window) {
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            named<QComboBox>(*window, "cbbDefaultDoc")->setCurrentIndex(0); // "Договор поручения"
+            click(window, "BtnLoadExcel");
+            QCOMPARE(chosen->model()->rowCount(), 3);
+            QCOMPARE(cellText(chosen, 0, NameDoc), QStringLiteral("Договор поручения"));
+            QCOMPARE(cellText(chosen, 1, NameDoc), QString());
+            QCOMPARE(cellText(chosen, 2, NameDoc), QStringLiteral("Посетитель торгов"));
+            click(window, "BtnCancel");
+        });
+        const QString kindReason = QStringLiteral(" - Некорректный вид договора.");
+        QCOMPARE(sheetRows(folder.filePath(QStringLiteral("kinds_Errors.xlsx")), 1, 3),
+            QList<QStringList>(
+                { { "Mk600789", "Имя из файла", kindReason }, { "aB600555", "Имя из файла", kindReason } }));
     }
 
     // Other writers make cells longer than the format holds: a refused row with such a text is

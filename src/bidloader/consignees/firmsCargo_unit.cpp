@@ -387,7 +387,7 @@ void TfirmsCargo::BtnSaveExcelClick()
 {
     if (!workbooks)
         return;
-    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance, {} };
+    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance, {}, {} };
     try {
         if (workbooks->saveToWorkbook(this, lot))
             cxGrid1DBTableView1->setCurrentIndex(chosen_filter->index(0, ChosenCargoModel::NameFirm));
@@ -401,7 +401,7 @@ void TfirmsCargo::BtnLoadExcelClick()
     if (!workbooks)
         return;
     const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance,
-        [this](const CargoRecord& consignee) { chosen_model->append(consignee); } };
+        [this](const CargoRecord& consignee) { chosen_model->append(consignee); }, cargo_store.defaults() };
     // Consignees added before a failure stay on the list.
     try {
         workbooks->loadFromWorkbook(this, lot);
