@@ -287,6 +287,73 @@ private slots:
         QVERIFY(!named<QAction>(form(), "tool_del_TB")->isChecked());
     }
 
+    // What the exchange answers to a deletion reaches the user: a refusal says so and then gives the
+    // exchange's text when it has one; an acceptance gives only its text, or nothing.
+    void deletionAnswers_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("boxes");
+        const QString note = QStringLiteral("Лот снят с торгов.");
+        QTest::newRow("accepted with a text") << 0 << note << QStringList { confirmText, note };
+        QTest::newRow("accepted without a text") << 0 << "" << QStringList { confirmText };
+        QTest::newRow("refused without a text") << -1 << "" << QStringList { confirmText, notDeletedText };
+        QTest::newRow("refused with a text")
+            << -1 << note << QStringList { confirmText, notDeletedText, note };
+    }
+
+    void deletionAnswers()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(QStringList, boxes);
+        showBids(1234, QStringLiteral("продажа"), QStringLiteral("Мои заявки"));
+        focusGood(ownLot(false));
+        exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpDelLot"),
+            QJsonObject {
+                { "out", QJsonObject { { "VNRET", code }, { "VsRetStr", text } } }, { "once", true } });
+
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Yes);
+        if (boxes.size() > 1)
+            script.answer(MsgResult::Ok, int(boxes.size()) - 1);
+        named<QAction>(form(), "tool_del_TB")->trigger();
+
+        QCOMPARE(script.texts(), boxes);
+        QCOMPARE(callsOf(QStringLiteral("odpDelLot")).size(), 1);
+        QVERIFY(!callsOf(QStringLiteral("GetViewBidCountN")).isEmpty());
+    }
+
+    // With no lot focused the confirmed deletion sends nothing and says nothing more.
+    void deletionWithoutAFocusedLot()
+    {
+        showBids(1234, QStringLiteral("продажа"), QStringLiteral("Мои заявки"));
+        bids()->setCurrentIndex({});
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Yes);
+        named<QAction>(form(), "tool_del_TB")->trigger();
+        QCOMPARE(script.texts(), QStringList { confirmText });
+        QVERIFY(callsOf(QStringLiteral("odpDelLot")).isEmpty());
+    }
+
+    // Only the user's own bids can be deleted from the current-bids page: any other view kind is
+    // refused before anything is asked or sent. The refresh turns the command off there; the
+    // command refuses all the same when it runs.
+    void deletionOutsideOwnBidsIsRefused()
+    {
+        showBids(1234, QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        focusGood(ownLot(false));
+        QVERIFY(!named<QAction>(form(), "tool_del_TB")->isEnabled());
+        named<QAction>(form(), "tool_del_TB")->setEnabled(true);
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Ok);
+        named<QAction>(form(), "tool_del_TB")->trigger();
+        QCOMPARE(script.texts(),
+            QStringList { QStringLiteral(
+                "Удаление заявки в режиме просмотра,отличном от \"Мои заявки\", невозможно!") });
+        QVERIFY(callsOf(QStringLiteral("odpDelLot")).isEmpty());
+    }
+
     // What the deletion request names: the lot itself, or the lot of a focused sub-lot, with its guard
     // and the session key.
     void deletionRequestNamesTheLot_data()
