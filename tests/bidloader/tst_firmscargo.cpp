@@ -28,6 +28,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -476,6 +478,31 @@ private slots:
                 { "999", "Имя из файла",
                     QStringLiteral(" - Не удалось найти данного грузополучателя в списке доступных "
                                    "грузополучателей.") } }));
+    }
+
+    // The chosen consignees' captions longer than their columns wrap over more lines, whole.
+    void chosenCaptionsWrapInNarrowColumns()
+    {
+        show([&](QDialog* window) {
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QHeaderView* header = named<QTableView>(*window, "cxGrid1DBTableView1")->horizontalHeader();
+            const QFontMetrics metrics(header->font());
+            const int highest = [&] {
+                int lines = 0;
+                for (int column : { NameFirm, CargoValue, EdIzm, IdFin }) {
+                    const QString caption = header->model()->headerData(column, Qt::Horizontal).toString();
+                    const QRect room(0, 0, header->sectionSize(column) - 4, 10000);
+                    lines = qMax(lines,
+                        metrics.boundingRect(room, int(Qt::AlignCenter | Qt::TextWordWrap), caption)
+                            .height());
+                }
+                return lines;
+            }();
+            QVERIFY2(highest > metrics.height(), "every caption fits one line: nothing to wrap");
+            QTRY_VERIFY2(header->height() >= highest,
+                qPrintable(QStringLiteral("header %1, captions %2").arg(header->height()).arg(highest)));
+            click(window, "BtnCancel");
+        });
     }
 
     // A workbook without contract kinds takes the default box's kind wherever the consignee may

@@ -218,6 +218,22 @@ private slots:
         batch.hide();
     }
 
+    // The batch command shows the batch-send window centred on the main window.
+    void batchWindowOpensCentredOnTheMainWindow()
+    {
+        TUniForm* form = showOilseedsForm();
+        QVERIFY(form);
+        click("tool_add_TB");
+        named<QAction>(*form, "pickup")->trigger();
+        window().setGeometry(40, 30, 1000, 700);
+        named<QAction>(window(), "packet_TB")->trigger();
+        TMultySessionsForm& batch = m_exchange.program->windows().multySessionsForm();
+        QTRY_VERIFY(batch.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&batch));
+        QCOMPARE(batch.frameGeometry().center(), window().frameGeometry().center());
+        batch.hide();
+    }
+
     // A marked lot goes to the sessions ticked in the batch-send window, whose log shows each lot's
     // line, and the exchange then holds it in each of them.
     void batchSendFromTheBatchWindow()

@@ -583,6 +583,7 @@ private slots:
                 }
                 QCOMPARE(named<QLabel>(*dialog, "footerVolume")->text(), nbsp(volume));
                 QCOMPARE(named<QLabel>(*dialog, "footerCount")->text(), QString::number(rows));
+                QVERIFY(!named<QLabel>(*dialog, "noDataLabel")->isVisibleTo(dialog));
                 dialog->accept();
             });
         named<QAction>(form(), "btnFirmsCargoTB")->trigger();
@@ -648,6 +649,16 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(sentParam(requests.first(), "sFromOff").toString(), QStringLiteral("YES"));
         QCOMPARE(sentParam(requests.first(), "p_id_Good").toInt(), 910164);
+    }
+
+    // An empty list says so in the grid.
+    void consigneeListWithoutRowsSaysSo()
+    {
+        TCargoInf window;
+        window.setConsignees(dataset::ClientDataSet(), true);
+        auto* noData = named<QLabel>(window, "noDataLabel");
+        QVERIFY(noData->isVisibleTo(&window));
+        QCOMPARE(noData->text(), QStringLiteral("<Нет данных>"));
     }
 
     void consigneesOfALotWithoutThem()
@@ -722,6 +733,45 @@ private slots:
         QCOMPARE(offered, sessions);
         named<QPushButton>(search, "exit_Btn")->click();
         QVERIFY(!search.isVisible());
+    }
+
+    // Each level of the search grid has its header: the goods level light green in Tahoma of height
+    // 12, the sessions level above its rows sky blue in bold Tahoma of height 13. A double click on
+    // the sessions level's captions chooses nothing.
+    void searchLevelsHaveTheirHeaders()
+    {
+        m_program->connect();
+        chooseSession(form(), 1235);
+        TseekOverSess_Form& search = m_program->windows().seekOverSessForm();
+        showCurrentBidsPage();
+        named<QAction>(form(), "seek_in_session_TB")->trigger();
+        named<QLineEdit>(search, "seekEdit")->setText(QStringLiteral("Рожь"));
+        named<QPushButton>(search, "seekBtn")->click();
+        auto* grid = named<QTreeView>(search, "cxGrid1");
+        QCOMPARE(grid->header()->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(grid->header()->font().pixelSize(), 12);
+        QVERIFY(grid->header()->styleSheet().contains(QColor(0xC0, 0xDC, 0xC0).name()));
+
+        const QModelIndex goods = grid->model()->index(0, 0);
+        QVERIFY(search.sessionCount(0) > 0);
+        QCOMPARE(grid->model()->rowCount(goods), search.sessionCount(0) + 1);
+        const QModelIndex captions = grid->model()->index(0, 2, goods);
+        QCOMPARE(captions.data().toString(), QStringLiteral("Наименование сессии"));
+        QCOMPARE(captions.siblingAtColumn(3).data().toString(), QStringLiteral("Номер сессии"));
+        QCOMPARE(captions.siblingAtColumn(4).data().toString(), QStringLiteral("Дата сессии"));
+        QCOMPARE(captions.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0xA6, 0xCA, 0xF0));
+        const QFont font = captions.data(Qt::FontRole).value<QFont>();
+        QCOMPARE(font.family(), QStringLiteral("Tahoma"));
+        QCOMPARE(font.pixelSize(), 13);
+        QVERIFY(font.bold());
+        QVERIFY(!captions.flags().testFlag(Qt::ItemIsSelectable));
+
+        grid->expandAll();
+        QVERIFY(QTest::qWaitForWindowExposed(&search));
+        grid->scrollTo(captions);
+        doubleClick(grid, captions);
+        QCOMPARE(form().session().id_session, 1235);
+        search.hide();
     }
 
     // A double click on a session of the goods: the main window switches to it and lists the goods'

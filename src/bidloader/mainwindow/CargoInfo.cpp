@@ -1,6 +1,7 @@
 #include "bidloader/mainwindow/CargoInfo.h"
 
 #include "bidloader/datamodule/sumAndRound.h"
+#include "bidloader/look/NoDataLabel.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
@@ -85,6 +86,7 @@ TCargoInf::TCargoInf(QWidget* parent)
     GridCargoInfoDBTableView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int c = 0; c < ColumnCount; ++c)
         GridCargoInfoDBTableView1->setColumnHidden(c, !kColumns[c].shown);
+    noDataLabel = addNoDataLabel(GridCargoInfoDBTableView1);
 
     auto* footer = new QHBoxLayout;
     footerCount = new QLabel(this);
@@ -139,6 +141,7 @@ void TCargoInf::setConsignees(const dataset::ClientDataSet& rows, bool ownBids)
         dsGetFirmsCargoData_CDS->appendRow(items);
     }
     GridCargoInfoDBTableView1->setColumnHidden(Contract, !ownBids);
+    noDataLabel->setVisible(rows.recordCount() == 0);
     GridCargoInfoDBTableView1->resizeRowsToContents();
     const QString count = QString::number(rows.recordCount());
     footerCount->setText(count);
