@@ -1,5 +1,8 @@
 #include "workbook/WorkbookError.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace workbook::messages {
 
 QString cannotOpen(const QString& file, const QString& reason)
@@ -54,6 +57,23 @@ QString tooManyCells(const QString& file, qint64 bound)
 QString cannotSave(const QString& file, const QString& reason)
 {
     return QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(file, reason);
+}
+
+QString fileFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("папка для файла не найдена");
+    case EACCES:
+    case EPERM:
+    case EROFS: return QStringLiteral("нет прав на запись в эту папку или в этот файл");
+    case EISDIR: return QStringLiteral("на месте файла находится папка с тем же именем");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("на диске недостаточно места");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("файл занят другой программой");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 } // namespace workbook::messages

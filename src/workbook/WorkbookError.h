@@ -24,6 +24,9 @@ QString tooManyRows(const QString& file, qint64 bound);
 QString tooManyStrings(const QString& file, qint64 bound);
 QString tooManyCells(const QString& file, qint64 bound);
 QString cannotSave(const QString& file, const QString& reason);
+// Why a file could not be written, from the system's error number: the common reasons worded for
+// the user, any other as the system's own text.
+QString fileFailure(int error);
 } // namespace messages
 
 } // namespace workbook

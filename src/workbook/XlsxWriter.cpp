@@ -3,6 +3,7 @@
 #include "workbook/WorkbookError.h"
 #include "workbook/XlsxWriterLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -43,8 +44,10 @@ XlsxWriter::XlsxWriter(const QString& path)
     const QFileInfo target(m_path);
     m_scratch = std::make_unique<QTemporaryFile>(
         target.absolutePath() + QLatin1String("/.") + target.fileName() + QLatin1String(".XXXXXX"));
-    if (!m_scratch->open())
-        fail(m_scratch->errorString());
+    if (!m_scratch->open()) {
+        const int error = errno;
+        fail(messages::fileFailure(target.absoluteDir().exists() ? error : ENOENT));
+    }
     m_scratch->close();
     const QByteArray scratchName = QFile::encodeName(m_scratch->fileName());
     m_workbook = xlsx.workbook_new_opt(scratchName.constData(), nullptr);
@@ -86,6 +89,17 @@ int XlsxWriter::addFormat(const CellFormat& format)
     return int(m_formats.size() - 1);
 }
 
+QString XlsxWriter::fitToCell(const QString& text)
+{
+    if (text.size() <= kMaxCellText)
+        return text;
+    qsizetype length = kMaxCellText;
+    // A character outside the basic plane is two units: it goes whole or not at all.
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
 void XlsxWriter::writeText(int row, int column, const QString& text, int format)
 {
     const XlsxWriterLibrary& xlsx = XlsxWriterLibrary::get();
@@ -100,16 +114,20 @@ QString XlsxWriter::save()
     const XlsxWriterLibrary& xlsx = XlsxWriterLibrary::get();
     lxw_workbook* workbook = m_workbook;
     m_workbook = nullptr; // closing frees it, whatever the outcome
+    errno = 0;
     const lxw_error closed = xlsx.workbook_close(workbook);
-    if (closed != LXW_NO_ERROR)
-        fail(QString::fromUtf8(xlsx.lxw_strerror(closed)));
+    if (closed != LXW_NO_ERROR) {
+        // The library's own text is English; the system's reason, when it left one, is worded.
+        const int error = errno;
+        fail(error != 0 ? messages::fileFailure(error) : QString::fromUtf8(xlsx.lxw_strerror(closed)));
+    }
     const QString scratch = m_scratch->fileName();
     // The scratch file was made private; the saved workbook gets what the user's umask allows.
     if (::chmod(QFile::encodeName(scratch).constData(), permissionsOfANewFile()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
     // rename() replaces an existing target in one step.
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(m_path).constData()) != 0)
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+        fail(messages::fileFailure(errno));
     m_scratch->setAutoRemove(false);
     return m_path;
 }

@@ -32,6 +32,11 @@ public:
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
 
+    // The most characters a cell holds.
+    static constexpr qsizetype kMaxCellText = 32767;
+    // The text cut to what a cell holds.
+    static QString fitToCell(const QString& text);
+
     // A format for writeText; the index is valid for this workbook only.
     int addFormat(const CellFormat& format);
     // Rows and columns count from 1; format -1 writes the default look.

@@ -22,10 +22,16 @@
 #include "support/ModalDialogDriver.h"
 #include "support/NamedChild.h"
 #include "support/TempFolder.h"
+#include "workbook/XlsxWriter.h"
+
+#include "PackageBuilder.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -482,7 +488,8 @@ private slots:
     }
 
     // Rows refused go to "<name>_Errors.xlsx" beside the workbook; a consignee added with a refused
-    // contract kind keeps it empty, so the check before the list is kept names it.
+    // contract kind is reported and keeps the default box's kind, a refused financing source stays
+    // empty, so the check before the list is kept names it.
     void refusedRowsGoToTheErrorWorkbook()
     {
         m_window->setWorkbooks(&m_workbooks);
@@ -508,7 +515,7 @@ private slots:
             QCOMPARE(cellText(chosen, 0, NameFirm), QStringLiteral("ЧТУП «Агроторг»"));
             QCOMPARE(cellText(chosen, 0, CargoValue), QStringLiteral("1,5"));
             QCOMPARE(cellText(chosen, 0, IdFin), QString());
-            QCOMPARE(cellText(chosen, 0, NameDoc), QString());
+            QCOMPARE(cellText(chosen, 0, NameDoc), QStringLiteral("Посетитель торгов"));
             QCOMPARE(cellText(chosen, 1, IdFin), QStringLiteral("Государственная закупка"));
             QCOMPARE(cellText(chosen, 1, NameDoc), QStringLiteral("Посетитель торгов"));
             click(window, "BtnSaveCargo");
@@ -518,7 +525,8 @@ private slots:
         const QString errorBook = folder.filePath(QStringLiteral("Поставка_Errors.xlsx"));
         QCOMPARE(boxes.texts(),
             QStringList({ QStringLiteral("Сформирован файл ошибок. ") + errorBook,
-                QStringLiteral("Не заполнен Вид документа для грузополучателя - ЧТУП «Агроторг»") }));
+                QStringLiteral(
+                    "Не заполнен Источник финансирования для грузополучателя - ЧТУП «Агроторг»") }));
         QCOMPARE(sheetRows(errorBook, 1, 3),
             QList<QStringList>({ { "Mk600789", "Имя из файла",
                                      QStringLiteral(" - Некорректный объем. Грузополучатель не добавлен") },
@@ -527,6 +535,136 @@ private slots:
                 { "999", "Имя из файла",
                     QStringLiteral(" - Не удалось найти данного грузополучателя в списке доступных "
                                    "грузополучателей.") } }));
+    }
+
+    // The chosen consignees' captions longer than their columns wrap over more lines, whole.
+    void chosenCaptionsWrapInNarrowColumns()
+    {
+        show([&](QDialog* window) {
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QHeaderView* header = named<QTableView>(*window, "cxGrid1DBTableView1")->horizontalHeader();
+            const QFontMetrics metrics(header->font());
+            const int highest = [&] {
+                int lines = 0;
+                for (int column : { NameFirm, CargoValue, EdIzm, IdFin }) {
+                    const QString caption = header->model()->headerData(column, Qt::Horizontal).toString();
+                    const QRect room(0, 0, header->sectionSize(column) - 4, 10000);
+                    lines = qMax(lines,
+                        metrics.boundingRect(room, int(Qt::AlignCenter | Qt::TextWordWrap), caption)
+                            .height());
+                }
+                return lines;
+            }();
+            QVERIFY2(highest > metrics.height(), "every caption fits one line: nothing to wrap");
+            QTRY_VERIFY2(header->height() >= highest,
+                qPrintable(QStringLiteral("header %1, captions %2").arg(header->height()).arg(highest)));
+            click(window, "BtnCancel");
+        });
+    }
+
+    // A workbook without contract kinds takes the default box's kind wherever the consignee may
+    // take it; every such row is still reported.
+    void importWithoutKindsKeepsTheDefaultKind()
+    {
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        const QString book = writeWorkbook(folder.filePath(QStringLiteral("kinds.xlsx")),
+            { { "Mk600789", "3", "Собственные средства", "" }, // agency only
+                { "aB600555", "2", "Собственные средства", "" }, // visitor only
+                { "Zx600999", "4", "Собственные средства", "Посетитель торгов" } });
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        files.answer(book);
+        boxes.answer(platform::MsgResult::Ok);
+        show([&](QDialog* window) {
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            named<QComboBox>(*window, "cbbDefaultDoc")->setCurrentIndex(0); // "Договор поручения"
+            click(window, "BtnLoadExcel");
+            QCOMPARE(chosen->model()->rowCount(), 3);
+            QCOMPARE(cellText(chosen, 0, NameDoc), QStringLiteral("Договор поручения"));
+            QCOMPARE(cellText(chosen, 1, NameDoc), QString());
+            QCOMPARE(cellText(chosen, 2, NameDoc), QStringLiteral("Посетитель торгов"));
+            click(window, "BtnCancel");
+        });
+        const QString kindReason = QStringLiteral(" - Некорректный вид договора.");
+        QCOMPARE(sheetRows(folder.filePath(QStringLiteral("kinds_Errors.xlsx")), 1, 3),
+            QList<QStringList>(
+                { { "Mk600789", "Имя из файла", kindReason }, { "aB600555", "Имя из файла", kindReason } }));
+    }
+
+    // Other writers make cells longer than the format holds: a refused row with such a text is
+    // written into the error workbook cut to the limit, and every other refused row follows it.
+    void overlongTextOfARefusedRowIsCutInTheErrorWorkbook()
+    {
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        const QString longName = QString(workbook::XlsxWriter::kMaxCellText + 5000, QChar(u'ж'));
+        const auto cell = [](const char* reference, const QString& text) {
+            return "<c r=\"" + QByteArray(reference) + "\" t=\"inlineStr\"><is><t>" + text.toUtf8()
+                + "</t></is></c>";
+        };
+        testsupport::WorkbookParts parts;
+        parts.sheetData = "<row r=\"2\">" + cell("A2", QStringLiteral("999")) + cell("B2", longName)
+            + "<c r=\"C2\"><v>4</v></c></row><row r=\"3\">" + cell("A3", QStringLiteral("998"))
+            + cell("B3", QStringLiteral("ООО «Другое»")) + "<c r=\"C3\"><v>2</v></c></row>";
+        const QString book
+            = testsupport::workbookPackage(parts).writeTo(folder.filePath(QStringLiteral("long.xlsx")));
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        files.answer(book);
+        boxes.answer(platform::MsgResult::Ok);
+        show([&](QDialog* window) {
+            click(window, "BtnLoadExcel");
+            click(window, "BtnCancel");
+        });
+        const QString errorBook = folder.filePath(QStringLiteral("long_Errors.xlsx"));
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Сформирован файл ошибок. ") + errorBook });
+        const QString notFound = QStringLiteral(
+            " - Не удалось найти данного грузополучателя в списке доступных грузополучателей.");
+        QCOMPARE(sheetRows(errorBook, 1, 3),
+            QList<QStringList>({ { "999", longName.left(workbook::XlsxWriter::kMaxCellText), notFound },
+                { "998", QStringLiteral("ООО «Другое»"), notFound } }));
+    }
+
+    // A workbook that cannot be saved says why in the user's words.
+    void saveFailureIsWordedInRussian_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("folderInTheWay");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "нет такой/lot"
+                                        << ""
+                                        << "нет такой/lot.xlsx"
+                                        << "папка для файла не найдена";
+        QTest::newRow("a folder in the way") << "lot"
+                                             << "lot.xlsx"
+                                             << "lot.xlsx"
+                                             << "на месте файла находится папка с тем же именем";
+    }
+
+    void saveFailureIsWordedInRussian()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, folderInTheWay);
+        QFETCH(QString, written);
+        QFETCH(QString, reason);
+        m_window->setWorkbooks(&m_workbooks);
+        const testsupport::TempFolder folder;
+        if (!folderInTheWay.isEmpty())
+            folder.makeFolder(folderInTheWay);
+        testsupport::MessageBoxScript boxes;
+        testsupport::FileDialogScript files;
+        files.answer(folder.filePath(picked));
+        boxes.answer(platform::MsgResult::Ok);
+        show([&](QDialog* window) {
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            click(window, "BtnSaveExcel");
+            click(window, "BtnCancel");
+        });
+        QCOMPARE(boxes.texts(),
+            QStringList { QStringLiteral("Не удалось сохранить файл «%1»: %2")
+                              .arg(QFileInfo(folder.filePath(written)).absoluteFilePath(), reason) });
     }
 
     // A workbook that cannot be read, or whose error workbook cannot be saved: one error box, and

@@ -447,6 +447,79 @@ private slots:
         QCOMPARE(form().goodsGroupOnShow(), 2);
     }
 
+    // The exchange refuses the template of a goods group chosen for the first time: the form on show
+    // stays on show and its group stays the chosen one, so the commands act on what is seen.
+    void goodsGroupWhoseFormCannotBeMadeKeepsTheFormOnShow()
+    {
+        chooseSession(1234);
+        clickPage(Tmain_Form::PageEdit);
+        auto* groups = named<DropDownCombo>(form(), "cbGoodsGroup");
+        chooseInList(groups, QStringLiteral("Масличные культуры"));
+        TUniForm* oilseeds = form().getUniFormObj();
+        m_exchange.fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+            QStringLiteral("odpUniTemplate"),
+            QJsonObject {
+                { "fault", QJsonObject { { "kind", "http" }, { "status", 500 } } }, { "once", true } });
+        {
+            testsupport::MessageBoxScript boxes;
+            boxes.answer(platform::MsgResult::Ok);
+            chooseInList(groups, QStringLiteral("Живой скот"));
+            QCOMPARE(boxes.shown().size(), 1);
+        }
+
+        QCOMPARE(bidEntryForms(), QList<TUniForm*> { oilseeds });
+        QVERIFY(oilseeds->isVisible());
+        QCOMPARE(form().goodsGroupOnShow(), 2);
+        QCOMPARE(form().getUniFormObj(), oilseeds);
+        QCOMPARE(groups->currentText(), QStringLiteral("Масличные культуры"));
+        QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Масличные культуры"));
+        named<QAction>(form(), "tool_add_TB")->trigger();
+        QCOMPARE(named<QTreeView>(*oilseeds, "cxTreeList1")->model()->rowCount(), 1);
+
+        // Asked again, the exchange gives the template: the group's form is made and shown.
+        chooseInList(groups, QStringLiteral("Живой скот"));
+        TUniForm* livestock = form().getUniFormObj();
+        QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
+        QVERIFY(livestock->isVisible());
+        QVERIFY(!oilseeds->isVisible());
+        QCOMPARE(form().goodsGroupOnShow(), 3);
+        // And the first group comes back when chosen again.
+        chooseInList(groups, QStringLiteral("Масличные культуры"));
+        QVERIFY(oilseeds->isVisible());
+        QVERIFY(!livestock->isVisible());
+    }
+
+    // A session change sets the buyer and analog columns of every bid-entry form, whichever was made
+    // last: each form's own goods group and analog decide.
+    void sessionChangeSetsTheColumnsOfEveryForm()
+    {
+        chooseSession(1234);
+        clickPage(Tmain_Form::PageEdit);
+        auto* groups = named<DropDownCombo>(form(), "cbGoodsGroup");
+        chooseInList(groups, QStringLiteral("Покупка сельскохозяйственной продукции"));
+        TUniForm* purchase = form().getUniFormObj();
+        chooseInList(groups, QStringLiteral("Масличные культуры"));
+        TUniForm* oilseeds = form().getUniFormObj();
+        chooseInList(groups, QStringLiteral("Покупка сельскохозяйственной продукции"));
+        QCOMPARE(form().getUniFormObj(), purchase);
+        QCOMPARE(isColumnShown(purchase, "FIRM_BUYER"), 0);
+        QCOMPARE(isColumnShown(purchase, "IS_TRADE_ANALOGUES"), 0);
+
+        chooseSession(1235); // address deals, session type 4
+
+        for (const char* buyer : { "FIRM_BUYER", "CLIENT_BUYER", "FIRM_BRANCH_BUYER" }) {
+            QCOMPARE(isColumnShown(purchase, QLatin1String(buyer)), 1);
+            QCOMPARE(isColumnShown(oilseeds, QLatin1String(buyer)), 0);
+        }
+        QCOMPARE(isColumnShown(purchase, "IS_TRADE_ANALOGUES"), 1); // group 5 has an analog
+
+        chooseSession(1234);
+        for (TUniForm* entry : { purchase, oilseeds }) {
+            QCOMPARE(isColumnShown(entry, "FIRM_BUYER"), 0);
+            QCOMPARE(isColumnShown(entry, "IS_TRADE_ANALOGUES"), 0);
+        }
+    }
+
     void goodsGroupNotInTheListHidesTheBatchSend()
     {
         chooseSession(1234);
@@ -588,7 +661,8 @@ private slots:
         QCOMPARE(isColumnShown(entry, "IS_TRADE_ANALOGUES"), shown);
     }
 
-    void analogColumnWaitsWhileAnOlderFormIsOnShow()
+    // An older form on show follows the rule as well as the one made last.
+    void analogColumnFollowsAnOlderFormOnShow()
     {
         chooseSessionOfType(1);
         form().CreateGoodsGroupForm(5);
@@ -601,7 +675,7 @@ private slots:
         QCOMPARE(form().getUniFormObj(), first);
         QVERIFY(second->isHidden());
         form().setFieldAnalogForUniForm();
-        QCOMPARE(isColumnShown(first, "IS_TRADE_ANALOGUES"), 1);
+        QCOMPARE(isColumnShown(first, "IS_TRADE_ANALOGUES"), 0);
     }
 
     void consigneesButton_data()

@@ -177,6 +177,29 @@ private slots:
         QCOMPARE(second.value("cargo_arr").toStringList(), first.value("cargo_arr").toStringList());
     }
 
+    // A stored consignee without a volume is copied without one and goes out with the volume 0, a
+    // number as the exchange reads it.
+    void aStoredConsigneeWithoutVolumeIsSentWithZero()
+    {
+        send(typedLot(std::optional<int>(1)));
+        const int stored = storedLotId();
+        QVERIFY(stored > 0);
+        auto book = std::make_shared<fakeexchange::BidBook>(*m_x.fake->scenario().bidBook());
+        fakeexchange::HeldLot held = *book->lot(stored);
+        book->removeLot(stored);
+        held.consignees.first().insert(QStringLiteral("CARGO_VALUE"), QVariant());
+        book->addLot(false, kSession, held);
+        m_x.fake->scenario().setBidBook(book);
+
+        const QModelIndex loaded = loadBack(stored);
+        QVERIFY(loaded.isValid());
+        QCOMPARE(m_consignees.lot(lotKey(loaded)).size(), 1);
+        QVERIFY(!m_consignees.lot(lotKey(loaded)).first().CARGO_VALUE);
+        const QStringList cargo = send(loaded).value("cargo_arr").toStringList();
+        QCOMPARE(cargo.size(), 6);
+        QCOMPARE(cargo.at(1), QStringLiteral("0"));
+    }
+
     // A listed lot with two sub-lots (views-test.json: 910007 of session 1234, its client a client of
     // the broker, one sub-lot's client not) comes as a lot with two positions, with its payment terms,
     // and goes to the exchange with them.

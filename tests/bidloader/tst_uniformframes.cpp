@@ -1,9 +1,9 @@
 // The bid-entry form's frames against the fake exchange's template: one per popup kind, made with
 // the form, each hosted by the popup of its cells; and the stand-in frames' store on its own. Each
 // frame has tests of its own.
+#include "StandInFrame.h"
 #include "UniFormFixture.h"
 
-#include "bidloader/entryform/frames/StandInFrame.h"
 #include "bidloader/entryform/frames/UslOplUnitNew.h"
 #include "support/TestMain.h"
 

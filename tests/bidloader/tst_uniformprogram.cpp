@@ -180,6 +180,60 @@ private slots:
         QVERIFY(send->isEnabled());
     }
 
+    // Deleting the last lot clears the batch-send window and closes it: no session stays ticked,
+    // "Подать" is off and the log is empty, so no later click sends to the old sessions.
+    void deletingTheLastLotDisarmsTheBatchWindow()
+    {
+        TUniForm* form = showOilseedsForm();
+        QVERIFY(form);
+        click("tool_add_TB");
+        const QModelIndex lot = form->model()->index(0, 0);
+        named<QAction>(*form, "pickup")->trigger();
+        named<QAction>(window(), "packet_TB")->trigger();
+        TMultySessionsForm& batch = m_exchange.program->windows().multySessionsForm();
+        QTRY_VERIFY(batch.isVisible());
+        auto* sessions = named<QStandardItemModel>(batch, "multySess_CDS");
+        QTRY_VERIFY(sessions->rowCount() == 3);
+        sessions->item(1, 0)->setCheckState(Qt::Checked);
+        auto* exec = named<QPushButton>(batch, "exec_Btn");
+        QVERIFY(exec->isEnabled());
+        batch.AppendLog(QStringLiteral("Сессия: 1240; Номер лота: 1; Результат: Принят"));
+
+        named<QTreeView>(*form, "cxTreeList1")->setCurrentIndex(lot);
+        click("tool_del_TB");
+
+        QVERIFY(!batch.isVisible());
+        QVERIFY(!exec->isEnabled());
+        QVERIFY(named<QTextEdit>(batch, "cxRichEdit1")->toPlainText().isEmpty());
+        for (int row = 0; row < sessions->rowCount(); ++row)
+            QCOMPARE(sessions->item(row, 0)->checkState(), Qt::Unchecked);
+        // A new lot marked and the window shown again: a session must be ticked anew.
+        click("tool_add_TB");
+        named<QAction>(*form, "pickup")->trigger();
+        named<QAction>(window(), "packet_TB")->trigger();
+        QTRY_VERIFY(batch.isVisible());
+        QVERIFY(!exec->isEnabled());
+        sessions->item(1, 0)->setCheckState(Qt::Checked);
+        QVERIFY(exec->isEnabled());
+        batch.hide();
+    }
+
+    // The batch command shows the batch-send window centred on the main window.
+    void batchWindowOpensCentredOnTheMainWindow()
+    {
+        TUniForm* form = showOilseedsForm();
+        QVERIFY(form);
+        click("tool_add_TB");
+        named<QAction>(*form, "pickup")->trigger();
+        window().setGeometry(40, 30, 1000, 700);
+        named<QAction>(window(), "packet_TB")->trigger();
+        TMultySessionsForm& batch = m_exchange.program->windows().multySessionsForm();
+        QTRY_VERIFY(batch.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&batch));
+        QCOMPARE(batch.frameGeometry().center(), window().frameGeometry().center());
+        batch.hide();
+    }
+
     // A marked lot goes to the sessions ticked in the batch-send window, whose log shows each lot's
     // line, and the exchange then holds it in each of them.
     void batchSendFromTheBatchWindow()

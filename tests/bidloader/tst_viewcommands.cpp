@@ -14,6 +14,7 @@
 #include "bidloader/views/ViewBidsModel.h"
 #include "bidloader/views/deposit.h"
 #include "components/common/WorkerThread.h"
+#include "dataset/ClientDataSet.h"
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/LotDeletionAnswers.h"
 #include "fakes/exchange/SentDataSetParams.h"
@@ -23,7 +24,11 @@
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
+#include <QBrush>
+#include <QColor>
 #include <QComboBox>
+#include <QFont>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -284,6 +289,73 @@ private slots:
         QVERIFY(!named<QAction>(form(), "tool_del_TB")->isChecked());
     }
 
+    // What the exchange answers to a deletion reaches the user: a refusal says so and then gives the
+    // exchange's text when it has one; an acceptance gives only its text, or nothing.
+    void deletionAnswers_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("boxes");
+        const QString note = QStringLiteral("Лот снят с торгов.");
+        QTest::newRow("accepted with a text") << 0 << note << QStringList { confirmText, note };
+        QTest::newRow("accepted without a text") << 0 << "" << QStringList { confirmText };
+        QTest::newRow("refused without a text") << -1 << "" << QStringList { confirmText, notDeletedText };
+        QTest::newRow("refused with a text")
+            << -1 << note << QStringList { confirmText, notDeletedText, note };
+    }
+
+    void deletionAnswers()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(QStringList, boxes);
+        showBids(1234, QStringLiteral("продажа"), QStringLiteral("Мои заявки"));
+        focusGood(ownLot(false));
+        exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpDelLot"),
+            QJsonObject {
+                { "out", QJsonObject { { "VNRET", code }, { "VsRetStr", text } } }, { "once", true } });
+
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Yes);
+        if (boxes.size() > 1)
+            script.answer(MsgResult::Ok, int(boxes.size()) - 1);
+        named<QAction>(form(), "tool_del_TB")->trigger();
+
+        QCOMPARE(script.texts(), boxes);
+        QCOMPARE(callsOf(QStringLiteral("odpDelLot")).size(), 1);
+        QVERIFY(!callsOf(QStringLiteral("GetViewBidCountN")).isEmpty());
+    }
+
+    // With no lot focused the confirmed deletion sends nothing and says nothing more.
+    void deletionWithoutAFocusedLot()
+    {
+        showBids(1234, QStringLiteral("продажа"), QStringLiteral("Мои заявки"));
+        bids()->setCurrentIndex({});
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Yes);
+        named<QAction>(form(), "tool_del_TB")->trigger();
+        QCOMPARE(script.texts(), QStringList { confirmText });
+        QVERIFY(callsOf(QStringLiteral("odpDelLot")).isEmpty());
+    }
+
+    // Only the user's own bids can be deleted from the current-bids page: any other view kind is
+    // refused before anything is asked or sent. The refresh turns the command off there; the
+    // command refuses all the same when it runs.
+    void deletionOutsideOwnBidsIsRefused()
+    {
+        showBids(1234, QStringLiteral("продажа"), QStringLiteral("Все заявки"));
+        focusGood(ownLot(false));
+        QVERIFY(!named<QAction>(form(), "tool_del_TB")->isEnabled());
+        named<QAction>(form(), "tool_del_TB")->setEnabled(true);
+        testsupport::MessageBoxScript script;
+        script.answer(MsgResult::Ok);
+        named<QAction>(form(), "tool_del_TB")->trigger();
+        QCOMPARE(script.texts(),
+            QStringList { QStringLiteral(
+                "Удаление заявки в режиме просмотра,отличном от \"Мои заявки\", невозможно!") });
+        QVERIFY(callsOf(QStringLiteral("odpDelLot")).isEmpty());
+    }
+
     // What the deletion request names: the lot itself, or the lot of a focused sub-lot, with its guard
     // and the session key.
     void deletionRequestNamesTheLot_data()
@@ -513,6 +585,7 @@ private slots:
                 }
                 QCOMPARE(named<QLabel>(*dialog, "footerVolume")->text(), nbsp(volume));
                 QCOMPARE(named<QLabel>(*dialog, "footerCount")->text(), QString::number(rows));
+                QVERIFY(!named<QLabel>(*dialog, "noDataLabel")->isVisibleTo(dialog));
                 dialog->accept();
             });
         named<QAction>(form(), "btnFirmsCargoTB")->trigger();
@@ -548,6 +621,38 @@ private slots:
         QVERIFY(seen);
     }
 
+    // A negative volume keeps its sign at its digits, in the rows and in the total.
+    void consigneesWithNegativeVolumes()
+    {
+        showBids(1235, QStringLiteral("покупка"), QStringLiteral("Все заявки"));
+        changeBook([](fakeexchange::BidBook& book) {
+            fakeexchange::HeldLot held = *book.lot(910139);
+            book.removeLot(910139);
+            QVariantMap second = held.consignees.first();
+            held.consignees.first().insert(QStringLiteral("CARGO_VALUE"), -123);
+            second.insert(QStringLiteral("ID_FIRM"), 699);
+            second.insert(QStringLiteral("CARGO_VALUE"), -1234567.5);
+            held.consignees.append(second);
+            book.addLot(false, 1235, held);
+        });
+        focusGood(910139);
+
+        QStringList volumes;
+        QString total;
+        auto driver = testsupport::ModalDialogDriver::of<TCargoInf>(
+            QStringLiteral("CargoInf"), [&](TCargoInf* dialog) {
+                auto* grid = named<QTableView>(*dialog, "GridCargoInfoDBTableView1");
+                for (int r = 0; r < grid->model()->rowCount(); ++r)
+                    volumes << grid->model()->index(r, 2).data().toString();
+                total = named<QLabel>(*dialog, "footerVolume")->text();
+                dialog->accept();
+            });
+        named<QAction>(form(), "btnFirmsCargoTB")->trigger();
+
+        QCOMPARE(volumes, QStringList({ nbsp("-123"), nbsp("-1 234 567,5") }));
+        QCOMPARE(total, nbsp("-1 234 690,5"));
+    }
+
     // From the archive page the archive's own-bids flag decides: an own lot of an archived session
     // shows its unconfirmed finance source in red, whatever the current-bids page lists.
     void consigneesOfAnArchivedLot()
@@ -573,6 +678,16 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(sentParam(requests.first(), "sFromOff").toString(), QStringLiteral("YES"));
         QCOMPARE(sentParam(requests.first(), "p_id_Good").toInt(), 910164);
+    }
+
+    // An empty list says so in the grid.
+    void consigneeListWithoutRowsSaysSo()
+    {
+        TCargoInf window;
+        window.setConsignees(dataset::ClientDataSet(), true);
+        auto* noData = named<QLabel>(window, "noDataLabel");
+        QVERIFY(noData->isVisibleTo(&window));
+        QCOMPARE(noData->text(), QStringLiteral("<Нет данных>"));
     }
 
     void consigneesOfALotWithoutThem()
@@ -673,10 +788,50 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 1);
         const QModelIndex goods = grid->model()->index(0, 1);
         QCOMPARE(goods.data().toString(), QStringLiteral("Сахарная свекла"));
-        QCOMPARE(grid->model()->rowCount(goods.siblingAtColumn(0)), sessions);
+        // The sessions' caption row stays above them.
+        QCOMPARE(grid->model()->rowCount(goods.siblingAtColumn(0)), sessions + 1);
         QCOMPARE(named<QLabel>(search, "goodsFilterLineWords")->text(),
             QStringLiteral("Наименование товара содержит 'САХ'"));
         named<QPushButton>(search, "exit_Btn")->click();
+    }
+
+    // Each level of the search grid has its header: the goods level light green in Tahoma of height
+    // 12, the sessions level above its rows sky blue in bold Tahoma of height 13. A double click on
+    // the sessions level's captions chooses nothing.
+    void searchLevelsHaveTheirHeaders()
+    {
+        m_program->connect();
+        chooseSession(form(), 1235);
+        TseekOverSess_Form& search = m_program->windows().seekOverSessForm();
+        showCurrentBidsPage();
+        named<QAction>(form(), "seek_in_session_TB")->trigger();
+        named<QLineEdit>(search, "seekEdit")->setText(QStringLiteral("Рожь"));
+        named<QPushButton>(search, "seekBtn")->click();
+        auto* grid = named<QTreeView>(search, "cxGrid1");
+        QCOMPARE(grid->header()->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(grid->header()->font().pixelSize(), 12);
+        QVERIFY(grid->header()->styleSheet().contains(QColor(0xC0, 0xDC, 0xC0).name()));
+
+        const QModelIndex goods = grid->model()->index(0, 0);
+        QVERIFY(search.sessionCount(0) > 0);
+        QCOMPARE(grid->model()->rowCount(goods), search.sessionCount(0) + 1);
+        const QModelIndex captions = grid->model()->index(0, 2, goods);
+        QCOMPARE(captions.data().toString(), QStringLiteral("Наименование сессии"));
+        QCOMPARE(captions.siblingAtColumn(3).data().toString(), QStringLiteral("Номер сессии"));
+        QCOMPARE(captions.siblingAtColumn(4).data().toString(), QStringLiteral("Дата сессии"));
+        QCOMPARE(captions.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0xA6, 0xCA, 0xF0));
+        const QFont font = captions.data(Qt::FontRole).value<QFont>();
+        QCOMPARE(font.family(), QStringLiteral("Tahoma"));
+        QCOMPARE(font.pixelSize(), 13);
+        QVERIFY(font.bold());
+        QVERIFY(!captions.flags().testFlag(Qt::ItemIsSelectable));
+
+        grid->expandAll();
+        QVERIFY(QTest::qWaitForWindowExposed(&search));
+        grid->scrollTo(captions);
+        doubleClick(grid, captions);
+        QCOMPARE(form().session().id_session, 1235);
+        search.hide();
     }
 
     // A double click on a session of the goods: the main window switches to it and lists the goods'

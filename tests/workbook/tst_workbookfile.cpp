@@ -14,6 +14,8 @@
 
 #include <QScopeGuard>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -280,6 +282,51 @@ private slots:
         });
         QVERIFY2(
             message.startsWith(QStringLiteral("Не удалось сохранить файл «") + path), qPrintable(message));
+    }
+
+    // The reasons a user can act on are worded; any other keeps the system's text.
+    void fileFailureWords_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << ENOENT << "папка для файла не найдена";
+        QTest::newRow("a file where a folder is") << ENOTDIR << "папка для файла не найдена";
+        QTest::newRow("no permission") << EACCES << "нет прав на запись в эту папку или в этот файл";
+        QTest::newRow("read-only disk") << EROFS << "нет прав на запись в эту папку или в этот файл";
+        QTest::newRow("a folder in the way") << EISDIR << "на месте файла находится папка с тем же именем";
+        QTest::newRow("disk full") << ENOSPC << "на диске недостаточно места";
+        QTest::newRow("quota") << EDQUOT << "на диске недостаточно места";
+        QTest::newRow("file locked") << EBUSY << "файл занят другой программой";
+        QTest::newRow("any other") << EIO << QString::fromLocal8Bit(std::strerror(EIO));
+    }
+
+    void fileFailureWords()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QCOMPARE(workbook::messages::fileFailure(error), reason);
+    }
+
+    // A text longer than a cell holds is cut to the limit, never through a character.
+    void fitToCell_data()
+    {
+        const qsizetype limit = workbook::XlsxWriter::kMaxCellText;
+        const QString pair = QStringLiteral("\U0001F33E");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fitted");
+        QTest::newRow("short") << "Склад"
+                               << "Склад";
+        QTest::newRow("at the limit") << QString(limit, u'я') << QString(limit, u'я');
+        QTest::newRow("over") << QString(limit + 1, u'я') << QString(limit, u'я');
+        QTest::newRow("pair across the limit")
+            << QString(limit - 1, u'я') + pair + QStringLiteral("я") << QString(limit - 1, u'я');
+    }
+
+    void fitToCell()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fitted);
+        QCOMPARE(workbook::XlsxWriter::fitToCell(text), fitted);
     }
 };
 

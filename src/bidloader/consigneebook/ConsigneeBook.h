@@ -45,8 +45,8 @@ struct ChosenConsignee {
 };
 
 // A consignee the import adds to the lot; the form gives it the lot's identifier and unit. A
-// financing source or contract kind the import refused stays empty (nameDoc "" and no idDoc): the
-// form must not put its default in their place.
+// financing source the import refused stays empty; a contract kind it refused is empty here (nameDoc
+// "" and no idDoc), and the form gives the consignee its default kind when it may take it.
 struct ImportedConsignee {
     int idFirm = 0;
     QString nameFirm;

@@ -157,9 +157,10 @@ QString writeErrorWorkbook(const QString& source, const QList<ErrorRow>& errors)
     workbook::XlsxWriter book(errorWorkbookPath(source));
     int row = 1;
     for (const ErrorRow& error : errors) {
-        book.writeText(row, 1, error.regNumber);
-        book.writeText(row, 2, error.name);
-        book.writeText(row, 3, error.reasons);
+        // Other writers make cells longer than the format holds; every refused row is still told.
+        book.writeText(row, 1, workbook::XlsxWriter::fitToCell(error.regNumber));
+        book.writeText(row, 2, workbook::XlsxWriter::fitToCell(error.name));
+        book.writeText(row, 3, workbook::XlsxWriter::fitToCell(error.reasons));
         ++row;
     }
     return book.save();

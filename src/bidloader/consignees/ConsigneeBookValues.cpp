@@ -58,7 +58,12 @@ CargoRecord chosenFromImported(const consigneebook::ImportedConsignee& imported,
     chosen.Row_num = imported.rowNum;
     chosen.ed_izm = lot.unit;
     chosen.ID_FIN = imported.idFin;
-    chosen.NAME_DOC = imported.nameDoc;
-    chosen.ID_DOC = imported.idDoc;
+    // The default kind first, as for any consignee added; a kind the row names replaces it. A row
+    // without a kind it may take is still reported, and keeps the default.
+    applyDefaultContract(chosen, lot.defaults);
+    if (imported.idDoc) {
+        chosen.NAME_DOC = imported.nameDoc;
+        chosen.ID_DOC = imported.idDoc;
+    }
     return chosen;
 }

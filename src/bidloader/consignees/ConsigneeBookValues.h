@@ -19,7 +19,7 @@ QList<consigneebook::FinanceSource> workbookFinance(const QList<FinanceSource>& 
 // limits of the list (the decimals the volume is judged in, the length of the place of delivery).
 consigneebook::ImportInput importInput(const CargoWorkbookLot& lot);
 
-// The chosen consignee of the lot made of an imported one. A contract kind or financing source the
-// import refused stays empty: the default boxes do not fill it in, so the check before the list is
-// kept names it.
+// The chosen consignee of the lot made of an imported one. A financing source the import refused
+// stays empty, so the check before the list is kept names it; a contract kind it refused becomes the
+// default box's kind when the consignee may take it, else stays empty.
 CargoRecord chosenFromImported(const consigneebook::ImportedConsignee& imported, const CargoWorkbookLot& lot);

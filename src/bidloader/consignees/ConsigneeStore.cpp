@@ -81,9 +81,9 @@ QStringList ConsigneeStore::CreateCargoWStrArray(int lotId, int session) const
         if (consignee.ID_GOOD != lotId)
             continue;
         array << QString::number(consignee.ID_FIRM)
-              << (consignee.CARGO_VALUE ? formats.floatToText(*consignee.CARGO_VALUE) : QString())
-              << consignee.LOCATION << optionalText(consignee.ID_FIN) << optionalText(consignee.ID_DOC)
-              << QString::number(session);
+              // A volume is a number on the wire: none is 0.
+              << formats.floatToText(consignee.CARGO_VALUE.value_or(0.0)) << consignee.LOCATION
+              << optionalText(consignee.ID_FIN) << optionalText(consignee.ID_DOC) << QString::number(session);
     }
     return array;
 }

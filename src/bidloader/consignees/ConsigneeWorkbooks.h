@@ -2,6 +2,7 @@
 
 #include "bidloader/consignees/AvailableConsignee.h"
 #include "bidloader/consignees/CargoRecord.h"
+#include "bidloader/consignees/CargoRules.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,8 @@ struct CargoWorkbookLot {
     const QList<AvailableConsignee>& available;
     const QList<FinanceSource>& finance;
     std::function<void(const CargoRecord&)> add;
+    // The default boxes: an imported consignee takes the default contract kind it may take.
+    ConsigneeDefaults defaults;
 };
 
 // What the consignee window's workbook buttons do. A failure is raised as an error, which the

@@ -1,5 +1,8 @@
 #include "bidloader/consignees/firmsCargo_unit.h"
 
+#include "bidloader/look/NoDataLabel.h"
+#include "bidloader/look/WrappingHeaderView.h"
+
 #include "bidloader/consignees/CargoRules.h"
 #include "bidloader/consignees/ChosenCargoDelegate.h"
 #include "bidloader/consignees/ChosenCargoModel.h"
@@ -195,15 +198,12 @@ QWidget* TfirmsCargo::buildChosenSide()
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     cxGrid1DBTableView1->setColumnHidden(ChosenCargoModel::IdFirm, true);
     cxGrid1DBTableView1->setColumnHidden(ChosenCargoModel::IdGood, true);
-    // Six columns share the width; a caption cut short shows whole as the column's hint.
+    // Six columns share the width; a caption longer than its column wraps over more lines.
+    cxGrid1DBTableView1->setHorizontalHeader(new WrappingHeaderView(cxGrid1DBTableView1));
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(false);
     cxGrid1DBTableView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
-    noDataLabel = new QLabel(QStringLiteral("<Нет данных>"), cxGrid1DBTableView1->viewport());
-    noDataLabel->setObjectName(QStringLiteral("noDataLabel"));
-    noDataLabel->setTextFormat(Qt::PlainText);
-    auto* empty = new QVBoxLayout(cxGrid1DBTableView1->viewport());
-    empty->addWidget(noDataLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
+    noDataLabel = addNoDataLabel(cxGrid1DBTableView1);
 
     cargoSumLabel = new QLabel(side);
     cargoSumLabel->setObjectName(QStringLiteral("cargoSumLabel"));
@@ -393,7 +393,7 @@ void TfirmsCargo::BtnSaveExcelClick()
 {
     if (!workbooks)
         return;
-    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance, {} };
+    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance, {}, {} };
     try {
         if (workbooks->saveToWorkbook(this, lot))
             cxGrid1DBTableView1->setCurrentIndex(chosen_filter->index(0, ChosenCargoModel::NameFirm));
@@ -407,7 +407,7 @@ void TfirmsCargo::BtnLoadExcelClick()
     if (!workbooks)
         return;
     const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance,
-        [this](const CargoRecord& consignee) { chosen_model->append(consignee); } };
+        [this](const CargoRecord& consignee) { chosen_model->append(consignee); }, cargo_store.defaults() };
     // Consignees added before a failure stay on the list.
     try {
         workbooks->loadFromWorkbook(this, lot);

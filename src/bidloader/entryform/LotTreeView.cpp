@@ -4,10 +4,8 @@
 #include <QScrollBar>
 
 LotBandHeader::LotBandHeader(QWidget* parent)
-    : QHeaderView(Qt::Horizontal, parent)
+    : WrappingHeaderView(parent)
 {
-    setSectionsMovable(false);
-    setDefaultAlignment(Qt::AlignCenter);
 }
 
 QSize LotBandHeader::sizeHint() const
@@ -15,15 +13,6 @@ QSize LotBandHeader::sizeHint() const
     QSize hint = QHeaderView::sizeHint();
     hint.setHeight(60);
     return hint;
-}
-
-void LotBandHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
-{
-    painter->save();
-    QHeaderView::paintSection(painter, rect, -1); // the section's frame without its text
-    painter->restore();
-    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-    painter->drawText(rect.adjusted(2, 2, -2, -2), int(Qt::AlignCenter | Qt::TextWordWrap), caption);
 }
 
 class LotTreeView::Indicator : public QWidget {

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QHeaderView>
+#include "bidloader/look/WrappingHeaderView.h"
+
 #include <QTreeView>
 
 #include <functional>
 
 // The band header of the bid table: one band per column, its caption centred and wrapped over a
 // fixed height of 60 pixels.
-class LotBandHeader : public QHeaderView {
+class LotBandHeader : public WrappingHeaderView {
     Q_OBJECT
 public:
     explicit LotBandHeader(QWidget* parent = nullptr);
     QSize sizeHint() const override;
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 };
 
 // The bid table's tree with its row indicator: a 20-pixel strip beside the rows (its owner places

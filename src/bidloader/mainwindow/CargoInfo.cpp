@@ -3,6 +3,7 @@
 #include "bidloader/datamodule/sumAndRound.h"
 #include "bidloader/filterwindows/FilterLine.h"
 #include "bidloader/filterwindows/GridFilterRow.h"
+#include "bidloader/look/NoDataLabel.h"
 #include "bidloader/rowfilter/RowFilterProxy.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
@@ -14,6 +15,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -93,6 +96,7 @@ TCargoInf::TCargoInf(QWidget* parent)
     GridCargoInfoDBTableView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int c = 0; c < ColumnCount; ++c)
         GridCargoInfoDBTableView1->setColumnHidden(c, !kColumns[c].shown);
+    noDataLabel = addNoDataLabel(GridCargoInfoDBTableView1);
 
     auto* footer = new QHBoxLayout;
     footerCount = new QLabel(this);
@@ -117,8 +121,10 @@ TCargoInf::TCargoInf(QWidget* parent)
 
 QString TCargoInf::volumeText(double volume)
 {
-    const QString decimal = QString::number(volume, 'f', 4).replace(u'.', u',');
-    return GroupThousands(StripTrailingZeros(decimal));
+    // The digits are grouped without the sign, which the grouping would take for a digit.
+    const QString decimal = QString::number(std::abs(volume), 'f', 4).replace(u'.', u',');
+    const QString grouped = GroupThousands(StripTrailingZeros(decimal));
+    return volume < 0 && grouped != QLatin1String("0") ? QLatin1Char('-') + grouped : grouped;
 }
 
 void TCargoInf::setConsignees(const dataset::ClientDataSet& rows, bool ownBids)
@@ -149,6 +155,7 @@ void TCargoInf::setConsignees(const dataset::ClientDataSet& rows, bool ownBids)
         dsGetFirmsCargoData_CDS->appendRow(items);
     }
     GridCargoInfoDBTableView1->setColumnHidden(Contract, !ownBids);
+    noDataLabel->setVisible(rows.recordCount() == 0);
     GridCargoInfoDBTableView1->resizeRowsToContents();
     const QString count = QString::number(rows.recordCount());
     footerCount->setText(count);

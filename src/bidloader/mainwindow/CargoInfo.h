@@ -37,4 +37,5 @@ private:
     QLabel* footerCount = nullptr;
     QLabel* footerVolume = nullptr;
     QLabel* footerRecords = nullptr;
+    QLabel* noDataLabel = nullptr; // "<Нет данных>" while the list is empty
 };

@@ -2,6 +2,7 @@
 
 #include "bidloader/datamodule/DataModProviders.h"
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/look/CentreOnOwner.h"
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
@@ -177,7 +178,11 @@ void TMultySessionsForm::showEvent(QShowEvent* event)
 
 void TMultySessionsForm::ShowWithEmptyLog()
 {
+    // Placed once its size is settled, which the first showing does.
+    const bool wasHidden = !isVisible();
     showNormal();
+    if (wasHidden)
+        centreOnOwner(*this);
     raise();
     cxRichEdit1->clear();
 }

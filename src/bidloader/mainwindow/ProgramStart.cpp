@@ -75,8 +75,9 @@ ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFact
     m_dataMod = std::make_unique<Tdata_Mod>();
     m_consignees = std::make_unique<ConsigneeStore>();
     m_mainForm = makeMainForm(m_session, *m_dataMod, programIniFile);
+    // Owned by the main window, on which it is centred when the batch command shows it.
     m_multySessionsForm = std::make_unique<TMultySessionsForm>(
-        *m_dataMod, [this](int idSession) { return sendBatchToSession(idSession); });
+        *m_dataMod, [this](int idSession) { return sendBatchToSession(idSession); }, m_mainForm.get());
     m_seekOverSessForm = std::make_unique<TseekOverSess_Form>(*m_dataMod);
     m_seekOverSessForm->setSessionChoice([mainForm = m_mainForm.get()](int iIdNaprav, int iIdSession,
                                              const QString& sNameGood, const QString& sNameSession) {

@@ -10,6 +10,8 @@
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 
+#include <QColor>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +32,44 @@ enum Column { RowNum, NameGood, NameSession, IdSession, DateReg, ColumnCount };
 // Hidden values of the rows.
 constexpr int StatGoodRole = Qt::UserRole + 1;
 constexpr int IdNapravRole = Qt::UserRole + 2;
+// The first row under a goods row: the captions of the sessions level.
+constexpr int LevelHeaderRole = Qt::UserRole + 3;
+
+// The header look of each level: the goods level light green in Tahoma of height 12, the sessions
+// level sky blue in bold Tahoma of height 13.
+const QColor kGoodsHeaderColour(0xC0, 0xDC, 0xC0);
+const QColor kSessionsHeaderColour(0xA6, 0xCA, 0xF0);
+
+QFont tahoma(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QList<QStandardItem*> sessionsLevelHeader()
+{
+    QList<QStandardItem*> row;
+    for (int c = 0; c < ColumnCount; ++c) {
+        auto* item = new QStandardItem;
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setBackground(kSessionsHeaderColour);
+        item->setFont(tahoma(13, true));
+        item->setTextAlignment(Qt::AlignCenter);
+        row.append(item);
+    }
+    row[RowNum]->setData(true, LevelHeaderRole);
+    row[NameSession]->setText(QStringLiteral("Наименование сессии"));
+    row[IdSession]->setText(QStringLiteral("Номер сессии"));
+    row[DateReg]->setText(QStringLiteral("Дата сессии"));
+    return row;
+}
+
+bool isLevelHeader(const QModelIndex& index)
+{
+    return index.siblingAtColumn(RowNum).data(LevelHeaderRole).toBool();
+}
 
 dataset::ClientDataSet* searchDataSet(QObject* parent, const char* name, Tdata_Mod& data)
 {
@@ -87,6 +127,9 @@ TseekOverSess_Form::TseekOverSess_Form(Tdata_Mod& data, QWidget* parent)
     cxGrid1->setExpandsOnDoubleClick(false);
     cxGrid1->header()->setSectionResizeMode(QHeaderView::Stretch);
     cxGrid1->header()->setSectionResizeMode(RowNum, QHeaderView::ResizeToContents);
+    cxGrid1->header()->setFont(tahoma(12, false));
+    cxGrid1->header()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(kGoodsHeaderColour.name()));
 
     name_good_CDS = searchDataSet(this, "name_good_CDS", data_module);
     sessions_for_goods_CDS = searchDataSet(this, "sessions_for_goods_CDS", data_module);
@@ -121,7 +164,8 @@ int TseekOverSess_Form::goodsCount() const
 
 int TseekOverSess_Form::sessionCount(int goodsRow) const
 {
-    return grid_model->rowCount(grid_model->index(goodsRow, 0));
+    const int rows = grid_model->rowCount(grid_model->index(goodsRow, 0));
+    return rows > 0 ? rows - 1 : 0; // the captions of the level are no session
 }
 
 void TseekOverSess_Form::seekBtnClick()
@@ -182,6 +226,8 @@ void TseekOverSess_Form::fillGrid()
             sessionRow[DateReg]->setText(formats.valueToText(sessions.valueAt(s, dateReg)));
             sessionRow[RowNum]->setData(code, StatGoodRole);
             sessionRow[RowNum]->setData(sessions.valueAt(s, idNaprav), IdNapravRole);
+            if (!goodsRow[RowNum]->hasChildren())
+                goodsRow[RowNum]->appendRow(sessionsLevelHeader());
             goodsRow[RowNum]->appendRow(sessionRow);
         }
         grid_model->appendRow(goodsRow);
@@ -190,8 +236,8 @@ void TseekOverSess_Form::fillGrid()
 
 void TseekOverSess_Form::cxGrid1DBTableView2CellDblClick(const QModelIndex& index)
 {
-    // Only the rows of the sessions level react.
-    if (!index.isValid() || !index.parent().isValid())
+    // Only the rows of the sessions level react, not their captions.
+    if (!index.isValid() || !index.parent().isValid() || isLevelHeader(index))
         return;
     const QModelIndex row = index.siblingAtColumn(RowNum);
     const QModelIndex goods = index.parent();

@@ -242,6 +242,10 @@ private:
     void LoadGoodsGroupPairs();
     void FillGoodsGroups();
     void UpdateFirmsBuyerColumn();
+    // Shows the form of the goods group just chosen; when it cannot be made, the form on show stays
+    // and the goods-group combo and panel name its group again.
+    void showFormOfChosenGroup(int code);
+    void showGoodsGroupNameOnShow();
 
     QWidget* buildHeaderGrid();
     QWidget* buildSessionPanel();

@@ -54,5 +54,5 @@ void Tmain_Form::showGoodsGroupOfCode(const QString& code)
         cbGoodsGroupStatCode->setCurrentIndex(item);
     }
     my_bid_Panel->setText(cbGoodsGroup->currentText());
-    ShowGoodsGroupForm(group);
+    showFormOfChosenGroup(group);
 }

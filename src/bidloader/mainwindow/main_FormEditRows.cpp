@@ -55,8 +55,11 @@ void Tmain_Form::showEntryFormMarks(bool anyMarked)
 void Tmain_Form::noLotsLeft()
 {
     enableCommand({ commands.packet_TB }, false);
-    if (MultySessionsForm)
+    // The batch window's clear and exit: no session stays ticked for a batch that is gone.
+    if (MultySessionsForm) {
+        MultySessionsForm->ClearTicksAndLog();
         MultySessionsForm->HideAndClearLog();
+    }
     enableCommand({ commands.tool_send_TB }, true);
 }
 

@@ -276,7 +276,7 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
     }
     if (code == current_form)
         return;
-    ShowGoodsGroupForm(code);
+    showFormOfChosenGroup(code);
     setEditCommandState();
     enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
     enableCommand({ commands.tool_add_TB, commands.addMenuItem }, true);
@@ -285,6 +285,35 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
     setFieldAnalogForUniForm();
     setFieldPlaceDestination();
     UpdateFirmsBuyerColumn();
+}
+
+void Tmain_Form::showFormOfChosenGroup(int code)
+{
+    try {
+        ShowGoodsGroupForm(code);
+    } catch (...) {
+        // The form on show stays on show: the goods group chosen is again the one it belongs to.
+        showGoodsGroupNameOnShow();
+        throw;
+    }
+}
+
+void Tmain_Form::showGoodsGroupNameOnShow()
+{
+    QString name = sNameStatGroup;
+    for (int i = 0; i + 1 < saArray.size(); i += 2) {
+        if (saArray.at(i + 1) == QString::number(current_form)) {
+            name = saArray.at(i);
+            break;
+        }
+    }
+    const QSignalBlocker names(cbGoodsGroup);
+    const QSignalBlocker codes(cbGoodsGroupStatCode);
+    cbGoodsGroup->setCurrentIndex(cbGoodsGroup->findText(name));
+    cbGoodsGroupStatCode->setCurrentIndex(cbGoodsGroup->currentIndex());
+    cbGoodsGroup->setEditText(name);
+    my_bid_Panel->setText(name);
+    cbGoodsGroup->setReadOnly(current_form != 0);
 }
 
 QString Tmain_Form::findItem() const
@@ -308,11 +337,11 @@ void Tmain_Form::ShowGoodsGroupForm(int code)
 {
     const int index = FindFormIndex(code);
     if (index < 0) {
-        if (current_form != 0) {
-            if (TUniForm* shown = getUniFormObj())
-                shown->hide();
-        }
+        // Made before the form on show goes: a form the exchange refuses leaves that one shown.
+        TUniForm* previous = current_form != 0 ? getUniFormObj() : nullptr;
         CreateGoodsGroupForm(code);
+        if (previous)
+            previous->hide();
         UniForm->show();
         UniFormUslOpl = UniForm;
         return;
@@ -343,18 +372,19 @@ TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
     return new TUniForm(code, session_state.id_type_market, 1, window_context, consignee_store, first_TS);
 }
 
+// Every goods group's form follows the session, not only the one made last: a form shown again
+// later shows the columns of the session chosen meanwhile.
 void Tmain_Form::setFieldAnalogForUniForm()
 {
-    // The form's own visibility, whichever page is active: only the last made form on show counts.
-    if (!UniForm || !UniForm->hasVisibleColumn() || UniForm->isHidden())
-        return;
-    TUniForm* shown = getUniFormObj();
-    if (!shown)
-        return;
-    if (!session_state.isSessionType4())
-        shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
-    else if (shown->analog().isValid() && !shown->analog().isNull())
-        shown->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
+    for (const TMyRec& each : std::as_const(FormList)) {
+        TUniForm* form = each.form;
+        if (!form->hasVisibleColumn())
+            continue;
+        if (!session_state.isSessionType4())
+            form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
+        else if (form->analog().isValid() && !form->analog().isNull())
+            form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
+    }
 }
 
 void Tmain_Form::setFieldPlaceDestination()
@@ -370,8 +400,10 @@ void Tmain_Form::setFieldPlaceDestination()
 
 void Tmain_Form::UpdateFirmsBuyerColumn()
 {
-    if (UniForm && UniForm->hasVisibleColumn() && !UniForm->isHidden())
-        UniForm->SetFirmsBuyerColumn();
+    for (const TMyRec& each : std::as_const(FormList)) {
+        if (each.form->hasVisibleColumn())
+            each.form->SetFirmsBuyerColumn();
+    }
 }
 
 void Tmain_Form::setBtnFirmCargoUniForm()

@@ -44,8 +44,7 @@ std::optional<Reply> answerLotDeletion(const QVariantMap& params, Scenario& scen
     const auto book = scenario.bidBook();
     if (!book)
         return std::nullopt;
-    if (auto scripted = scenario.reply(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpDelLot"), params);
-        scripted && scripted->fault.kind != Fault::Kind::None)
+    if (auto scripted = scenario.reply(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpDelLot"), params))
         return scripted;
 
     const auto signedIn = scenario.session(fieldValue(params, QStringLiteral("VSSESSIONKEY")).toString());

@@ -6,9 +6,9 @@
 
 class QLineEdit;
 
-// A frame that is not built yet: it shows the name of the frame it stands for, keeps one typed text
-// per lot and saves or cancels it with "Сохранить" and "Отменить". It sends nothing with a lot and
-// has no record at the exchange to take over.
+// A frame for tests of the frame interface: it shows the name of the frame it stands for, keeps one
+// typed text per lot and saves or cancels it with "Сохранить" and "Отменить". It sends nothing with a
+// lot and has no record at the exchange to take over.
 class StandInFrame : public LotFrame {
     Q_OBJECT
 public:

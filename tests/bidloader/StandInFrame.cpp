@@ -1,4 +1,4 @@
-#include "bidloader/entryform/frames/StandInFrame.h"
+#include "StandInFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
