@@ -363,6 +363,30 @@ private slots:
         QTRY_VERIFY(f.cell(lot, u"DATE_DELIVERY_END").isNull());
     }
 
+    // A date cell holds a date, or text as a stored lot brings it; opening its editor and leaving it
+    // untouched changes nothing.
+    void lookingAtADateChangesNothing_data()
+    {
+        QTest::addColumn<QVariant>("held");
+        QTest::newRow("date") << QVariant(QDate(2027, 3, 15));
+        QTest::newRow("text") << QVariant(QStringLiteral("15.03.2027"));
+        QTest::newRow("text with a time") << QVariant(QStringLiteral("15.03.2027 00:00:00"));
+    }
+
+    void lookingAtADateChangesNothing()
+    {
+        QFETCH(QVariant, held);
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        f.setCell(lot, u"DATE_DELIVERY_END", UniCell::of(held));
+        QWidget* editor = m_x.openEditor(at(lot, "DATE_DELIVERY_END"));
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<QDateEdit*>(QStringLiteral("DateEdit"))->date(), QDate(2027, 3, 15));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_VERIFY(!m_x.rows()->indexWidget(at(lot, "DATE_DELIVERY_END")));
+        QCOMPARE(f.cell(lot, u"DATE_DELIVERY_END"), UniCell::of(held));
+    }
+
     void checkBoxTogglesInPlace()
     {
         TUniForm& f = m_x.make();

@@ -8,6 +8,7 @@
 #include "bidloader/entryform/frames/LotFrameRows.h"
 #include "bidloader/entryform/frames/OptionalDateEdit.h"
 #include "bidloader/look/DropDownCombo.h"
+#include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QFormLayout>
@@ -42,9 +43,7 @@ template<typename Box> Box* listBox(Box* box)
 // A date of the row: a date value, or a "dd.MM.yyyy" text as a lot loaded from the exchange has it.
 QDate dateOf(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    return QDate::fromString(value.toString().trimmed().left(10), QStringLiteral("dd.MM.yyyy"));
+    return platform::FormatSettings::global().valueToDate(value);
 }
 
 QVariant codeOf(const QComboBox& box)
