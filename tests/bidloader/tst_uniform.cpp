@@ -827,6 +827,27 @@ private slots:
             QCOMPARE(f.cellRules().currencyText(at(lot, "SUM_NDS")), QStringLiteral("-"));
     }
 
+    // A price the row's precision would show rounded stays as it is, and so do the prices worked
+    // out on it, when its editor is only opened and left.
+    void openingACurrencyCellChangesNothing()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        f.setCell(lot, u"PRECISION", UniCell::of(QStringLiteral("0")));
+        f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYN")));
+        f.setCell(lot, u"LOT_VALUE", UniCell::of(QStringLiteral("10")));
+        f.setCell(lot, u"START_PRICE", UniCell::of(QStringLiteral("12,5")));
+        f.setPrices(lot);
+        const QString without = m_x.text(lot, "price_without_nds");
+        QVERIFY(!without.isEmpty());
+        QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_VERIFY(!m_x.rows()->indexWidget(at(lot, "START_PRICE")));
+        QCOMPARE(f.cell(lot, u"START_PRICE"), UniCell::of(QStringLiteral("12,5")));
+        QCOMPARE(m_x.text(lot, "price_without_nds"), without);
+    }
+
     void currencyRulesOfTheRow()
     {
         TUniForm& f = m_x.make();

@@ -75,6 +75,10 @@ void UniCurrencyDelegate::setModelData(
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || edit->isReadOnly())
         return;
+    // Only a real edit is written: the editor shows the value at the row's decimals, and a cell
+    // merely opened keeps the value it holds.
+    if (!edit->isModified())
+        return;
     const platform::FormatSettings& format = platform::FormatSettings::global();
     const QString text = edit->text().trimmed();
     UniCell value = UniCell::null();
