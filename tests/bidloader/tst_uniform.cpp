@@ -865,10 +865,16 @@ private slots:
         f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYR")));
         QVERIFY(f.cellRules().cutsCurrencyDecimals(at(lot, "START_PRICE")));
         QVERIFY(!f.cellRules().cutsCurrencyDecimals(at(lot, "LOT_VALUE")));
+        // Typed with decimals, the value is cut to its whole part, towards zero.
         QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
         QTest::keyClicks(editor, QStringLiteral("99,75"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(m_x.text(lot, "START_PRICE"), QStringLiteral("9975"));
+        QTRY_COMPARE(m_x.text(lot, "START_PRICE"), QStringLiteral("99"));
+        editor = m_x.openEditor(at(lot, "START_PRICE"));
+        qobject_cast<QLineEdit*>(editor)->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("-5,5"));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_COMPARE(m_x.text(lot, "START_PRICE"), QStringLiteral("-5"));
     }
 
     void minimumPriceRequest_data()

@@ -9,15 +9,19 @@
 #include <QRegularExpressionValidator>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
-// The number a currency editor holds: digits with an optional sign and at most `decimals` decimals.
-QRegularExpression currencyPattern(int decimals)
+// The number a currency editor holds: digits with an optional sign and at most `decimals` decimals;
+// with no bound, any number of decimals.
+QRegularExpression currencyPattern(std::optional<int> decimals)
 {
-    if (decimals <= 0)
+    if (!decimals)
+        return QRegularExpression(QStringLiteral("-?[0-9]*(,[0-9]*)?"));
+    if (*decimals <= 0)
         return QRegularExpression(QStringLiteral("-?[0-9]*"));
-    return QRegularExpression(QStringLiteral("-?[0-9]*(,[0-9]{0,%1})?").arg(decimals));
+    return QRegularExpression(QStringLiteral("-?[0-9]*(,[0-9]{0,%1})?").arg(*decimals));
 }
 
 } // namespace
@@ -41,8 +45,12 @@ QWidget* UniCurrencyDelegate::createEditor(
     edit->setObjectName(QStringLiteral("CurrencyEditor"));
     edit->setAlignment(Qt::AlignCenter);
     edit->setReadOnly(described->readOnly);
-    const int decimals = m_rules.cutsCurrencyDecimals(index) ? 0 : m_rules.currencyDecimals(index);
-    edit->setValidator(new QRegularExpressionValidator(currencyPattern(decimals), edit));
+    // A value that is cut to its whole part is typed as any number, separator and decimals included:
+    // the cut drops the decimals, never the separator.
+    const bool cut = m_rules.cutsCurrencyDecimals(index);
+    const int decimals = cut ? 0 : m_rules.currencyDecimals(index);
+    edit->setValidator(new QRegularExpressionValidator(
+        currencyPattern(cut ? std::nullopt : std::optional<int>(decimals)), edit));
     edit->setProperty("decimals", decimals);
     return edit;
 }
