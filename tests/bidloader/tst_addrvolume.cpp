@@ -279,6 +279,69 @@ private slots:
         }
     }
 
+    // "Сохранить" pressed while the volume is still being typed saves the typed volume: the press
+    // takes the open edit first, whether the focus leaves the editor (a click) or not (a press of
+    // the button that leaves the focus where it is).
+    void saveTakesTheVolumeStillTyped_data()
+    {
+        QTest::addColumn<bool>("focusLeaves");
+        QTest::newRow("a click") << true;
+        QTest::newRow("a press leaving the focus") << false;
+    }
+
+    void saveTakesTheVolumeStillTyped()
+    {
+        QFETCH(bool, focusLeaves);
+        const QModelIndex lot = addressDealLot();
+        QVERIFY(openPopup(m_x, volumeCell(lot)));
+        QTreeWidgetItem* base = list()->topLevelItem(0);
+        list()->setCurrentItem(base, TAddrVolumeUnit::good_vol_Column);
+        list()->editItem(base, TAddrVolumeUnit::good_vol_Column);
+        auto* editor = list()->findChild<QLineEdit*>(QStringLiteral("VolumeEditor"));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("20"));
+        auto* save = named<QPushButton>(frame(), "saveBtn");
+        if (focusLeaves)
+            QTest::mouseClick(save, Qt::LeftButton);
+        else
+            save->click();
+        QTRY_VERIFY(!editorOn(m_x, volumeCell(lot)));
+        const QModelIndex rows[] = { lot, form().model()->index(0, 0, lot), form().model()->index(1, 0, lot) };
+        const QStringList volumes = { "20", "10", "8" };
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(m_x.text(rows[i], QStringLiteral("LOT_VALUE")), volumes[i]);
+            const double price
+                = form().cell(rows[i], u"price_without_nds").text().replace(',', '.').toDouble();
+            QCOMPARE(price, QString(volumes[i]).replace(',', '.').toDouble() * 100);
+        }
+    }
+
+    // A volume still being typed that its checks refuse keeps the frame open and the rows as they were.
+    void saveWithARefusedVolumeStillTypedSavesNothing()
+    {
+        const QModelIndex lot = addressDealLot();
+        QVERIFY(openPopup(m_x, volumeCell(lot)));
+        QTreeWidgetItem* base = list()->topLevelItem(0);
+        list()->setCurrentItem(base, TAddrVolumeUnit::good_vol_Column);
+        list()->editItem(base, TAddrVolumeUnit::good_vol_Column);
+        auto* editor = list()->findChild<QLineEdit*>(QStringLiteral("VolumeEditor"));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("31"));
+        {
+            testsupport::MessageBoxScript boxes;
+            boxes.answer(platform::MsgResult::Ok);
+            QTest::mouseClick(named<QPushButton>(frame(), "saveBtn"), Qt::LeftButton);
+            QCOMPARE(boxes.texts(),
+                QStringList { QStringLiteral("Объем базового товара превышает максимально допустимый объем.") });
+        }
+        QVERIFY(isOpen(m_x, volumeCell(lot)));
+        QCOMPARE(m_x.text(lot, QStringLiteral("LOT_VALUE")), QStringLiteral("10"));
+        press(named<QPushButton>(frame(), "ExitBtn"));
+        QTRY_VERIFY(!editorOn(m_x, volumeCell(lot)));
+    }
+
     // Only the volume is typed in the list: the ranges and the offered volume are shown, not edited.
     void onlyTheVolumeIsTyped_data()
     {

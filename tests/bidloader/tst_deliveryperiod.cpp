@@ -225,6 +225,34 @@ private slots:
         QVERIFY(form().cell(lot, u"delivery_period").isUnset());
     }
 
+    // "Сохранить" pressed while a date is still being typed saves the typed date, whether the focus
+    // leaves the box (a click) or not (a press of the button that leaves the focus).
+    void saveTakesTheDateStillTyped_data()
+    {
+        QTest::addColumn<bool>("focusLeaves");
+        QTest::newRow("a click") << true;
+        QTest::newRow("a press leaving the focus") << false;
+    }
+
+    void saveTakesTheDateStillTyped()
+    {
+        QFETCH(bool, focusLeaves);
+        const QModelIndex lot = form().addLot();
+        QVERIFY(openPopup(m_x, cellOf(lot)));
+        enter({ kDelivery, kTenDays, {}, {} });
+        auto* start = control<OptionalDateEdit>("start_date_Edit");
+        start->setFocus();
+        QTest::keyClicks(start, QStringLiteral("23122026"));
+        if (focusLeaves)
+            press(control<QPushButton>("Button1"));
+        else
+            control<QPushButton>("Button1")->click();
+        QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
+        QCOMPARE(m_x.text(lot, QStringLiteral("delivery_period")),
+            QStringLiteral("в течение 10 банковских дней с 23.12.2026"));
+        QCOMPARE(m_x.text(lot, QStringLiteral("DELIVERY_DATE_BEGIN")), QStringLiteral("23.12.2026"));
+    }
+
     void cancelLeavesASavedPeriodAlone()
     {
         const QModelIndex lot = form().addLot();

@@ -263,6 +263,44 @@ private slots:
         QCOMPARE(m_store->defaults().contract, 1);
     }
 
+    // "Сохранить" pressed while a volume is still being typed saves the typed volume, whether the
+    // focus leaves the editor (a click) or not (a press of the button that leaves the focus).
+    void saveTakesTheVolumeStillTyped_data()
+    {
+        QTest::addColumn<bool>("focusLeaves");
+        QTest::newRow("a click") << true;
+        QTest::newRow("a press leaving the focus") << false;
+    }
+
+    void saveTakesTheVolumeStillTyped()
+    {
+        QFETCH(bool, focusLeaves);
+        const auto result = show([&](QDialog* window) {
+            auto* available = named<QTableView>(*window, "cxGrid2DBTableView1");
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            named<QComboBox>(*window, "cbbDefaultFinance")->setCurrentIndex(0);
+            named<QComboBox>(*window, "cbbDefaultDoc")->setCurrentIndex(1); // "Посетитель торгов"
+            selectAvailable(available, 2);
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 1);
+            typeInto(chosen, 0, Location, QStringLiteral("Склад 1"));
+            QWidget* editor = openEditor(chosen, 0, CargoValue);
+            QVERIFY(editor);
+            auto* line = editor->findChild<QLineEdit*>();
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, QStringLiteral("7,5"));
+            auto* save = named<QPushButton>(*window, "BtnSaveCargo");
+            if (focusLeaves)
+                QTest::mouseClick(save, Qt::LeftButton);
+            else
+                save->click();
+        });
+        QVERIFY(result);
+        QCOMPARE(result->size(), 1);
+        QCOMPARE(result->first().CARGO_VALUE.value_or(0), 7.5);
+    }
+
     void cancelLeavesTheLotAsItWas()
     {
         CargoRecord kept;

@@ -446,6 +446,34 @@ private slots:
         QCOMPARE(wireOf(lot), QStringList({ "1", "0", "", "", "", "100", "21", "", "", "5", "1", "", "" }));
     }
 
+    // "Сохранить" pressed while a term is still being typed saves the typed term, whether the focus
+    // leaves the box (a click) or not (a press of the button that leaves the focus).
+    void saveTakesTheTermStillTyped_data()
+    {
+        QTest::addColumn<bool>("focusLeaves");
+        QTest::newRow("a click") << true;
+        QTest::newRow("a press leaving the focus") << false;
+    }
+
+    void saveTakesTheTermStillTyped()
+    {
+        QFETCH(bool, focusLeaves);
+        const QModelIndex lot = form().addLot();
+        QVERIFY(open(lot));
+        auto* term = control<QLineEdit>("cxMaskEditPrepDay");
+        term->setFocus();
+        QTest::keyClicks(term, QStringLiteral("15"));
+        if (focusLeaves)
+            press("Button1");
+        else
+            control<QPushButton>("Button1")->click();
+        QTRY_VERIFY(!editorOf(lot));
+        QCOMPARE(m_x.text(lot, QStringLiteral("usl_opl")),
+            QStringLiteral(
+                "Предоплата 100% за каждую партию товара в течение 15 банковских дней с даты регистрации сделки"));
+        QCOMPARE(wireOf(lot).at(2), QStringLiteral("15"));
+    }
+
     void cancelWritesNothing()
     {
         const QModelIndex lot = form().addLot();

@@ -390,6 +390,9 @@ void TUslOplIntrnlNew::save()
 {
     if (!isEditing())
         return;
+    // A date still being typed counts as typed.
+    cxDateEditPrep->interpretText();
+    cxDateEditDelay->interpretText();
     keepShareFilled();
     const TermsShown shown = termsShown();
     const Sentence sentence = termsText(shown, session_state.sessionStartDate());

@@ -250,6 +250,9 @@ void TdeliveryPeriod::save()
 {
     if (!isEditing())
         return;
+    // A date still being typed counts as typed.
+    start_date_Edit->interpretText();
+    end_date_Edit->interpretText();
     const QString worded = textPrepare();
     if (worded.isEmpty())
         return;
