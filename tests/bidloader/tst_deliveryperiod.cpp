@@ -8,6 +8,8 @@
 #include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 
 using namespace framedriving;
@@ -251,6 +253,33 @@ private slots:
         QCOMPARE(m_x.text(lot, QStringLiteral("delivery_period")),
             QStringLiteral("в течение 10 банковских дней с 23.12.2026"));
         QCOMPARE(m_x.text(lot, QStringLiteral("DELIVERY_DATE_BEGIN")), QStringLiteral("23.12.2026"));
+    }
+
+    // Term 20 carries the end date however the exchange words it: reopened and saved unchanged, the
+    // period keeps its end date.
+    void reopenedTerm20KeepsItsEndDate()
+    {
+        const QString term20 = QStringLiteral("в течение 30 дней с даты поставки");
+        m_x.fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("term_OP"),
+            QJsonObject { { "when", QJsonObject { { "viIdDelivMethod", 3 } } },
+                { "return",
+                    QJsonArray { QJsonObject { { "id_term", 20 }, { "term", term20 } },
+                        QJsonObject { { "id_term", 21 }, { "term", kTenDays } } } } });
+        const QModelIndex lot = form().addLot();
+        QVERIFY(openPopup(m_x, cellOf(lot)));
+        enter({ kDelivery, term20, "22.12.2026", "30.12.2026" });
+        press(control<QPushButton>("Button1"));
+        QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
+        const QStringList saved { term20, "20", kDelivery, "3", "22.12.2026", "30.12.2026" };
+        QCOMPARE(sideColumns(lot), saved);
+
+        QVERIFY(openPopup(m_x, cellOf(lot)));
+        QVERIFY(endOn());
+        QCOMPARE(control<OptionalDateEdit>("end_date_Edit")->dateText(), QStringLiteral("30.12.2026"));
+        press(control<QPushButton>("Button1"));
+        QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
+        QCOMPARE(sideColumns(lot), saved);
+        QCOMPARE(m_x.text(lot, QStringLiteral("delivery_period")), QStringLiteral("с 22.12.2026 по 30.12.2026"));
     }
 
     void cancelLeavesASavedPeriodAlone()

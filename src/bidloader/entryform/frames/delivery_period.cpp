@@ -171,8 +171,9 @@ void TdeliveryPeriod::applyDateState()
     for (QWidget* control : { static_cast<QWidget*>(start_date_Label), static_cast<QWidget*>(start_date_Edit),
              static_cast<QWidget*>(end_date_Label), static_cast<QWidget*>(end_date_Edit) })
         control->setEnabled(false);
+    // The end date belongs to term 20, as choosing the term decides it, whatever the term's words.
     if (mentions(method, "поставки"))
-        setDateEdits(true, mentions(delivery_period_Combo->currentText(), "окончания"));
+        setDateEdits(true, idOf(*delivery_period_Combo) == kTermToEndDate);
     else if (!method.isEmpty())
         begin_period_Combo->setEnabled(true);
     if (method.contains(QLatin1Char('-'))) {
