@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 using namespace paymentterms;
+using framelists::awaitsChoice;
 using framelists::fillList;
 using framelists::idOf;
 using framelists::selectId;
@@ -395,6 +396,15 @@ void TUslOplIntrnlNew::save()
     cxDateEditDelay->interpretText();
     keepShareFilled();
     const TermsShown shown = termsShown();
+    // A stored choice that a list no longer offers is shown as none: it is chosen again, never
+    // replaced unseen.
+    const QString unchosen = unchosenListMessage(shown,
+        { awaitsChoice(*cxLookupComboBox1), awaitsChoice(*cxLookupComboBox2),
+            awaitsChoice(*cxLookupComboBox3) });
+    if (!unchosen.isEmpty()) {
+        platform::MessageBox::show(this, unchosen);
+        return;
+    }
     const Sentence sentence = termsText(shown, session_state.sessionStartDate());
     if (!sentence.failure.isEmpty()) {
         platform::MessageBox::show(this, sentence.failure);
