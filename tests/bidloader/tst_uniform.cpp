@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using fakeexchange::RecordedCall;
 
@@ -135,7 +136,6 @@ private slots:
         QTest::newRow("gap") << 92 << "с пропуском";
         QTest::newRow("duplicate number") << 93 << "номер поля 4 повторяется";
         QTest::newRow("master outside") << 96 << "несуществующего столбца 40";
-        QTest::newRow("name twice") << 97 << "имя \"Start_Price\" повторяется";
         QTest::newRow("empty") << 98 << "нет столбца \"CHECK\"";
     }
 
@@ -152,6 +152,26 @@ private slots:
                 qPrintable(message));
             QVERIFY2(message.contains(reason), qPrintable(message));
         }
+    }
+
+    // Names are looked up without regard to case: a name given twice takes the first column of it,
+    // and the log says so; the goods group stays usable.
+    void aNameGivenTwiceTakesTheFirstColumn()
+    {
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("template field 7 \"Start_Price\" repeats the name of field 5 "
+                                              "\"START_PRICE\"; the first is used")));
+        TUniForm& f = m_x.make(97);
+        QCOMPARE(f.columnCount(), 7);
+        QCOMPARE(f.columnIndex(u"START_PRICE"), 4);
+        QCOMPARE(f.columnIndex(u"start_price"), 4);
+        const QModelIndex lot = f.addLot();
+        QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("15"));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_COMPARE(m_x.text(lot, "START_PRICE"), QStringLiteral("15"));
+        QVERIFY(f.cell(lot, 6).isUnset());
     }
 
     void refusalReachesTheUserAsAMessage()
