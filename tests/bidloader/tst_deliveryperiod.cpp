@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QToolButton>
 
 using namespace framedriving;
 using testsupport::named;
@@ -280,6 +281,24 @@ private slots:
         QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
         QCOMPARE(sideColumns(lot), saved);
         QCOMPARE(m_x.text(lot, QStringLiteral("delivery_period")), QStringLiteral("с 22.12.2026 по 30.12.2026"));
+    }
+
+    // Each date box empties with a click on its clear button.
+    void dateBoxesEmptyWithTheirClearButtons()
+    {
+        const QModelIndex lot = form().addLot();
+        QVERIFY(openPopup(m_x, cellOf(lot)));
+        enter({ kDelivery, kToEnd, "22.12.2026", "30.12.2026" });
+        for (const char* name : { "start_date_Edit", "end_date_Edit" }) {
+            auto* date = control<OptionalDateEdit>(name);
+            auto* clear = date->findChild<QToolButton*>();
+            QVERIFY2(clear && clear->isVisible(), name);
+            QTest::mouseClick(clear, Qt::LeftButton);
+            QVERIFY2(date->isEmpty(), name);
+            QVERIFY2(date->isEnabled(), name);
+        }
+        press(control<QPushButton>("Button2"));
+        QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
     }
 
     void cancelLeavesASavedPeriodAlone()
