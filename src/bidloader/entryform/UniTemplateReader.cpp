@@ -102,9 +102,10 @@ void warnOfRepeatedNames(const QList<UniColumnSpec>& columns)
             first.insert(key, column.index);
             continue;
         }
-        qCWarning(lcTemplate).nospace() << "template field " << column.index + 1 << " \"" << column.name
-                                        << "\" repeats the name of field " << *found + 1 << " \""
-                                        << columns.at(*found).name << "\"; the first is used";
+        qCWarning(lcTemplate).nospace().noquote()
+            << "template field " << column.index + 1 << " \"" << column.name
+            << "\" repeats the name of field " << *found + 1 << " \"" << columns.at(*found).name
+            << "\"; the first is used";
     }
 }
 
