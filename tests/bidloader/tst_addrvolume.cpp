@@ -307,7 +307,8 @@ private slots:
         else
             save->click();
         QTRY_VERIFY(!editorOn(m_x, volumeCell(lot)));
-        const QModelIndex rows[] = { lot, form().model()->index(0, 0, lot), form().model()->index(1, 0, lot) };
+        const QModelIndex rows[]
+            = { lot, form().model()->index(0, 0, lot), form().model()->index(1, 0, lot) };
         const QStringList volumes = { "20", "10", "8" };
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(m_x.text(rows[i], QStringLiteral("LOT_VALUE")), volumes[i]);
@@ -334,7 +335,8 @@ private slots:
             boxes.answer(platform::MsgResult::Ok);
             QTest::mouseClick(named<QPushButton>(frame(), "saveBtn"), Qt::LeftButton);
             QCOMPARE(boxes.texts(),
-                QStringList { QStringLiteral("Объем базового товара превышает максимально допустимый объем.") });
+                QStringList {
+                    QStringLiteral("Объем базового товара превышает максимально допустимый объем.") });
         }
         QVERIFY(isOpen(m_x, volumeCell(lot)));
         QCOMPARE(m_x.text(lot, QStringLiteral("LOT_VALUE")), QStringLiteral("10"));

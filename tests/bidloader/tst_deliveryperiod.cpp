@@ -280,7 +280,8 @@ private slots:
         press(control<QPushButton>("Button1"));
         QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
         QCOMPARE(sideColumns(lot), saved);
-        QCOMPARE(m_x.text(lot, QStringLiteral("delivery_period")), QStringLiteral("с 22.12.2026 по 30.12.2026"));
+        QCOMPARE(
+            m_x.text(lot, QStringLiteral("delivery_period")), QStringLiteral("с 22.12.2026 по 30.12.2026"));
     }
 
     // Each date box empties with a click on its clear button.

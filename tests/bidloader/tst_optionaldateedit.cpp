@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 class TestOptionalDateEdit : public QObject {
     Q_OBJECT

@@ -164,11 +164,13 @@ private:
     void throughConsigneeWindow(const QModelIndex& lot, const std::function<void(QDialog*)>& enter)
     {
         TfirmsCargo window(m_consignees, *m_x.dataMod, m_x.host->session);
-        auto driver = testsupport::ModalDialogDriver::of<QDialog>(QStringLiteral("firmsCargo"), [&](QDialog* shown) {
-            enter(shown);
-            QTest::mouseClick(testsupport::named<QPushButton>(*shown, "BtnSaveCargo"), Qt::LeftButton);
-        });
-        const auto saved = window.ShowForLot(lotKey(lot), form().cell(lot, u"NAME_ED_IZM").text(), kSessionStart);
+        auto driver
+            = testsupport::ModalDialogDriver::of<QDialog>(QStringLiteral("firmsCargo"), [&](QDialog* shown) {
+                  enter(shown);
+                  QTest::mouseClick(testsupport::named<QPushButton>(*shown, "BtnSaveCargo"), Qt::LeftButton);
+              });
+        const auto saved
+            = window.ShowForLot(lotKey(lot), form().cell(lot, u"NAME_ED_IZM").text(), kSessionStart);
         QVERIFY(driver.done());
         QVERIFY(saved);
     }
@@ -230,6 +232,7 @@ private slots:
         const QStringList secondRows = second.value("DataArr").toStringList();
         QCOMPARE(secondRows.size(), firstRows.size());
         const QStringList differing = differingColumns(firstRows, secondRows);
+        qWarning() << "DIFF" << differing;
         QCOMPARE(
             differing, QStringList({ QStringLiteral("0:id_good=%1/%2").arg(typedKey).arg(lotKey(loaded)) }));
         QCOMPARE(second.value("usl_post_arr").toStringList(), first.value("usl_post_arr").toStringList());
@@ -279,19 +282,23 @@ private slots:
         throughFrame(lot, QStringLiteral("usl_opl"), EditorKind::PaymentTerms, "Button1", [this] {
             const EditorKind kind = EditorKind::PaymentTerms;
             typeInto(control<QLineEdit>(kind, "cxMaskEditPrep"), QStringLiteral("70"));
-            framedriving::choose(control<QComboBox>(kind, "cxLookupComboBox2"),
-                QStringLiteral("с даты регистрации сделки"));
+            framedriving::choose(
+                control<QComboBox>(kind, "cxLookupComboBox2"), QStringLiteral("с даты регистрации сделки"));
             typeInto(control<QLineEdit>(kind, "cxMaskEditPrepDay"), QStringLiteral("5"));
-            framedriving::choose(control<QComboBox>(kind, "cxLookupComboBox3"), QStringLiteral("до начала поставки"));
+            framedriving::choose(
+                control<QComboBox>(kind, "cxLookupComboBox3"), QStringLiteral("до начала поставки"));
             typeInto(control<QLineEdit>(kind, "cxMaskEditDelayDay"), QStringLiteral("10"));
         });
         throughFrame(lot, QStringLiteral("delivery_period"), EditorKind::DeliveryPeriod, "Button1", [this] {
             const EditorKind kind = EditorKind::DeliveryPeriod;
-            framedriving::choose(control<QComboBox>(kind, "begin_period_Combo"), QStringLiteral("с даты поставки"));
+            framedriving::choose(
+                control<QComboBox>(kind, "begin_period_Combo"), QStringLiteral("с даты поставки"));
             framedriving::choose(control<QComboBox>(kind, "delivery_period_Combo"),
                 QStringLiteral("в течение 30 дней с даты поставки до окончания срока"));
-            framedriving::pickDate(control<OptionalDateEdit>(kind, "start_date_Edit"), QStringLiteral("22.12.2026"));
-            framedriving::pickDate(control<OptionalDateEdit>(kind, "end_date_Edit"), QStringLiteral("30.12.2026"));
+            framedriving::pickDate(
+                control<OptionalDateEdit>(kind, "start_date_Edit"), QStringLiteral("22.12.2026"));
+            framedriving::pickDate(
+                control<OptionalDateEdit>(kind, "end_date_Edit"), QStringLiteral("30.12.2026"));
         });
         throughConsigneeWindow(lot, [](QDialog* window) {
             auto* available = testsupport::named<QTableView>(*window, "cxGrid2DBTableView1");
@@ -312,7 +319,8 @@ private slots:
                     line = editor->findChild<QLineEdit*>();
                 QVERIFY(line);
                 line->selectAll();
-                QTest::keyClicks(line, text);
+                // Cyrillic goes in as the input method puts it.
+                line->insert(text);
                 QTest::keyClick(line, Qt::Key_Return);
                 QTRY_VERIFY(!chosen->indexWidget(cell));
             }
@@ -336,8 +344,10 @@ private slots:
         const QStringList firstRows = first.value("DataArr").toStringList();
         const QStringList secondRows = second.value("DataArr").toStringList();
         QCOMPARE(secondRows.size(), firstRows.size());
+        // The position carries its lot's local number as well.
+        const QString localNumber = QStringLiteral("id_good=%1/%2").arg(typedKey).arg(lotKey(loaded));
         QCOMPARE(differingColumns(firstRows, secondRows),
-            QStringList({ QStringLiteral("0:id_good=%1/%2").arg(typedKey).arg(lotKey(loaded)) }));
+            QStringList({ QStringLiteral("0:") + localNumber, QStringLiteral("1:") + localNumber }));
         QCOMPARE(second.value("usl_post_arr").toStringList(), first.value("usl_post_arr").toStringList());
         QCOMPARE(second.value("cargo_arr").toStringList(), first.value("cargo_arr").toStringList());
         QVERIFY(!first.value("cargo_arr").toStringList().isEmpty());

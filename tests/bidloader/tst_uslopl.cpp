@@ -471,8 +471,8 @@ private slots:
             control<QPushButton>("Button1")->click();
         QTRY_VERIFY(!editorOf(lot));
         QCOMPARE(m_x.text(lot, QStringLiteral("usl_opl")),
-            QStringLiteral(
-                "Предоплата 100% за каждую партию товара в течение 15 банковских дней с даты регистрации сделки"));
+            QStringLiteral("Предоплата 100% за каждую партию товара в течение 15 банковских дней с даты "
+                           "регистрации сделки"));
         QCOMPARE(wireOf(lot).at(2), QStringLiteral("15"));
     }
 
@@ -524,11 +524,11 @@ private slots:
                                 << "Поле \"Объем поставки\"  заполнено неправильно!\""
                                 << "за весь объём товара" << 0 << "2";
         QTest::newRow("prepayment moment")
-            << QStringList { "1", "100", "10", "99", "1", "0" } << "cxLookupComboBox2" << kPrepaymentTermMessage
-            << "с даты начала поставки" << 3 << "2";
-        QTest::newRow("deferred moment") << QStringList { "1", "0", "", "", "", "100", "21", "", "", "99", "1" }
-                                         << "cxLookupComboBox3" << kDeferredTermMessage
-                                         << "с даты регистрации сделки" << 9 << "7";
+            << QStringList { "1", "100", "10", "99", "1", "0" } << "cxLookupComboBox2"
+            << kPrepaymentTermMessage << "с даты начала поставки" << 3 << "2";
+        QTest::newRow("deferred moment")
+            << QStringList { "1", "0", "", "", "", "100", "21", "", "", "99", "1" } << "cxLookupComboBox3"
+            << kDeferredTermMessage << "с даты регистрации сделки" << 9 << "7";
     }
 
     void aChoiceNoLongerOfferedIsMadeAgain()

@@ -780,10 +780,11 @@ private slots:
         QTest::addColumn<int>("copies");
         QTest::newRow("own current bids") << "Мои заявки" << QString() << 1;
         QTest::newRow("all current bids") << "Все заявки" << QString() << 0;
-        QTest::newRow("own bids the department rejected") << "Мои заявки, отклоненные отделом" << QString() << 0;
+        QTest::newRow("own bids the department rejected")
+            << "Мои заявки, отклоненные отделом" << QString() << 0;
         QTest::newRow("own archived bids") << QString() << "Мои заявки" << 1;
         QTest::newRow("own archived bids after own current bids") << "Мои заявки"
-                                                                   << "Мои заявки" << 2;
+                                                                  << "Мои заявки" << 2;
         QTest::newRow("all archived bids after own current bids") << "Мои заявки"
                                                                   << "Все заявки" << 1;
         QTest::newRow("all archived bids") << QString() << "Все заявки" << 0;
