@@ -8,6 +8,7 @@
 #include "bidloader/entryform/frames/AddressVolumes.h"
 #include "platform/FormatSettings.h"
 #include "support/MessageBoxScript.h"
+#include "support/SavePress.h"
 #include "support/TestMain.h"
 
 #include <QLineEdit>
@@ -115,19 +116,29 @@ private:
         return texts;
     }
 
-    // Types a volume into the list as a user does; false when the cell would not open.
-    bool typeVolume(int item, const QString& text)
+    // Opens the volume cell of list row `item` and types over it, leaving the editor open; nullptr
+    // when the cell would not open.
+    QLineEdit* startTyping(int item, const QString& text)
     {
         QTreeWidgetItem* row = list()->topLevelItem(item);
         if (!row->flags().testFlag(Qt::ItemIsEditable))
-            return false;
+            return nullptr;
         list()->setCurrentItem(row, TAddrVolumeUnit::good_vol_Column);
         list()->editItem(row, TAddrVolumeUnit::good_vol_Column);
         auto* editor = list()->findChild<QLineEdit*>(QStringLiteral("VolumeEditor"));
         if (!editor)
-            return false;
+            return nullptr;
         editor->selectAll();
         QTest::keyClicks(editor, text);
+        return editor;
+    }
+
+    // Types a volume into the list as a user does; false when the cell would not open.
+    bool typeVolume(int item, const QString& text)
+    {
+        QLineEdit* editor = startTyping(item, text);
+        if (!editor)
+            return false;
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::qWait(20);
         return true;
@@ -282,30 +293,15 @@ private slots:
     // "Сохранить" pressed while the volume is still being typed saves the typed volume: the press
     // takes the open edit first, whether the focus leaves the editor (a click) or not (a press of
     // the button that leaves the focus where it is).
-    void saveTakesTheVolumeStillTyped_data()
-    {
-        QTest::addColumn<bool>("focusLeaves");
-        QTest::newRow("a click") << true;
-        QTest::newRow("a press leaving the focus") << false;
-    }
+    void saveTakesTheVolumeStillTyped_data() { testsupport::addSavePressRows(); }
 
     void saveTakesTheVolumeStillTyped()
     {
         QFETCH(bool, focusLeaves);
         const QModelIndex lot = addressDealLot();
         QVERIFY(openPopup(m_x, volumeCell(lot)));
-        QTreeWidgetItem* base = list()->topLevelItem(0);
-        list()->setCurrentItem(base, TAddrVolumeUnit::good_vol_Column);
-        list()->editItem(base, TAddrVolumeUnit::good_vol_Column);
-        auto* editor = list()->findChild<QLineEdit*>(QStringLiteral("VolumeEditor"));
-        QVERIFY(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("20"));
-        auto* save = named<QPushButton>(frame(), "saveBtn");
-        if (focusLeaves)
-            QTest::mouseClick(save, Qt::LeftButton);
-        else
-            save->click();
+        QVERIFY(startTyping(0, QStringLiteral("20")));
+        testsupport::pressSave(named<QPushButton>(frame(), "saveBtn"), focusLeaves);
         QTRY_VERIFY(!editorOn(m_x, volumeCell(lot)));
         const QModelIndex rows[]
             = { lot, form().model()->index(0, 0, lot), form().model()->index(1, 0, lot) };
@@ -323,13 +319,7 @@ private slots:
     {
         const QModelIndex lot = addressDealLot();
         QVERIFY(openPopup(m_x, volumeCell(lot)));
-        QTreeWidgetItem* base = list()->topLevelItem(0);
-        list()->setCurrentItem(base, TAddrVolumeUnit::good_vol_Column);
-        list()->editItem(base, TAddrVolumeUnit::good_vol_Column);
-        auto* editor = list()->findChild<QLineEdit*>(QStringLiteral("VolumeEditor"));
-        QVERIFY(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("31"));
+        QVERIFY(startTyping(0, QStringLiteral("31")));
         {
             testsupport::MessageBoxScript boxes;
             boxes.answer(platform::MsgResult::Ok);

@@ -6,6 +6,7 @@
 #include "bidloader/entryform/frames/LotFrame.h"
 #include "platform/FormatSettings.h"
 #include "support/MessageBoxScript.h"
+#include "support/SavePress.h"
 #include "support/TestMain.h"
 
 #include <QJsonArray>
@@ -230,12 +231,7 @@ private slots:
 
     // "Сохранить" pressed while a date is still being typed saves the typed date, whether the focus
     // leaves the box (a click) or not (a press of the button that leaves the focus).
-    void saveTakesTheDateStillTyped_data()
-    {
-        QTest::addColumn<bool>("focusLeaves");
-        QTest::newRow("a click") << true;
-        QTest::newRow("a press leaving the focus") << false;
-    }
+    void saveTakesTheDateStillTyped_data() { testsupport::addSavePressRows(); }
 
     void saveTakesTheDateStillTyped()
     {
@@ -246,10 +242,7 @@ private slots:
         auto* start = control<OptionalDateEdit>("start_date_Edit");
         start->setFocus();
         QTest::keyClicks(start, QStringLiteral("23122026"));
-        if (focusLeaves)
-            press(control<QPushButton>("Button1"));
-        else
-            control<QPushButton>("Button1")->click();
+        testsupport::pressSave(control<QPushButton>("Button1"), focusLeaves);
         QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
         QCOMPARE(m_x.text(lot, QStringLiteral("delivery_period")),
             QStringLiteral("в течение 10 банковских дней с 23.12.2026"));

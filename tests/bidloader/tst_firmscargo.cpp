@@ -2,6 +2,7 @@
 // broker firm 2: adding and removing consignees, the defaults, the check before the list is kept,
 // what "Сохранить" and "Отмена" return and leave in the store, and the lot's consignees saved to
 // and loaded from workbooks.
+#include "support/SavePress.h"
 #include "support/TestMain.h"
 
 #include "DataModExchange.h"
@@ -265,12 +266,7 @@ private slots:
 
     // "Сохранить" pressed while a volume is still being typed saves the typed volume, whether the
     // focus leaves the editor (a click) or not (a press of the button that leaves the focus).
-    void saveTakesTheVolumeStillTyped_data()
-    {
-        QTest::addColumn<bool>("focusLeaves");
-        QTest::newRow("a click") << true;
-        QTest::newRow("a press leaving the focus") << false;
-    }
+    void saveTakesTheVolumeStillTyped_data() { testsupport::addSavePressRows(); }
 
     void saveTakesTheVolumeStillTyped()
     {
@@ -290,11 +286,7 @@ private slots:
             QVERIFY(line);
             line->selectAll();
             QTest::keyClicks(line, QStringLiteral("7,5"));
-            auto* save = named<QPushButton>(*window, "BtnSaveCargo");
-            if (focusLeaves)
-                QTest::mouseClick(save, Qt::LeftButton);
-            else
-                save->click();
+            testsupport::pressSave(named<QPushButton>(*window, "BtnSaveCargo"), focusLeaves);
         });
         QVERIFY(result);
         QCOMPARE(result->size(), 1);

@@ -9,6 +9,7 @@
 #include "bidloader/entryform/frames/PaymentTermsStore.h"
 #include "dataset/DataPacket.h"
 #include "support/MessageBoxScript.h"
+#include "support/SavePress.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
@@ -450,12 +451,7 @@ private slots:
 
     // "Сохранить" pressed while a term is still being typed saves the typed term, whether the focus
     // leaves the box (a click) or not (a press of the button that leaves the focus).
-    void saveTakesTheTermStillTyped_data()
-    {
-        QTest::addColumn<bool>("focusLeaves");
-        QTest::newRow("a click") << true;
-        QTest::newRow("a press leaving the focus") << false;
-    }
+    void saveTakesTheTermStillTyped_data() { testsupport::addSavePressRows(); }
 
     void saveTakesTheTermStillTyped()
     {
@@ -465,10 +461,7 @@ private slots:
         auto* term = control<QLineEdit>("cxMaskEditPrepDay");
         term->setFocus();
         QTest::keyClicks(term, QStringLiteral("15"));
-        if (focusLeaves)
-            press("Button1");
-        else
-            control<QPushButton>("Button1")->click();
+        testsupport::pressSave(control<QPushButton>("Button1"), focusLeaves);
         QTRY_VERIFY(!editorOf(lot));
         QCOMPARE(m_x.text(lot, QStringLiteral("usl_opl")),
             QStringLiteral("Предоплата 100% за каждую партию товара в течение 15 банковских дней с даты "
