@@ -9,6 +9,7 @@
 #include "support/SavePress.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -285,7 +286,11 @@ private slots:
         enter({ kDelivery, kToEnd, "22.12.2026", "30.12.2026" });
         for (const char* name : { "start_date_Edit", "end_date_Edit" }) {
             auto* date = control<OptionalDateEdit>(name);
-            auto* clear = date->findChild<QToolButton*>();
+            QToolButton* clear = nullptr;
+            for (QToolButton* button : date->findChildren<QToolButton*>()) {
+                if (button->defaultAction() && button->defaultAction()->objectName() == u"clearDate")
+                    clear = button;
+            }
             QVERIFY2(clear && clear->isVisible(), name);
             QTest::mouseClick(clear, Qt::LeftButton);
             QVERIFY2(date->isEmpty(), name);

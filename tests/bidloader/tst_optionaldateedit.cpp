@@ -57,7 +57,11 @@ private slots:
         OptionalDateEdit box;
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        auto* clear = box.findChild<QToolButton*>();
+        QToolButton* clear = nullptr;
+        for (QToolButton* button : box.findChildren<QToolButton*>()) {
+            if (button->defaultAction() && button->defaultAction()->objectName() == u"clearDate")
+                clear = button;
+        }
         QVERIFY(clear);
         QVERIFY(!clear->isVisible());
         box.setDateText(QStringLiteral("25.12.2026"));
