@@ -342,6 +342,16 @@ QDateTime FormatSettings::textToDateTime(QStringView text) const
     return QDateTime(date, time);
 }
 
+QDate FormatSettings::valueToDate(const QVariant& value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate: return value.toDate();
+    case QMetaType::QDateTime: return value.toDateTime().date();
+    case QMetaType::QString: return textToDateTime(value.toString()).date();
+    default: return {};
+    }
+}
+
 QString FormatSettings::valueToText(const QVariant& value) const
 {
     if (!value.isValid() || value.isNull())

@@ -53,6 +53,9 @@ struct FormatSettings {
     QDate textToDate(QStringView text) const;
     // A date as above, optionally followed by a blank and "h:mm" or "h:mm:ss"; invalid on failure.
     QDateTime textToDateTime(QStringView text) const;
+    // The day a value holds: a date, a date-time or a text as textToDateTime reads it; invalid for
+    // Null and for anything else.
+    QDate valueToDate(const QVariant& value) const;
 
     // "A value as text": empty for Null, numbers as floatToText/intToText, Booleans as
     // "True"/"False", dates as dateToText, date-times as dateTimeToText without the time when it is

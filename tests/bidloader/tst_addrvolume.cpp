@@ -8,6 +8,7 @@
 #include "bidloader/entryform/frames/AddressVolumes.h"
 #include "platform/FormatSettings.h"
 #include "support/MessageBoxScript.h"
+#include "support/SavePress.h"
 #include "support/TestMain.h"
 
 #include <QLineEdit>
@@ -115,19 +116,29 @@ private:
         return texts;
     }
 
-    // Types a volume into the list as a user does; false when the cell would not open.
-    bool typeVolume(int item, const QString& text)
+    // Opens the volume cell of list row `item` and types over it, leaving the editor open; nullptr
+    // when the cell would not open.
+    QLineEdit* startTyping(int item, const QString& text)
     {
         QTreeWidgetItem* row = list()->topLevelItem(item);
         if (!row->flags().testFlag(Qt::ItemIsEditable))
-            return false;
+            return nullptr;
         list()->setCurrentItem(row, TAddrVolumeUnit::good_vol_Column);
         list()->editItem(row, TAddrVolumeUnit::good_vol_Column);
         auto* editor = list()->findChild<QLineEdit*>(QStringLiteral("VolumeEditor"));
         if (!editor)
-            return false;
+            return nullptr;
         editor->selectAll();
         QTest::keyClicks(editor, text);
+        return editor;
+    }
+
+    // Types a volume into the list as a user does; false when the cell would not open.
+    bool typeVolume(int item, const QString& text)
+    {
+        QLineEdit* editor = startTyping(item, text);
+        if (!editor)
+            return false;
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::qWait(20);
         return true;
@@ -277,6 +288,50 @@ private slots:
             QCOMPARE(m_x.text(rows[i], QStringLiteral("BASE_LEVEL")), putBackLevels[i]);
             QCOMPARE(m_x.text(rows[i], QStringLiteral("IS_BASIS_GOOD")), putBackBasis[i]);
         }
+    }
+
+    // "Сохранить" pressed while the volume is still being typed saves the typed volume: the press
+    // takes the open edit first, whether the focus leaves the editor (a click) or not (a press of
+    // the button that leaves the focus where it is).
+    void saveTakesTheVolumeStillTyped_data() { testsupport::addSavePressRows(); }
+
+    void saveTakesTheVolumeStillTyped()
+    {
+        QFETCH(bool, focusLeaves);
+        const QModelIndex lot = addressDealLot();
+        QVERIFY(openPopup(m_x, volumeCell(lot)));
+        QVERIFY(startTyping(0, QStringLiteral("20")));
+        testsupport::pressSave(named<QPushButton>(frame(), "saveBtn"), focusLeaves);
+        QTRY_VERIFY(!editorOn(m_x, volumeCell(lot)));
+        const QModelIndex rows[]
+            = { lot, form().model()->index(0, 0, lot), form().model()->index(1, 0, lot) };
+        const QStringList volumes = { "20", "10", "8" };
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(m_x.text(rows[i], QStringLiteral("LOT_VALUE")), volumes[i]);
+            const double price
+                = form().cell(rows[i], u"price_without_nds").text().replace(',', '.').toDouble();
+            QCOMPARE(price, QString(volumes[i]).replace(',', '.').toDouble() * 100);
+        }
+    }
+
+    // A volume still being typed that its checks refuse keeps the frame open and the rows as they were.
+    void saveWithARefusedVolumeStillTypedSavesNothing()
+    {
+        const QModelIndex lot = addressDealLot();
+        QVERIFY(openPopup(m_x, volumeCell(lot)));
+        QVERIFY(startTyping(0, QStringLiteral("31")));
+        {
+            testsupport::MessageBoxScript boxes;
+            boxes.answer(platform::MsgResult::Ok);
+            QTest::mouseClick(named<QPushButton>(frame(), "saveBtn"), Qt::LeftButton);
+            QCOMPARE(boxes.texts(),
+                QStringList {
+                    QStringLiteral("Объем базового товара превышает максимально допустимый объем.") });
+        }
+        QVERIFY(isOpen(m_x, volumeCell(lot)));
+        QCOMPARE(m_x.text(lot, QStringLiteral("LOT_VALUE")), QStringLiteral("10"));
+        press(named<QPushButton>(frame(), "ExitBtn"));
+        QTRY_VERIFY(!editorOn(m_x, volumeCell(lot)));
     }
 
     // Only the volume is typed in the list: the ranges and the offered volume are shown, not edited.

@@ -6,9 +6,14 @@
 #include "bidloader/entryform/frames/LotFrame.h"
 #include "platform/FormatSettings.h"
 #include "support/MessageBoxScript.h"
+#include "support/SavePress.h"
 #include "support/TestMain.h"
 
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
+#include <QToolButton>
 
 using namespace framedriving;
 using testsupport::named;
@@ -223,6 +228,76 @@ private slots:
         press(control<QPushButton>("Button2"));
         QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
         QVERIFY(form().cell(lot, u"delivery_period").isUnset());
+    }
+
+    // "Сохранить" pressed while a date is still being typed saves the typed date, whether the focus
+    // leaves the box (a click) or not (a press of the button that leaves the focus).
+    void saveTakesTheDateStillTyped_data() { testsupport::addSavePressRows(); }
+
+    void saveTakesTheDateStillTyped()
+    {
+        QFETCH(bool, focusLeaves);
+        const QModelIndex lot = form().addLot();
+        QVERIFY(openPopup(m_x, cellOf(lot)));
+        enter({ kDelivery, kTenDays, {}, {} });
+        auto* start = control<OptionalDateEdit>("start_date_Edit");
+        start->setFocus();
+        QTest::keyClicks(start, QStringLiteral("23122026"));
+        testsupport::pressSave(control<QPushButton>("Button1"), focusLeaves);
+        QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
+        QCOMPARE(m_x.text(lot, QStringLiteral("delivery_period")),
+            QStringLiteral("в течение 10 банковских дней с 23.12.2026"));
+        QCOMPARE(m_x.text(lot, QStringLiteral("DELIVERY_DATE_BEGIN")), QStringLiteral("23.12.2026"));
+    }
+
+    // Term 20 carries the end date however the exchange words it: reopened and saved unchanged, the
+    // period keeps its end date.
+    void reopenedTerm20KeepsItsEndDate()
+    {
+        const QString term20 = QStringLiteral("в течение 30 дней с даты поставки");
+        m_x.fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("term_OP"),
+            QJsonObject { { "when", QJsonObject { { "viIdDelivMethod", 3 } } },
+                { "return",
+                    QJsonArray { QJsonObject { { "id_term", 20 }, { "term", term20 } },
+                        QJsonObject { { "id_term", 21 }, { "term", kTenDays } } } } });
+        const QModelIndex lot = form().addLot();
+        QVERIFY(openPopup(m_x, cellOf(lot)));
+        enter({ kDelivery, term20, "22.12.2026", "30.12.2026" });
+        press(control<QPushButton>("Button1"));
+        QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
+        const QStringList saved { term20, "20", kDelivery, "3", "22.12.2026", "30.12.2026" };
+        QCOMPARE(sideColumns(lot), saved);
+
+        QVERIFY(openPopup(m_x, cellOf(lot)));
+        QVERIFY(endOn());
+        QCOMPARE(control<OptionalDateEdit>("end_date_Edit")->dateText(), QStringLiteral("30.12.2026"));
+        press(control<QPushButton>("Button1"));
+        QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
+        QCOMPARE(sideColumns(lot), saved);
+        QCOMPARE(
+            m_x.text(lot, QStringLiteral("delivery_period")), QStringLiteral("с 22.12.2026 по 30.12.2026"));
+    }
+
+    // Each date box empties with a click on its clear button.
+    void dateBoxesEmptyWithTheirClearButtons()
+    {
+        const QModelIndex lot = form().addLot();
+        QVERIFY(openPopup(m_x, cellOf(lot)));
+        enter({ kDelivery, kToEnd, "22.12.2026", "30.12.2026" });
+        for (const char* name : { "start_date_Edit", "end_date_Edit" }) {
+            auto* date = control<OptionalDateEdit>(name);
+            QToolButton* clear = nullptr;
+            for (QToolButton* button : date->findChildren<QToolButton*>()) {
+                if (button->defaultAction() && button->defaultAction()->objectName() == u"clearDate")
+                    clear = button;
+            }
+            QVERIFY2(clear && clear->isVisible(), name);
+            QTest::mouseClick(clear, Qt::LeftButton);
+            QVERIFY2(date->isEmpty(), name);
+            QVERIFY2(date->isEnabled(), name);
+        }
+        press(control<QPushButton>("Button2"));
+        QTRY_VERIFY(!editorOn(m_x, cellOf(lot)));
     }
 
     void cancelLeavesASavedPeriodAlone()

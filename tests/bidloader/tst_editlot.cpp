@@ -3,6 +3,7 @@
 // malformed answer or a failure of the exchange midway leaving the form as it was.
 #include "UniFormFixture.h"
 
+#include "bidloader/entryform/LotWireForm.h"
 #include "bidloader/entryform/frames/LotFrame.h"
 #include "bidloader/entryform/frames/PaymentTermsStore.h"
 #include "dataset/ClientDataSet.h"
@@ -10,6 +11,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/TestMain.h"
 
+#include <QDateEdit>
 #include <QJsonObject>
 
 namespace {
@@ -123,6 +125,24 @@ private slots:
         QCOMPARE(m_x.host->consigneeCopies, QStringList { QStringLiteral("900101 %1 т 0").arg(key) });
         // Prices follow the loaded volume and price.
         QCOMPARE(m_x.text(lot, QStringLiteral("price_without_nds")), QStringLiteral("90275,13"));
+    }
+
+    // A loaded lot's dates come as text: looking at one in its editor keeps it, and the lot sends it.
+    void aLoadedDateKeepsWhenLookedAt()
+    {
+        QVERIFY(form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
+        const QModelIndex lot = form().model()->index(0, 0);
+        const QModelIndex cell = m_x.at(lot, QStringLiteral("DATE_DELIVERY_END"));
+        QCOMPARE(m_x.text(lot, QStringLiteral("DATE_DELIVERY_END")), QStringLiteral("30.12.2026"));
+        QWidget* editor = m_x.openEditor(cell);
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<QDateEdit*>(QStringLiteral("DateEdit"))->date(), QDate(2026, 12, 30));
+        m_x.rows()->setCurrentIndex(m_x.at(lot, QStringLiteral("CHECK")));
+        QTRY_VERIFY(!m_x.rows()->indexWidget(cell));
+        QCOMPARE(m_x.text(lot, QStringLiteral("DATE_DELIVERY_END")), QStringLiteral("30.12.2026"));
+        const int column = form().columnIndex(u"DATE_DELIVERY_END");
+        const QStringList sent = form().wireForm().rowPairs([&](int at) { return form().cell(lot, at); });
+        QCOMPARE(sent.at(2 * column + 1), QStringLiteral("30.12.2026"));
     }
 
     void theSameLotTwiceGivesTwoLots()

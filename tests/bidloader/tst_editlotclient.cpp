@@ -4,6 +4,7 @@
 #include "ExchangeProgram.h"
 #include "MainFormExchange.h"
 
+#include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/mainwindow/GridColumn.h"
 #include "bidloader/mainwindow/main_Form.h"
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -133,6 +135,31 @@ private slots:
         const int width = named<QFrame>(form(), "cxGrid1")->minimumWidth();
         QVERIFY2(
             clientColumnsShown ? width > narrow : width <= narrow + 3, qPrintable(QString::number(width)));
+    }
+
+    // The exchange failing while the lot's client is taken over: the lot that was being loaded
+    // leaves the form again, and the count of lots says so.
+    void aFailedClientTakeoverTakesTheLotOut()
+    {
+        m_program->connect();
+        chooseSession(form(), 1235);
+        named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageEdit);
+        chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Мясо и мясопродукты"));
+        TUniForm* entry = form().getUniFormObj();
+        QVERIFY(entry);
+        m_program->exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"),
+            QStringLiteral("client_power_OP"),
+            QJsonObject {
+                { "once", true }, { "fault", QJsonObject { { "kind", "http" }, { "status", 503 } } } });
+        bool failed = false;
+        try {
+            entry->GetDBEditLot(QStringLiteral("910137"), QString(), QStringLiteral("1"), QString());
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(entry->model()->lotCount(), 0);
+        QCOMPARE(named<QLabel>(form(), "lblBidsCounter")->text(), QStringLiteral("0"));
     }
 };
 

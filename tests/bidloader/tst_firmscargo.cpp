@@ -2,6 +2,7 @@
 // broker firm 2: adding and removing consignees, the defaults, the check before the list is kept,
 // what "Сохранить" and "Отмена" return and leave in the store, and the lot's consignees saved to
 // and loaded from workbooks.
+#include "support/SavePress.h"
 #include "support/TestMain.h"
 
 #include "DataModExchange.h"
@@ -269,6 +270,35 @@ private slots:
         // The defaults stay for the next opening.
         QCOMPARE(m_store->defaults().finance, 0);
         QCOMPARE(m_store->defaults().contract, 1);
+    }
+
+    // "Сохранить" pressed while a volume is still being typed saves the typed volume, whether the
+    // focus leaves the editor (a click) or not (a press of the button that leaves the focus).
+    void saveTakesTheVolumeStillTyped_data() { testsupport::addSavePressRows(); }
+
+    void saveTakesTheVolumeStillTyped()
+    {
+        QFETCH(bool, focusLeaves);
+        const auto result = show([&](QDialog* window) {
+            auto* available = named<QTableView>(*window, "cxGrid2DBTableView1");
+            auto* chosen = named<QTableView>(*window, "cxGrid1DBTableView1");
+            named<QComboBox>(*window, "cbbDefaultFinance")->setCurrentIndex(0);
+            named<QComboBox>(*window, "cbbDefaultDoc")->setCurrentIndex(1); // "Посетитель торгов"
+            selectAvailable(available, 2);
+            QTest::mouseClick(named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 1);
+            typeInto(chosen, 0, Location, QStringLiteral("Склад 1"));
+            QWidget* editor = openEditor(chosen, 0, CargoValue);
+            QVERIFY(editor);
+            auto* line = editor->findChild<QLineEdit*>();
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, QStringLiteral("7,5"));
+            testsupport::pressSave(named<QPushButton>(*window, "BtnSaveCargo"), focusLeaves);
+        });
+        QVERIFY(result);
+        QCOMPARE(result->size(), 1);
+        QCOMPARE(result->first().CARGO_VALUE.value_or(0), 7.5);
     }
 
     void cancelLeavesTheLotAsItWas()

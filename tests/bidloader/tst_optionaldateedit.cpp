@@ -2,8 +2,10 @@
 #include "bidloader/entryform/frames/OptionalDateEdit.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 class TestOptionalDateEdit : public QObject {
     Q_OBJECT
@@ -47,6 +49,28 @@ private slots:
         }
         QTest::keyClick(&box, Qt::Key_Tab);
         QCOMPARE(box.dateText(), after);
+    }
+
+    // The clear button, shown while the box holds a date, empties it with a click.
+    void clearButtonEmptiesTheBox()
+    {
+        OptionalDateEdit box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QToolButton* clear = nullptr;
+        for (QToolButton* button : box.findChildren<QToolButton*>()) {
+            if (button->defaultAction() && button->defaultAction()->objectName() == u"clearDate")
+                clear = button;
+        }
+        QVERIFY(clear);
+        QVERIFY(!clear->isVisible());
+        box.setDateText(QStringLiteral("25.12.2026"));
+        QTRY_VERIFY(clear->isVisible());
+        QCOMPARE(clear->defaultAction()->toolTip(), QStringLiteral("Сброс"));
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(box.isEmpty());
+        QCOMPARE(box.dateText(), QString());
+        QTRY_VERIFY(!clear->isVisible());
     }
 };
 

@@ -1,12 +1,23 @@
 // A lot sent to the fake exchange, loaded back from what the exchange kept and sent again unchanged:
 // the exchange receives the same arrays both times. A lot the views list is loaded and sent whole.
-#include "UniFormFixture.h"
+#include "FrameDriving.h"
 
 #include "bidloader/consignees/ConsigneeStore.h"
+#include "bidloader/consignees/firmsCargo_unit.h"
+#include "bidloader/entryform/frames/AddrVolume.h"
 #include "bidloader/entryform/frames/LotFrame.h"
 #include "bidloader/entryform/frames/PaymentTermsStore.h"
 #include "fakes/exchange/BidBook.h"
+#include "support/ModalDialogDriver.h"
+#include "support/NamedChild.h"
 #include "support/TestMain.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -123,6 +134,56 @@ private:
         return names;
     }
 
+    template<typename Control> Control* control(EditorKind kind, const char* name)
+    {
+        return testsupport::named<Control>(*form().lotFrame(kind), name);
+    }
+
+    void typeInto(QLineEdit* edit, const QString& text)
+    {
+        QVERIFY(edit && edit->isEnabled());
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QCOMPARE(edit->text(), text);
+    }
+
+    // Opens the frame of the lot's cell, lets `enter` fill it as a user does and presses its
+    // "Сохранить"; the popup closes.
+    void throughFrame(const QModelIndex& lot, const QString& column, EditorKind kind, const char* saveButton,
+        const std::function<void()>& enter)
+    {
+        const QModelIndex cell = m_x.at(lot, column);
+        QVERIFY2(framedriving::openPopup(m_x, cell), qPrintable(column));
+        enter();
+        framedriving::press(control<QPushButton>(kind, saveButton));
+        QTRY_VERIFY2(!framedriving::editorOn(m_x, cell), qPrintable(column));
+    }
+
+    // The lot's consignees through the consignee window, as the main window shows it; `enter` fills
+    // it, then "Сохранить" is pressed.
+    void throughConsigneeWindow(const QModelIndex& lot, const std::function<void(QDialog*)>& enter)
+    {
+        TfirmsCargo window(m_consignees, *m_x.dataMod, m_x.host->session);
+        auto driver
+            = testsupport::ModalDialogDriver::of<QDialog>(QStringLiteral("firmsCargo"), [&](QDialog* shown) {
+                  enter(shown);
+                  QTest::mouseClick(testsupport::named<QPushButton>(*shown, "BtnSaveCargo"), Qt::LeftButton);
+              });
+        const auto saved
+            = window.ShowForLot(lotKey(lot), form().cell(lot, u"NAME_ED_IZM").text(), kSessionStart);
+        QVERIFY(driver.done());
+        QVERIFY(saved);
+    }
+
+    // Every frame of the lot reopened and saved as it shows.
+    void reopenEveryFrameAndSave(const QModelIndex& lot)
+    {
+        throughFrame(lot, QStringLiteral("LOT_VALUE"), EditorKind::Volume, "saveBtn", [] {});
+        throughFrame(lot, QStringLiteral("usl_opl"), EditorKind::PaymentTerms, "Button1", [] {});
+        throughFrame(lot, QStringLiteral("delivery_period"), EditorKind::DeliveryPeriod, "Button1", [] {});
+        throughConsigneeWindow(lot, [](QDialog*) {});
+    }
+
 private slots:
     void initTestCase() { m_x.start(); }
 
@@ -171,6 +232,7 @@ private slots:
         const QStringList secondRows = second.value("DataArr").toStringList();
         QCOMPARE(secondRows.size(), firstRows.size());
         const QStringList differing = differingColumns(firstRows, secondRows);
+        qWarning() << "DIFF" << differing;
         QCOMPARE(
             differing, QStringList({ QStringLiteral("0:id_good=%1/%2").arg(typedKey).arg(lotKey(loaded)) }));
         QCOMPARE(second.value("usl_post_arr").toStringList(), first.value("usl_post_arr").toStringList());
@@ -198,6 +260,121 @@ private slots:
         const QStringList cargo = send(loaded).value("cargo_arr").toStringList();
         QCOMPARE(cargo.size(), 6);
         QCOMPARE(cargo.at(1), QStringLiteral("0"));
+    }
+
+    // A lot of the address-deal stage whose volumes, payment terms, delivery period and consignees
+    // are all entered through their windows, sent, loaded back by the edit command with every window
+    // reopened and saved as it shows, and sent again: the exchange receives the same arrays but for
+    // the local lot number.
+    void aLotEnteredThroughItsWindowsComesBackAsItWent()
+    {
+        m_x.host->session.id_session_stage = 32;
+        const QModelIndex lot = form().addLot();
+        const QModelIndex position = form().addPosition(lot);
+        const QModelIndex rows[] = { lot, position };
+        const char* names[] = { "Пшеница озимая опытная", "Пшеница фуражная" };
+        const char* offered[] = { "10", "4" };
+        for (int i = 0; i < 2; ++i) {
+            form().setCell(rows[i], u"NAME_GOOD", UniCell::of(QString::fromUtf8(names[i])));
+            form().setCell(rows[i], u"LOT_VALUE", UniCell::of(QString::fromLatin1(offered[i])));
+            form().setCell(rows[i], u"LOT_VAL_OFF", UniCell::of(QString::fromLatin1(offered[i])));
+            form().setCell(rows[i], u"IS_BASIS_GOOD", UniCell::of(QString::number(i == 0 ? 1 : 0)));
+            form().setCell(rows[i], u"START_PRICE", UniCell::of(QStringLiteral("100")));
+        }
+        form().setCell(lot, u"ID_NAPRAV", UniCell::of(QStringLiteral("продажа")));
+        form().setCell(lot, u"NAME_ED_IZM", UniCell::of(QStringLiteral("т")));
+        form().setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYN")));
+        form().setCell(lot, u"ID_FINANCE", UniCell::of(QString::number(kVirtualClientFinance)));
+        form().setCell(lot, u"BASE_GOOD", UniCell::of(true));
+        form().SetNodeValues(lot);
+        m_x.rows()->setCurrentIndex(m_x.at(lot, QStringLiteral("NAME_GOOD")));
+        form().LoadComboFinanceFirmCargo();
+
+        throughFrame(lot, QStringLiteral("LOT_VALUE"), EditorKind::Volume, "saveBtn", [this] {
+            auto* list = control<QTreeWidget>(EditorKind::Volume, "cxTreeList1");
+            QTreeWidgetItem* base = list->topLevelItem(0);
+            list->setCurrentItem(base, TAddrVolumeUnit::good_vol_Column);
+            list->editItem(base, TAddrVolumeUnit::good_vol_Column);
+            auto* editor = list->findChild<QLineEdit*>(QStringLiteral("VolumeEditor"));
+            QVERIFY(editor);
+            typeInto(editor, QStringLiteral("20"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(base->text(TAddrVolumeUnit::good_vol_Column), QStringLiteral("20"));
+        });
+        QCOMPARE(form().cell(position, u"LOT_VALUE").text(), QStringLiteral("8"));
+        throughFrame(lot, QStringLiteral("usl_opl"), EditorKind::PaymentTerms, "Button1", [this] {
+            const EditorKind kind = EditorKind::PaymentTerms;
+            typeInto(control<QLineEdit>(kind, "cxMaskEditPrep"), QStringLiteral("70"));
+            framedriving::choose(
+                control<QComboBox>(kind, "cxLookupComboBox2"), QStringLiteral("с даты регистрации сделки"));
+            typeInto(control<QLineEdit>(kind, "cxMaskEditPrepDay"), QStringLiteral("5"));
+            framedriving::choose(
+                control<QComboBox>(kind, "cxLookupComboBox3"), QStringLiteral("до начала поставки"));
+            typeInto(control<QLineEdit>(kind, "cxMaskEditDelayDay"), QStringLiteral("10"));
+        });
+        throughFrame(lot, QStringLiteral("delivery_period"), EditorKind::DeliveryPeriod, "Button1", [this] {
+            const EditorKind kind = EditorKind::DeliveryPeriod;
+            framedriving::choose(
+                control<QComboBox>(kind, "begin_period_Combo"), QStringLiteral("с даты поставки"));
+            framedriving::choose(control<QComboBox>(kind, "delivery_period_Combo"),
+                QStringLiteral("в течение 30 дней с даты поставки до окончания срока"));
+            framedriving::pickDate(
+                control<OptionalDateEdit>(kind, "start_date_Edit"), QStringLiteral("22.12.2026"));
+            framedriving::pickDate(
+                control<OptionalDateEdit>(kind, "end_date_Edit"), QStringLiteral("30.12.2026"));
+        });
+        throughConsigneeWindow(lot, [](QDialog* window) {
+            auto* available = testsupport::named<QTableView>(*window, "cxGrid2DBTableView1");
+            auto* chosen = testsupport::named<QTableView>(*window, "cxGrid1DBTableView1");
+            testsupport::named<QComboBox>(*window, "cbbDefaultFinance")->setCurrentIndex(0);
+            testsupport::named<QComboBox>(*window, "cbbDefaultDoc")->setCurrentIndex(1);
+            available->setCurrentIndex(available->model()->index(2, 0));
+            QTest::mouseClick(testsupport::named<QToolButton>(*window, "btnAddCargo"), Qt::LeftButton);
+            QCOMPARE(chosen->model()->rowCount(), 1);
+            for (const auto& [column, text] :
+                { std::pair { 1, QStringLiteral("12,5") }, std::pair { 3, QStringLiteral("Склад 1") } }) {
+                const QModelIndex cell = chosen->model()->index(0, column);
+                chosen->setCurrentIndex(cell);
+                chosen->edit(cell);
+                QWidget* editor = chosen->indexWidget(cell);
+                auto* line = qobject_cast<QLineEdit*>(editor);
+                if (!line && editor)
+                    line = editor->findChild<QLineEdit*>();
+                QVERIFY(line);
+                line->selectAll();
+                // Cyrillic goes in as the input method puts it.
+                line->insert(text);
+                QTest::keyClick(line, Qt::Key_Return);
+                QTRY_VERIFY(!chosen->indexWidget(cell));
+            }
+        });
+        QVERIFY(!m_consignees.lot(lotKey(lot)).isEmpty());
+        const int typedKey = lotKey(lot);
+        const QVariantMap first = send(lot);
+        const int stored = storedLotId();
+        QVERIFY(stored > 0);
+
+        // One lot only in this stage: the typed lot is deleted before its stored copy is loaded.
+        m_x.rows()->setCurrentIndex(m_x.at(lot, QStringLiteral("NAME_GOOD")));
+        form().DelNode();
+        QCOMPARE(form().model()->lotCount(), 0);
+        const QModelIndex loaded = loadBack(stored);
+        QVERIFY(loaded.isValid());
+        QCOMPARE(form().model()->rowCount(loaded), 1);
+        reopenEveryFrameAndSave(loaded);
+        const QVariantMap second = send(loaded);
+
+        const QStringList firstRows = first.value("DataArr").toStringList();
+        const QStringList secondRows = second.value("DataArr").toStringList();
+        QCOMPARE(secondRows.size(), firstRows.size());
+        // The position carries its lot's local number as well.
+        const QString localNumber = QStringLiteral("id_good=%1/%2").arg(typedKey).arg(lotKey(loaded));
+        QCOMPARE(differingColumns(firstRows, secondRows),
+            QStringList({ QStringLiteral("0:") + localNumber, QStringLiteral("1:") + localNumber }));
+        QCOMPARE(second.value("usl_post_arr").toStringList(), first.value("usl_post_arr").toStringList());
+        QCOMPARE(second.value("cargo_arr").toStringList(), first.value("cargo_arr").toStringList());
+        QVERIFY(!first.value("cargo_arr").toStringList().isEmpty());
+        QCOMPARE(first.value("usl_post_arr").toStringList().at(9), QStringLiteral("6"));
     }
 
     // A listed lot with two sub-lots (views-test.json: 910007 of session 1234, its client a client of

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using fakeexchange::RecordedCall;
 
@@ -135,7 +136,6 @@ private slots:
         QTest::newRow("gap") << 92 << "с пропуском";
         QTest::newRow("duplicate number") << 93 << "номер поля 4 повторяется";
         QTest::newRow("master outside") << 96 << "несуществующего столбца 40";
-        QTest::newRow("name twice") << 97 << "имя \"Start_Price\" повторяется";
         QTest::newRow("empty") << 98 << "нет столбца \"CHECK\"";
     }
 
@@ -152,6 +152,26 @@ private slots:
                 qPrintable(message));
             QVERIFY2(message.contains(reason), qPrintable(message));
         }
+    }
+
+    // Names are looked up without regard to case: a name given twice takes the first column of it,
+    // and the log says so; the goods group stays usable.
+    void aNameGivenTwiceTakesTheFirstColumn()
+    {
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("template field 7 \"Start_Price\" repeats the name of field 5 "
+                                              "\"START_PRICE\"; the first is used")));
+        TUniForm& f = m_x.make(97);
+        QCOMPARE(f.columnCount(), 7);
+        QCOMPARE(f.columnIndex(u"START_PRICE"), 4);
+        QCOMPARE(f.columnIndex(u"start_price"), 4);
+        const QModelIndex lot = f.addLot();
+        QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("15"));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_COMPARE(m_x.text(lot, "START_PRICE"), QStringLiteral("15"));
+        QVERIFY(f.cell(lot, 6).isUnset());
     }
 
     void refusalReachesTheUserAsAMessage()
@@ -361,6 +381,30 @@ private slots:
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("ClearButton")), Qt::LeftButton);
         m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
         QTRY_VERIFY(f.cell(lot, u"DATE_DELIVERY_END").isNull());
+    }
+
+    // A date cell holds a date, or text as a stored lot brings it; opening its editor and leaving it
+    // untouched changes nothing.
+    void lookingAtADateChangesNothing_data()
+    {
+        QTest::addColumn<QVariant>("held");
+        QTest::newRow("date") << QVariant(QDate(2027, 3, 15));
+        QTest::newRow("text") << QVariant(QStringLiteral("15.03.2027"));
+        QTest::newRow("text with a time") << QVariant(QStringLiteral("15.03.2027 00:00:00"));
+    }
+
+    void lookingAtADateChangesNothing()
+    {
+        QFETCH(QVariant, held);
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        f.setCell(lot, u"DATE_DELIVERY_END", UniCell::of(held));
+        QWidget* editor = m_x.openEditor(at(lot, "DATE_DELIVERY_END"));
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<QDateEdit*>(QStringLiteral("DateEdit"))->date(), QDate(2027, 3, 15));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_VERIFY(!m_x.rows()->indexWidget(at(lot, "DATE_DELIVERY_END")));
+        QCOMPARE(f.cell(lot, u"DATE_DELIVERY_END"), UniCell::of(held));
     }
 
     void checkBoxTogglesInPlace()
@@ -803,6 +847,27 @@ private slots:
             QCOMPARE(f.cellRules().currencyText(at(lot, "SUM_NDS")), QStringLiteral("-"));
     }
 
+    // A price the row's precision would show rounded stays as it is, and so do the prices worked
+    // out on it, when its editor is only opened and left.
+    void openingACurrencyCellChangesNothing()
+    {
+        TUniForm& f = m_x.make();
+        const QModelIndex lot = f.addLot();
+        f.setCell(lot, u"PRECISION", UniCell::of(QStringLiteral("0")));
+        f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYN")));
+        f.setCell(lot, u"LOT_VALUE", UniCell::of(QStringLiteral("10")));
+        f.setCell(lot, u"START_PRICE", UniCell::of(QStringLiteral("12,5")));
+        f.setPrices(lot);
+        const QString without = m_x.text(lot, "price_without_nds");
+        QVERIFY(!without.isEmpty());
+        QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_VERIFY(!m_x.rows()->indexWidget(at(lot, "START_PRICE")));
+        QCOMPARE(f.cell(lot, u"START_PRICE"), UniCell::of(QStringLiteral("12,5")));
+        QCOMPARE(m_x.text(lot, "price_without_nds"), without);
+    }
+
     void currencyRulesOfTheRow()
     {
         TUniForm& f = m_x.make();
@@ -820,10 +885,16 @@ private slots:
         f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYR")));
         QVERIFY(f.cellRules().cutsCurrencyDecimals(at(lot, "START_PRICE")));
         QVERIFY(!f.cellRules().cutsCurrencyDecimals(at(lot, "LOT_VALUE")));
+        // Typed with decimals, the value is cut to its whole part, towards zero.
         QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
         QTest::keyClicks(editor, QStringLiteral("99,75"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(m_x.text(lot, "START_PRICE"), QStringLiteral("9975"));
+        QTRY_COMPARE(m_x.text(lot, "START_PRICE"), QStringLiteral("99"));
+        editor = m_x.openEditor(at(lot, "START_PRICE"));
+        qobject_cast<QLineEdit*>(editor)->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("-5,5"));
+        m_x.rows()->setCurrentIndex(at(lot, "CHECK"));
+        QTRY_COMPARE(m_x.text(lot, "START_PRICE"), QStringLiteral("-5"));
     }
 
     void minimumPriceRequest_data()

@@ -373,6 +373,27 @@ private slots:
         QCOMPARE(m_x.host->addressDealDeletions, addressDealDeletions);
     }
 
+    // Collapsed with a click on its branch while one of its positions has the focus, a lot takes the
+    // focus: "Удалить" then deletes what the user sees, the lot, not the hidden position.
+    void collapsingWithTheMouseFocusesTheLot()
+    {
+        m_x.make();
+        const QModelIndex lot = pricedLot(QStringLiteral("1;1;1"), { QStringLiteral("1;1;1") });
+        const QPersistentModelIndex other(pricedLot(QStringLiteral("2;2;2"), {}));
+        expand(lot);
+        focus(model().index(0, 0, lot));
+        QTreeView* view = m_x.rows();
+        const QRect cell = view->visualRect(lot.siblingAtColumn(0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+            QPoint(cell.left() - view->indentation() / 2, cell.center().y()));
+        QTRY_VERIFY(!view->isExpanded(lot.siblingAtColumn(0)));
+        QCOMPARE(view->currentIndex(), at(lot, "NAME_GOOD"));
+
+        form().DelNode();
+        QCOMPARE(model().lotCount(), 1);
+        QCOMPARE(QModelIndex(other).row(), 0);
+    }
+
     void editingRulesRefuseBeforeAnythingIsWritten_data()
     {
         QTest::addColumn<int>("stage");

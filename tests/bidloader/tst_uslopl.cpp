@@ -6,10 +6,13 @@
 #include "bidloader/entryform/UniEditorsPopup.h"
 #include "bidloader/entryform/frames/LotFrame.h"
 #include "bidloader/entryform/frames/OptionalDateEdit.h"
+#include "bidloader/entryform/frames/PaymentTermsStore.h"
 #include "dataset/DataPacket.h"
 #include "support/MessageBoxScript.h"
+#include "support/SavePress.h"
 #include "support/TestMain.h"
 
+#include <QComboBox>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -446,6 +449,26 @@ private slots:
         QCOMPARE(wireOf(lot), QStringList({ "1", "0", "", "", "", "100", "21", "", "", "5", "1", "", "" }));
     }
 
+    // "Сохранить" pressed while a term is still being typed saves the typed term, whether the focus
+    // leaves the box (a click) or not (a press of the button that leaves the focus).
+    void saveTakesTheTermStillTyped_data() { testsupport::addSavePressRows(); }
+
+    void saveTakesTheTermStillTyped()
+    {
+        QFETCH(bool, focusLeaves);
+        const QModelIndex lot = form().addLot();
+        QVERIFY(open(lot));
+        auto* term = control<QLineEdit>("cxMaskEditPrepDay");
+        term->setFocus();
+        QTest::keyClicks(term, QStringLiteral("15"));
+        testsupport::pressSave(control<QPushButton>("Button1"), focusLeaves);
+        QTRY_VERIFY(!editorOf(lot));
+        QCOMPARE(m_x.text(lot, QStringLiteral("usl_opl")),
+            QStringLiteral("Предоплата 100% за каждую партию товара в течение 15 банковских дней с даты "
+                           "регистрации сделки"));
+        QCOMPARE(wireOf(lot).at(2), QStringLiteral("15"));
+    }
+
     void cancelWritesNothing()
     {
         const QModelIndex lot = form().addLot();
@@ -478,6 +501,74 @@ private slots:
             QStringLiteral("Предоплата 100% за каждую партию товара в течение 4 банковских дней с даты "
                            "регистрации сделки"));
         QCOMPARE(wireOf(lot), QStringList({ "1", "100", "4", "1", "1", "0", "", "", "", "", "", "", "" }));
+    }
+
+    // A stored choice that its list no longer offers shows as none, and "Сохранить" is refused with
+    // that part's message until a choice is made; then the terms save with the choice.
+    void aChoiceNoLongerOfferedIsMadeAgain_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("sentAt");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("volume") << QStringList { "99", "100", "10", "1", "1", "0" } << "cxLookupComboBox1"
+                                << "Поле \"Объем поставки\"  заполнено неправильно!\""
+                                << "за весь объём товара" << 0 << "2";
+        QTest::newRow("prepayment moment")
+            << QStringList { "1", "100", "10", "99", "1", "0" } << "cxLookupComboBox2"
+            << kPrepaymentTermMessage << "с даты начала поставки" << 3 << "2";
+        QTest::newRow("deferred moment")
+            << QStringList { "1", "0", "", "", "", "100", "21", "", "", "99", "1" } << "cxLookupComboBox3"
+            << kDeferredTermMessage << "с даты регистрации сделки" << 9 << "7";
+    }
+
+    void aChoiceNoLongerOfferedIsMadeAgain()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, box);
+        QFETCH(QString, message);
+        QFETCH(QString, choice);
+        QFETCH(int, sentAt);
+        QFETCH(QString, sent);
+        const QModelIndex lot = form().addLot();
+        const auto number = [&stored](int at) {
+            return at < stored.size() && !stored.at(at).isEmpty() ? std::optional<int>(stored.at(at).toInt())
+                                                                  : std::nullopt;
+        };
+        PaymentTerms terms;
+        terms.deliveries = number(0);
+        terms.prepayment = number(1);
+        terms.prepayment_term = number(2);
+        terms.prepayment_moment = number(3);
+        terms.prepayment_day = number(4);
+        terms.deferred_1 = number(5);
+        terms.deferred_term_1 = number(6);
+        terms.deferred_moment = number(9);
+        terms.deferred_day = number(10);
+        PaymentTermsStore(*m_x.dataMod->usl_opl_db_CDS).put(keyOf(lot), terms);
+        const QStringList before = wireOf(lot);
+
+        QVERIFY(open(lot));
+        auto* list = control<QComboBox>(box.toLatin1().constData());
+        QCOMPARE(list->currentIndex(), -1);
+        QCOMPARE(list->currentText(), QString());
+        {
+            testsupport::MessageBoxScript boxes;
+            boxes.answer(platform::MsgResult::Ok);
+            press("Button1");
+            QCOMPARE(boxes.texts(), QStringList { message });
+        }
+        QVERIFY(isOpen(lot));
+        QCOMPARE(wireOf(lot), before);
+        QVERIFY(cellValue(lot).isUnset());
+
+        choose(box.toLatin1().constData(), choice);
+        press("Button1");
+        QTRY_VERIFY(!editorOf(lot));
+        QCOMPARE(wireOf(lot).at(sentAt), sent);
+        QVERIFY(!m_x.text(lot, QStringLiteral("usl_opl")).isEmpty());
     }
 
     void removedLotTakesItsTermsAlong()

@@ -957,6 +957,96 @@ private slots:
         QCOMPARE(sentParam(loads.first(), QStringLiteral("VSFROMOFF")).toString(), QStringLiteral("OFF"));
         QCOMPARE(form().getUniFormObj()->model()->lotCount(), 1);
     }
+
+    // Every load of an archived lot's editing names the lot and its archive source: the lot's fields,
+    // its payment terms and the consignees the main window copies for the user's own archived bids.
+    void editingAnArchivedLotAsksForItFromTheArchive()
+    {
+        QTreeView* tree = showOwnArchivedSales();
+        tree->setCurrentIndex(static_cast<ViewBidsModel*>(tree->model())->indexOfGood(910164));
+        exchange().calls().clear();
+        named<QAction>(form(), "tool_edit_TB")->trigger();
+        QCOMPARE(form().getUniFormObj()->model()->lotCount(), 1);
+
+        const QList<RecordedCall> loads = providerCalls(QStringLiteral("odpGetDBEditLot"));
+        QCOMPARE(loads.size(), 1);
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSIDGOOD")).toString(), QStringLiteral("910164"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSADDGOOD")).toString(), QString());
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSISMYLOT")).toString(), QStringLiteral("0"));
+        QCOMPARE(sentParam(loads.first(), QStringLiteral("VSFROMOFF")).toString(), QStringLiteral("OFF"));
+        const QList<RecordedCall> terms = providerCalls(QStringLiteral("get_usl_opl_db_OP"));
+        QCOMPARE(terms.size(), 1);
+        QCOMPARE(sentParam(terms.first(), QStringLiteral("viIdGood")).toInt(), 910164);
+        QCOMPARE(sentParam(terms.first(), QStringLiteral("vFromOFF")).toInt(), 1);
+        const QList<RecordedCall> consignees = callsOf(QStringLiteral("opGetFirmsCargoData"));
+        QCOMPARE(consignees.size(), 1);
+        QCOMPARE(sentParam(consignees.first(), "p_id_Good").toInt(), 910164);
+        QCOMPARE(sentParam(consignees.first(), "sFromOff").toString(), QStringLiteral("YES"));
+    }
+
+    // The main window copies a stored lot's consignees to the new local lot once for a view of the
+    // user's own current bids, once for the user's own archived bids, and for an archived lot once
+    // more when the current bids were last listed as the user's own; never for other views.
+    void editCopiesTheConsigneesOfOwnBids_data()
+    {
+        QTest::addColumn<QString>("currentKind"); // empty: the current bids never listed
+        QTest::addColumn<QString>("archiveKind"); // empty: the lot is edited from the current bids
+        QTest::addColumn<int>("copies");
+        QTest::newRow("own current bids") << "Мои заявки" << QString() << 1;
+        QTest::newRow("all current bids") << "Все заявки" << QString() << 0;
+        QTest::newRow("own bids the department rejected")
+            << "Мои заявки, отклоненные отделом" << QString() << 0;
+        QTest::newRow("own archived bids") << QString() << "Мои заявки" << 1;
+        QTest::newRow("own archived bids after own current bids") << "Мои заявки"
+                                                                  << "Мои заявки" << 2;
+        QTest::newRow("all archived bids after own current bids") << "Мои заявки"
+                                                                  << "Все заявки" << 1;
+        QTest::newRow("all archived bids") << QString() << "Все заявки" << 0;
+    }
+
+    void editCopiesTheConsigneesOfOwnBids()
+    {
+        QFETCH(QString, currentKind);
+        QFETCH(QString, archiveKind);
+        QFETCH(int, copies);
+        m_program->connect();
+        if (!currentKind.isEmpty()) {
+            chooseSession(form(), 1234);
+            named<QComboBox>(view(), "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
+            named<QComboBox>(view(), "cbxView")->setCurrentText(currentKind);
+            named<QAction>(form(), "tool_seek_TB")->trigger();
+        }
+        int lot = 0;
+        if (archiveKind.isEmpty()) {
+            QVERIFY(bidsModel()->rowCount() > 0);
+            lot = lotIds().first();
+            focusGood(lot);
+        } else {
+            chooseSession(form(), 1235);
+            named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageArchive);
+            auto* archive = named<TUniView>(form(), "UniArchView");
+            chooseRowInList(named<DropDownCombo>(*archive, "name_session_LookCombo"), 0);
+            named<QComboBox>(*archive, "cbxNaprav")->setCurrentText(QStringLiteral("продажа"));
+            named<QComboBox>(*archive, "cbxView")->setCurrentText(archiveKind);
+            named<QAction>(form(), "tool_seek_TB")->trigger();
+            lot = 910164;
+            auto* tree = named<QTreeView>(*archive, "cxDBTreeList1");
+            const QModelIndex row = static_cast<ViewBidsModel*>(tree->model())->indexOfGood(lot);
+            QVERIFY(row.isValid());
+            tree->setCurrentIndex(row);
+        }
+        exchange().calls().clear();
+        named<QAction>(form(), "tool_edit_TB")->trigger();
+        QCOMPARE(form().getUniFormObj()->model()->lotCount(), 1);
+
+        const QList<RecordedCall> requests = callsOf(QStringLiteral("opGetFirmsCargoData"));
+        QCOMPARE(requests.size(), copies);
+        for (const RecordedCall& request : requests) {
+            QCOMPARE(sentParam(request, "p_id_Good").toInt(), lot);
+            QCOMPARE(sentParam(request, "sFromOff").toString(),
+                archiveKind.isEmpty() ? QString() : QStringLiteral("YES"));
+        }
+    }
 };
 
 HV_TEST_MAIN(TestViewCommands)

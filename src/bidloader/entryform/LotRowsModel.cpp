@@ -9,8 +9,12 @@ LotRowsModel::LotRowsModel(QList<UniColumnSpec> columns, QObject* parent)
     , m_columns(std::move(columns))
     , m_root(std::make_unique<Node>())
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        m_byName.insert(m_columns.at(i).name.toCaseFolded(), i);
+    // The first column of a name is the one found by it.
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString key = m_columns.at(i).name.toCaseFolded();
+        if (!m_byName.contains(key))
+            m_byName.insert(key, i);
+    }
 }
 
 LotRowsModel::~LotRowsModel() = default;

@@ -96,16 +96,16 @@ bool TUniForm::GetDBEditLot(
             frame->loadStoredLot(storedLotId, lotKey, fromArchive);
         main_window.copyStoredLotConsignees(
             storedLotId, lotKey, stored.first().value(kUnitColumn).text(), fromArchive);
+        if (addressDeals) {
+            main_window.ApplyEditLotClient({ cell(row, u"ID_SALER").value(),
+                cell(row, u"CLIENT_REG_NUMBER").value(), cell(row, u"ID_FIRM_BRANCH").value() });
+        }
     } catch (...) {
-        // A lot is taken whole or not at all: one the exchange failed to give all of leaves again,
-        // and its records with it.
+        // A lot is taken whole or not at all: one the exchange failed to give all of, or whose
+        // client could not be taken over, leaves again, and its records with it.
         lot_rows->removeRows(lot.row(), 1, lot.parent());
         reportLotCount();
         throw;
-    }
-    if (addressDeals) {
-        main_window.ApplyEditLotClient({ cell(row, u"ID_SALER").value(),
-            cell(row, u"CLIENT_REG_NUMBER").value(), cell(row, u"ID_FIRM_BRANCH").value() });
     }
     cxTreeList1->expand(lot);
     reportLotCount();

@@ -224,6 +224,9 @@ void TUniForm::endLotEditing(const QModelIndex& lot)
 void TUniForm::cxTreeList1Collapsed(const QModelIndex& lot)
 {
     endLotEditing(lot);
+    // A position hidden by the collapse keeps no focus: the commands that follow act on what is seen.
+    if (focusedRow().parent() == lot.siblingAtColumn(0))
+        focusRow(lot);
     lot_rows->collapseLot(lot, main_window.goodsGroupName());
 }
 

@@ -9,15 +9,19 @@
 #include <QRegularExpressionValidator>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
-// The number a currency editor holds: digits with an optional sign and at most `decimals` decimals.
-QRegularExpression currencyPattern(int decimals)
+// The number a currency editor holds: digits with an optional sign and at most `decimals` decimals;
+// with no bound, any number of decimals.
+QRegularExpression currencyPattern(std::optional<int> decimals)
 {
-    if (decimals <= 0)
+    if (!decimals)
+        return QRegularExpression(QStringLiteral("-?[0-9]*(,[0-9]*)?"));
+    if (*decimals <= 0)
         return QRegularExpression(QStringLiteral("-?[0-9]*"));
-    return QRegularExpression(QStringLiteral("-?[0-9]*(,[0-9]{0,%1})?").arg(decimals));
+    return QRegularExpression(QStringLiteral("-?[0-9]*(,[0-9]{0,%1})?").arg(*decimals));
 }
 
 } // namespace
@@ -41,8 +45,12 @@ QWidget* UniCurrencyDelegate::createEditor(
     edit->setObjectName(QStringLiteral("CurrencyEditor"));
     edit->setAlignment(Qt::AlignCenter);
     edit->setReadOnly(described->readOnly);
-    const int decimals = m_rules.cutsCurrencyDecimals(index) ? 0 : m_rules.currencyDecimals(index);
-    edit->setValidator(new QRegularExpressionValidator(currencyPattern(decimals), edit));
+    // A value that is cut to its whole part is typed as any number, separator and decimals included:
+    // the cut drops the decimals, never the separator.
+    const bool cut = m_rules.cutsCurrencyDecimals(index);
+    const int decimals = cut ? 0 : m_rules.currencyDecimals(index);
+    edit->setValidator(new QRegularExpressionValidator(
+        currencyPattern(cut ? std::nullopt : std::optional<int>(decimals)), edit));
     edit->setProperty("decimals", decimals);
     return edit;
 }
@@ -74,6 +82,10 @@ void UniCurrencyDelegate::setModelData(
     // A frame's editor is read-only: the frame wrote the rows.
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || edit->isReadOnly())
+        return;
+    // Only a real edit is written: the editor shows the value at the row's decimals, and a cell
+    // merely opened keeps the value it holds.
+    if (!edit->isModified())
         return;
     const platform::FormatSettings& format = platform::FormatSettings::global();
     const QString text = edit->text().trimmed();

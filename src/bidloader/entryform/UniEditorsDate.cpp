@@ -2,6 +2,7 @@
 
 #include "bidloader/entryform/EntryCellRules.h"
 #include "bidloader/entryform/UniCell.h"
+#include "platform/FormatSettings.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -28,10 +29,17 @@ DateCellEditor::DateCellEditor(QWidget* parent)
     layout->addWidget(m_today);
     connect(m_clear, &QPushButton::clicked, this, [this] {
         m_cleared = true;
+        m_changed = true;
         m_edit->clear();
     });
-    connect(m_today, &QPushButton::clicked, this, [this] { setDate(QDate::currentDate()); });
-    connect(m_edit, &QDateEdit::dateChanged, this, [this] { m_cleared = false; });
+    connect(m_today, &QPushButton::clicked, this, [this] {
+        showDate(QDate::currentDate());
+        m_changed = true;
+    });
+    connect(m_edit, &QDateEdit::dateChanged, this, [this] {
+        m_cleared = false;
+        m_changed = true;
+    });
 }
 
 QDate DateCellEditor::date() const
@@ -40,6 +48,12 @@ QDate DateCellEditor::date() const
 }
 
 void DateCellEditor::setDate(const QDate& date)
+{
+    showDate(date);
+    m_changed = false;
+}
+
+void DateCellEditor::showDate(const QDate& date)
 {
     m_edit->setDate(date.isValid() ? date : QDate::currentDate());
     m_cleared = !date.isValid();
@@ -64,7 +78,9 @@ QWidget* UniDateDelegate::createEditor(
 
 void UniDateDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    static_cast<DateCellEditor*>(editor)->setDate(index.data(Qt::EditRole).toDate());
+    // A stored lot's dates come as text; the editor shows every form of a date the cell may hold.
+    static_cast<DateCellEditor*>(editor)->setDate(
+        platform::FormatSettings::global().valueToDate(index.data(Qt::EditRole)));
 }
 
 void UniDateDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
@@ -72,7 +88,11 @@ void UniDateDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     const UniColumnSpec* described = m_rules.columnSpec(index.column());
     if (described && described->readOnly)
         return;
-    const QDate date = static_cast<DateCellEditor*>(editor)->date();
+    // Only what the user changed is written: a cell merely looked at keeps its value and its form.
+    const auto* edit = static_cast<DateCellEditor*>(editor);
+    if (!edit->isChanged())
+        return;
+    const QDate date = edit->date();
     const UniCell value = date.isValid() ? UniCell::of(date) : UniCell::null();
     if (value == cellOf(index))
         return;

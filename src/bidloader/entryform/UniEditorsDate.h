@@ -15,14 +15,20 @@ public:
 
     // An invalid date: the cell is to be emptied.
     QDate date() const;
+    // Shows the cell's date (today's when it has none) as unchanged.
     void setDate(const QDate& date);
     void setReadOnly(bool readOnly);
+    // The user changed the date, cleared it or took today's since setDate().
+    bool isChanged() const { return m_changed; }
 
 private:
+    void showDate(const QDate& date);
+
     QDateEdit* m_edit;
     QPushButton* m_clear;
     QPushButton* m_today;
     bool m_cleared = false;
+    bool m_changed = false;
 };
 
 // Editor of the date kind (9).

@@ -3,9 +3,13 @@
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
+#include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTemplate, "harvella.bidloader.template")
 
 QString refusal(const QString& reason)
 {
@@ -86,6 +90,25 @@ void checkReferences(const QList<UniColumnSpec>& columns)
     }
 }
 
+// Names are looked up without regard to case, and the first column of a name is the one found; a
+// later column of the same name is built all the same, but no rule reaches it by its name.
+void warnOfRepeatedNames(const QList<UniColumnSpec>& columns)
+{
+    QHash<QString, int> first;
+    for (const UniColumnSpec& column : columns) {
+        const QString key = column.name.toCaseFolded();
+        const auto found = first.constFind(key);
+        if (found == first.cend()) {
+            first.insert(key, column.index);
+            continue;
+        }
+        qCWarning(lcTemplate).nospace().noquote()
+            << "template field " << column.index + 1 << " \"" << column.name
+            << "\" repeats the name of field " << *found + 1 << " \"" << columns.at(*found).name
+            << "\"; the first is used";
+    }
+}
+
 } // namespace
 
 std::optional<int> collapseWeightColumn(const QString& countWhenCollapsing)
@@ -112,10 +135,7 @@ QList<UniColumnSpec> readUniTemplate(dataset::ClientDataSet& rows)
             throw UniTemplateError(refusal(QStringLiteral("номер поля %1 повторяется").arg(*number)));
         if (column.name.isEmpty())
             throw UniTemplateError(refusal(QStringLiteral("у поля %1 нет имени").arg(*number)));
-        const QString key = column.name.toCaseFolded();
-        if (names.contains(key))
-            throw UniTemplateError(refusal(QStringLiteral("имя \"%1\" повторяется").arg(column.name)));
-        names.insert(key);
+        names.insert(column.name.toCaseFolded());
         placed[column.index] = std::move(column);
     }
     if (!names.contains(QStringLiteral("check")))
@@ -126,5 +146,6 @@ QList<UniColumnSpec> readUniTemplate(dataset::ClientDataSet& rows)
     for (auto& column : placed)
         columns.append(std::move(*column)); // every slot is filled: n distinct numbers in 1..n
     checkReferences(columns);
+    warnOfRepeatedNames(columns);
     return columns;
 }

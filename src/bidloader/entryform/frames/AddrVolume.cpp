@@ -62,8 +62,7 @@ std::optional<double> typedVolume(QString text)
 }
 
 // The list's cells: the volume is typed with up to four decimals, and every cell of the base's row
-// is framed in silver. A typed volume goes to the frame's checks once the editor has closed, so a
-// message box of a check finds no editor open.
+// is framed in silver. A typed volume is handed to the frame as the editor commits.
 class VolumeDelegate : public QStyledItemDelegate {
 public:
     VolumeDelegate(std::function<void(int, QString)> typed, QObject* parent)
@@ -96,9 +95,7 @@ public:
         const QString text = static_cast<QLineEdit*>(editor)->text();
         if (text == index.data(Qt::DisplayRole).toString())
             return;
-        const int item = index.row();
-        QMetaObject::invokeMethod(
-            parent(), [typed = m_typed, item, text] { typed(item, text); }, Qt::QueuedConnection);
+        m_typed(index.row(), text);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -139,8 +136,8 @@ TAddrVolumeUnit::TAddrVolumeUnit(LotFrameRows& rows, QWidget* parent)
     cxTreeList1->header()->setSectionResizeMode(name_good_Column, QHeaderView::Stretch);
     cxTreeList1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
-    cxTreeList1->setItemDelegate(new VolumeDelegate(
-        [this](int item, const QString& text) { runStep([&] { volumeTyped(item, text); }); }, this));
+    cxTreeList1->setItemDelegate(
+        new VolumeDelegate([this](int item, const QString& text) { volumeEdited(item, text); }, this));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(toArchVolumeBtn);
@@ -224,17 +221,38 @@ void TAddrVolumeUnit::showGoods()
     }
 }
 
-void TAddrVolumeUnit::volumeTyped(int item, const QString& text)
+void TAddrVolumeUnit::volumeEdited(int item, const QString& text)
+{
+    // Checked once the editor has closed, so a message box of a check finds no editor open; a save
+    // that comes first takes it before it writes.
+    pendingVolume = { item, text };
+    QMetaObject::invokeMethod(
+        this, [this] { runStep([this] { takeTypedVolume(); }); }, Qt::QueuedConnection);
+}
+
+bool TAddrVolumeUnit::takeTypedVolume()
+{
+    if (!pendingVolume)
+        return true;
+    const auto [item, text] = *pendingVolume;
+    pendingVolume.reset();
+    return volumeTyped(item, text);
+}
+
+bool TAddrVolumeUnit::volumeTyped(int item, const QString& text)
 {
     if (item < 0 || item >= int(volumes.goods().size()))
-        return;
+        return true;
+    bool accepted = true;
     const std::optional<double> volume = typedVolume(text);
     if (volume) {
         const AddressVolumes::Outcome outcome = volumes.typeVolume(item, *volume);
-        if (!outcome.accepted)
+        accepted = outcome.accepted;
+        if (!accepted)
             platform::MessageBox::show(this, outcome.message);
     }
     showGoods();
+    return accepted;
 }
 
 void TAddrVolumeUnit::toArchVolumeBtnClick()
@@ -246,6 +264,10 @@ void TAddrVolumeUnit::toArchVolumeBtnClick()
 void TAddrVolumeUnit::saveBtnClick()
 {
     if (!isEditing())
+        return;
+    // The volume still being typed is part of what is saved; a refused one keeps the frame open.
+    commitOpenEditor(*cxTreeList1);
+    if (!takeTypedVolume())
         return;
     const platform::FormatSettings& format = platform::FormatSettings::global();
     for (const Good& good : volumes.goods()) {

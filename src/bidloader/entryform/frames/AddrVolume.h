@@ -42,13 +42,19 @@ private:
     void SetFieldsValue(const QModelIndex& lot);
     AddressVolumes::Good goodOf(const QModelIndex& row) const;
     void showGoods();
-    // The user typed a volume for the list row `item`; a refused one keeps the value it had.
-    void volumeTyped(int item, const QString& text);
+    // The editor of list row `item` committed `text`.
+    void volumeEdited(int item, const QString& text);
+    // Checks the volume last committed, if it was not yet; false when it was refused.
+    bool takeTypedVolume();
+    // The user typed a volume for the list row `item`; a refused one keeps the value it had and
+    // gives false.
+    bool volumeTyped(int item, const QString& text);
     void toArchVolumeBtnClick();
     void saveBtnClick();
 
     LotFrameRows& lot_rows;
     AddressVolumes volumes;
+    std::optional<std::pair<int, QString>> pendingVolume;
 
     QTreeWidget* cxTreeList1;
     QPushButton* toArchVolumeBtn;

@@ -23,9 +23,12 @@ void selectId(QComboBox& box, const std::optional<int>& id)
 {
     if (!id)
         return;
-    const int item = box.findData(*id);
-    if (item >= 0)
-        box.setCurrentIndex(item);
+    box.setCurrentIndex(box.findData(*id));
+}
+
+bool awaitsChoice(const QComboBox& box)
+{
+    return box.count() > 0 && box.currentIndex() < 0;
 }
 
 std::optional<int> idOf(const QComboBox& box)

@@ -1,9 +1,11 @@
 #include "bidloader/entryform/frames/OptionalDateEdit.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace {
 
@@ -23,6 +25,14 @@ OptionalDateEdit::OptionalDateEdit(QWidget* parent)
     setSpecialValueText(QStringLiteral(" "));
     setDate(kNoDate);
     calendarWidget()->installEventFilter(this);
+    QAction* clear = lineEdit()->addAction(
+        style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    clear->setObjectName(QStringLiteral("clearDate"));
+    clear->setText(QStringLiteral("Сброс"));
+    clear->setToolTip(QStringLiteral("Сброс"));
+    clear->setVisible(false);
+    connect(clear, &QAction::triggered, this, [this] { setDate(kNoDate); });
+    connect(this, &QDateEdit::dateChanged, clear, [this, clear] { clear->setVisible(!isEmpty()); });
 }
 
 QString OptionalDateEdit::dateText() const

@@ -4,8 +4,9 @@
 
 // A date editor ("dd.MM.yyyy") that may hold no date, with a calendar to choose from. Empty, it
 // shows nothing and its calendar opens at the current month; a digit typed into it starts a date
-// from today's, typed over section by section ("10.01.2027" and "10012027" alike); Delete or
-// Backspace over the whole text empties it.
+// from today's, typed over section by section ("10.01.2027" and "10012027" alike); its clear button
+// ("Сброс"), shown while it holds a date, empties it, and so do Delete or Backspace over the whole
+// text.
 class OptionalDateEdit : public QDateEdit {
     Q_OBJECT
 public:

@@ -185,6 +185,18 @@ TermsForm formOf(const TermsShown& terms)
     return form;
 }
 
+QString unchosenListMessage(const TermsShown& terms, const UnchosenLists& unchosen)
+{
+    if (unchosen.volume)
+        return QStringLiteral("Поле \"Объем поставки\"  заполнено неправильно!\"");
+    const TermsForm form = formOf(terms);
+    if (unchosen.prepaymentMoment && (form.prepaymentByDays || form.prepaymentByDate))
+        return prepaymentTermMessage();
+    if (unchosen.deferredMoment && (form.deferredByDays || form.deferredByDate))
+        return deferredTermMessage();
+    return {};
+}
+
 Sentence termsText(const TermsShown& terms, const QDate& sessionStart)
 {
     switch (shareOf(terms.prepaymentShare)) {

@@ -56,6 +56,17 @@ struct TermsForm {
 };
 TermsForm formOf(const TermsShown& terms);
 
+// Which of the frame's lists show no choice though they offer options (a stored choice the list no
+// longer offers shows none).
+struct UnchosenLists {
+    bool volume = false;
+    bool prepaymentMoment = false;
+    bool deferredMoment = false;
+};
+// The message refusing terms while a list the sentence reads awaits a choice: the volume's, or the
+// message of the part whose moment is missing; empty when nothing awaits a choice.
+QString unchosenListMessage(const TermsShown& terms, const UnchosenLists& unchosen);
+
 // The sentence, or the message of the first check that failed (then the text is empty).
 struct Sentence {
     QString text;

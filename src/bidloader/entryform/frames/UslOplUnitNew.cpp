@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 using namespace paymentterms;
+using framelists::awaitsChoice;
 using framelists::fillList;
 using framelists::idOf;
 using framelists::selectId;
@@ -390,8 +391,20 @@ void TUslOplIntrnlNew::save()
 {
     if (!isEditing())
         return;
+    // A date still being typed counts as typed.
+    cxDateEditPrep->interpretText();
+    cxDateEditDelay->interpretText();
     keepShareFilled();
     const TermsShown shown = termsShown();
+    // A stored choice that a list no longer offers is shown as none: it is chosen again, never
+    // replaced unseen.
+    const QString unchosen = unchosenListMessage(shown,
+        { awaitsChoice(*cxLookupComboBox1), awaitsChoice(*cxLookupComboBox2),
+            awaitsChoice(*cxLookupComboBox3) });
+    if (!unchosen.isEmpty()) {
+        platform::MessageBox::show(this, unchosen);
+        return;
+    }
     const Sentence sentence = termsText(shown, session_state.sessionStartDate());
     if (!sentence.failure.isEmpty()) {
         platform::MessageBox::show(this, sentence.failure);

@@ -8,6 +8,7 @@
 #include "bidloader/entryform/frames/LotFrameRows.h"
 #include "bidloader/entryform/frames/OptionalDateEdit.h"
 #include "bidloader/look/DropDownCombo.h"
+#include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QFormLayout>
@@ -42,9 +43,7 @@ template<typename Box> Box* listBox(Box* box)
 // A date of the row: a date value, or a "dd.MM.yyyy" text as a lot loaded from the exchange has it.
 QDate dateOf(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    return QDate::fromString(value.toString().trimmed().left(10), QStringLiteral("dd.MM.yyyy"));
+    return platform::FormatSettings::global().valueToDate(value);
 }
 
 QVariant codeOf(const QComboBox& box)
@@ -172,8 +171,9 @@ void TdeliveryPeriod::applyDateState()
     for (QWidget* control : { static_cast<QWidget*>(start_date_Label), static_cast<QWidget*>(start_date_Edit),
              static_cast<QWidget*>(end_date_Label), static_cast<QWidget*>(end_date_Edit) })
         control->setEnabled(false);
+    // The end date belongs to term 20, as choosing the term decides it, whatever the term's words.
     if (mentions(method, "поставки"))
-        setDateEdits(true, mentions(delivery_period_Combo->currentText(), "окончания"));
+        setDateEdits(true, idOf(*delivery_period_Combo) == kTermToEndDate);
     else if (!method.isEmpty())
         begin_period_Combo->setEnabled(true);
     if (method.contains(QLatin1Char('-'))) {
@@ -251,6 +251,9 @@ void TdeliveryPeriod::save()
 {
     if (!isEditing())
         return;
+    // A date still being typed counts as typed.
+    start_date_Edit->interpretText();
+    end_date_Edit->interpretText();
     const QString worded = textPrepare();
     if (worded.isEmpty())
         return;
