@@ -1,10 +1,12 @@
-// WriteLot calls of the bid-loading client to the fake exchange on loopback, against the floor: one
-// reused libcurl handle posting the very bytes the client posts (its body and header lines, taken
-// from the exchange's log of the client's first call) to the same server. The ratio is the cost of
-// the SOAP layer (envelope writing, the channel, reading the answer) over the HTTP round trip alone.
-// Both sides keep their objects across the rounds, as a running program does; after a warm-up they
-// run interleaved, a block of calls each per round. Besides the wall time, the calling thread's own
-// processor time is printed: it leaves out the exchange's threads.
+// WriteLot calls of the bid-loading client to the fake exchange on loopback, against the floor: a
+// libcurl handle kept across calls, posting the very bytes the client posts (its body and header
+// lines, taken from the exchange's log of the client's first call) to the same server, on a new
+// connection each time as the client sends a lot. The ratio is the cost of the SOAP layer (envelope
+// writing, the channel, reading the answer) over the HTTP round trip alone. A second comparison
+// prices the new connection itself: the same bare POST on a new connection against one on the kept
+// connection. Both sides keep their objects across the rounds, as a running program does; after a
+// warm-up they run interleaved, a block of calls each per round. Besides the wall time, the calling
+// thread's own processor time is printed: it leaves out the exchange's threads.
 #include "BenchCompare.h"
 
 #include "bidloader/datamodule/dorv_LoaderIntf.h"
@@ -31,10 +33,11 @@ size_t keepBody(char* data, size_t, size_t size, void* body)
     return size;
 }
 
-// One libcurl handle, kept across calls as the client keeps its own, posting one request's bytes.
+// One libcurl handle, kept across calls as the client keeps its own, posting one request's bytes on
+// the kept connection or on a new one each time.
 class BarePost {
 public:
-    BarePost(const QUrl& url, const testsupport::HttpRequest& sent)
+    BarePost(const QUrl& url, const testsupport::HttpRequest& sent, bool newConnection)
         : m_url(url.toEncoded())
         , m_body(sent.body)
     {
@@ -58,6 +61,7 @@ public:
         curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
         curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, keepBody);
         curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_answer);
+        curl_easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, long(newConnection));
     }
     ~BarePost()
     {
@@ -127,7 +131,9 @@ int main(int argc, char* argv[])
             qFatal("the fake exchange refused a lot: %s", qPrintable(errorMes));
     };
     writeLot();
-    BarePost bare(url, exchange.requests().entries().last());
+    const testsupport::HttpRequest sent = exchange.requests().entries().last();
+    BarePost bare(url, sent, true);
+    BarePost bareKept(url, sent, false);
 
     std::vector<double> clientCpu;
     std::vector<double> bareCpu;
@@ -139,6 +145,13 @@ int main(int argc, char* argv[])
         { bareCpu.begin() + 3, bareCpu.end() } };
     bench::printRatioFigures(
         "WriteLot calls, calling thread's processor time", cpu, "client, 50 calls", "bare libcurl, 50 calls");
+
+    std::vector<double> unused;
+    const bench::Comparison connection = bench::interleave(
+        3, rounds, [&] { return timeBlock(unused, [&] { bare.post(); }); },
+        [&] { return timeBlock(unused, [&] { bareKept.post(); }); });
+    bench::printRatioFigures("WriteLot, a new connection per call against the kept one", connection,
+        "bare libcurl, new connection, 50 calls", "bare libcurl, kept connection, 50 calls");
     curl_global_cleanup();
     return 0;
 }

@@ -54,19 +54,20 @@ void takeOutputs(Params& params, const QList<Param>& returned, const QString& pr
 } // namespace
 
 soap::SoapMessage SoapConnection::call(
-    const char16_t* operation, const QString& providerName, const Params& params)
+    const char16_t* operation, soap::CallEffect effect, const QString& providerName, const Params& params)
 {
     DataPacket request;
     request.params = QList<Param>(params.begin(), params.end());
     const QString packet = QString::fromUtf8(writeDataPacket(request));
-    return m_channel.call({ appserver::nameSpace(), QString::fromUtf16(operation) },
+    return m_channel.call({ appserver::nameSpace(), QString::fromUtf16(operation), effect },
         { { QString::fromUtf16(appserver::providerNamePart), soap::SoapValue::fromString(providerName) },
             { QString::fromUtf16(appserver::paramsPart), soap::SoapValue::fromString(packet) } });
 }
 
 ProviderRecords SoapConnection::getRecords(const QString& providerName, Params& params)
 {
-    const soap::SoapMessage answer = call(appserver::getRecordsOperation, providerName, params);
+    const soap::SoapMessage answer
+        = call(appserver::getRecordsOperation, soap::CallEffect::Reads, providerName, params);
     DataPacket records = readAnswerPacket(answer.returnValue(), providerName, u"records");
     takeOutputs(params,
         readAnswerPacket(answer.part(appserver::paramsPart), providerName, u"parameters").params,
@@ -76,7 +77,8 @@ ProviderRecords SoapConnection::getRecords(const QString& providerName, Params& 
 
 void SoapConnection::execute(const QString& providerName, Params& params)
 {
-    const soap::SoapMessage answer = call(appserver::executeOperation, providerName, params);
+    const soap::SoapMessage answer
+        = call(appserver::executeOperation, soap::CallEffect::Changes, providerName, params);
     takeOutputs(params,
         readAnswerPacket(answer.part(appserver::paramsPart), providerName, u"parameters").params,
         providerName);

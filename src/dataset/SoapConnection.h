@@ -10,6 +10,10 @@ namespace dataset {
 // Each call blocks until the server answers. Failures of the channel or the server arrive as
 // soap::SoapError; an answer that is not a well-formed data packet, or whose parameters do not
 // agree with those sent, raises DataSetError naming the provider.
+//
+// Reading records may be sent again by the transport; executing a provider is what changes the
+// server's data (a lot deletion), so execute() goes at most once, and a SoapError after it went out
+// whole without an answer says that the outcome is unknown.
 class SoapConnection : public RemoteServer {
 public:
     soap::SoapChannel& channel() { return m_channel; }
@@ -18,7 +22,8 @@ public:
     void execute(const QString& providerName, Params& params) override;
 
 private:
-    soap::SoapMessage call(const char16_t* operation, const QString& providerName, const Params& params);
+    soap::SoapMessage call(const char16_t* operation, soap::CallEffect effect, const QString& providerName,
+        const Params& params);
 
     soap::SoapChannel m_channel;
 };

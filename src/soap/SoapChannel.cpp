@@ -12,7 +12,7 @@ namespace {
 using Kind = SoapError::Kind;
 
 // Failures below HTTP: no status, a fixed text the callers can look for.
-[[noreturn]] void raiseTransport(const ExchangeResult& result, qint64 responseBound)
+SoapError transportError(const ExchangeResult& result, qint64 responseBound)
 {
     using Stop = ExchangeResult::Stop;
     using Failure = ExchangeResult::Failure;
@@ -21,25 +21,38 @@ using Kind = SoapError::Kind;
     case Stop::Deadline:
         // Before the request went out, the time-out is one of connecting.
         if (!result.requestSent)
-            throw SoapError(Kind::Connect, QLatin1String(transportText::connect));
-        throw SoapError(Kind::Timeout, QLatin1String(transportText::timeout));
-    case Stop::Cancelled: throw SoapError(Kind::Cancelled, QLatin1String(transportText::cancelled));
+            return SoapError(Kind::Connect, QLatin1String(transportText::connect));
+        return SoapError(Kind::Timeout, QLatin1String(transportText::timeout));
+    case Stop::Cancelled: return SoapError(Kind::Cancelled, QLatin1String(transportText::cancelled));
     case Stop::Bound:
-        throw SoapError(
+        return SoapError(
             Kind::Response, QStringLiteral("The response exceeds the limit of %1 bytes").arg(responseBound));
-    case Stop::OutOfMemory: throw SoapError(Kind::Response, QLatin1String(transportText::outOfMemory));
+    case Stop::OutOfMemory: return SoapError(Kind::Response, QLatin1String(transportText::outOfMemory));
     case Stop::None: break;
     }
     switch (result.failure) {
-    case Failure::Connect: throw SoapError(Kind::Connect, QLatin1String(transportText::connect));
-    case Failure::Reset: throw SoapError(Kind::Reset, QLatin1String(transportText::reset));
+    case Failure::Connect: return SoapError(Kind::Connect, QLatin1String(transportText::connect));
+    case Failure::Reset: return SoapError(Kind::Reset, QLatin1String(transportText::reset));
     case Failure::Tls:
-        throw SoapError(Kind::Tls, QLatin1String(transportText::tlsPrefix) + result.errorString);
+        return SoapError(Kind::Tls, QLatin1String(transportText::tlsPrefix) + result.errorString);
     case Failure::Decoding:
     case Failure::Other:
     case Failure::None: break;
     }
-    throw SoapError(Kind::Transport, result.errorString);
+    return SoapError(Kind::Transport, result.errorString);
+}
+
+[[noreturn]] void raiseTransport(const ExchangeResult& result, qint64 responseBound)
+{
+    SoapError error = transportError(result, responseBound);
+    // Sent whole and never answered: the server may have done what was asked. (An answer that came
+    // but could not be taken is a failure of its own.)
+    const Kind kind = error.kind();
+    if (result.requestSent
+        && (kind == Kind::Reset || kind == Kind::Timeout || kind == Kind::Transport
+            || kind == Kind::Cancelled))
+        error.setOutcomeUnknown();
+    throw error;
 }
 
 QString statusMessage(const ExchangeResult& result, int status)
@@ -116,6 +129,7 @@ SoapMessage SoapChannel::call(const SoapOperation& operation, const QList<SoapPa
         request.deadlineMs = int(deadline.remainingTime());
         request.responseBound = Settings::int64(Setting::SoapResponseBound);
         request.decodeContent = true;
+        request.freshConnection = operation.effect == CallEffect::Changes;
 
         ExchangeResult result = m_http->run(request);
         ReadLimits limits;

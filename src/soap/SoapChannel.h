@@ -56,7 +56,10 @@ public:
     // exchange (HttpExchange::setDefaultCaCertificates).
     void addCaCertificates(const QByteArray& pem);
 
-    // Sends the operation with its parts and returns the response's parts.
+    // Sends the operation with its parts and returns the response's parts. An operation that
+    // changes the server's data goes on a connection of its own, so the transport never sends it
+    // twice (it repeats a request by itself only on a kept connection that died before answering);
+    // when it went out whole and no answer came, the SoapError says that the outcome is unknown.
     SoapMessage call(const SoapOperation& operation, const QList<SoapPart>& parts);
 
     // Thread-safe. Ends the call in progress, and every later one, with SoapError kind Cancelled.

@@ -10,11 +10,16 @@ inline constexpr char envelopeNamespace[] = "http://schemas.xmlsoap.org/soap/env
 inline constexpr char encodingNamespace[] = "http://schemas.xmlsoap.org/soap/encoding/";
 inline constexpr char xsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
 
+// What a call does on the server's side. A call that changes the server's data goes at most once:
+// the transport never sends it again on its own (see SoapChannel::call).
+enum class CallEffect { Reads, Changes };
+
 // An operation of an invokable interface: its namespace and name. The SOAP action is the namespace,
 // "#" and the operation's name.
 struct SoapOperation {
     QString ns;
     QString name;
+    CallEffect effect = CallEffect::Reads;
 
     QByteArray soapAction() const { return (ns + u'#' + name).toUtf8(); }
 };

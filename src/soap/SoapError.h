@@ -36,12 +36,19 @@ public:
     const QString& detailClass() const { return m_detailClass; }
     const QString& detailMessage() const { return m_detailMessage; }
 
+    // The request went out whole and no answer came (reset, cut or time-out after sending, or an
+    // abort while waiting): whether the server acted on it cannot be known. A failure before the
+    // request was sent whole, or with an answer, is never of this sort.
+    bool outcomeUnknown() const { return m_outcomeUnknown; }
+    void setOutcomeUnknown() { m_outcomeUnknown = true; }
+
 private:
     Kind m_kind;
     int m_httpStatus;
     QString m_faultCode;
     QString m_detailClass;
     QString m_detailMessage;
+    bool m_outcomeUnknown = false;
 };
 
 // The transport texts (English, fixed: callers search them).

@@ -267,13 +267,23 @@ int onProgress(void* transferPointer, curl_off_t, curl_off_t downloaded, curl_of
         transfer->downloaded = downloaded;
         transfer->lastActivityMs = transfer->clock.elapsed();
     }
-    if (uploaded >= transfer->in.body.size())
-        transfer->out.requestSent = true;
     if (transfer->aborted->load()) {
         transfer->stop(ExchangeResult::Stop::Cancelled);
         return 1;
     }
     return 0;
+}
+
+// Whether the last transfer handed its whole request to the connection: the head (the count that
+// libcurl keeps of the request bytes it wrote) and every byte of the body.
+bool requestSent(CURL* easy, const ExchangeRequest& in)
+{
+    long headBytes = 0;
+    curl_off_t bodyBytes = 0;
+    if (curl().easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &headBytes) != CURLE_OK
+        || curl().easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &bodyBytes) != CURLE_OK)
+        return false;
+    return headBytes > 0 && bodyBytes >= curl_off_t(in.body.size());
 }
 
 template<typename Value> void set(CURL* easy, CURLoption option, Value value)
@@ -422,6 +432,7 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     set(easy, CURLOPT_XFERINFODATA, &transfer);
     set(easy, CURLOPT_ERRORBUFFER, errorText);
     set(easy, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(std::min(in.connectTimeoutMs, in.deadlineMs), 1)));
+    set(easy, CURLOPT_FRESH_CONNECT, long(in.freshConnection));
 
     transfer.clock.start();
     if (curl().multi_add_handle(multi, easy) != CURLM_OK)
@@ -466,6 +477,7 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     curl().easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
     out.httpStatus = int(status);
     out.proxyStatus = proxyStatus >= 300 ? int(proxyStatus) : 0;
+    out.requestSent = requestSent(easy, in);
     if (code == CURLE_FILESIZE_EXCEEDED)
         transfer.stop(ExchangeResult::Stop::Bound);
     if (!transfer.stopped() && code != CURLE_OK) {

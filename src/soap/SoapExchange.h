@@ -52,6 +52,11 @@ struct ExchangeRequest {
     // encoding: a server compresses only of its own accord.
     bool decodeContent = false;
     ResponseReceiver* receiver = nullptr; // none: the body is kept in the result
+    // A new connection, never one kept from an earlier exchange. libcurl sends a request again by
+    // itself when a kept connection dies before any byte of the answer, even after the request
+    // went out whole; on a new connection it never does, so a request that must not arrive twice
+    // asks for one.
+    bool freshConnection = false;
 };
 
 // What came back: the HTTP answer, or the network failure, and which of our limits stopped it.
@@ -68,6 +73,7 @@ struct ExchangeResult {
     QByteArray contentEncoding; // of the final response, as sent; empty when it names none
     QByteArray body; // empty when a receiver took it
     Stop stop = Stop::None;
+    // The request line, its fields and the whole body were handed to the connection.
     bool requestSent = false;
 };
 

@@ -14,6 +14,7 @@
 #include "support/NamedChild.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -104,6 +105,29 @@ private slots:
         m_window->hide();
         m_window->ReloadSessions();
         QCOMPARE(multySessionCalls(), 2);
+    }
+
+    // At the window's first size every column of the session list shows whole, its header and its
+    // values, side by side within the list (it has no sideways scroll bar).
+    void everyColumnShowsAtTheFirstSize()
+    {
+        m_dataMod->GetSessionsData(QString());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTableView* sessions = grid();
+        QCOMPARE(sessions->model()->rowCount(), 3);
+        const QHeaderView* header = sessions->horizontalHeader();
+        const int room = sessions->viewport()->width();
+        for (int column = 0; column < sessions->model()->columnCount(); ++column) {
+            const QString name = sessions->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(!header->isSectionHidden(column), qPrintable(name));
+            const int left = header->sectionViewportPosition(column);
+            QVERIFY2(left >= 0 && left + header->sectionSize(column) <= room, qPrintable(name));
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(name));
+            QVERIFY2(header->sectionSize(column)
+                    >= static_cast<const QAbstractItemView*>(sessions)->sizeHintForColumn(column),
+                qPrintable(name));
+        }
     }
 
     void ticksCountAndSendInListOrder()

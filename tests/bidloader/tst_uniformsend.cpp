@@ -11,6 +11,8 @@
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/LotWriteAnswers.h"
 #include "support/MessageBoxScript.h"
+#include "support/RawTcpServer.h"
+#include "support/ServerConnection.h"
 #include "support/TestMain.h"
 
 #include <QJsonDocument>
@@ -24,6 +26,10 @@ constexpr int kChosenSession = 1234;
 constexpr int kVirtualClientFinance = 17;
 const QString kKey = QStringLiteral("TEST-KEY-77");
 const QString kWheat = QStringLiteral("Пшеница озимая опытная");
+const QString kNotSent = QStringLiteral("Заявка не передана! Проверьте условия заявки.");
+const QString kUnanswered
+    = QStringLiteral("Ответ на заявку не получен! Заявка могла поступить в торговую систему. Перед "
+                     "повторной подачей проверьте ее наличие на странице \"Поданные заявки\".");
 
 // The template's field ids run from 1001 in column order.
 QString fieldId(int column)
@@ -287,16 +293,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("text");
-        const QString notSent = QStringLiteral("Заявка не передана! Проверьте условия заявки.");
+        const QString notSent = kNotSent;
         QTest::newRow("SOAP fault") << QByteArray(
             R"({"fault": {"kind": "soapFault", "string": "ORA-20001"}})")
                                     << notSent;
         QTest::newRow("HTTP 500") << QByteArray(R"({"fault": {"kind": "http", "status": 500}})") << notSent;
-        QTest::newRow("reset") << QByteArray(R"({"fault": {"kind": "reset"}})") << notSent;
+        // The lot went out whole and no answer came: it may be on the exchange.
+        QTest::newRow("reset") << QByteArray(R"({"fault": {"kind": "reset"}})") << kUnanswered;
         QTest::newRow("truncated") << QByteArray(R"({"fault": {"kind": "truncate", "bytes": 60}})")
-                                   << notSent;
+                                   << kUnanswered;
         QTest::newRow("malformed") << QByteArray(R"({"fault": {"kind": "malformed"}})") << notSent;
-        QTest::newRow("time-out") << QByteArray(R"({"fault": {"kind": "delay", "ms": 3000}})") << notSent;
+        QTest::newRow("time-out") << QByteArray(R"({"fault": {"kind": "delay", "ms": 3000}})") << kUnanswered;
         QTest::newRow("result false")
             << QByteArray(R"({"return": false, "out": {"ErrorMes": "", "StrGZ": ""}})") << notSent;
         QTest::newRow("refused as markup")
@@ -334,6 +341,90 @@ private slots:
         QTest::qWait(reply.contains("delay") ? 3000 : 0);
         m_x.fake->scenario().setReplies(QStringLiteral("Idorv_Loader"), QStringLiteral("WriteLot"), {});
         QCOMPARE(form().SendLotToSession(lot, kChosenSession).kind, TUniForm::SendOutcome::Accepted);
+    }
+
+    void lostAnswerLeavesTheLotFiledOnce_data()
+    {
+        QTest::addColumn<bool>("keptAlive");
+        QTest::newRow("first call of the channel") << false;
+        QTest::newRow("connection kept from a reading call") << true;
+    }
+
+    // The exchange files the lot and its answer is lost: the lot went once, it is on the exchange
+    // once, the user reads that its fate is unknown and where to look, and the lot stays as typed.
+    void lostAnswerLeavesTheLotFiledOnce()
+    {
+        QFETCH(bool, keptAlive);
+        if (keptAlive) {
+            int rezult = 0;
+            QVERIFY(!m_x.dataMod->loader().GetNsiData1(0, 0, 0, QStringLiteral("70"), rezult).isEmpty());
+        }
+        prependWriteLotReply(R"({"fault": {"kind": "lost"}, "once": true})");
+        const QModelIndex lot = typedLot();
+        m_x.rows()->setCurrentIndex(lot);
+        const QStringList before = snapshot(lot);
+
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(MsgResult::Yes).answer(MsgResult::Ok);
+        form().SendBid();
+
+        QCOMPARE(m_x.callsOf(QStringLiteral("WriteLot")).size(), 1);
+        QCOMPARE(heldLots(kChosenSession, kWheat).size(), 1);
+        QCOMPARE(boxes.shown().size(), 2);
+        QCOMPARE(boxes.shown().last().text, kUnanswered);
+        QCOMPARE(boxes.shown().last().caption, QString());
+        QCOMPARE(snapshot(lot), before);
+    }
+
+    // In a batch the lot whose answer was lost is logged as unknown and counted apart; the batch
+    // goes on.
+    void batchLogsALostAnswer()
+    {
+        const QModelIndex first = typedLot();
+        form().setCell(first, u"CHECK", UniCell::of(true));
+        const QModelIndex second = typedLot(QStringLiteral("Ячмень фуражный"));
+        form().setCell(second, u"CHECK", UniCell::of(true));
+        prependWriteLotReply(
+            R"({"when": {"DataArr": ["Пшеница озимая опытная"]}, "fault": {"kind": "lost"}})");
+        QStringList log;
+        const QString totals
+            = form().SendBidsPacket(kChosenSession, [&](const QString& line) { log.append(line); });
+
+        QCOMPARE(totals, QStringLiteral("Принято заявок: 1.  Отклонено заявок: 0.  Без ответа: 1."));
+        QCOMPARE(log.size(), 4);
+        QCOMPARE(log.at(1), QStringLiteral("Сессия: 1234; Номер лота: 1; Результат: ") + kUnanswered + u' ');
+        QVERIFY(log.at(2).startsWith(QStringLiteral("Сессия: 1234; Номер лота: 2; Результат: Принят ")));
+        QCOMPARE(log.at(3), totals);
+        QCOMPARE(m_x.callsOf(QStringLiteral("WriteLot")).size(), 2);
+        QCOMPARE(heldLots(kChosenSession, kWheat).size(), 1);
+    }
+
+    void failureBeforeTheLotWentOut_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("nobody listening") << false;
+        QTest::newRow("reset during the secure handshake") << true;
+    }
+
+    // Nothing of the lot reached the exchange: the user reads that it did not go.
+    void failureBeforeTheLotWentOut()
+    {
+        QFETCH(bool, listening);
+        testsupport::RawTcpServer raw;
+        raw.setHandler([](testsupport::ServerConnection& connection) { connection.reset(); });
+        raw.start();
+        const quint16 port = listening ? raw.port() : testsupport::closedPort();
+        const QModelIndex lot = typedLot();
+        m_x.rows()->setCurrentIndex(lot);
+        m_x.dataMod->setLoaderAddress(
+            QUrl(QStringLiteral("https://127.0.0.1:%1/soap/Idorv_Loader").arg(port)));
+
+        testsupport::MessageBoxScript boxes;
+        boxes.answer(MsgResult::Yes).answer(MsgResult::Ok);
+        form().SendBid();
+
+        QCOMPARE(boxes.shown().last().text, kNotSent);
+        QCOMPARE(raw.exchanges().count(), listening ? 1 : 0);
     }
 
     // No lot focused: the user is told and nothing is sent.

@@ -51,6 +51,9 @@ const QString confirmText
 const QString notDeletedText = QStringLiteral("Невозможно удалить выбранный лот!");
 const QString failedText = QStringLiteral("Ошибка при удалении лота!");
 const QString otherTraderText = QStringLiteral("Вы не можете удалить заявку поданную другим трейдером!");
+const QString unansweredText
+    = QStringLiteral("Ответ на удаление лота не получен! Лот мог быть удален из торговой системы. Перед "
+                     "повторным удалением проверьте его наличие на странице \"Поданные заявки\".");
 
 // The text with its blanks as the no-break spaces that group thousands.
 QString nbsp(QString text)
@@ -187,7 +190,7 @@ private slots:
     void deletion_data()
     {
         QTest::addColumn<QString>("focus"); // "lot", "sub-lot", "null trader"
-        QTest::addColumn<QString>("exchangeSide"); // "", "gone", "channel"
+        QTest::addColumn<QString>("exchangeSide"); // "", "gone", "channel", "lost"
         QTest::addColumn<MsgResult>("confirm");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("sent");
@@ -217,6 +220,12 @@ private slots:
             << "lot"
             << "channel" << MsgResult::Yes << QStringList { confirmText, failedText, QString() } << true
             << false << true << "same";
+        // The exchange deleted the lot and its answer was lost: the user reads that the outcome is
+        // unknown, and the view read again shows the lot gone.
+        QTest::newRow("answer lost") << "lot"
+                                     << "lost" << MsgResult::Yes
+                                     << QStringList { confirmText, unansweredText } << true << true << false
+                                     << "next";
     }
 
     // The delete command on the current-bids view: the confirmation, the request, what the exchange
@@ -259,6 +268,9 @@ private slots:
             exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpDelLot"),
                 QJsonObject {
                     { "fault", QJsonObject { { "kind", "http" }, { "status", 500 } } }, { "once", true } });
+        } else if (exchangeSide == QLatin1String("lost")) {
+            exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpDelLot"),
+                QJsonObject { { "fault", QJsonObject { { "kind", "lost" } } }, { "once", true } });
         }
 
         testsupport::MessageBoxScript script;
@@ -275,7 +287,7 @@ private slots:
         QCOMPARE(shown, boxes);
         QCOMPARE(script.shown().first().caption, QStringLiteral("Подтверждение удаления лота"));
         const QList<RecordedCall> requests = callsOf(QStringLiteral("odpDelLot"));
-        QCOMPARE(requests.isEmpty(), !sent);
+        QCOMPARE(requests.size(), sent ? 1 : 0);
         QCOMPARE(callsOf(QStringLiteral("GetViewBidCountN")).isEmpty(), !refreshed);
         QCOMPARE(lotIds().contains(lot), lotShown);
         if (refreshed && !lotShown)

@@ -72,10 +72,18 @@ struct ServedChannel {
     SoapChannel channel;
 };
 
-std::optional<SoapError> callFails(SoapChannel& channel)
+// A call that changes the exchange's data (it files a lot).
+SoapOperation changingOperation()
+{
+    SoapOperation operation = soaptest::loaderOperation(QStringLiteral("WriteLot"));
+    operation.effect = CallEffect::Changes;
+    return operation;
+}
+
+std::optional<SoapError> callFails(SoapChannel& channel, const SoapOperation& operation = getNsiData2)
 {
     try {
-        channel.call(getNsiData2, getNsiData2Parts());
+        channel.call(operation, getNsiData2Parts());
     } catch (const SoapError& e) {
         return e;
     }
@@ -243,6 +251,90 @@ private slots:
         // A fault names its remotable exception class.
         if (kind == int(SoapError::Kind::Fault))
             QCOMPARE(callFails(served.channel)->detailClass(), QStringLiteral("ELoginException"));
+    }
+
+    // A call that changes the server goes on a connection of its own and is never sent again by the
+    // transport. Once it went out whole, an answer that never comes leaves its outcome unknown. The
+    // server answers every later request, so a second sending would have succeeded.
+    void changingCallIsSentOnce_data()
+    {
+        QTest::addColumn<HttpReply>("lost");
+        QTest::addColumn<bool>("keptAlive");
+        QTest::addColumn<int>("kind");
+        using K = SoapError::Kind;
+        const struct {
+            const char* name;
+            HttpReply reply;
+            K kind;
+        } answers[] = {
+            { "closed without answer", HttpReply::closeWithoutAnswer(), K::Reset },
+            { "reset without answer", HttpReply::resetWithoutAnswer(), K::Reset },
+            { "answer cut short", xmlReply(200, answer()).truncatedAfter(100), K::Reset },
+            { "no answer in time", HttpReply::neverAnswer(), K::Timeout },
+        };
+        for (const auto& each : answers) {
+            QTest::addRow("%s, new connection", each.name) << each.reply << false << int(each.kind);
+            QTest::addRow("%s, kept-alive connection", each.name) << each.reply << true << int(each.kind);
+        }
+    }
+    void changingCallIsSentOnce()
+    {
+        QFETCH(HttpReply, lost);
+        QFETCH(bool, keptAlive);
+        QFETCH(int, kind);
+        Settings::set(Setting::SoapTimeoutMs, 500);
+        ServedChannel served(xmlReply(200, answer()));
+        if (keptAlive)
+            served.channel.call(getNsiData2, getNsiData2Parts());
+        served.server.enqueueReply(lost);
+
+        const std::optional<SoapError> error = callFails(served.channel, changingOperation());
+        QVERIFY2(error.has_value(), "the call succeeded: it was sent again");
+        QCOMPARE(int(error->kind()), kind);
+        QVERIFY(error->outcomeUnknown());
+        const QList<HttpRequest> requests = served.server.requests().entries();
+        QCOMPARE(requests.size(), keptAlive ? 2 : 1);
+        QVERIFY(requests.last().headers.value("SOAPAction").endsWith("#WriteLot\""));
+        QCOMPARE(requests.last().indexOnConnection, 0);
+    }
+
+    // Reading calls go on the kept connection; when it dies unanswered the transport's own second
+    // sending, on a new connection, still serves them.
+    void readingCallKeepsItsConnection()
+    {
+        ServedChannel served(xmlReply(200, answer()));
+        served.channel.call(getNsiData2, getNsiData2Parts());
+        served.channel.call(getNsiData2, getNsiData2Parts());
+        served.server.enqueueReply(HttpReply::closeWithoutAnswer());
+        QCOMPARE(served.channel.call(getNsiData2, getNsiData2Parts()).part(u"sRezult").toString(),
+            QStringLiteral("OK"));
+        const QList<HttpRequest> requests = served.server.requests().entries();
+        QCOMPARE(requests.size(), 4);
+        QCOMPARE(requests.at(1).connection, requests.at(0).connection);
+        QCOMPARE(requests.at(2).connection, requests.at(0).connection);
+        QVERIFY(requests.at(3).connection != requests.at(0).connection);
+    }
+
+    // Failures before the request went out whole leave nothing unknown: the server cannot have acted.
+    void changingCallFailingBeforeItWentOut_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("nobody listening") << false;
+        QTest::newRow("reset during the secure handshake") << true;
+    }
+    void changingCallFailingBeforeItWentOut()
+    {
+        QFETCH(bool, listening);
+        RawTcpServer raw;
+        raw.setHandler([](ServerConnection& connection) { connection.reset(); });
+        raw.start();
+        SoapChannel channel;
+        const quint16 port = listening ? raw.port() : closedPort();
+        channel.setUrl(QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port).arg(path)));
+        const std::optional<SoapError> error = callFails(channel, changingOperation());
+        QVERIFY2(error.has_value(), "the call succeeded");
+        QVERIFY(!error->outcomeUnknown());
+        QCOMPARE(raw.exchanges().count(), listening ? 1 : 0);
     }
 
     void zlibBombStopsAtTheBound()

@@ -13,9 +13,9 @@ const QString Idorv_Loader::nameSpace
 
 namespace {
 
-soap::SoapOperation operation(const char* name)
+soap::SoapOperation operation(const char* name, soap::CallEffect effect = soap::CallEffect::Reads)
 {
-    return { Idorv_Loader::nameSpace, QString::fromLatin1(name) };
+    return { Idorv_Loader::nameSpace, QString::fromLatin1(name), effect };
 }
 
 SoapPart intPart(const char* name, int value)
@@ -91,7 +91,7 @@ bool Idorv_Loader::WriteLot(int iBidType, int iIdTypeMarket, int iGoodSize, int 
     const QStringList& DataArr, const QStringList& usl_post_arr, const QStringList& cargo_arr,
     const QString& sSessionKey, QString& ErrorMes, QString& StrGZ)
 {
-    const soap::SoapMessage answer = m_channel.call(operation("WriteLot"),
+    const soap::SoapMessage answer = m_channel.call(operation("WriteLot", soap::CallEffect::Changes),
         { intPart("iBidType", iBidType), intPart("iIdTypeMarket", iIdTypeMarket),
             intPart("iGoodSize", iGoodSize), intPart("iGoodsNumber", iGoodsNumber),
             arrayPart("DataArr", DataArr), arrayPart("usl_post_arr", usl_post_arr),

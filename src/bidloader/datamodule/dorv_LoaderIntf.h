@@ -25,6 +25,8 @@ public:
         int iFuncType, int iIdTypeMarket, int iStartId, const QString& sParam, int& iRezult);
     QStringList GetNsiData2(int iBidType, int iFuncType, int iIdTypeMarket, int iStartId,
         const QString& sParam, int iGoodSize, const QStringList& DataArr, QString& sRezult);
+    // Files a lot on the exchange: it goes at most once, and a SoapError after it went out whole
+    // without an answer says that the outcome is unknown (the lot may be filed).
     bool WriteLot(int iBidType, int iIdTypeMarket, int iGoodSize, int iGoodsNumber,
         const QStringList& DataArr, const QStringList& usl_post_arr, const QStringList& cargo_arr,
         const QString& sSessionKey, QString& ErrorMes, QString& StrGZ);

@@ -156,7 +156,8 @@ public:
     // --- sending ---
     // What became of one lot sent to the exchange.
     struct SendOutcome {
-        enum Kind { Accepted, Refused, Failed };
+        // Unanswered: the lot went out whole and no answer came, so it may be on the exchange.
+        enum Kind { Accepted, Refused, Failed, Unanswered };
         Kind kind = Failed;
         QString ErrorMes; // the exchange's reason when it refused the lot
         QString StrGZ; // what the exchange says of an accepted lot
@@ -167,11 +168,12 @@ public:
     // session now chosen and the outcome is shown.
     void SendBid();
     // Sends every marked lot to session viIdSession, one log line per lot, and returns the totals
-    // line; the log first gets the time. Returns an empty text at once without a mark column or
+    // line (lots left without an answer are counted apart, not as refused); the log first gets the
+    // time. Returns an empty text at once without a mark column or
     // without a row.
     QString SendBidsPacket(int viIdSession, const std::function<void(const QString&)>& AddPacketLog);
     // Sends the lot to that session through WriteLot. An accepted lot keeps the service columns it
-    // was sent with; a refused or failed one is left exactly as it was. Never throws.
+    // was sent with; a refused, failed or unanswered one is left exactly as it was. Never throws.
     SendOutcome SendLotToSession(const QModelIndex& lot, int session);
 
     // --- prices ---

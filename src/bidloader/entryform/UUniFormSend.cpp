@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
+#include "soap/SoapError.h"
 
 #include <QItemSelectionModel>
 #include <QTime>
@@ -26,6 +27,14 @@ QString notSentText()
     return QStringLiteral("Заявка не передана! Проверьте условия заявки.");
 }
 
+// The lot went out and its answer was lost: it may be on the exchange, and sending it again could
+// file it twice.
+QString unansweredText()
+{
+    return QStringLiteral("Ответ на заявку не получен! Заявка могла поступить в торговую систему. "
+                          "Перед повторной подачей проверьте ее наличие на странице \"Поданные заявки\".");
+}
+
 } // namespace
 
 QString TUniForm::SendOutcome::message() const
@@ -34,6 +43,7 @@ QString TUniForm::SendOutcome::message() const
     case Accepted:
         return QStringLiteral("Заявка передана! Проверьте ее наличие в торговой системе!\r\n\r\n") + StrGZ;
     case Refused: return ErrorMes;
+    case Unanswered: return unansweredText();
     case Failed: break;
     }
     return notSentText();
@@ -85,8 +95,13 @@ TUniForm::SendOutcome TUniForm::SendLotToSession(const QModelIndex& lotRow, int 
             outcome = SendOutcome();
         else
             outcome.kind = outcome.ErrorMes.isEmpty() ? SendOutcome::Accepted : SendOutcome::Refused;
+    } catch (const soap::SoapError& error) {
+        // The lot stays as typed; the user reads whether it did not go or may have gone.
+        qWarning("Sending a lot failed: %s", qPrintable(error.message()));
+        outcome = SendOutcome();
+        if (error.outcomeUnknown())
+            outcome.kind = SendOutcome::Unanswered;
     } catch (const std::exception& error) {
-        // The user reads that the lot did not go; the lot stays as typed and can be sent again.
         qWarning("Sending a lot failed: %s", qPrintable(platform::messageOf(error)));
         outcome = SendOutcome();
     }
@@ -133,6 +148,7 @@ QString TUniForm::SendBidsPacket(int viIdSession, const std::function<void(const
     const OverrideCursor hourglass(Qt::WaitCursor);
     int sent = 0;
     int accepted = 0;
+    int unanswered = 0;
     // Each lot is sent as it stands, without taking the focus: nothing is painted while the batch
     // runs, and moving the focus would only run the focused-row rules once per lot.
     for (int lotNumber = 0; lotNumber < lot_rows->lotCount(); ++lotNumber) {
@@ -142,18 +158,23 @@ QString TUniForm::SendBidsPacket(int viIdSession, const std::function<void(const
             continue;
         const SendOutcome outcome = SendLotToSession(lot, viIdSession);
         ++sent;
-        QString result = outcome.kind == SendOutcome::Failed ? notSentText() : outcome.ErrorMes;
+        QString result = outcome.message();
         if (outcome.kind == SendOutcome::Accepted) {
             result = QStringLiteral("Принят");
             ++accepted;
         }
+        if (outcome.kind == SendOutcome::Unanswered)
+            ++unanswered;
         AddPacketLog(QStringLiteral("Сессия: ") + QString::number(viIdSession) + QStringLiteral("; ")
             + QStringLiteral("Номер лота: ") + QString::number(lotNumber + 1) + QStringLiteral("; ")
             + QStringLiteral("Результат: ") + result + QLatin1Char(' ') + outcome.StrGZ);
     }
-    const QString totals = QStringLiteral("Принято заявок: ") + QString::number(accepted)
-        + QStringLiteral(".") + QStringLiteral("  Отклонено заявок: ") + QString::number(sent - accepted)
+    QString totals = QStringLiteral("Принято заявок: ") + QString::number(accepted) + QStringLiteral(".")
+        + QStringLiteral("  Отклонено заявок: ") + QString::number(sent - accepted - unanswered)
         + QStringLiteral(".");
+    // A lot without an answer may be on the exchange: it is not counted as refused.
+    if (unanswered > 0)
+        totals += QStringLiteral("  Без ответа: ") + QString::number(unanswered) + QStringLiteral(".");
     AddPacketLog(totals);
     focusRow(remembered);
     return totals;

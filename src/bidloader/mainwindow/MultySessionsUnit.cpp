@@ -13,16 +13,23 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 enum Column { CheckColumn, NameColumn, DateColumn, NumberColumn };
+
+// Room for a session's name beyond its header, and the first height: about a dozen sessions above
+// a log of a few lines.
+constexpr int kNameRoomInCharacters = 30;
+constexpr int kFirstHeight = 480;
 
 QPushButton* button(const char* name, const QString& text, QWidget* parent)
 {
@@ -67,6 +74,24 @@ TMultySessionsForm::TMultySessionsForm(Tdata_Mod& data, SendToSession sendToSess
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addWidget(buildButtons());
+    resize(firstSize());
+}
+
+QSize TMultySessionsForm::firstSize() const
+{
+    // Every column shows whole without a sideways scroll bar: the fixed columns at their header's
+    // width (their values are narrower), and the session's name with room for a long one.
+    const QHeaderView* header = cxGrid1DBTableView1->horizontalHeader();
+    int columns = 0;
+    for (int column = 0; column < multySess_CDS->columnCount(); ++column)
+        columns += header->sectionSizeHint(column);
+    columns += fontMetrics().averageCharWidth() * kNameRoomInCharacters;
+    const int grid = columns + 2 * cxGrid1DBTableView1->frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cxGrid1DBTableView1) + 2;
+    const QMargins margins = layout()->contentsMargins();
+    const int width
+        = margins.left() + grid + layout()->spacing() + button_bar->sizeHint().width() + margins.right();
+    return { width, std::max(sizeHint().height(), kFirstHeight) };
 }
 
 TMultySessionsForm::~TMultySessionsForm() = default;
@@ -81,8 +106,11 @@ QWidget* TMultySessionsForm::buildGrid()
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setModel(multySess_CDS);
     cxGrid1DBTableView1->verticalHeader()->hide();
-    cxGrid1DBTableView1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    cxGrid1DBTableView1->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    QHeaderView* header = cxGrid1DBTableView1->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    // The name takes the room left; the other columns are as wide as their header or their values.
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     cxGrid1DBTableView1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     cxGrid1DBTableView1->setWordWrap(true);
     cxGrid1DBTableView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -104,6 +132,7 @@ QWidget* TMultySessionsForm::buildGrid()
 QWidget* TMultySessionsForm::buildButtons()
 {
     auto* bar = new QWidget(this);
+    button_bar = bar;
     load_Btn = button("load_Btn", QStringLiteral("Загрузить сессии"), bar);
     load_Btn->hide();
     exec_Btn = button("exec_Btn", QStringLiteral("Подать"), bar);

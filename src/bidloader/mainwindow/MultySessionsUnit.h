@@ -55,6 +55,8 @@ protected:
 private:
     QWidget* buildGrid();
     QWidget* buildButtons();
+    // Wide enough for every column of the session list whole, beside the buttons.
+    QSize firstSize() const;
     void LoadMultySessions(const QString& nameSession, const QVariant& idTypeSession);
     QStandardItem* tickOf(int row) const;
     // Sets every tick without counting it as the user's.
@@ -81,6 +83,7 @@ private:
     QPushButton* exec_Btn = nullptr;
     QPushButton* exit_Btn = nullptr;
     QPushButton* clear_Btn = nullptr;
+    QWidget* button_bar = nullptr;
     QAction* pickup = nullptr;
     QAction* clear = nullptr;
 };

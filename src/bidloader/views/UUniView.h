@@ -67,7 +67,9 @@ public:
     // Asks the exchange to delete the focused lot (the lot of a focused sub-lot) of the signed-in
     // trader id_trader, and tells the user what it answered. A lot of another trader is refused here
     // and nothing is sent. True when the exchange deleted the lot; false when nothing was focused or
-    // the lot stays. A failure of the request is reported ("Ошибка при удалении лота!") and thrown on.
+    // the lot stays or whether it went is unknown (the request went out and no answer came: the user
+    // is told so). Any other failure of the request is reported ("Ошибка при удалении лота!") and
+    // thrown on.
     bool DelDBLot(int id_trader);
     // Hides the lot information panel.
     void CloseVg();

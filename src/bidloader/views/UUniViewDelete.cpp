@@ -8,6 +8,7 @@
 #include "bidloader/views/ViewBidsModel.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/gui/MessageBox.h"
+#include "soap/SoapError.h"
 
 #include <QTreeView>
 
@@ -21,6 +22,13 @@ std::optional<int> traderOf(const QVariant& value)
     bool isNumber = false;
     const int trader = value.toInt(&isNumber);
     return isNumber ? std::optional<int>(trader) : std::nullopt;
+}
+
+// The request went out and its answer was lost: the lot may be gone already.
+QString deletionUnansweredText()
+{
+    return QStringLiteral("Ответ на удаление лота не получен! Лот мог быть удален из торговой системы. "
+                          "Перед повторным удалением проверьте его наличие на странице \"Поданные заявки\".");
 }
 
 } // namespace
@@ -54,6 +62,8 @@ bool TUniView::DelDBLot(int id_trader)
         group = 0;
     const int lot = bids_model->value(lotRow, QStringLiteral("id_good")).toInt();
 
+    const auto deletionFailed
+        = [this] { platform::MessageBox::show(this, QStringLiteral("Ошибка при удалении лота!")); };
     int result = 0;
     try {
         dataset::ClientDataSet& request = *data_module.cdsDelLot;
@@ -73,8 +83,16 @@ bool TUniView::DelDBLot(int id_trader)
             platform::MessageBox::show(this, QStringLiteral("Невозможно удалить выбранный лот!"));
         if (!text.isEmpty())
             platform::MessageBox::show(this, text);
+    } catch (const soap::SoapError& error) {
+        if (!error.outcomeUnknown()) {
+            deletionFailed();
+            throw;
+        }
+        // Not a failure: the caller reads the view again, which shows whether the lot is still there.
+        platform::MessageBox::show(this, deletionUnansweredText());
+        return false;
     } catch (...) {
-        platform::MessageBox::show(this, QStringLiteral("Ошибка при удалении лота!"));
+        deletionFailed();
         throw;
     }
     return result >= 0;

@@ -9,9 +9,9 @@ using soap::SoapMember;
 using soap::SoapType;
 using soap::SoapValue;
 
-soap::SoapOperation operation(const char* name)
+soap::SoapOperation operation(const char* name, soap::CallEffect effect = soap::CallEffect::Reads)
 {
-    return { QString::fromLatin1(loginNamespace), QString::fromLatin1(name) };
+    return { QString::fromLatin1(loginNamespace), QString::fromLatin1(name), effect };
 }
 
 SoapType loginClass(const char* name)
@@ -75,7 +75,7 @@ TAuthorizedUserData LoginByPassword(soap::SoapChannel& channel, const TAuthorisa
             { QStringLiteral("IDApplication"), SoapValue::fromString(authorisationData.IDApplication) },
             { QStringLiteral("ApplicationVersion"),
                 SoapValue::fromString(authorisationData.ApplicationVersion) } });
-    const soap::SoapMessage reply = channel.call(operation("LoginByPassword"),
+    const soap::SoapMessage reply = channel.call(operation("LoginByPassword", soap::CallEffect::Changes),
         { { QStringLiteral("AuthorisationData"), credentials },
             { QStringLiteral("AuthorizedUserData"), emptyAuthorizedUserData() } });
     return readAuthorizedUserData(reply.part(u"AuthorizedUserData"));
@@ -83,8 +83,8 @@ TAuthorizedUserData LoginByPassword(soap::SoapChannel& channel, const TAuthorisa
 
 QString GetTempKey(soap::SoapChannel& channel)
 {
-    const soap::SoapMessage reply
-        = channel.call(operation("GetTempKey"), { { QStringLiteral("TempKey"), SoapValue::fromString({}) } });
+    const soap::SoapMessage reply = channel.call(operation("GetTempKey", soap::CallEffect::Changes),
+        { { QStringLiteral("TempKey"), SoapValue::fromString({}) } });
     return reply.part(u"TempKey").toString();
 }
 
@@ -97,10 +97,11 @@ TAuthorizedUserData LoginByElectronicSignature(
             { QStringLiteral("IDApplication"), SoapValue::fromString(authorisationData.IDApplication) },
             { QStringLiteral("ApplicationVersion"),
                 SoapValue::fromString(authorisationData.ApplicationVersion) } });
-    const soap::SoapMessage reply = channel.call(operation("LoginByElectronicSignature"),
-        { { QStringLiteral("AuthorisationData"), credentials },
-            { QStringLiteral("AuthorizedUserData"), emptyAuthorizedUserData() },
-            { QStringLiteral("SignerCertificateData"), emptySignerCertificateData() } });
+    const soap::SoapMessage reply
+        = channel.call(operation("LoginByElectronicSignature", soap::CallEffect::Changes),
+            { { QStringLiteral("AuthorisationData"), credentials },
+                { QStringLiteral("AuthorizedUserData"), emptyAuthorizedUserData() },
+                { QStringLiteral("SignerCertificateData"), emptySignerCertificateData() } });
     return readAuthorizedUserData(reply.part(u"AuthorizedUserData"));
 }
 

@@ -46,7 +46,8 @@ struct TAuthorizedUserData {
     QString IDLanguage;
 };
 
-// Failures of every operation are soap::SoapError.
+// Failures of every operation are soap::SoapError. The temporary key and the two sign-ins make
+// the exchange issue a key or open a session: each goes at most once (soap::CallEffect::Changes).
 double GetServerDateTime(soap::SoapChannel& channel);
 TAuthorizedUserData LoginByPassword(soap::SoapChannel& channel, const TAuthorisationData& authorisationData);
 QString GetTempKey(soap::SoapChannel& channel);

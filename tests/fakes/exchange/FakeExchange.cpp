@@ -107,6 +107,7 @@ HttpReply FakeExchange::answer(const HttpRequest& request)
     case Fault::Kind::HttpStatus: return HttpReply::withStatus(fault.httpStatus, fault.faultString.toUtf8());
     case Fault::Kind::SoapFault: return faultReply(fault.faultCode, fault.faultString, fault.detailClass);
     case Fault::Kind::Reset: return HttpReply::resetWithoutAnswer();
+    case Fault::Kind::Lost: return HttpReply::closeWithoutAnswer();
     case Fault::Kind::Malformed:
         return HttpReply::ok(
             malformedBody(operation->name, reply->form, m_scenario.compress()), xmlContentType);

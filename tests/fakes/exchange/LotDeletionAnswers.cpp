@@ -39,19 +39,16 @@ QString otherTradersLotText()
     return QStringLiteral("Лот подан другим трейдером.");
 }
 
-std::optional<Reply> answerLotDeletion(const QVariantMap& params, Scenario& scenario)
-{
-    const auto book = scenario.bidBook();
-    if (!book)
-        return std::nullopt;
-    if (auto scripted = scenario.reply(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpDelLot"), params))
-        return scripted;
+namespace {
 
+// Deletes the lot when the request passes the exchange's checks.
+Reply deleteLot(const QVariantMap& params, Scenario& scenario, const BidBook& book)
+{
     const auto signedIn = scenario.session(fieldValue(params, QStringLiteral("VSSESSIONKEY")).toString());
     if (!signedIn)
         return refusal(unknownSessionKeyText());
     const int idGood = fieldValue(params, QStringLiteral("VNIDGOOD")).toInt();
-    const HeldLot* lot = book->lot(idGood);
+    const HeldLot* lot = book.lot(idGood);
     if (!lot)
         return refusal(unknownLotText(idGood));
     if (fieldValue(params, QStringLiteral("VSIDU")).toString() != MakeDelLotGuard(lot->trader, idGood))
@@ -59,10 +56,25 @@ std::optional<Reply> answerLotDeletion(const QVariantMap& params, Scenario& scen
     if (signedIn->value(QStringLiteral("trader")).toInt() != lot->trader)
         return refusal(otherTradersLotText());
 
-    auto changed = std::make_shared<BidBook>(*book);
+    auto changed = std::make_shared<BidBook>(book);
     changed->removeLot(idGood);
     scenario.setBidBook(std::move(changed));
     return answer(0, QString());
+}
+
+} // namespace
+
+std::optional<Reply> answerLotDeletion(const QVariantMap& params, Scenario& scenario)
+{
+    const auto book = scenario.bidBook();
+    if (!book)
+        return std::nullopt;
+    return decideUnlessFaulted(
+        scenario.reply(QStringLiteral("IAppServerSOAP"), QStringLiteral("odpDelLot"), params),
+        [&](const std::optional<Reply>& scripted) {
+            // A scripted answer stands in for the exchange's own decision.
+            return scripted ? *scripted : deleteLot(params, scenario, *book);
+        });
 }
 
 } // namespace fakeexchange

@@ -228,18 +228,10 @@ QList<QVariantMap> consigneeRows(const QStringList& cargo, int idGood)
     return rows;
 }
 
-} // namespace
-
-std::optional<Reply> answerLotWrite(const QVariantMap& params, Scenario& scenario)
+// Checks the lot and, when it passes and no scripted refusal holds, files it in the book.
+Reply fileLot(
+    const QVariantMap& params, Scenario& scenario, const BidBook& book, const std::optional<Reply>& scripted)
 {
-    const auto book = scenario.bidBook();
-    if (!book)
-        return std::nullopt;
-    const std::optional<Reply> scripted
-        = scenario.reply(QStringLiteral("Idorv_Loader"), QStringLiteral("WriteLot"), params);
-    if (scripted && scripted->fault.kind != Fault::Kind::None)
-        return scripted;
-
     const QList<TemplateColumn> columns = templateOf(scenario, params);
     if (const std::optional<QString> problem = lotProblem(columns, params))
         return refusal(*problem);
@@ -260,12 +252,12 @@ std::optional<Reply> answerLotWrite(const QVariantMap& params, Scenario& scenari
     if (scripted
         && (!scripted->result.toBool()
             || !scripted->out.value(QStringLiteral("ErrorMes")).toString().isEmpty()))
-        return scripted;
+        return *scripted;
 
     const QList<QVariantMap> rows
         = lotRows(scenario, columns, data, fieldValue(params, QStringLiteral("iGoodsNumber")).toInt());
     const auto signedIn = scenario.session(fieldValue(params, QStringLiteral("sSessionKey")).toString());
-    const int idGood = nextLotId(*book);
+    const int idGood = nextLotId(book);
     HeldLot lot;
     lot.row = rows.first();
     lot.row.insert(QStringLiteral("id_good"), idGood);
@@ -288,13 +280,25 @@ std::optional<Reply> answerLotWrite(const QVariantMap& params, Scenario& scenari
     lot.paymentTerms = fieldValue(params, QStringLiteral("usl_post_arr")).toStringList();
 
     int numbered = 0;
-    book->forEachLot(false, [&](int held, const HeldLot&) { numbered += held == session ? 1 : 0; });
+    book.forEachLot(false, [&](int held, const HeldLot&) { numbered += held == session ? 1 : 0; });
     lot.row.insert(QStringLiteral("num_lot"), numbered + 1);
 
-    auto changed = std::make_shared<BidBook>(*book);
+    auto changed = std::make_shared<BidBook>(book);
     changed->addLot(false, session, std::move(lot));
     scenario.setBidBook(std::move(changed));
     return lotReply(true, QString(), lotRegisteredText(idGood));
+}
+
+} // namespace
+
+std::optional<Reply> answerLotWrite(const QVariantMap& params, Scenario& scenario)
+{
+    const auto book = scenario.bidBook();
+    if (!book)
+        return std::nullopt;
+    return decideUnlessFaulted(
+        scenario.reply(QStringLiteral("Idorv_Loader"), QStringLiteral("WriteLot"), params),
+        [&](const std::optional<Reply>& scripted) { return fileLot(params, scenario, *book, scripted); });
 }
 
 } // namespace fakeexchange

@@ -53,6 +53,7 @@ Fault::Kind faultKind(const QString& name)
         { QStringLiteral("reset"), Fault::Kind::Reset },
         { QStringLiteral("truncate"), Fault::Kind::Truncate },
         { QStringLiteral("malformed"), Fault::Kind::Malformed },
+        { QStringLiteral("lost"), Fault::Kind::Lost },
     };
     const auto it = kinds.constFind(name);
     if (it == kinds.constEnd())
@@ -360,6 +361,18 @@ void Scenario::setBidBook(std::shared_ptr<const BidBook> book)
     QMutexLocker lock(&m_mutex);
     m_bidBook = std::move(book);
     m_bidBookRead = true;
+}
+
+Reply decideUnlessFaulted(
+    const std::optional<Reply>& scripted, const std::function<Reply(const std::optional<Reply>&)>& decide)
+{
+    if (!scripted || scripted->fault.kind == Fault::Kind::None)
+        return decide(scripted);
+    if (scripted->fault.kind != Fault::Kind::Lost)
+        return *scripted;
+    Reply decided = decide(std::nullopt);
+    decided.fault = scripted->fault;
+    return decided;
 }
 
 } // namespace fakeexchange

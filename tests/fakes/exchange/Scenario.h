@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,10 +23,11 @@ enum class BodyForm {
     Bare, // plain XML without the XML declaration
 };
 
-// A failure injected into one reply. A delay holds the reply back and then sends it as scripted;
-// every other kind replaces the reply.
+// A failure injected into one reply. A delay holds the reply back and then sends it as scripted; a
+// lost answer is decided as usual (a lot is filed, a deletion done) and then never sent: the
+// connection closes once the request was read. Every other kind replaces the reply.
 struct Fault {
-    enum class Kind { None, HttpStatus, SoapFault, Delay, Reset, Truncate, Malformed };
+    enum class Kind { None, HttpStatus, SoapFault, Delay, Reset, Truncate, Malformed, Lost };
     Kind kind = Kind::None;
     int httpStatus = 500;
     QString faultCode = QStringLiteral("SOAP-ENV:Server");
@@ -107,5 +109,11 @@ private:
     mutable std::shared_ptr<const BidBook> m_bidBook;
     mutable bool m_bidBookRead = false;
 };
+
+// The reply of an operation that the exchange decides itself: `decide` is given the scripted reply
+// that fits (if any) and acts on the exchange's data. A scripted fault answers in its place, unless
+// it is a lost answer: then the exchange decides without the script and the answer is lost.
+Reply decideUnlessFaulted(
+    const std::optional<Reply>& scripted, const std::function<Reply(const std::optional<Reply>&)>& decide);
 
 } // namespace fakeexchange
