@@ -39,7 +39,7 @@ namespace {
 
 constexpr int lots = 1000;
 constexpr int formsOpen = 10;
-constexpr int rounds = 11;
+constexpr int rounds = 21;
 
 UniCell cellText(int row, int column)
 {
