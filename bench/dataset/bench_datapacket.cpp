@@ -2,11 +2,16 @@
 // bare QXmlStreamReader pass over the same bytes that reads every element's attributes, interleaved
 // round by round after a warm-up; then loading it into a dataset, filtering it on one lot, locating
 // the last row and walking every row.
+//
+// The peak memory of reading is set against a floor that keeps the same values in the same row
+// shape: a bare QXmlStreamReader pass that takes each row's attributes by field, turns each into the
+// field's value (as the packet's own wire rules read it) and keeps the rows as a list of records.
 #include "BenchCompare.h"
 #include "support/PeakMemory.h"
 
 #include "dataset/ClientDataSet.h"
 #include "dataset/DataPacket.h"
+#include "dataset/DataPacketValues.h"
 
 #include <QDate>
 #include <QXmlStreamReader>
@@ -16,6 +21,31 @@
 #include <cstdlib>
 
 using namespace dataset;
+
+namespace {
+
+// The floor: the rows of the packet, each a record of its fields' values, read by a bare pass.
+QList<Record> bareRows(const QByteArray& xml, const QList<FieldDef>& fields)
+{
+    QList<Record> rows;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != u"ROW")
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        Record row(fields.size());
+        for (int i = 0; i < fields.size(); ++i) {
+            const QStringView text = attributes.value(fields[i].name);
+            if (!text.isNull())
+                row[i] = packet::parseValue(text, fields[i].type).value_or(QVariant());
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -37,8 +67,23 @@ int main(int argc, char* argv[])
     const QByteArray xml = writeDataPacket(packet);
 
     DataPacket read;
-    const qint64 memory = testsupport::PeakMemory::of([&] { read = readDataPacket(xml); });
-    read = {};
+    QList<Record> floorRows;
+    // Each side's peak, a few times over, interleaved; the values stay until measured.
+    const bench::Comparison memory = bench::interleave(
+        1, 7,
+        [&] {
+            const double peak = double(testsupport::PeakMemory::of([&] { read = readDataPacket(xml); }));
+            read = {};
+            return peak;
+        },
+        [&] {
+            const double peak
+                = double(testsupport::PeakMemory::of([&] { floorRows = bareRows(xml, packet.fields); }));
+            if (floorRows != packet.rows)
+                qFatal("the bare pass did not read the rows back");
+            floorRows = {};
+            return peak;
+        });
     // The goal is on each side's processor time, its own work alone on a shared machine; the wall
     // time is printed beside it.
     std::vector<double> readWall;
@@ -99,10 +144,14 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the last row was not found\n");
         return 1;
     }
+    bench::printRatioGoal("data packet read (" + size + "), peak memory", memory, 1.3, "readDataPacket",
+        "bare pass keeping the same rows", "bytes");
     bench::printFigures("data packet (" + size + ")",
-        "peak memory of reading " + bench::number(double(memory) / double(xml.size()), 2)
-            + " bytes per byte of packet, load " + bench::number(loadMs, 1) + " ms, filter and unfilter "
-            + bench::number(filterMs, 1) + " ms, locate last " + bench::number(locateMs, 1) + " ms, walk "
-            + bench::number(walkMs, 1) + " ms (medians)");
+        "peak memory of reading " + bench::number(memory.spreadA().median / double(xml.size()), 2)
+            + " bytes per byte of packet (the bare pass's: "
+            + bench::number(memory.spreadB().median / double(xml.size()), 2) + "), load "
+            + bench::number(loadMs, 1) + " ms, filter and unfilter " + bench::number(filterMs, 1)
+            + " ms, locate last " + bench::number(locateMs, 1) + " ms, walk " + bench::number(walkMs, 1)
+            + " ms (medians)");
     return 0;
 }

@@ -1,12 +1,13 @@
-// WriteLot calls of the bid-loading client to the fake exchange on loopback, against the floor: a
-// libcurl handle kept across calls, posting the very bytes the client posts (its body and header
-// lines, taken from the exchange's log of the client's first call) to the same server, on a new
-// connection each time as the client sends a lot. The ratio is the cost of the SOAP layer (envelope
-// writing, the channel, reading the answer) over the HTTP round trip alone. A second comparison
-// prices the new connection itself: the same bare POST on a new connection against one on the kept
-// connection. Both sides keep their objects across the rounds, as a running program does; after a
-// warm-up they run interleaved, a block of calls each per round. Besides the wall time, the calling
-// thread's own processor time is printed: it leaves out the exchange's threads.
+// WriteLot calls of the bid-loading client on loopback, against the floor: one reused libcurl handle
+// posting the very bytes the client posts (its body and header lines, taken from the fake exchange's
+// log of the client's first call) to the same server, on a new connection each time as the client
+// sends a lot. The server answers both from a prepared reply
+// (the fake exchange's answer to that first call) without reading what it is sent: the fake's checks
+// belong to the tests, and here they would only add the same time to both sides. The ratios are the
+// cost of the client's side of a call (envelope writing, the channel, reading the answer) over the
+// HTTP round trip alone: in wall time, and in the calling thread's own processor time, which leaves
+// out the server's thread and the waits for it. Both sides keep their objects across the rounds, as
+// a running program does; after a warm-up they run interleaved, a block of calls each per round.
 #include "BenchCompare.h"
 
 #include "bidloader/datamodule/dorv_LoaderIntf.h"
@@ -15,17 +16,19 @@
 #include "soap/CompressHelper.h"
 #include "soap/SoapChannel.h"
 #include "soap/SoapEnvelopeReader.h"
+#include "support/HttpServer.h"
 
 #include <QCoreApplication>
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 constexpr int callsPerBlock = 50;
-constexpr int rounds = 31; // 1,550 calls a side
 
 size_t keepBody(char* data, size_t, size_t size, void* body)
 {
@@ -71,6 +74,9 @@ public:
     BarePost(const BarePost&) = delete;
     BarePost& operator=(const BarePost&) = delete;
 
+    // The answer of the last post.
+    const QByteArray& answer() const { return m_answer; }
+
     void post()
     {
         m_answer.clear();
@@ -105,12 +111,15 @@ template<typename Call> double timeBlock(std::vector<double>& cpu, Call call)
 
 int main(int argc, char* argv[])
 {
+    // Interleaved rounds: 31 (1,550 calls a side), or as many as the first argument says (a
+    // profiler's run takes a few).
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
     QCoreApplication app(argc, argv);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     fakeexchange::FakeExchange exchange(
         fakeexchange::Scenario::fromFile(fakeexchange::scenarioPath(QStringLiteral("loader-test.json"))));
     exchange.start();
-    const QUrl url = exchange.serviceUrl(QStringLiteral("Idorv_Loader"));
+    const QUrl fakeUrl = exchange.serviceUrl(QStringLiteral("Idorv_Loader"));
 
     // The lot of the exchange's literal request.
     const soap::SoapMessage lot = soap::readEnvelope(fakeexchange::envelopeFixture(
@@ -121,30 +130,46 @@ int main(int argc, char* argv[])
     const QString sessionKey = lot.part(u"sSessionKey").toString();
 
     soap::SoapChannel channel;
-    channel.setUrl(url);
+    channel.setUrl(fakeUrl);
     channel.setAfterReceive([](QByteArray& body) { InflateResponse(body); });
     Idorv_Loader loader(channel);
     auto writeLot = [&] {
         QString errorMes;
         QString strGZ;
         if (!loader.WriteLot(6, 0, 4, 1, dataArr, uslPostArr, cargoArr, sessionKey, errorMes, strGZ))
-            qFatal("the fake exchange refused a lot: %s", qPrintable(errorMes));
+            qFatal("the lot was refused: %s", qPrintable(errorMes));
     };
     writeLot();
     const testsupport::HttpRequest sent = exchange.requests().entries().last();
+    // The fake's answer to the client's call, which the prepared server gives to every post.
+    BarePost asked(fakeUrl, sent, false);
+    asked.post();
+    testsupport::HttpServer prepared;
+    prepared.setReply(fakeUrl.path(), testsupport::HttpReply::ok(asked.answer(), "text/xml; charset=utf-8"));
+    prepared.start();
+    const QUrl url = prepared.url(fakeUrl.path());
+    channel.setUrl(url);
+    // A lot goes on a new connection of its own, so the floor opens one too.
     BarePost bare(url, sent, true);
     BarePost bareKept(url, sent, false);
 
     std::vector<double> clientCpu;
     std::vector<double> bareCpu;
     const bench::Comparison c = bench::interleave(
-        3, rounds, [&] { return timeBlock(clientCpu, writeLot); },
-        [&] { return timeBlock(bareCpu, [&] { bare.post(); }); });
-    bench::printRatioGoal("WriteLot calls", c, 1.2, "client, 50 calls", "bare libcurl, 50 calls");
+        3, rounds,
+        [&] {
+            prepared.requests().clear();
+            return timeBlock(clientCpu, writeLot);
+        },
+        [&] {
+            prepared.requests().clear();
+            return timeBlock(bareCpu, [&] { bare.post(); });
+        });
+    bench::printRatioGoal("WriteLot calls, wall time", c, 1.2, "client, 50 calls", "bare libcurl, 50 calls");
     const bench::Comparison cpu { { clientCpu.begin() + 3, clientCpu.end() },
         { bareCpu.begin() + 3, bareCpu.end() } };
-    bench::printRatioFigures(
-        "WriteLot calls, calling thread's processor time", cpu, "client, 50 calls", "bare libcurl, 50 calls");
+    bench::printRatioGoal("WriteLot calls, calling thread's processor time", cpu, 1.5, "client, 50 calls",
+        "bare libcurl, 50 calls");
 
     std::vector<double> unused;
     const bench::Comparison connection = bench::interleave(

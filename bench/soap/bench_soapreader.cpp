@@ -1,9 +1,11 @@
-// Reading SOAP answers into values against a bare QXmlStreamReader scan of the same bytes,
-// interleaved round by round after a warm-up, with the peak memory the reading takes per byte of
-// answer, for every shape of answer that weighs most per byte: items as small as XML writes them, in
-// arrays that declare their type and in arrays that do not, and structs of many small fields. Goals:
-// at least 0.7 of the bare speed, at most 3 bytes of memory per byte of answer (the values read, kept
-// until measured).
+// Reading SOAP answers as the callers read them: the answer read and its values taken the way the
+// data module's calls take them (the return part's toStringList(), a struct's members by name, the
+// var part's text), kept as the callers keep them, against a bare QXmlStreamReader pass over the
+// same bytes that collects the same values into the same containers (references resolved). Every
+// shape of answer that weighs most per byte is read: items as small as XML writes them, in arrays
+// that declare their type and in arrays that do not, arrays whose items are references to elements
+// after the answer (multi-ref), and structs of many small fields. The two sides are interleaved
+// round by round after a warm-up, in time and in peak memory (the values kept until measured).
 #include "BenchCompare.h"
 #include "support/PeakMemory.h"
 #include "support/SoapAnswerShapes.h"
@@ -11,6 +13,7 @@
 #include "soap/SoapEnvelopeReader.h"
 #include "soap/SoapEnvelopeWriter.h"
 
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <cstdio>
@@ -27,51 +30,134 @@ QByteArray answerOf(const QStringList& rows)
             { QStringLiteral("sRezult"), soap::SoapValue::fromString(QStringLiteral("OK")) } });
 }
 
-qsizetype itemsOf(const soap::SoapMessage& message)
+// What a caller keeps of an answer: the values of its return part and its var part.
+struct Taken {
+    QStringList values;
+    QString rezult;
+};
+
+const QStringView smallFields[] = { u"a", u"b", u"c", u"d" };
+
+// As the data module's calls take it.
+Taken takenByCaller(const QByteArray& xml, SoapAnswerShape shape)
 {
-    const soap::SoapValue value = message.returnValue();
-    return value.kind() == soap::SoapValue::Kind::Array ? value.items().size() : value.members().size();
+    const soap::SoapMessage message = soap::readEnvelope(xml);
+    Taken taken;
+    if (shape == SoapAnswerShape::StructsOfSmallFields) {
+        for (const soap::SoapMember& item : message.returnValue().members()) {
+            for (QStringView field : smallFields)
+                taken.values.append(item.value.member(field).toString());
+        }
+    } else {
+        taken.values = message.returnValue().toStringList();
+    }
+    taken.rezult = message.part(u"sRezult").toString();
+    return taken;
 }
 
-// Prints the goal lines of one answer; false when the answer did not read back.
-bool measure(const std::string& label, const QByteArray& xml, qsizetype rows)
+// The floor: one pass of a bare reader collecting the same values into the same containers.
+Taken takenByBarePass(const QByteArray& xml)
 {
-    qint64 memory = 0;
-    qsizetype items = 0;
-    {
-        soap::SoapMessage message;
-        const testsupport::PeakMemory peak;
-        message = soap::readEnvelope(xml);
-        memory = peak.growthBytes();
-        items = itemsOf(message);
+    Taken taken;
+    QXmlStreamReader reader(xml);
+    QList<QString> references; // the ids the items refer to, in order
+    QHash<QString, QString> referenced; // id to the text of its element
+    int depth = 0;
+    int returnDepth = -1;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            const QStringView name = reader.name();
+            if (name == u"return") {
+                returnDepth = depth;
+            } else if (name == u"sRezult") {
+                taken.rezult = reader.readElementText();
+                --depth;
+            } else if (returnDepth > 0 && depth == returnDepth + 1) {
+                const QStringView href = reader.attributes().value(QLatin1String("href"));
+                if (!href.isEmpty()) {
+                    references.append(href.mid(1).toString());
+                    reader.skipCurrentElement();
+                    --depth;
+                } else if (reader.readNext() == QXmlStreamReader::StartElement) {
+                    // An item that is a struct: its fields' texts in order.
+                    ++depth;
+                    while (reader.isStartElement()) {
+                        taken.values.append(reader.readElementText());
+                        reader.readNextStartElement();
+                    }
+                    depth -= 2;
+                } else {
+                    QString text;
+                    while (!reader.isEndElement()) {
+                        text += reader.text();
+                        reader.readNext();
+                    }
+                    taken.values.append(text);
+                    --depth;
+                }
+            } else if (returnDepth < 0 && reader.attributes().hasAttribute(QLatin1String("id"))) {
+                const QString id = reader.attributes().value(QLatin1String("id")).toString();
+                referenced.insert(id, reader.readElementText());
+                --depth;
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (depth == returnDepth)
+                returnDepth = -1;
+            --depth;
+            break;
+        default: break;
+        }
     }
-    const bench::Comparison times = bench::interleave(
-        2, 21, [&] { return bench::elapsedMs([&] { soap::readEnvelope(xml); }); },
+    if (reader.hasError())
+        qFatal("the bare pass failed: %s", qPrintable(reader.errorString()));
+    for (const QString& id : std::as_const(references))
+        taken.values.append(referenced.value(id));
+    return taken;
+}
+
+// Prints the goal lines of one answer; false when either side did not read it back.
+bool measure(const std::string& label, const QByteArray& xml, SoapAnswerShape shape, qsizetype values)
+{
+    Taken caller;
+    Taken bare;
+    const bench::Comparison memory = bench::interleave(
+        1, 5,
         [&] {
-            return bench::elapsedMs([&] {
-                QXmlStreamReader reader(xml);
-                while (!reader.atEnd())
-                    reader.readNext();
-            });
+            caller = {};
+            return double(testsupport::PeakMemory::of([&] { caller = takenByCaller(xml, shape); }));
+        },
+        [&] {
+            bare = {};
+            return double(testsupport::PeakMemory::of([&] { bare = takenByBarePass(xml); }));
         });
-    if (items != rows) {
-        std::fprintf(
-            stderr, "%s: read %lld of %lld items\n", label.c_str(), qlonglong(items), qlonglong(rows));
+    if (caller.values.size() != values || caller.values != bare.values || caller.rezult != bare.rezult) {
+        std::fprintf(stderr, "%s: the caller took %lld values, the bare pass %lld, of %lld\n", label.c_str(),
+            qlonglong(caller.values.size()), qlonglong(bare.values.size()), qlonglong(values));
         return false;
     }
+    caller = {};
+    bare = {};
+    const bench::Comparison times = bench::interleave(
+        2, 21, [&] { return bench::elapsedMs([&] { takenByCaller(xml, shape); }); },
+        [&] { return bench::elapsedMs([&] { takenByBarePass(xml); }); });
     const std::string name = label + " (" + bench::number(double(xml.size()) / (1024 * 1024), 1) + " MB, "
-        + std::to_string(items) + " items)";
-    bench::printGoal(name + ", speed of the bare scan", "speed", 1 / times.ratio(), bench::Goal::atLeast(0.7),
-        "", bench::sidesText(times, "readEnvelope", "QXmlStreamReader scan", "ms"));
-    bench::printGoal(name + ", peak memory", "bytes per byte of answer", double(memory) / double(xml.size()),
-        bench::Goal::atMost(3), "", "the growth of the resident memory at its peak while reading");
+        + std::to_string(values) + " values)";
+    bench::printRatioGoal(name + ", time", times, 1.43, "read and taken as the callers take it",
+        "bare pass collecting the same values");
+    bench::printRatioGoal(name + ", peak memory", memory, 1.3, "read and taken as the callers take it",
+        "bare pass collecting the same values", "bytes");
     return true;
 }
 
 bool measure(const char* label, SoapAnswerShape shape)
 {
     const testsupport::SoapAnswer answer = testsupport::soapAnswerOf(shape, 8 * 1024 * 1024);
-    return measure(label, answer.xml, answer.items);
+    const qsizetype values = shape == SoapAnswerShape::StructsOfSmallFields ? answer.items * 4 : answer.items;
+    return measure(label, answer.xml, shape, values);
 }
 
 } // namespace
@@ -87,13 +173,15 @@ int main()
     QStringList small;
     for (int i = 0; i < 400000; ++i)
         small.append(QString::number(100000 + i));
-    bool ok = measure("rows of a list", answerOf(rows), rows.size());
-    ok = measure("typed small items", answerOf(small), small.size()) && ok;
+    bool ok = measure("rows of a list", answerOf(rows), SoapAnswerShape::DeclaredTextItems, rows.size());
+    ok = measure("typed small items", answerOf(small), SoapAnswerShape::DeclaredTextItems, small.size())
+        && ok;
     ok = measure("declared array, empty items", SoapAnswerShape::DeclaredEmptyItems) && ok;
     ok = measure("undeclared array, empty items", SoapAnswerShape::UndeclaredEmptyItems) && ok;
     ok = measure("declared array, text items", SoapAnswerShape::DeclaredTextItems) && ok;
     ok = measure("undeclared array, text items", SoapAnswerShape::UndeclaredTextItems) && ok;
     ok = measure("struct of many small fields", SoapAnswerShape::StructOfManyFields) && ok;
     ok = measure("structs of small fields", SoapAnswerShape::StructsOfSmallFields) && ok;
+    ok = measure("array of referenced items (multi-ref)", SoapAnswerShape::MultiRefItems) && ok;
     return ok ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 // is done (the steady clock, which every process of the machine shares, in nanoseconds:
 // "painted <ns>") and quits. Told "--idle" it stays idle 3 s after that paint and prints its
 // resident memory then ("rss <MB>"); told "--files" it prints the files it has mapped then
-// ("file <path>"), the program and its libraries, which the benchmark evicts for a cold start.
+// ("file <path>"), the program and its libraries, which the benchmark evicts for a cold start; told
+// "--stay" it stays on show until stopped, for a watcher outside the process to see the paint.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -77,6 +78,8 @@ private:
         if (arguments.contains(QStringLiteral("--files")))
             printMappedFiles();
         std::fflush(stdout);
+        if (arguments.contains(QStringLiteral("--stay")))
+            return;
         if (!arguments.contains(QStringLiteral("--idle"))) {
             QCoreApplication::quit();
             return;

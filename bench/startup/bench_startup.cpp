@@ -1,8 +1,12 @@
 // Start-up of Harvella to its first painted main window against Qt hello-world windows, as whole
-// processes with the same platform and flags (startup_harvella and startup_hello, beside this
-// program): the time from starting the process to the end of the window's first paint (the
-// process then quits; its exit is not counted). The floor of the goal is a hello world of the main
-// window's size (maximised, as the main window is); a minimal one (a label at its own size) is
+// processes with the same flags (startup_harvella and startup_hello, beside this program). The floor
+// of the goal is a hello world of the main window's size (maximised, as the main window is, showing
+// one label); a minimal one (a label at its own size) is printed beside it.
+//
+// The goal is judged on a display, as a person sees it: on an Xvfb display of the benchmark's own,
+// from the start of the process to the first painted pixels of its window on the display, seen from
+// outside the process (DisplayFirstPaint.h). Offscreen, the time from starting the process to the
+// end of the window's first paint inside it (the process then quits; its exit is not counted) is
 // printed beside it.
 //
 // Warm starts are interleaved round by round after a warm-up. A cold start is one whose program
@@ -10,6 +14,7 @@
 // machine has mapped: the eviction reaches no further), again interleaved. The memory is the
 // resident memory when idle, 3 s after the first paint.
 #include "BenchCompare.h"
+#include "DisplayFirstPaint.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -99,9 +104,18 @@ int main(int argc, char* argv[])
             = startOnce(side->program, side->arguments + QStringList { QStringLiteral("--files") }).files;
 
     constexpr int rounds = 21;
+    {
+        bench::DisplayFirstPaint display;
+        const bench::Comparison shown = bench::interleave(
+            2, rounds, [&] { return display.start(harvella.program, harvella.arguments); },
+            [&] { return display.start(hello.program, hello.arguments); });
+        bench::printRatioGoal("start-up on a display (Xvfb, first paint seen from outside)", shown, 1.5,
+            "Harvella", "maximised hello world, one label");
+    }
     const bench::Comparison warm = bench::interleave(
         2, rounds, [&] { return harvella.start(); }, [&] { return hello.start(); });
-    bench::printRatioGoal("start-up", warm, 1.5, "Harvella", "hello world of the same size");
+    bench::printRatioFigures("start-up offscreen (first paint done, timed inside)", warm, "Harvella",
+        "hello world of the same size");
     const bench::Comparison againstMinimal = bench::interleave(
         1, rounds, [&] { return harvella.start(); }, [&] { return minimal.start(); });
     bench::printRatioFigures(

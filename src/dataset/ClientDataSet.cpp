@@ -47,6 +47,36 @@ QHash<QString, int> indexFields(const QList<FieldDef>& fields)
     return index;
 }
 
+std::optional<qint64> keyIn(const Record& record, int keyField)
+{
+    if (keyField < 0 || !record[keyField].isValid())
+        return std::nullopt;
+    return record[keyField].toLongLong();
+}
+
+DataSetError keyViolation(const QString& keyField, qint64 key)
+{
+    return DataSetError(
+        QStringLiteral("Key violation: more than one record has %1 %2").arg(keyField).arg(key));
+}
+
+// Each record's key to its index in the store; a key held twice raises DataSetError.
+QHash<qint64, int> indexKeys(const QList<Record>& rows, int keyField, const QString& keyName)
+{
+    QHash<qint64, int> keys;
+    if (keyField < 0)
+        return keys;
+    keys.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        if (const std::optional<qint64> key = keyIn(rows[i], keyField)) {
+            if (keys.contains(*key))
+                throw keyViolation(keyName, *key);
+            keys.insert(*key, i);
+        }
+    }
+    return keys;
+}
+
 } // namespace
 
 ClientDataSet::ClientDataSet(QObject* parent)
@@ -110,6 +140,8 @@ void ClientDataSet::close()
     m_filterField = -1;
     m_filterValue.clear();
     m_visible.clear();
+    m_keyField = -1;
+    m_keyRows.clear();
     m_current = -1;
     m_eof = m_bof = true;
     emit reset();
@@ -119,6 +151,8 @@ void ClientDataSet::close()
 void ClientDataSet::resetRows(const QList<FieldDef>& fields, QList<Record> rows)
 {
     QHash<QString, int> index = indexFields(fields);
+    const int keyField = keyFieldOf(fields, index);
+    QHash<qint64, int> keys = indexKeys(rows, keyField, m_keyFieldName);
     emit aboutToReset();
     m_fields = fields;
     m_fieldIndex = std::move(index);
@@ -132,6 +166,8 @@ void ClientDataSet::resetRows(const QList<FieldDef>& fields, QList<Record> rows)
         m_filterValue.clear();
     }
     m_visible.clear();
+    m_keyField = keyField;
+    m_keyRows = std::move(keys);
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -296,6 +332,9 @@ void ClientDataSet::post()
 
 void ClientDataSet::postInsert()
 {
+    requireFreeKey(m_buffer, -1);
+    if (const std::optional<qint64> key = keyOf(m_buffer))
+        m_keyRows.insert(*key, int(m_rows.size()));
     const bool visible = m_filterField < 0 || passesFilter(m_buffer);
     const int row = recordCount();
     if (visible)
@@ -319,6 +358,10 @@ void ClientDataSet::postEdit()
 {
     const int row = m_current;
     const int index = storeIndex(row);
+    requireFreeKey(m_buffer, index);
+    forgetKey(index);
+    if (const std::optional<qint64> key = keyOf(m_buffer))
+        m_keyRows.insert(*key, index);
     m_rows[index] = m_buffer;
     const bool visible = m_filterField < 0 || passesFilter(m_buffer);
     leaveEditState();
@@ -353,7 +396,15 @@ void ClientDataSet::deleteRecord()
     const int row = m_current;
     const int index = storeIndex(row);
     emit aboutToRemoveRow(row);
+    forgetKey(index);
     m_rows.removeAt(index);
+    // The records after it move up; a record taken from the end moves none.
+    if (index < m_rows.size()) {
+        for (int& keyed : m_keyRows) {
+            if (keyed > index)
+                --keyed;
+        }
+    }
     if (m_filterField >= 0) {
         m_visible.erase(m_visible.begin() + row);
         for (auto it = m_visible.begin() + row; it != m_visible.end(); ++it)
@@ -372,6 +423,7 @@ void ClientDataSet::emptyDataSet()
     leaveEditState();
     m_rows.clear();
     m_visible.clear();
+    m_keyRows.clear();
     m_current = -1;
     m_eof = m_bof = true;
     emit reset();
@@ -436,6 +488,60 @@ bool ClientDataSet::locate(QStringView fieldName, const QVariant& value)
         }
     }
     return false;
+}
+
+void ClientDataSet::setKeyField(QStringView fieldName)
+{
+    checkBrowseMode();
+    const int field = fieldNo(fieldName);
+    if (m_fields[field].type != DataType::Integer)
+        throw DataSetError(QStringLiteral("Key field \"%1\" is not an integer field").arg(fieldName));
+    if (field == m_keyField)
+        return;
+    m_keyRows = indexKeys(m_rows, field, m_fields[field].name);
+    m_keyField = field;
+    m_keyFieldName = m_fields[field].name;
+}
+
+int ClientDataSet::keyFieldOf(const QList<FieldDef>& fields, const QHash<QString, int>& index) const
+{
+    const int field = m_keyFieldName.isEmpty() ? -1 : index.value(m_keyFieldName.toCaseFolded(), -1);
+    return field >= 0 && fields[field].type == DataType::Integer ? field : -1;
+}
+
+std::optional<qint64> ClientDataSet::keyOf(const Record& record) const
+{
+    return keyIn(record, m_keyField);
+}
+
+void ClientDataSet::requireFreeKey(const Record& record, int storeIndex) const
+{
+    const std::optional<qint64> key = keyOf(record);
+    if (!key)
+        return;
+    const auto held = m_keyRows.constFind(*key);
+    if (held != m_keyRows.cend() && *held != storeIndex)
+        throw keyViolation(m_keyFieldName, *key);
+}
+
+void ClientDataSet::forgetKey(int storeIndex)
+{
+    const std::optional<qint64> key = keyOf(m_rows[storeIndex]);
+    if (key && m_keyRows.value(*key, -1) == storeIndex)
+        m_keyRows.remove(*key);
+}
+
+int ClientDataSet::findKey(qint64 key) const
+{
+    requireActive();
+    if (m_keyField < 0)
+        throw DataSetError(QStringLiteral("Dataset has no key field"));
+    const int index = m_keyRows.value(key, -1);
+    if (index < 0 || m_filterField < 0)
+        return index;
+    // Filtered, a row is the record's place among the visible ones, which keep the store's order.
+    const auto visible = std::lower_bound(m_visible.begin(), m_visible.end(), index);
+    return visible != m_visible.end() && *visible == index ? int(visible - m_visible.begin()) : -1;
 }
 
 } // namespace dataset

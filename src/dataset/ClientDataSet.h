@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 
+#include <optional>
 #include <vector>
 
 namespace dataset {
@@ -113,6 +114,14 @@ public:
     // type; Null finds Null). Returns false, without moving, when none does.
     bool locate(QStringView fieldName, const QVariant& value);
 
+    // A unique index on an integer field, kept across resets while the fields have one of that
+    // name: findKey finds a row by its key without going through the rows. Posting a record whose
+    // key another record holds raises DataSetError and leaves the record in the edit buffer; a Null
+    // key is not indexed.
+    void setKeyField(QStringView fieldName);
+    // The visible row whose key field holds `key`, or -1.
+    int findKey(qint64 key) const;
+
 signals:
     void aboutToReset();
     void reset();
@@ -134,6 +143,12 @@ private:
     void leaveEditState();
     void postInsert();
     void postEdit();
+    // The key field among those fields, or -1.
+    int keyFieldOf(const QList<FieldDef>& fields, const QHash<QString, int>& index) const;
+    // The key of a record, when the dataset has a key field and the record a key.
+    std::optional<qint64> keyOf(const Record& record) const;
+    void requireFreeKey(const Record& record, int storeIndex) const;
+    void forgetKey(int storeIndex);
 
     QList<FieldDef> m_fieldDefs;
     RemoteServer* m_remoteServer = nullptr;
@@ -150,6 +165,10 @@ private:
     int m_filterField = -1; // -1: no filter
     QVariant m_filterValue;
     std::vector<int> m_visible; // store indexes of the visible rows, only while filtered
+
+    QString m_keyFieldName;
+    int m_keyField = -1;
+    QHash<qint64, int> m_keyRows; // key to store index
 
     int m_current = -1;
     bool m_eof = true;

@@ -584,6 +584,26 @@ private slots:
         QCOMPARE(wireOf(second)[2], QStringLiteral("2"));
     }
 
+    // The records of every form live in the data module; a form that closes takes its lots' records
+    // with it and leaves those of the forms still open.
+    void closedFormTakesItsLotsTermsAlong()
+    {
+        const QModelIndex kept = form().addLot();
+        saveTerms(kept, Entry { {}, {}, {}, "3", {}, {}, {}, {} });
+        const dataset::ClientDataSet& records = *m_x.dataMod->usl_opl_db_CDS;
+        auto closed = std::make_unique<TUniForm>(1, 0, 1, m_x.context());
+        const int closedFirst = closed->cell(closed->addLot(), u"id_good").value().toInt();
+        const int closedSecond = closed->cell(closed->addLot(), u"id_good").value().toInt();
+        LotFrame& closedFrame = *closed->lotFrame(EditorKind::PaymentTerms);
+        QVERIFY(closedFrame.hasLot(closedFirst) && closedFrame.hasLot(closedSecond));
+        QCOMPARE(records.recordCount(), 2 + 1);
+        closed.reset();
+        QCOMPARE(records.recordCount(), 1);
+        QVERIFY(!frame().hasLot(closedFirst));
+        QVERIFY(!frame().hasLot(closedSecond));
+        QCOMPARE(wireOf(kept)[2], QStringLiteral("3"));
+    }
+
     void storedLotsTermsAreTakenOver_data()
     {
         QTest::addColumn<int>("storedLot");

@@ -318,6 +318,68 @@ private slots:
         QVERIFY(!data.locate(u"NAME_FIRM", QStringLiteral("Бета")));
     }
 
+    // The payment terms' kind of record set: one record per lot, found by the lot's key as records
+    // come and go around it.
+    void keyFindsItsRecordAsRecordsComeAndGo()
+    {
+        ClientDataSet data;
+        data.addFieldDef(QStringLiteral("ID_GOOD"), DataType::Integer);
+        data.addFieldDef(QStringLiteral("NAME_FIRM"), DataType::String, 400);
+        data.createDataSet();
+        data.setKeyField(u"id_good");
+        for (int good = 1; good <= 5; ++good) {
+            data.append();
+            data.setValue(u"ID_GOOD", good * 10);
+            data.setValue(u"NAME_FIRM", QString::number(good));
+            data.post();
+        }
+        QCOMPARE(data.findKey(30), 2);
+        QCOMPARE(data.findKey(31), -1);
+        // A record taken from the middle moves those after it up.
+        data.setCurrentRow(1);
+        data.deleteRecord();
+        QCOMPARE(data.findKey(20), -1);
+        QCOMPARE(data.findKey(10), 0);
+        QCOMPARE(data.findKey(50), 3);
+        // A record whose key is edited is found by its new key only.
+        data.setCurrentRow(data.findKey(40));
+        data.edit();
+        data.setValue(u"ID_GOOD", 41);
+        data.post();
+        QCOMPARE(data.findKey(40), -1);
+        QCOMPARE(data.findKey(41), 2);
+        // Filtered, a key is the row among those shown, and a hidden record is not found.
+        data.setFilter(QStringLiteral("NAME_FIRM='5'"));
+        QCOMPARE(data.findKey(50), 0);
+        QCOMPARE(data.findKey(10), -1);
+        data.setFilter(QString());
+        // Emptied, then filled anew with rows of the same fields: the index follows.
+        data.emptyDataSet();
+        QCOMPARE(data.findKey(10), -1);
+        data.setData(data.fields(), { { 7, QStringLiteral("a") }, { QVariant(), QStringLiteral("b") } });
+        QCOMPARE(data.findKey(7), 0);
+    }
+
+    void keyHeldTwiceIsRefused()
+    {
+        ClientDataSet data;
+        data.addFieldDef(QStringLiteral("ID_GOOD"), DataType::Integer);
+        data.createDataSet();
+        data.setKeyField(u"ID_GOOD");
+        data.append();
+        data.setValue(u"ID_GOOD", 1);
+        data.post();
+        data.append();
+        data.setValue(u"ID_GOOD", 1);
+        QVERIFY_THROWS_EXCEPTION(DataSetError, data.post());
+        QCOMPARE(data.state(), ClientDataSet::State::Insert);
+        data.cancel();
+        QCOMPARE(data.recordCount(), 1);
+        QCOMPARE(data.findKey(1), 0);
+        QVERIFY_THROWS_EXCEPTION(DataSetError, data.setData(data.fields(), { { 2 }, { 2 } }));
+        QCOMPARE(data.findKey(1), 0);
+    }
+
     void assignDataCopiesEveryRow()
     {
         ClientDataSet source;

@@ -56,6 +56,14 @@ TUniForm::~TUniForm()
     // form is no more, so its rules must not follow that edit.
     if (entry_rules)
         entry_rules->stopFollowingEdits();
+    // The lots' records in the data module go with the form: they outlive no form that needs them.
+    if (lot_rows && lot_rows->lotCount() > 0) {
+        try {
+            removeLotRecords(0, lot_rows->lotCount() - 1);
+        } catch (const std::exception& e) {
+            qWarning("The closed bid-entry form left its lots' records: %s", e.what());
+        }
+    }
 }
 
 void TUniForm::buildView()

@@ -205,6 +205,8 @@ private:
     // Gives a new lot its record in every frame (its payment terms, for one); a lot taken out of the
     // table takes its records with it.
     void addLotRecords(int lotKey);
+    // Takes the records of lots firstLot..lastLot out of the frames' stores.
+    void removeLotRecords(int firstLot, int lastLot);
     void followLotRemovals();
     void BuildColumnsFromTemplate();
     void applyColumns();

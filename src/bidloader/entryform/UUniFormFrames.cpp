@@ -76,19 +76,25 @@ void TUniForm::addLotRecords(int lotKey)
         frame->addLot(lotKey);
 }
 
+void TUniForm::removeLotRecords(int firstLot, int lastLot)
+{
+    // From the last lot up: the records of a form's newest lots are the data module's last ones,
+    // and taking a record from the end moves no other.
+    for (int lot = lastLot; lot >= firstLot; --lot) {
+        const UniCell key = cell(lot_rows->index(lot, 0), u"id_good");
+        if (!key.hasValue())
+            continue;
+        for (LotFrame* frame : lotFrames())
+            frame->removeLot(key.value().toInt());
+    }
+}
+
 void TUniForm::followLotRemovals()
 {
     // Whatever takes a lot out of the table takes its records in the frames with it.
     connect(lot_rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
         [this](const QModelIndex& parent, int first, int last) {
-            if (parent.isValid())
-                return;
-            for (int lot = first; lot <= last; ++lot) {
-                const UniCell key = cell(lot_rows->index(lot, 0), u"id_good");
-                if (!key.hasValue())
-                    continue;
-                for (LotFrame* frame : lotFrames())
-                    frame->removeLot(key.value().toInt());
-            }
+            if (!parent.isValid())
+                removeLotRecords(first, last);
         });
 }

@@ -75,17 +75,13 @@ PaymentTerms PaymentTerms::fromRow(const dataset::ClientDataSet& row)
 PaymentTermsStore::PaymentTermsStore(dataset::ClientDataSet& records)
     : m_records(records)
 {
+    // One record per lot, found by its key however many lots the forms hold.
+    m_records.setKeyField(kLotKey);
 }
 
 int PaymentTermsStore::rowOf(int lotKey) const
 {
-    const int key = m_records.fieldNo(kLotKey);
-    for (int row = 0; row < m_records.recordCount(); ++row) {
-        const QVariant value = m_records.valueAt(row, key);
-        if (!value.isNull() && value.toInt() == lotKey)
-            return row;
-    }
-    return -1;
+    return m_records.findKey(lotKey);
 }
 
 bool PaymentTermsStore::contains(int lotKey) const
@@ -104,10 +100,11 @@ void PaymentTermsStore::add(int lotKey)
 
 void PaymentTermsStore::remove(int lotKey)
 {
-    for (int row = rowOf(lotKey); row >= 0; row = rowOf(lotKey)) {
-        m_records.setCurrentRow(row);
-        m_records.deleteRecord();
-    }
+    const int row = rowOf(lotKey);
+    if (row < 0)
+        return;
+    m_records.setCurrentRow(row);
+    m_records.deleteRecord();
 }
 
 PaymentTerms PaymentTermsStore::terms(int lotKey) const
