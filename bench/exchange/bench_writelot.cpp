@@ -1,13 +1,14 @@
 // WriteLot calls of the bid-loading client on loopback, against the floor: one reused libcurl handle
 // posting the very bytes the client posts (its body and header lines, taken from the fake exchange's
 // log of the client's first call) to the same server, on a new connection each time as the client
-// sends a lot. The server answers both from a prepared reply
-// (the fake exchange's answer to that first call) without reading what it is sent: the fake's checks
-// belong to the tests, and here they would only add the same time to both sides. The ratios are the
-// cost of the client's side of a call (envelope writing, the channel, reading the answer) over the
-// HTTP round trip alone: in wall time, and in the calling thread's own processor time, which leaves
-// out the server's thread and the waits for it. Both sides keep their objects across the rounds, as
-// a running program does; after a warm-up they run interleaved, a block of calls each per round.
+// sends a lot. The server answers both from a prepared reply (the fake exchange's answer to that
+// first call) without reading what it is sent: the fake's checks belong to the tests, and here they
+// would only add the same time to both sides. The ratios are the cost of the client's side of a call
+// (envelope writing, the channel, reading the answer) over the HTTP round trip alone: in wall time,
+// and in the calling thread's own processor time, which leaves out the server's thread and the waits
+// for it. A last comparison prices the new connection itself against the kept one. Both sides keep
+// their objects across the rounds, as a running program does; after a warm-up they run interleaved,
+// a block of calls each per round.
 #include "BenchCompare.h"
 
 #include "bidloader/datamodule/dorv_LoaderIntf.h"
