@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,11 +34,52 @@ SoapValue::Kind kindOf(SoapTree::Kind kind)
     return SoapValue::Kind::Null;
 }
 
-// Names of a built value are QStrings, of a read one UTF-8: both compare as any string view.
-bool isOneOf(QAnyStringView name, std::initializer_list<QStringView> names)
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+template<typename Unit> bool isAscii(Unit unit)
+{
+    return std::make_unsigned_t<Unit>(unit) < 0x80;
+}
+
+// Names of a built value are QStrings, of a read one UTF-8: both compare as any string view. Names
+// are nearly always ASCII, which compares unit by unit; anything else takes Unicode case folding.
+template<typename Unit>
+bool sameNameIgnoringCase(const Unit* units, qsizetype size, QAnyStringView name, QStringView candidate)
+{
+    const qsizetype common = std::min(size, candidate.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t a = char16_t(std::make_unsigned_t<Unit>(units[i]));
+        const char16_t b = candidate[i].unicode();
+        if (!isAscii(a) || !isAscii(b))
+            return QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0;
+        if (a != b && asciiLower(a) != asciiLower(b))
+            return false;
+    }
+    if (size == candidate.size())
+        return true;
+    const bool tailAscii = size > candidate.size()
+        ? std::all_of(units + common, units + size, isAscii<Unit>)
+        : std::all_of(candidate.utf16() + common, candidate.utf16() + candidate.size(), isAscii<char16_t>);
+    return !tailAscii && QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0;
+}
+
+bool sameNameIgnoringCase(QUtf8StringView name, QStringView candidate)
+{
+    return sameNameIgnoringCase(name.data(), name.size(), name, candidate);
+}
+
+bool sameNameIgnoringCase(QStringView name, QStringView candidate)
+{
+    return sameNameIgnoringCase(name.utf16(), name.size(), name, candidate);
+}
+
+template<typename Name> bool isOneOf(Name name, std::initializer_list<QStringView> names)
 {
     for (QStringView candidate : names) {
-        if (QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0)
+        if (sameNameIgnoringCase(name, candidate))
             return true;
     }
     return false;
@@ -175,11 +217,24 @@ QList<SoapMember> SoapValue::members() const
     if (!tree())
         return m_data ? m_data->members : QList<SoapMember>();
     QList<SoapMember> result;
-    if (kind() == Kind::Struct)
-        tree()->findChild(m_node, [&](quint32 member) {
-            result.append({ tree()->name(member).toString(), SoapValue(m_data, member) });
-            return false;
-        });
+    if (kind() != Kind::Struct)
+        return result;
+    qsizetype count = 0;
+    tree()->findChild(m_node, [&](quint32) { return ++count, false; });
+    result.reserve(count);
+    // Members mostly share a name (the items of an array written without its type): each run of
+    // one name shares one string.
+    QUtf8StringView lastName;
+    QString lastString;
+    tree()->findChild(m_node, [&](quint32 member) {
+        const QUtf8StringView name = tree()->name(member);
+        if (name.data() != lastName.data() || name.size() != lastName.size()) {
+            lastName = name;
+            lastString = name.toString();
+        }
+        result.append({ lastString, SoapValue(m_data, member) });
+        return false;
+    });
     return result;
 }
 
@@ -187,7 +242,7 @@ std::optional<SoapValue> SoapValue::findMember(std::initializer_list<QStringView
 {
     if (!tree()) {
         for (const SoapMember& m : m_data ? m_data->members : QList<SoapMember>()) {
-            if (isOneOf(m.name, names))
+            if (isOneOf(QStringView(m.name), names))
                 return m.value;
         }
         return std::nullopt;

@@ -216,6 +216,52 @@ private slots:
         QTEST(message.part(u"user").member(u"idtrader").toInt(), "trader");
     }
 
+    void memberNamesMatchWithoutRegardToCase_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("same") << "IDTrader"
+                              << "IDTrader" << true;
+        QTest::newRow("other case") << "IDTrader"
+                                    << "idtRADER" << true;
+        QTest::newRow("shorter") << "IDTrader"
+                                 << "IDTrade" << false;
+        QTest::newRow("longer") << "IDTrader"
+                                << "IDTraders" << false;
+        QTest::newRow("other letter") << "IDTrader"
+                                      << "IDTrades" << false;
+        QTest::newRow("Cyrillic, other case") << "Лот_1"
+                                              << "лОТ_1" << true;
+        QTest::newRow("Cyrillic after ASCII") << "idЛот"
+                                              << "IDлот" << true;
+        QTest::newRow("Cyrillic, longer") << "Лот"
+                                          << "Лоты" << false;
+        QTest::newRow("Kelvin sign folds to k") << "\u212Aey"
+                                                << "key" << true;
+        QTest::newRow("k asked for a Kelvin sign") << "a\u212A"
+                                                   << "AK" << true;
+        QTest::newRow("final sigma folds as sigma") << "ΣΟΦ"
+                                                    << "ςοφ" << true;
+    }
+    void memberNamesMatchWithoutRegardToCase()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, asked);
+        QFETCH(bool, found);
+        const SoapValue built = SoapValue::object(
+            { QStringLiteral("urn:x"), QStringLiteral("T") }, { { written, SoapValue::fromInt(5) } });
+        const SoapMessage message = readEnvelope(foreignEnvelope(
+            "<FooResponse><S><" + written.toUtf8() + ">5</" + written.toUtf8() + "></S></FooResponse>"));
+        const SoapValue read = message.part(u"S");
+        for (const SoapValue& value : { built, read }) {
+            QCOMPARE(value.member(asked).toInt(), found ? 5 : 0);
+            QCOMPARE(value.findMember({ u"none", asked }).has_value(), found);
+            QCOMPARE(value.members().size(), 1);
+            QCOMPARE(value.members().first().name, written);
+        }
+    }
+
     void faultCarriesDetailClass_data()
     {
         QTest::addColumn<QByteArray>("xml");
