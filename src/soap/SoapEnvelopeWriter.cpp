@@ -179,7 +179,8 @@ private:
             m_out += " xsi:nil=\"true\"/>\n";
             return;
         case SoapValue::Kind::Scalar: {
-            checkText(name, value.text());
+            const QString text = value.text();
+            checkText(name, text);
             // The type's namespace is declared on this element when it needs one.
             const QualifiedName type
                 = typed ? qualified(value.type().ns, value.type().name) : QualifiedName();
@@ -190,7 +191,7 @@ private:
                 m_out += '"';
             }
             m_out += '>';
-            appendEscapedText(m_out, value.text());
+            appendEscapedText(m_out, text);
             m_out += "</";
             appendName(tag);
             m_out += ">\n";
@@ -203,20 +204,22 @@ private:
             m_out += "\"/>\n";
             return;
         case SoapValue::Kind::Array: {
-            const QualifiedName itemType = qualified(value.type().ns, value.type().name);
+            const SoapType type = value.type();
+            const QList<SoapValue> items = value.items();
+            const QualifiedName itemType = qualified(type.ns, type.name);
             openTag(depth, tag);
             m_out += " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"";
             appendName(itemType);
             m_out += '[';
-            appendNumber(value.items().size());
+            appendNumber(items.size());
             m_out += "]\"";
-            if (value.items().isEmpty()) {
+            if (items.isEmpty()) {
                 m_out += "/>\n";
                 return;
             }
             m_out += ">\n";
-            const bool itemsTyped = !value.type().isXsd();
-            for (const SoapValue& item : value.items())
+            const bool itemsTyped = !type.isXsd();
+            for (const SoapValue& item : items)
                 writeValue(depth + 1, u"item", item, itemsTyped);
             closeTag(depth, tag);
             return;
