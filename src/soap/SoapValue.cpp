@@ -18,6 +18,7 @@ struct SoapValue::Data {
     QList<SoapValue> items;
     QList<SoapMember> members;
     std::unique_ptr<const SoapTree> tree; // of an answer read: its values are its nodes
+    QStringList texts; // an array built from strings: its items are made only when asked for
 };
 
 namespace {
@@ -123,7 +124,7 @@ const SoapTree* SoapValue::tree() const
 SoapValue SoapValue::scalar(const QString& text, const SoapType& type)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {}, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {}, {}, {} });
     return value;
 }
 
@@ -157,24 +158,23 @@ SoapValue SoapValue::fromBool(bool value)
 
 SoapValue SoapValue::fromStringList(const QStringList& items)
 {
-    QList<SoapValue> values;
-    values.reserve(items.size());
-    for (const QString& item : items)
-        values.append(fromString(item));
-    return array(values, SoapType::xsd(QStringLiteral("string")));
+    SoapValue value;
+    value.m_data = std::make_shared<Data>(
+        Data { Kind::Array, SoapType::xsd(QStringLiteral("string")), {}, {}, {}, {}, items });
+    return value;
 }
 
 SoapValue SoapValue::array(const QList<SoapValue>& items, const SoapType& itemType)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {}, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {}, {}, {} });
     return value;
 }
 
 SoapValue SoapValue::object(const SoapType& type, const QList<SoapMember>& members)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members, {}, {} });
     return value;
 }
 
@@ -199,8 +199,20 @@ QString SoapValue::text() const
     return m_data ? m_data->text : QString();
 }
 
+const QStringList* SoapValue::itemTexts() const
+{
+    return m_data && !tree() && !m_data->texts.isEmpty() ? &m_data->texts : nullptr;
+}
+
 QList<SoapValue> SoapValue::items() const
 {
+    if (const QStringList* texts = itemTexts()) {
+        QList<SoapValue> result;
+        result.reserve(texts->size());
+        for (const QString& text : *texts)
+            result.append(fromString(text));
+        return result;
+    }
     if (!tree())
         return m_data ? m_data->items : QList<SoapValue>();
     QList<SoapValue> result;
@@ -316,6 +328,8 @@ QStringList SoapValue::toStringList() const
     if (kind() != Kind::Array && kind() != Kind::Struct)
         throw SoapError(
             SoapError::Kind::Response, QStringLiteral("The response holds no array where one was expected"));
+    if (const QStringList* texts = itemTexts())
+        return *texts;
     QStringList result;
     if (!tree()) {
         if (kind() == Kind::Struct) {

@@ -216,6 +216,42 @@ private slots:
         QTEST(message.part(u"user").member(u"idtrader").toInt(), "trader");
     }
 
+    void stringListIsAnArrayOfStrings_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("one empty") << QStringList { QString() };
+        QTest::newRow("escapes and Cyrillic") << QStringList { QStringLiteral("a<b&c"), QString(),
+            QStringLiteral("Пшеница \"3\""), QStringLiteral(" ") };
+    }
+    void stringListIsAnArrayOfStrings()
+    {
+        QFETCH(QStringList, texts);
+        QList<SoapValue> strings;
+        for (const QString& text : texts)
+            strings.append(SoapValue::fromString(text));
+        const SoapType string = SoapType::xsd(QStringLiteral("string"));
+        const SoapValue list = SoapValue::fromStringList(texts);
+        const SoapValue array = SoapValue::array(strings, string);
+        QCOMPARE(list.kind(), SoapValue::Kind::Array);
+        QCOMPARE(list.type().name, string.name);
+        QCOMPARE(list.type().ns, string.ns);
+        QCOMPARE(list.toStringList(), texts);
+        QCOMPARE(list.items().size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QCOMPARE(list.items().at(i).kind(), SoapValue::Kind::Scalar);
+            QCOMPARE(list.items().at(i).text(), texts.at(i));
+            QCOMPARE(list.items().at(i).type().name, string.name);
+        }
+        const SoapOperation operation { QStringLiteral("urn:x"), QStringLiteral("Put") };
+        QCOMPARE(writeRequest(operation, { { QStringLiteral("A"), list } }),
+            writeRequest(operation, { { QStringLiteral("A"), array } }));
+        QCOMPARE(readEnvelope(writeResponse(operation, { { QStringLiteral("return"), list } }))
+                     .returnValue()
+                     .toStringList(),
+            texts);
+    }
+
     void memberNamesMatchWithoutRegardToCase_data()
     {
         QTest::addColumn<QString>("written");
