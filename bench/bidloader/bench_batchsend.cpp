@@ -41,8 +41,9 @@ size_t keepAnswer(char* data, size_t size, size_t count, void* answer)
 
 int main(int argc, char** argv)
 {
-    // Interleaved rounds: 15, or as many as the first argument says (a profiler's run takes one).
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    // Interleaved rounds: 101 (fewer let two runs differ by 10 %), or as many as the first argument says (a
+    // profiler's run takes one).
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 101;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -170,6 +170,25 @@ private:
         m_out += ">\n";
     }
 
+    void writeScalar(int depth, QStringView name, const QString& text, const SoapType& valueType, bool typed)
+    {
+        checkText(name, text);
+        const QualifiedName tag { std::string(), name };
+        // The type's namespace is declared on this element when it needs one.
+        const QualifiedName type = typed ? qualified(valueType.ns, valueType.name) : QualifiedName();
+        openTag(depth, tag);
+        if (typed) {
+            m_out += " xsi:type=\"";
+            appendName(type);
+            m_out += '"';
+        }
+        m_out += '>';
+        appendEscapedText(m_out, text);
+        m_out += "</";
+        appendName(tag);
+        m_out += ">\n";
+    }
+
     void writeValue(int depth, QStringView name, const SoapValue& value, bool typed)
     {
         const QualifiedName tag { std::string(), name };
@@ -178,24 +197,7 @@ private:
             openTag(depth, tag);
             m_out += " xsi:nil=\"true\"/>\n";
             return;
-        case SoapValue::Kind::Scalar: {
-            checkText(name, value.text());
-            // The type's namespace is declared on this element when it needs one.
-            const QualifiedName type
-                = typed ? qualified(value.type().ns, value.type().name) : QualifiedName();
-            openTag(depth, tag);
-            if (typed) {
-                m_out += " xsi:type=\"";
-                appendName(type);
-                m_out += '"';
-            }
-            m_out += '>';
-            appendEscapedText(m_out, value.text());
-            m_out += "</";
-            appendName(tag);
-            m_out += ">\n";
-            return;
-        }
+        case SoapValue::Kind::Scalar: writeScalar(depth, name, value.text(), value.type(), typed); return;
         case SoapValue::Kind::Struct:
             openTag(depth, tag);
             m_out += " href=\"#";
@@ -203,20 +205,28 @@ private:
             m_out += "\"/>\n";
             return;
         case SoapValue::Kind::Array: {
-            const QualifiedName itemType = qualified(value.type().ns, value.type().name);
+            const SoapType type = value.type();
+            const QStringList* texts = value.itemTexts();
+            const QList<SoapValue> items = texts ? QList<SoapValue>() : value.items();
+            const qsizetype count = texts ? texts->size() : items.size();
+            const QualifiedName itemType = qualified(type.ns, type.name);
             openTag(depth, tag);
             m_out += " xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"";
             appendName(itemType);
             m_out += '[';
-            appendNumber(value.items().size());
+            appendNumber(count);
             m_out += "]\"";
-            if (value.items().isEmpty()) {
+            if (count == 0) {
                 m_out += "/>\n";
                 return;
             }
             m_out += ">\n";
-            const bool itemsTyped = !value.type().isXsd();
-            for (const SoapValue& item : value.items())
+            const bool itemsTyped = !type.isXsd();
+            if (texts) {
+                for (const QString& text : *texts)
+                    writeScalar(depth + 1, u"item", text, type, itemsTyped);
+            }
+            for (const SoapValue& item : items)
                 writeValue(depth + 1, u"item", item, itemsTyped);
             closeTag(depth, tag);
             return;

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +18,7 @@ struct SoapValue::Data {
     QList<SoapValue> items;
     QList<SoapMember> members;
     std::unique_ptr<const SoapTree> tree; // of an answer read: its values are its nodes
+    QStringList texts; // an array built from strings: its items are made only when asked for
 };
 
 namespace {
@@ -33,11 +35,52 @@ SoapValue::Kind kindOf(SoapTree::Kind kind)
     return SoapValue::Kind::Null;
 }
 
-// Names of a built value are QStrings, of a read one UTF-8: both compare as any string view.
-bool isOneOf(QAnyStringView name, std::initializer_list<QStringView> names)
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+template<typename Unit> bool isAscii(Unit unit)
+{
+    return std::make_unsigned_t<Unit>(unit) < 0x80;
+}
+
+// Names of a built value are QStrings, of a read one UTF-8: both compare as any string view. Names
+// are nearly always ASCII, which compares unit by unit; anything else takes Unicode case folding.
+template<typename Unit>
+bool sameNameIgnoringCase(const Unit* units, qsizetype size, QAnyStringView name, QStringView candidate)
+{
+    const qsizetype common = std::min(size, candidate.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t a = char16_t(std::make_unsigned_t<Unit>(units[i]));
+        const char16_t b = candidate[i].unicode();
+        if (!isAscii(a) || !isAscii(b))
+            return QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0;
+        if (a != b && asciiLower(a) != asciiLower(b))
+            return false;
+    }
+    if (size == candidate.size())
+        return true;
+    const bool tailAscii = size > candidate.size()
+        ? std::all_of(units + common, units + size, isAscii<Unit>)
+        : std::all_of(candidate.utf16() + common, candidate.utf16() + candidate.size(), isAscii<char16_t>);
+    return !tailAscii && QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0;
+}
+
+bool sameNameIgnoringCase(QUtf8StringView name, QStringView candidate)
+{
+    return sameNameIgnoringCase(name.data(), name.size(), name, candidate);
+}
+
+bool sameNameIgnoringCase(QStringView name, QStringView candidate)
+{
+    return sameNameIgnoringCase(name.utf16(), name.size(), name, candidate);
+}
+
+template<typename Name> bool isOneOf(Name name, std::initializer_list<QStringView> names)
 {
     for (QStringView candidate : names) {
-        if (QAnyStringView::compare(name, candidate, Qt::CaseInsensitive) == 0)
+        if (sameNameIgnoringCase(name, candidate))
             return true;
     }
     return false;
@@ -81,7 +124,7 @@ const SoapTree* SoapValue::tree() const
 SoapValue SoapValue::scalar(const QString& text, const SoapType& type)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {}, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Scalar, type, text, {}, {}, {}, {} });
     return value;
 }
 
@@ -115,24 +158,23 @@ SoapValue SoapValue::fromBool(bool value)
 
 SoapValue SoapValue::fromStringList(const QStringList& items)
 {
-    QList<SoapValue> values;
-    values.reserve(items.size());
-    for (const QString& item : items)
-        values.append(fromString(item));
-    return array(values, SoapType::xsd(QStringLiteral("string")));
+    SoapValue value;
+    value.m_data = std::make_shared<Data>(
+        Data { Kind::Array, SoapType::xsd(QStringLiteral("string")), {}, {}, {}, {}, items });
+    return value;
 }
 
 SoapValue SoapValue::array(const QList<SoapValue>& items, const SoapType& itemType)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {}, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Array, itemType, {}, items, {}, {}, {} });
     return value;
 }
 
 SoapValue SoapValue::object(const SoapType& type, const QList<SoapMember>& members)
 {
     SoapValue value;
-    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members, {} });
+    value.m_data = std::make_shared<Data>(Data { Kind::Struct, type, {}, {}, members, {}, {} });
     return value;
 }
 
@@ -157,8 +199,20 @@ QString SoapValue::text() const
     return m_data ? m_data->text : QString();
 }
 
+const QStringList* SoapValue::itemTexts() const
+{
+    return m_data && !tree() && !m_data->texts.isEmpty() ? &m_data->texts : nullptr;
+}
+
 QList<SoapValue> SoapValue::items() const
 {
+    if (const QStringList* texts = itemTexts()) {
+        QList<SoapValue> result;
+        result.reserve(texts->size());
+        for (const QString& text : *texts)
+            result.append(fromString(text));
+        return result;
+    }
     if (!tree())
         return m_data ? m_data->items : QList<SoapValue>();
     QList<SoapValue> result;
@@ -175,11 +229,24 @@ QList<SoapMember> SoapValue::members() const
     if (!tree())
         return m_data ? m_data->members : QList<SoapMember>();
     QList<SoapMember> result;
-    if (kind() == Kind::Struct)
-        tree()->findChild(m_node, [&](quint32 member) {
-            result.append({ tree()->name(member).toString(), SoapValue(m_data, member) });
-            return false;
-        });
+    if (kind() != Kind::Struct)
+        return result;
+    qsizetype count = 0;
+    tree()->findChild(m_node, [&](quint32) { return ++count, false; });
+    result.reserve(count);
+    // Members mostly share a name (the items of an array written without its type): each run of
+    // one name shares one string.
+    QUtf8StringView lastName;
+    QString lastString;
+    tree()->findChild(m_node, [&](quint32 member) {
+        const QUtf8StringView name = tree()->name(member);
+        if (name.data() != lastName.data() || name.size() != lastName.size()) {
+            lastName = name;
+            lastString = name.toString();
+        }
+        result.append({ lastString, SoapValue(m_data, member) });
+        return false;
+    });
     return result;
 }
 
@@ -187,7 +254,7 @@ std::optional<SoapValue> SoapValue::findMember(std::initializer_list<QStringView
 {
     if (!tree()) {
         for (const SoapMember& m : m_data ? m_data->members : QList<SoapMember>()) {
-            if (isOneOf(m.name, names))
+            if (isOneOf(QStringView(m.name), names))
                 return m.value;
         }
         return std::nullopt;
@@ -261,6 +328,8 @@ QStringList SoapValue::toStringList() const
     if (kind() != Kind::Array && kind() != Kind::Struct)
         throw SoapError(
             SoapError::Kind::Response, QStringLiteral("The response holds no array where one was expected"));
+    if (const QStringList* texts = itemTexts())
+        return *texts;
     QStringList result;
     if (!tree()) {
         if (kind() == Kind::Struct) {

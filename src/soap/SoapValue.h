@@ -58,6 +58,9 @@ public:
     QString text() const;
     // An array's items; empty for anything else.
     QList<SoapValue> items() const;
+    // The texts of an array built by fromStringList (its items, every one a string); none for any
+    // other value. A writer takes them as they are instead of a value per item.
+    const QStringList* itemTexts() const;
     // A struct's members; empty for anything else.
     QList<SoapMember> members() const;
     // The first member named one of the names, compared without regard to case; none when absent or

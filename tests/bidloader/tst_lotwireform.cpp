@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QTest>
 
+#include <limits>
+
 using Row = LotWireForm::Row;
 
 Q_DECLARE_METATYPE(UniCell)
@@ -134,6 +136,29 @@ private slots:
         const LotWireForm wire(columns);
         QCOMPARE(wire.rowPairs([](int column) { return UniCell::of(column * 10); }),
             (QStringList { "100", "0", "101", "10" }));
+    }
+
+    void fieldIdTravelsAsDecimalText_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0 << QStringLiteral("0");
+        QTest::newRow("one digit") << 7 << QStringLiteral("7");
+        QTest::newRow("ten") << 10 << QStringLiteral("10");
+        QTest::newRow("negative") << -42 << QStringLiteral("-42");
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << QStringLiteral("2147483647");
+        QTest::newRow("smallest") << std::numeric_limits<int>::min() << QStringLiteral("-2147483648");
+    }
+
+    void fieldIdTravelsAsDecimalText()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, text);
+        QList<UniColumnSpec> columns = columnsOf({ EditorKind::Text });
+        columns[0].record.ColumnIndx = id;
+        const LotWireForm wire(columns);
+        QCOMPARE(wire.rowPairs([](int) { return UniCell::of(QStringLiteral("x")); }),
+            (QStringList { text, QStringLiteral("x") }));
     }
 
     void storedLotComesBackAsRows_data()

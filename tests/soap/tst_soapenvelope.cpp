@@ -216,6 +216,88 @@ private slots:
         QTEST(message.part(u"user").member(u"idtrader").toInt(), "trader");
     }
 
+    void stringListIsAnArrayOfStrings_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("one empty") << QStringList { QString() };
+        QTest::newRow("escapes and Cyrillic") << QStringList { QStringLiteral("a<b&c"), QString(),
+            QStringLiteral("Пшеница \"3\""), QStringLiteral(" ") };
+    }
+    void stringListIsAnArrayOfStrings()
+    {
+        QFETCH(QStringList, texts);
+        QList<SoapValue> strings;
+        for (const QString& text : texts)
+            strings.append(SoapValue::fromString(text));
+        const SoapType string = SoapType::xsd(QStringLiteral("string"));
+        const SoapValue list = SoapValue::fromStringList(texts);
+        const SoapValue array = SoapValue::array(strings, string);
+        QCOMPARE(list.kind(), SoapValue::Kind::Array);
+        QCOMPARE(list.type().name, string.name);
+        QCOMPARE(list.type().ns, string.ns);
+        QCOMPARE(list.toStringList(), texts);
+        QCOMPARE(list.items().size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QCOMPARE(list.items().at(i).kind(), SoapValue::Kind::Scalar);
+            QCOMPARE(list.items().at(i).text(), texts.at(i));
+            QCOMPARE(list.items().at(i).type().name, string.name);
+        }
+        const SoapOperation operation { QStringLiteral("urn:x"), QStringLiteral("Put") };
+        QCOMPARE(writeRequest(operation, { { QStringLiteral("A"), list } }),
+            writeRequest(operation, { { QStringLiteral("A"), array } }));
+        QCOMPARE(readEnvelope(writeResponse(operation, { { QStringLiteral("return"), list } }))
+                     .returnValue()
+                     .toStringList(),
+            texts);
+    }
+
+    void memberNamesMatchWithoutRegardToCase_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("same") << "IDTrader"
+                              << "IDTrader" << true;
+        QTest::newRow("other case") << "IDTrader"
+                                    << "idtRADER" << true;
+        QTest::newRow("shorter") << "IDTrader"
+                                 << "IDTrade" << false;
+        QTest::newRow("longer") << "IDTrader"
+                                << "IDTraders" << false;
+        QTest::newRow("other letter") << "IDTrader"
+                                      << "IDTrades" << false;
+        QTest::newRow("Cyrillic, other case") << "Лот_1"
+                                              << "лОТ_1" << true;
+        QTest::newRow("Cyrillic after ASCII") << "idЛот"
+                                              << "IDлот" << true;
+        QTest::newRow("Cyrillic, longer") << "Лот"
+                                          << "Лоты" << false;
+        QTest::newRow("Kelvin sign folds to k") << "\u212Aey"
+                                                << "key" << true;
+        QTest::newRow("k asked for a Kelvin sign") << "a\u212A"
+                                                   << "AK" << true;
+        QTest::newRow("final sigma folds as sigma") << "ΣΟΦ"
+                                                    << "ςοφ" << true;
+    }
+    void memberNamesMatchWithoutRegardToCase()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, asked);
+        QFETCH(bool, found);
+        const SoapValue built = SoapValue::object(
+            { QStringLiteral("urn:x"), QStringLiteral("T") }, { { written, SoapValue::fromInt(5) } });
+        const SoapMessage message = readEnvelope(foreignEnvelope(
+            "<FooResponse><S><" + written.toUtf8() + ">5</" + written.toUtf8() + "></S></FooResponse>"));
+        const SoapValue read = message.part(u"S");
+        for (const SoapValue& value : { built, read }) {
+            QCOMPARE(value.member(asked).toInt(), found ? 5 : 0);
+            QCOMPARE(value.findMember({ u"none", asked }).has_value(), found);
+            QCOMPARE(value.members().size(), 1);
+            QCOMPARE(value.members().first().name, written);
+        }
+    }
+
     void faultCarriesDetailClass_data()
     {
         QTest::addColumn<QByteArray>("xml");

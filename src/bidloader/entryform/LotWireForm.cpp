@@ -6,6 +6,28 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <iterator>
+
+namespace {
+
+// As QString::number(value), without the locale machinery it goes through: a batch writes one per
+// column of every lot.
+QString decimalText(int value)
+{
+    char16_t digits[12];
+    qsizetype at = std::size(digits);
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[--at] = u'-';
+    return QString(reinterpret_cast<const QChar*>(digits + at), qsizetype(std::size(digits)) - at);
+}
+
+} // namespace
+
 LotWireForm::LotWireForm(QList<UniColumnSpec> columns)
     : m_columns(std::move(columns))
 {
@@ -32,7 +54,7 @@ QStringList LotWireForm::rowPairs(const std::function<UniCell(int column)>& cell
     QStringList pairs;
     pairs.reserve(columnCount() * 2);
     for (const UniColumnSpec& column : m_columns) {
-        pairs.append(QString::number(column.record.ColumnIndx));
+        pairs.append(decimalText(column.record.ColumnIndx));
         pairs.append(wireText(column.kind, cellAt(column.index)));
     }
     return pairs;

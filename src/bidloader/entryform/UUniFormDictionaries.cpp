@@ -30,6 +30,7 @@ bool countryOffered(const QString& direction, const QString& code)
 QList<UniCell> TUniForm::rowWithServiceColumns(const QModelIndex& row) const
 {
     QList<UniCell> cells;
+    cells.reserve(columnCount());
     for (int c = 0; c < columnCount(); ++c)
         cells.append(cell(row, c));
     if (!row.isValid() || columnIndex(u"name_good") < 0)
