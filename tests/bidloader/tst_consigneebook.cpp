@@ -15,6 +15,8 @@
 #include "workbook/WorkbookFile.h"
 #include "workbook/ZipArchive.h"
 
+#include <tuple>
+
 using namespace consigneebook;
 
 Q_DECLARE_METATYPE(QSet<int>)
@@ -42,12 +44,9 @@ CargoRecord exported(const QString& regNumber, const QString& name, std::optiona
     const QString& location, std::optional<int> idFin, const QString& nameDoc)
 {
     CargoRecord consignee;
-    consignee.REG_NUMBER = regNumber;
-    consignee.NAME_FIRM = name;
-    consignee.CARGO_VALUE = volume;
-    consignee.LOCATION = location;
-    consignee.ID_FIN = idFin;
-    consignee.NAME_DOC = nameDoc;
+    std::tie(consignee.REG_NUMBER, consignee.NAME_FIRM, consignee.CARGO_VALUE, consignee.LOCATION,
+        consignee.ID_FIN, consignee.NAME_DOC)
+        = std::tie(regNumber, name, volume, location, idFin, nameDoc);
     return consignee;
 }
 
