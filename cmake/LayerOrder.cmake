@@ -28,8 +28,8 @@ set(HARVELLA_STACKS bidloader updater)
 # The bid loader's rooms.
 set(HARVELLA_STACK_bidloader
   "hv_lotguard hv_consigneebook hv_rowfilter"       # the lot-deletion guard, shared with the exchange's double;
-                                                    # consignee lists in workbooks, without windows; the
-                                                    # conditions by which lists keep their rows
+                                                    # the consignee values and their workbooks, without
+                                                    # windows; the conditions by which lists keep their rows
   "hv_datamodule"                                   # the data module and providers, without windows
   "hv_look"                                         # the program's drawing
   "hv_filterwindows"                                # the filter row, line and dialogs of the lists

@@ -26,7 +26,7 @@ namespace {
 constexpr int kRows = 10000;
 
 struct Lists {
-    QList<consigneebook::ChosenConsignee> chosen;
+    QList<CargoRecord> chosen;
     consigneebook::ImportInput input;
 };
 
@@ -35,16 +35,20 @@ Lists makeLists()
     const QString kinds[] = { QStringLiteral("Договор поручения"), QStringLiteral("Посетитель торгов") };
     Lists lists;
     lists.input.finance
-        = { { 1, QStringLiteral("Собственные средства") }, { 8, QStringLiteral("Государственная закупка") } };
+        = { { QStringLiteral("Собственные средства"), 1 }, { QStringLiteral("Государственная закупка"), 8 } };
     lists.input.volumeDecimals = 4;
     for (int i = 0; i < kRows; ++i) {
         const QString reg = QString::number(190000000 + i * 7);
         const QString name = QStringLiteral("ООО «Агрокомбинат %1»").arg(i);
-        lists.input.available.append(
-            { 1000 + i, name, reg, 1, 1, i, { { 21, kinds[0] }, { 14, kinds[1] } } });
-        lists.chosen.append({ reg, name, 10.5 + i % 300 * 0.25,
-            QStringLiteral("Минская обл., г. Борисов, ул. Заводская, %1").arg(i % 90), i % 2 ? 1 : 8,
-            kinds[i % 2] });
+        lists.input.available.append({ 1000 + i, name, reg, 1, 1, i });
+        CargoRecord chosen;
+        chosen.REG_NUMBER = reg;
+        chosen.NAME_FIRM = name;
+        chosen.CARGO_VALUE = 10.5 + i % 300 * 0.25;
+        chosen.LOCATION = QStringLiteral("Минская обл., г. Борисов, ул. Заводская, %1").arg(i % 90);
+        chosen.ID_FIN = i % 2 ? 1 : 8;
+        chosen.NAME_DOC = kinds[i % 2];
+        lists.chosen.append(chosen);
     }
     return lists;
 }
@@ -124,11 +128,11 @@ int main(int argc, char* argv[])
     const QByteArray headers[6] = { "Регистрационный номер", "Наименование грузополучателя", "Объем поставки",
         "Место поставки", "Источник финансирования", "Вид Договора" };
     std::vector<BareRow> bareRows;
-    for (const consigneebook::ChosenConsignee& c : lists.chosen)
-        bareRows.push_back({ { c.regNumber.toUtf8(), c.nameFirm.toUtf8(), QByteArray::number(*c.cargoValue),
-            c.location.toUtf8(),
-            (*c.idFin == 1 ? lists.input.finance[0] : lists.input.finance[1]).nameFinance.toUtf8(),
-            c.nameDoc.toUtf8() } });
+    for (const CargoRecord& c : lists.chosen)
+        bareRows.push_back({ { c.REG_NUMBER.toUtf8(), c.NAME_FIRM.toUtf8(),
+            QByteArray::number(*c.CARGO_VALUE), c.LOCATION.toUtf8(),
+            (*c.ID_FIN == 1 ? lists.input.finance[0] : lists.input.finance[1]).NAME_FINANCE.toUtf8(),
+            c.NAME_DOC.toUtf8() } });
 
     const bench::Comparison exporting = bench::interleave(
         2, 15,
@@ -147,7 +151,7 @@ int main(int argc, char* argv[])
             added = 0;
             return bench::elapsedMs([&] {
                 const QString errors = consigneebook::importConsigneeWorkbook(
-                    ours, lists.input, [&](const consigneebook::ImportedConsignee&) { ++added; });
+                    ours, lists.input, [&](const CargoRecord&) { ++added; });
                 if (!errors.isEmpty())
                     qFatal("rows were refused");
             });

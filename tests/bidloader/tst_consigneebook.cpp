@@ -10,9 +10,12 @@
 #include "bidloader/consigneebook/ConsigneeFileNames.h"
 #include "bidloader/consigneebook/ConsigneeImport.h"
 #include "bidloader/consigneebook/ConsigneeVolume.h"
+#include "bidloader/consigneebook/ContractKinds.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/WorkbookFile.h"
 #include "workbook/ZipArchive.h"
+
+#include <tuple>
 
 using namespace consigneebook;
 
@@ -27,13 +30,24 @@ ImportInput firmLists()
 {
     ImportInput input;
     input.available = {
-        { 101, QStringLiteral("ООО Агро"), QStringLiteral("190123456"), 1, 0, 1, { kAgency } },
-        { 102, QStringLiteral("ОАО Зерно"), QStringLiteral("AB-77"), 0, 1, 2, { kVisitor } },
-        { 103, QStringLiteral("ЧУП Колос"), QStringLiteral("300"), 1, 1, 3, { kAgency, kVisitor } },
+        { 101, QStringLiteral("ООО Агро"), QStringLiteral("190123456"), 1, 0, 1 },
+        { 102, QStringLiteral("ОАО Зерно"), QStringLiteral("AB-77"), 0, 1, 2 },
+        { 103, QStringLiteral("ЧУП Колос"), QStringLiteral("300"), 1, 1, 3 },
     };
     input.finance
-        = { { 1, QStringLiteral("Собственные средства") }, { 8, QStringLiteral("Государственная закупка") } };
+        = { { QStringLiteral("Собственные средства"), 1 }, { QStringLiteral("Государственная закупка"), 8 } };
     return input;
+}
+
+// A chosen consignee with what the export writes of it.
+CargoRecord exported(const QString& regNumber, const QString& name, std::optional<double> volume,
+    const QString& location, std::optional<int> idFin, const QString& nameDoc)
+{
+    CargoRecord consignee;
+    std::tie(consignee.REG_NUMBER, consignee.NAME_FIRM, consignee.CARGO_VALUE, consignee.LOCATION,
+        consignee.ID_FIN, consignee.NAME_DOC)
+        = std::tie(regNumber, name, volume, location, idFin, nameDoc);
+    return consignee;
 }
 
 // A sheet row of inline strings; a cell written "#12.5" is the number 12.5.
@@ -196,20 +210,20 @@ private slots:
         QCOMPARE(outcome.added.size(), added ? 1 : 0);
         if (!added)
             return;
-        const ImportedConsignee& c = outcome.added[0];
+        const CargoRecord& c = outcome.added[0];
         const AvailableConsignee& from = *std::find_if(input.available.begin(), input.available.end(),
-            [&](const AvailableConsignee& a) { return a.idFirmClient == added; });
-        QCOMPARE(c.idFirm, added);
-        QCOMPARE(c.nameFirm, from.clientName);
-        QCOMPARE(c.regNumber, from.regNumber);
-        QCOMPARE(c.isAgencyOk, from.isAgency);
-        QCOMPARE(c.isVisitorOk, from.isVisitor);
-        QCOMPARE(c.rowNum, from.rowNum);
-        QCOMPARE(c.location, QStringLiteral("г. Минск"));
-        QCOMPARE(c.cargoValue, volume);
-        QCOMPARE(c.idFin.value_or(0), idFin);
-        QCOMPARE(c.idDoc.value_or(0), idDoc);
-        QCOMPARE(c.nameDoc, idDoc == 21 ? kAgency.name : idDoc == 14 ? kVisitor.name : QString());
+            [&](const AvailableConsignee& a) { return a.ID_FIRM_CLIENT == added; });
+        QCOMPARE(c.ID_FIRM, added);
+        QCOMPARE(c.NAME_FIRM, from.CLIENT_NAME);
+        QCOMPARE(c.REG_NUMBER, from.REG_NUMBER);
+        QCOMPARE(c.IS_AGENCY_OK, from.IS_AGENCY);
+        QCOMPARE(c.IS_VISITOR_OK, from.IS_VISITOR);
+        QCOMPARE(c.Row_num, from.Row_Num);
+        QCOMPARE(c.LOCATION, QStringLiteral("г. Минск"));
+        QCOMPARE(*c.CARGO_VALUE, volume);
+        QCOMPARE(c.ID_FIN.value_or(0), idFin);
+        QCOMPARE(c.ID_DOC.value_or(0), idDoc);
+        QCOMPARE(c.NAME_DOC, idDoc == 21 ? kAgency.text : idDoc == 14 ? kVisitor.text : QString());
     }
 
     void rowsOfOneWorkbook()
@@ -224,9 +238,9 @@ private slots:
             },
             firmLists());
         QCOMPARE(outcome.added.size(), 2);
-        QCOMPARE(outcome.added[0].idFirm, 103);
-        QCOMPARE(outcome.added[1].idFirm, 101);
-        QCOMPARE(outcome.added[1].location, QString()); // too long for its field: left empty and reported
+        QCOMPARE(outcome.added[0].ID_FIRM, 103);
+        QCOMPARE(outcome.added[1].ID_FIRM, 101);
+        QCOMPARE(outcome.added[1].LOCATION, QString()); // too long for its field: left empty and reported
         QCOMPARE(outcome.errors.size(), 2);
         QCOMPARE(outcome.errors[0].name, QStringLiteral("second"));
         QCOMPARE(outcome.errors[0].reasons, kAlreadyChosen);
@@ -242,7 +256,7 @@ private slots:
                 { "190123456", "Агро", "5", "a", "Кредит", "Договор поручения" } });
         QList<int> appended;
         const QString errors = importConsigneeWorkbook(
-            source, firmLists(), [&](const ImportedConsignee& c) { appended.append(c.idFirm); });
+            source, firmLists(), [&](const CargoRecord& c) { appended.append(c.ID_FIRM); });
         QCOMPARE(appended, QList<int> { 101 });
         QCOMPARE(errors, folder.filePath(QStringLiteral("lot_Errors.xlsx")));
         QCOMPARE(errorWorkbookMessage(errors), QStringLiteral("Сформирован файл ошибок. ") + errors);
@@ -263,8 +277,8 @@ private slots:
         const QString source = writeSheet(folder, QStringLiteral("lot.xlsx"),
             { { "190123456", "Агро", "5", "a", "Собственные средства", "Договор поручения" } });
         int appended = 0;
-        QCOMPARE(importConsigneeWorkbook(source, firmLists(), [&](const ImportedConsignee&) { ++appended; }),
-            QString());
+        QCOMPARE(
+            importConsigneeWorkbook(source, firmLists(), [&](const CargoRecord&) { ++appended; }), QString());
         QCOMPARE(appended, 1);
         QCOMPARE(folder.files(), QStringList { QStringLiteral("lot.xlsx") });
     }
@@ -275,7 +289,7 @@ private slots:
         const QString source = folder.write(QStringLiteral("lot.xlsx"), "190123456;Агро;5\n");
         int appended = 0;
         QVERIFY_THROWS_EXCEPTION(workbook::WorkbookError,
-            importConsigneeWorkbook(source, firmLists(), [&](const ImportedConsignee&) { ++appended; }));
+            importConsigneeWorkbook(source, firmLists(), [&](const CargoRecord&) { ++appended; }));
         QCOMPARE(appended, 0);
     }
 
@@ -287,9 +301,8 @@ private slots:
             { { "190123456", "Агро", "5", "a", "Кредит", "Договор поручения" } });
         folder.makeFolder(QStringLiteral("lot_Errors.xlsx"));
         int appended = 0;
-        const QString message = testsupport::workbookFailure([&] {
-            importConsigneeWorkbook(source, firmLists(), [&](const ImportedConsignee&) { ++appended; });
-        });
+        const QString message = testsupport::workbookFailure(
+            [&] { importConsigneeWorkbook(source, firmLists(), [&](const CargoRecord&) { ++appended; }); });
         QVERIFY(message.startsWith(QStringLiteral("Не удалось сохранить файл «")));
         QCOMPARE(appended, 1);
         QCOMPARE(folder.files(), QStringList { QStringLiteral("lot.xlsx") });
@@ -301,9 +314,9 @@ private slots:
         const ImportInput lists = firmLists();
         const QString path = writeConsigneeWorkbook(folder.filePath(QStringLiteral("lot.xlsx")),
             {
-                { "190123456", "ООО Агро", 12.5, "г. Минск", 8, "Договор поручения" },
-                { "AB-77", "ОАО Зерно", std::nullopt, "", 0, "" },
-                { "300", "ЧУП Колос", 1234567.0001, "Брест", 5, "Посетитель торгов" },
+                exported("190123456", "ООО Агро", 12.5, "г. Минск", 8, "Договор поручения"),
+                exported("AB-77", "ОАО Зерно", std::nullopt, "", 0, ""),
+                exported("300", "ЧУП Колос", 1234567.0001, "Брест", 5, "Посетитель торгов"),
             },
             lists.finance);
         QCOMPARE(path, folder.filePath(QStringLiteral("lot.xlsx")));
@@ -339,38 +352,38 @@ private slots:
     {
         const testsupport::TempFolder folder;
         ImportInput lists = firmLists();
-        const QList<ChosenConsignee> chosen {
-            { "190123456", "ООО Агро", 12.5, "г. Минск", 8, "Договор поручения" },
-            { "AB-77", "ОАО Зерно", 3, "Брест, ул. Мира, 1", 1, "Посетитель торгов" },
-            { "300", "ЧУП Колос", 2.1 + 0.2, "Гомель\nсклад 2", 1, "Договор поручения" },
+        const QList<CargoRecord> chosen {
+            exported("190123456", "ООО Агро", 12.5, "г. Минск", 8, "Договор поручения"),
+            exported("AB-77", "ОАО Зерно", 3, "Брест, ул. Мира, 1", 1, "Посетитель торгов"),
+            exported("300", "ЧУП Колос", 2.1 + 0.2, "Гомель\nсклад 2", 1, "Договор поручения"),
         };
         const QString path
             = writeConsigneeWorkbook(folder.filePath(QStringLiteral("lot.xlsx")), chosen, lists.finance);
 
         // Into a fresh lot: the same consignees.
-        QList<ImportedConsignee> added;
-        QCOMPARE(importConsigneeWorkbook(path, lists, [&](const ImportedConsignee& c) { added.append(c); }),
-            QString());
+        QList<CargoRecord> added;
+        QCOMPARE(
+            importConsigneeWorkbook(path, lists, [&](const CargoRecord& c) { added.append(c); }), QString());
         QCOMPARE(added.size(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(added[i].regNumber, chosen[i].regNumber);
-            QCOMPARE(added[i].cargoValue, i == 2 ? 2.3 : *chosen[i].cargoValue); // 15 digits written
-            QCOMPARE(added[i].location, chosen[i].location);
-            QCOMPARE(added[i].idFin, chosen[i].idFin);
-            QCOMPARE(added[i].nameDoc, chosen[i].nameDoc);
+            QCOMPARE(added[i].REG_NUMBER, chosen[i].REG_NUMBER);
+            QCOMPARE(*added[i].CARGO_VALUE, i == 2 ? 2.3 : *chosen[i].CARGO_VALUE); // 15 digits written
+            QCOMPARE(added[i].LOCATION, chosen[i].LOCATION);
+            QCOMPARE(added[i].ID_FIN, chosen[i].ID_FIN);
+            QCOMPARE(added[i].NAME_DOC, chosen[i].NAME_DOC);
         }
 
         // Into the same lot: every row reported once, nothing added.
         lists.chosenFirms = { 101, 102, 103 };
         added.clear();
         const QString errors
-            = importConsigneeWorkbook(path, lists, [&](const ImportedConsignee& c) { added.append(c); });
+            = importConsigneeWorkbook(path, lists, [&](const CargoRecord& c) { added.append(c); });
         QVERIFY(added.isEmpty());
         const workbook::SheetText sheet = workbook::readFirstSheet(errors, {});
         QCOMPARE(sheet.lastRow(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(sheet.cell(i + 1, 1), chosen[i].regNumber);
-            QCOMPARE(sheet.cell(i + 1, 2), chosen[i].nameFirm);
+            QCOMPARE(sheet.cell(i + 1, 1), chosen[i].REG_NUMBER);
+            QCOMPARE(sheet.cell(i + 1, 2), chosen[i].NAME_FIRM);
             QCOMPARE(sheet.cell(i + 1, 3), kAlreadyChosen);
         }
     }

@@ -136,13 +136,19 @@ QList<QStringList> sheetRows(const QString& path, int fromRow, int columns)
 // the financing source's name and the contract kind of each row.
 QString writeWorkbook(const QString& path, const QList<QStringList>& rows)
 {
-    QList<consigneebook::ChosenConsignee> consignees;
-    QList<consigneebook::FinanceSource> financeNames;
+    QList<CargoRecord> consignees;
+    QList<FinanceSource> financeNames;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int source = int(i) + 1;
-        consignees.append({ rows[i][0], QStringLiteral("Имя из файла"), rows[i][1].toDouble(),
-            QStringLiteral("Склад"), source, rows[i][3] });
-        financeNames.append({ source, rows[i][2] });
+        CargoRecord consignee;
+        consignee.REG_NUMBER = rows[i][0];
+        consignee.NAME_FIRM = QStringLiteral("Имя из файла");
+        consignee.CARGO_VALUE = rows[i][1].toDouble();
+        consignee.LOCATION = QStringLiteral("Склад");
+        consignee.ID_FIN = source;
+        consignee.NAME_DOC = rows[i][3];
+        consignees.append(consignee);
+        financeNames.append({ rows[i][2], source });
     }
     return consigneebook::writeConsigneeWorkbook(path, consignees, financeNames);
 }

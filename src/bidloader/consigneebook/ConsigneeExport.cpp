@@ -19,15 +19,15 @@ QString financeName(const std::optional<int>& idFin, const QList<FinanceSource>&
     if (!idFin || *idFin == 0)
         return {};
     for (const FinanceSource& source : finance)
-        if (source.idFinance == *idFin)
-            return source.nameFinance;
+        if (source.ID_FINANCE == *idFin)
+            return source.NAME_FINANCE;
     return {};
 }
 
 } // namespace
 
 QString writeConsigneeWorkbook(
-    const QString& path, const QList<ChosenConsignee>& consignees, const QList<FinanceSource>& finance)
+    const QString& path, const QList<CargoRecord>& consignees, const QList<FinanceSource>& finance)
 {
     workbook::XlsxWriter book(path);
     const int header = book.addFormat({ kFont, kFontSize, true, true, {} });
@@ -36,14 +36,14 @@ QString writeConsigneeWorkbook(
     for (int column = 0; column < kColumnCount; ++column)
         book.writeText(1, column + 1, kHeaders[column], header);
     int row = 2;
-    for (const ChosenConsignee& c : consignees) {
-        book.writeText(row, kRegNumberColumn, c.regNumber, data);
-        book.writeText(row, kNameColumn, c.nameFirm, data);
+    for (const CargoRecord& c : consignees) {
+        book.writeText(row, kRegNumberColumn, c.REG_NUMBER, data);
+        book.writeText(row, kNameColumn, c.NAME_FIRM, data);
         book.writeText(
-            row, kVolumeColumn, c.cargoValue ? workbook::numberText(*c.cargoValue) : QString(), volume);
-        book.writeText(row, kLocationColumn, c.location, data);
-        book.writeText(row, kFinanceColumn, financeName(c.idFin, finance), data);
-        book.writeText(row, kContractKindColumn, c.nameDoc, data);
+            row, kVolumeColumn, c.CARGO_VALUE ? workbook::numberText(*c.CARGO_VALUE) : QString(), volume);
+        book.writeText(row, kLocationColumn, c.LOCATION, data);
+        book.writeText(row, kFinanceColumn, financeName(c.ID_FIN, finance), data);
+        book.writeText(row, kContractKindColumn, c.NAME_DOC, data);
         ++row;
     }
     return book.save();

@@ -13,7 +13,7 @@ namespace consigneebook {
 // form under the number format of two decimals, the financing source by its name when the list has
 // it. Returns the file's absolute path; throws workbook::WorkbookError when it cannot be saved.
 QString writeConsigneeWorkbook(
-    const QString& path, const QList<ChosenConsignee>& consignees, const QList<FinanceSource>& finance);
+    const QString& path, const QList<CargoRecord>& consignees, const QList<FinanceSource>& finance);
 
 // "Файл сохранен " and the path: the message after a save.
 QString savedMessage(const QString& absolutePath);

@@ -3,6 +3,7 @@
 #include "bidloader/consigneebook/ConsigneeFileNames.h"
 #include "bidloader/consigneebook/ConsigneeLayout.h"
 #include "bidloader/consigneebook/ConsigneeVolume.h"
+#include "bidloader/consigneebook/ContractKinds.h"
 
 #include "workbook/ReadLimits.h"
 #include "workbook/WorkbookFile.h"
@@ -65,9 +66,9 @@ public:
         , m_chosen(input.chosenFirms)
     {
         for (qsizetype i = m_input.available.size() - 1; i >= 0; --i)
-            m_byRegNumber.insert(caseKey(m_input.available[i].regNumber), i);
+            m_byRegNumber.insert(caseKey(m_input.available[i].REG_NUMBER), i);
         for (qsizetype i = m_input.finance.size() - 1; i >= 0; --i)
-            m_financeByName.insert(caseKey(m_input.finance[i].nameFinance), m_input.finance[i].idFinance);
+            m_financeByName.insert(caseKey(m_input.finance[i].NAME_FINANCE), m_input.finance[i].ID_FINANCE);
     }
 
     void apply(const workbook::SheetText::Row& row, ImportOutcome& outcome)
@@ -86,42 +87,36 @@ public:
         if (found == m_byRegNumber.constEnd())
             return refuse(key.isEmpty() ? kNoRegNumber : kNotAvailable);
         const AvailableConsignee& available = m_input.available[*found];
-        if (m_chosen.contains(available.idFirmClient))
+        if (m_chosen.contains(available.ID_FIRM_CLIENT))
             return refuse(kAlreadyChosen);
         if (!volumeAccepted(volume, m_input.volumeDecimals))
             return refuse(kBadVolume);
 
-        ImportedConsignee added;
-        added.idFirm = available.idFirmClient;
-        added.nameFirm = available.clientName;
-        added.regNumber = available.regNumber;
-        added.cargoValue = volume;
-        added.isAgencyOk = available.isAgency;
-        added.isVisitorOk = available.isVisitor;
-        added.rowNum = available.rowNum;
+        CargoRecord added = chosenConsignee(available, m_input.lotId, m_input.unit);
+        added.CARGO_VALUE = volume;
         QString reasons;
         const QString location = SheetText::cellOf(row, kLocationColumn);
         if (location.size() > m_input.locationLength)
             reasons += kLocationTooLong.arg(m_input.locationLength);
         else
-            added.location = location;
+            added.LOCATION = location;
         const auto finance
             = m_financeByName.constFind(caseKey(trimmed(SheetText::cellOf(row, kFinanceColumn))));
         if (finance != m_financeByName.constEnd())
-            added.idFin = *finance;
+            added.ID_FIN = *finance;
         else
             reasons += kBadFinance;
         const QString kind = kindKey(SheetText::cellOf(row, kContractKindColumn));
-        for (const ContractKind& offered : available.offeredKinds) {
-            if (kindKey(offered.name) == kind) {
-                added.nameDoc = offered.name;
-                added.idDoc = offered.code;
+        for (const ContractKind& offered : offeredContractKinds(added)) {
+            if (kindKey(offered.text) == kind) {
+                added.NAME_DOC = offered.text;
+                added.ID_DOC = offered.code;
                 break;
             }
         }
-        if (!added.idDoc)
+        if (!added.ID_DOC)
             reasons += kBadContractKind;
-        m_chosen.insert(added.idFirm);
+        m_chosen.insert(added.ID_FIRM);
         outcome.added.append(added);
         if (!reasons.isEmpty())
             refuse(reasons);
@@ -171,11 +166,11 @@ QString errorWorkbookMessage(const QString& path)
     return QStringLiteral("Сформирован файл ошибок. ") + path;
 }
 
-QString importConsigneeWorkbook(const QString& path, const ImportInput& input,
-    const std::function<void(const ImportedConsignee&)>& append)
+QString importConsigneeWorkbook(
+    const QString& path, const ImportInput& input, const std::function<void(const CargoRecord&)>& append)
 {
     const ImportOutcome outcome = applyImportRules(readConsigneeSheet(path), input);
-    for (const ImportedConsignee& consignee : outcome.added)
+    for (const CargoRecord& consignee : outcome.added)
         append(consignee);
     return outcome.errors.isEmpty() ? QString() : writeErrorWorkbook(path, outcome.errors);
 }

@@ -12,8 +12,10 @@
 namespace consigneebook {
 
 // What the rows of a workbook come to: the consignees to add, in row order, and the rows to report.
+// A consignee added belongs to the input's lot; a financing source the import refused stays empty,
+// and so does a contract kind it refused (the form then gives the default kind when it may take it).
 struct ImportOutcome {
-    QList<ImportedConsignee> added;
+    QList<CargoRecord> added;
     QList<ErrorRow> errors;
 };
 
@@ -48,7 +50,7 @@ QString errorWorkbookMessage(const QString& path);
 // consignee to add to `append` in row order, then writes the error workbook when a row was refused
 // (a failure there leaves the added consignees in place). Returns the error workbook's path, or ""
 // when every row was taken.
-QString importConsigneeWorkbook(const QString& path, const ImportInput& input,
-    const std::function<void(const ImportedConsignee&)>& append);
+QString importConsigneeWorkbook(
+    const QString& path, const ImportInput& input, const std::function<void(const CargoRecord&)>& append);
 
 } // namespace consigneebook

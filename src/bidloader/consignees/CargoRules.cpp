@@ -7,41 +7,16 @@
 
 namespace {
 
-constexpr int kAgencyContract = 21;
-constexpr int kVisitorContract = 14;
-
 // The financing sources of the default box, by its items.
 constexpr int kDefaultFinanceIds[] = { 1, 8 };
 
-bool isSet(const std::optional<int>& flag)
-{
-    return flag && *flag == 1;
-}
-
 } // namespace
-
-const QList<ContractKind>& contractKinds()
-{
-    static const QList<ContractKind> kinds { { kAgencyContract, QStringLiteral("Договор поручения") },
-        { kVisitorContract, QStringLiteral("Посетитель торгов") } };
-    return kinds;
-}
 
 const QStringList& ConsigneeDefaults::financeItems()
 {
     static const QStringList items { QStringLiteral("Собственные средства"),
         QStringLiteral("Государственная закупка") };
     return items;
-}
-
-QList<ContractKind> offeredContractKinds(const CargoRecord& consignee)
-{
-    QList<ContractKind> offered;
-    if (isSet(consignee.IS_AGENCY_OK))
-        offered.append(contractKinds().at(0));
-    if (isSet(consignee.IS_VISITOR_OK))
-        offered.append(contractKinds().at(1));
-    return offered;
 }
 
 void applyDefaultContract(CargoRecord& consignee, const ConsigneeDefaults& defaults)
@@ -60,15 +35,7 @@ void applyDefaultContract(CargoRecord& consignee, const ConsigneeDefaults& defau
 CargoRecord chosenFromAvailable(
     const AvailableConsignee& available, int lotId, const QString& unit, const ConsigneeDefaults& defaults)
 {
-    CargoRecord chosen;
-    chosen.ID_FIRM = available.ID_FIRM_CLIENT;
-    chosen.NAME_FIRM = available.CLIENT_NAME;
-    chosen.ID_GOOD = lotId;
-    chosen.IS_AGENCY_OK = available.IS_AGENCY;
-    chosen.IS_VISITOR_OK = available.IS_VISITOR;
-    chosen.Row_num = available.Row_Num;
-    chosen.REG_NUMBER = available.REG_NUMBER;
-    chosen.ed_izm = unit;
+    CargoRecord chosen = chosenConsignee(available, lotId, unit);
     if (defaults.finance >= 0 && defaults.finance < int(std::size(kDefaultFinanceIds)))
         chosen.ID_FIN = kDefaultFinanceIds[defaults.finance];
     applyDefaultContract(chosen, defaults);

@@ -1,19 +1,11 @@
 #pragma once
 
-#include "bidloader/consignees/AvailableConsignee.h"
-#include "bidloader/consignees/CargoRecord.h"
+#include "bidloader/consigneebook/AvailableConsignee.h"
+#include "bidloader/consigneebook/CargoRecord.h"
+#include "bidloader/consigneebook/ContractKinds.h"
 
 #include <QList>
 #include <QString>
-
-// The kinds of contract under which a consignee may receive the goods.
-struct ContractKind {
-    int code = 0;
-    QString text;
-};
-
-// "Договор поручения" (21) and "Посетитель торгов" (14), in the order the default box lists them.
-const QList<ContractKind>& contractKinds();
 
 // The defaults the consignee window offers for every consignee added to a lot: the item shown in
 // each default box, -1 when the box is empty. They outlive the window's openings.
@@ -24,10 +16,6 @@ struct ConsigneeDefaults {
     // The texts of contractKinds().
     int contract = -1;
 };
-
-// The contract kinds a consignee may take, by its flags: "Договор поручения" when IS_AGENCY_OK is 1,
-// "Посетитель торгов" when IS_VISITOR_OK is 1.
-QList<ContractKind> offeredContractKinds(const CargoRecord& consignee);
 
 // A consignee given a new contract-kind list: when the default contract box shows a kind the
 // consignee may take, that kind becomes its contract kind.

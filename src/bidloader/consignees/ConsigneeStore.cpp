@@ -1,6 +1,7 @@
 #include "bidloader/consignees/ConsigneeStore.h"
 
 #include "bidloader/consignees/CargoValues.h"
+#include "bidloader/consignees/ConsigneeLists.h"
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "dataset/ClientDataSet.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bidloader/consignees/CargoRecord.h"
+#include "bidloader/consigneebook/CargoRecord.h"
 #include "bidloader/consignees/CargoRules.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "bidloader/consignees/ConsigneeWorkbookFiles.h"
 
-#include "bidloader/consignees/ConsigneeBookValues.h"
+#include "bidloader/consignees/ChosenCargoModel.h"
 
 #include "bidloader/consigneebook/ConsigneeExport.h"
 #include "bidloader/consigneebook/ConsigneeFileNames.h"
@@ -23,6 +23,23 @@ bool mayWrite(QWidget* window, const QString& path)
         == platform::MsgResult::Yes;
 }
 
+// What the import matches a workbook's rows against: the consignees available to the firm, the
+// financing sources, the firms already chosen for the lot, and the limits of the list (the decimals
+// the volume is judged in, the length of the place of delivery).
+consigneebook::ImportInput importInput(const CargoWorkbookLot& lot)
+{
+    consigneebook::ImportInput input;
+    input.lotId = lot.lotId;
+    input.unit = lot.unit;
+    input.available = lot.available;
+    input.finance = lot.finance;
+    for (const CargoRecord& consignee : lot.chosen)
+        input.chosenFirms.insert(consignee.ID_FIRM);
+    input.volumeDecimals = kJudgedVolumeDecimals;
+    input.locationLength = ChosenCargoModel::kLocationLength;
+    return input;
+}
+
 } // namespace
 
 bool ConsigneeWorkbookFiles::saveToWorkbook(QWidget* window, const CargoWorkbookLot& lot)
@@ -38,8 +55,7 @@ bool ConsigneeWorkbookFiles::saveToWorkbook(QWidget* window, const CargoWorkbook
     const QString path = consigneebook::exportFileName(picked);
     if (!mayWrite(window, path))
         return false;
-    const QString saved
-        = consigneebook::writeConsigneeWorkbook(path, workbookRows(lot.chosen), workbookFinance(lot.finance));
+    const QString saved = consigneebook::writeConsigneeWorkbook(path, lot.chosen, lot.finance);
     platform::MessageBox::show(window, consigneebook::savedMessage(saved));
     return true;
 }
@@ -49,10 +65,13 @@ void ConsigneeWorkbookFiles::loadFromWorkbook(QWidget* window, const CargoWorkbo
     const QString source = platform::FileDialog::getOpenFileName(window, {});
     if (source.isEmpty())
         return;
-    const QString errors = consigneebook::importConsigneeWorkbook(
-        source, importInput(lot), [&lot](const consigneebook::ImportedConsignee& imported) {
-            lot.add(chosenFromImported(imported, lot));
-        });
+    const QString errors
+        = consigneebook::importConsigneeWorkbook(source, importInput(lot), [&lot](CargoRecord consignee) {
+              // A row without a kind the consignee may take is still reported, and takes the default.
+              if (!consignee.ID_DOC)
+                  applyDefaultContract(consignee, lot.defaults);
+              lot.add(consignee);
+          });
     if (!errors.isEmpty())
         platform::MessageBox::show(window, consigneebook::errorWorkbookMessage(errors));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bidloader/consignees/AvailableConsignee.h"
-#include "bidloader/consignees/CargoRecord.h"
+#include "bidloader/consigneebook/AvailableConsignee.h"
+#include "bidloader/consigneebook/CargoRecord.h"
 #include "bidloader/consignees/CargoRules.h"
 
 #include <QList>

@@ -6,6 +6,7 @@
 #include "bidloader/consignees/CargoRules.h"
 #include "bidloader/consignees/ChosenCargoDelegate.h"
 #include "bidloader/consignees/ChosenCargoModel.h"
+#include "bidloader/consignees/ConsigneeLists.h"
 #include "bidloader/consignees/ConsigneeStore.h"
 #include "bidloader/consignees/ConsigneeWorkbooks.h"
 #include "bidloader/filterwindows/FilterLine.h"
@@ -85,9 +86,9 @@ void fitColumns(QTableView* view, int nameColumn)
 
 TfirmsCargo::TfirmsCargo(ConsigneeStore& store, Tdata_Mod& data, const SessionState& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , cargo_store(store)
-    , data_mod(data)
-    , session_state(session)
+    , m_store(store)
+    , m_data(data)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("firmsCargo"));
     setWindowTitle(QStringLiteral("Грузополучатели"));
@@ -113,7 +114,7 @@ void TfirmsCargo::FormCreate()
     connect(btnAddAllCargo, &QToolButton::clicked, this, &TfirmsCargo::btnAddAllCargoClick);
     connect(btnDelCargo, &QToolButton::clicked, this, &TfirmsCargo::btnDelCargoClick);
     connect(btnDelAllCargo, &QToolButton::clicked, this, &TfirmsCargo::btnDelAllCargoClick);
-    connect(cxGrid2DBTableView1, &QTableView::doubleClicked, this, &TfirmsCargo::btnAddCargoClick);
+    connect(m_availableGrid, &QTableView::doubleClicked, this, &TfirmsCargo::btnAddCargoClick);
     connect(BtnSaveCargo, &QPushButton::clicked, this, &TfirmsCargo::BtnSaveCargoClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TfirmsCargo::BtnCancelClick);
     connect(BtnSaveExcel, &QPushButton::clicked, this, &TfirmsCargo::BtnSaveExcelClick);
@@ -122,10 +123,10 @@ void TfirmsCargo::FormCreate()
         connect(box, &QComboBox::currentIndexChanged, this, &TfirmsCargo::defaultsChanged);
         box->installEventFilter(this);
     }
-    connect(chosen_model, &QAbstractItemModel::modelReset, this, &TfirmsCargo::updateFooter);
-    connect(chosen_model, &QAbstractItemModel::rowsInserted, this, &TfirmsCargo::updateFooter);
-    connect(chosen_model, &QAbstractItemModel::rowsRemoved, this, &TfirmsCargo::updateFooter);
-    connect(chosen_model, &QAbstractItemModel::dataChanged, this, &TfirmsCargo::updateFooter);
+    connect(m_chosenModel, &QAbstractItemModel::modelReset, this, &TfirmsCargo::updateFooter);
+    connect(m_chosenModel, &QAbstractItemModel::rowsInserted, this, &TfirmsCargo::updateFooter);
+    connect(m_chosenModel, &QAbstractItemModel::rowsRemoved, this, &TfirmsCargo::updateFooter);
+    connect(m_chosenModel, &QAbstractItemModel::dataChanged, this, &TfirmsCargo::updateFooter);
     setWorkbooks(nullptr);
     updateFooter();
 }
@@ -134,17 +135,17 @@ QWidget* TfirmsCargo::buildAvailableSide()
 {
     auto* side = new QWidget(this);
     side->setMinimumWidth(kSideMinimumWidth);
-    available_model = new QStandardItemModel(0, 2, this);
-    available_model->setHorizontalHeaderLabels(
+    m_availableModel = new QStandardItemModel(0, 2, this);
+    m_availableModel->setHorizontalHeaderLabels(
         { QStringLiteral("Наименование грузополучателя"), QStringLiteral("Регистрационный номер") });
-    available_filter = new rowfilter::RowFilterProxy(this);
-    available_filter->setSourceModel(available_model);
-    available_filter->setFilterColumns(rowfilter::headerColumns(
-        *available_model, { { QStringLiteral("CLIENT_NAME") }, { QStringLiteral("REG_NUMBER") } }));
-    cxGrid2DBTableView1 = gridView("cxGrid2DBTableView1", side);
-    cxGrid2DBTableView1->setModel(available_filter);
-    cxGrid2DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fitColumns(cxGrid2DBTableView1, 0);
+    m_availableFilter = new rowfilter::RowFilterProxy(this);
+    m_availableFilter->setSourceModel(m_availableModel);
+    m_availableFilter->setFilterColumns(rowfilter::headerColumns(
+        *m_availableModel, { { QStringLiteral("CLIENT_NAME") }, { QStringLiteral("REG_NUMBER") } }));
+    m_availableGrid = gridView("cxGrid2DBTableView1", side);
+    m_availableGrid->setModel(m_availableFilter);
+    m_availableGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fitColumns(m_availableGrid, 0);
 
     btnAddCargo = pictureButton("btnAddCargo", QStyle::SP_ArrowRight, side);
     btnAddAllCargo = pictureButton("btnAddAllCargo", QStyle::SP_MediaSeekForward, side);
@@ -158,10 +159,10 @@ QWidget* TfirmsCargo::buildAvailableSide()
 
     auto* grid = new QVBoxLayout;
     grid->addWidget(sideHeader(QStringLiteral("Доступные грузополучатели"), side));
-    grid->addWidget(new GridFilterRow(*cxGrid2DBTableView1, *cxGrid2DBTableView1->horizontalHeader(),
-        *available_filter, QStringLiteral("availableFilter"), side));
-    grid->addWidget(cxGrid2DBTableView1, 1);
-    grid->addWidget(new FilterLine(*available_filter, QStringLiteral("availableFilterLine"), side));
+    grid->addWidget(new GridFilterRow(*m_availableGrid, *m_availableGrid->horizontalHeader(),
+        *m_availableFilter, QStringLiteral("availableFilter"), side));
+    grid->addWidget(m_availableGrid, 1);
+    grid->addWidget(new FilterLine(*m_availableFilter, QStringLiteral("availableFilterLine"), side));
     auto* layout = new QHBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(grid, 1);
@@ -187,12 +188,13 @@ QWidget* TfirmsCargo::buildChosenSide()
     defaultsLayout->addRow(QStringLiteral("Источник финансирования"), cbbDefaultFinance);
     defaultsLayout->addRow(QStringLiteral("Вид договора"), cbbDefaultDoc);
 
-    chosen_model = new ChosenCargoModel(chosen, this);
-    chosen_filter = new rowfilter::RowFilterProxy(this);
-    chosen_filter->setSourceModel(chosen_model);
-    chosen_filter->setFilterColumns(rowfilter::headerColumns(*chosen_model, ChosenCargoModel::filterKeys()));
+    m_chosenModel = new ChosenCargoModel(m_chosen, this);
+    m_chosenFilter = new rowfilter::RowFilterProxy(this);
+    m_chosenFilter->setSourceModel(m_chosenModel);
+    m_chosenFilter->setFilterColumns(
+        rowfilter::headerColumns(*m_chosenModel, ChosenCargoModel::filterKeys()));
     cxGrid1DBTableView1 = gridView("cxGrid1DBTableView1", side);
-    cxGrid1DBTableView1->setModel(chosen_filter);
+    cxGrid1DBTableView1->setModel(m_chosenFilter);
     cxGrid1DBTableView1->setItemDelegate(new ChosenCargoDelegate(cxGrid1DBTableView1));
     cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -203,27 +205,27 @@ QWidget* TfirmsCargo::buildChosenSide()
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(false);
     cxGrid1DBTableView1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
-    noDataLabel = addNoDataLabel(cxGrid1DBTableView1);
+    m_noDataLabel = addNoDataLabel(cxGrid1DBTableView1);
 
-    cargoSumLabel = new QLabel(side);
-    cargoSumLabel->setObjectName(QStringLiteral("cargoSumLabel"));
-    cargoCountLabel = new QLabel(side);
-    cargoCountLabel->setObjectName(QStringLiteral("cargoCountLabel"));
+    m_cargoSumLabel = new QLabel(side);
+    m_cargoSumLabel->setObjectName(QStringLiteral("cargoSumLabel"));
+    m_cargoCountLabel = new QLabel(side);
+    m_cargoCountLabel->setObjectName(QStringLiteral("cargoCountLabel"));
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
-    footer->addWidget(cargoSumLabel);
+    footer->addWidget(m_cargoSumLabel);
     footer->addSpacing(24);
-    footer->addWidget(cargoCountLabel);
+    footer->addWidget(m_cargoCountLabel);
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sideHeader(QStringLiteral("Выбранные грузополучатели"), side));
     layout->addWidget(defaults);
     layout->addWidget(new GridFilterRow(*cxGrid1DBTableView1, *cxGrid1DBTableView1->horizontalHeader(),
-        *chosen_filter, QStringLiteral("chosenFilter"), side));
+        *m_chosenFilter, QStringLiteral("chosenFilter"), side));
     layout->addWidget(cxGrid1DBTableView1, 1);
     layout->addLayout(footer);
-    layout->addWidget(new FilterLine(*chosen_filter, QStringLiteral("chosenFilterLine"), side));
+    layout->addWidget(new FilterLine(*m_chosenFilter, QStringLiteral("chosenFilterLine"), side));
     return side;
 }
 
@@ -246,39 +248,39 @@ QWidget* TfirmsCargo::buildButtons()
 
 void TfirmsCargo::setWorkbooks(ConsigneeWorkbooks* rules)
 {
-    workbooks = rules;
-    BtnSaveExcel->setEnabled(workbooks != nullptr);
-    BtnLoadExcel->setEnabled(workbooks != nullptr);
+    m_workbooks = rules;
+    BtnSaveExcel->setEnabled(m_workbooks != nullptr);
+    BtnLoadExcel->setEnabled(m_workbooks != nullptr);
 }
 
 std::optional<QList<CargoRecord>> TfirmsCargo::ShowForLot(
     int localId, const QString& unit, const QString& sessionDate)
 {
-    available = loadAvailableConsignees(data_mod, session_state, sessionDate);
-    finance = financeSources(data_mod);
+    m_available = loadAvailableConsignees(m_data, m_session, sessionDate);
+    m_finance = financeSources(m_data);
     P_ID_GOOD_CARGO = localId;
     P_ED_IZM = unit;
-    cargo_store.setLotUnit(localId, unit);
+    m_store.setLotUnit(localId, unit);
     showLot();
     if (exec() != QDialog::Accepted)
         return std::nullopt;
-    cargo_store.replaceLot(P_ID_GOOD_CARGO, chosen);
-    return chosen;
+    m_store.replaceLot(P_ID_GOOD_CARGO, m_chosen);
+    return m_chosen;
 }
 
 void TfirmsCargo::showLot()
 {
-    available_model->removeRows(0, available_model->rowCount());
-    for (const AvailableConsignee& consignee : std::as_const(available)) {
+    m_availableModel->removeRows(0, m_availableModel->rowCount());
+    for (const AvailableConsignee& consignee : std::as_const(m_available)) {
         auto* name = new QStandardItem(consignee.CLIENT_NAME);
         name->setEditable(false);
         auto* regNumber = new QStandardItem(consignee.REG_NUMBER);
         regNumber->setEditable(false);
-        available_model->appendRow({ name, regNumber });
+        m_availableModel->appendRow({ name, regNumber });
     }
-    cxGrid2DBTableView1->setCurrentIndex(available_filter->index(0, 0));
+    m_availableGrid->setCurrentIndex(m_availableFilter->index(0, 0));
 
-    const ConsigneeDefaults& defaults = cargo_store.defaults();
+    const ConsigneeDefaults& defaults = m_store.defaults();
     {
         const QSignalBlocker financeBlock(cbbDefaultFinance);
         const QSignalBlocker docBlock(cbbDefaultDoc);
@@ -286,28 +288,28 @@ void TfirmsCargo::showLot()
         cbbDefaultDoc->setCurrentIndex(defaults.contract);
     }
 
-    chosen_model->setFinanceSources(finance);
-    chosen = cargo_store.lot(P_ID_GOOD_CARGO);
-    chosen_model->reload();
-    cxGrid1DBTableView1->setCurrentIndex(chosen_filter->index(0, ChosenCargoModel::NameFirm));
+    m_chosenModel->setFinanceSources(m_finance);
+    m_chosen = m_store.lot(P_ID_GOOD_CARGO);
+    m_chosenModel->reload();
+    cxGrid1DBTableView1->setCurrentIndex(m_chosenFilter->index(0, ChosenCargoModel::NameFirm));
 }
 
 void TfirmsCargo::updateFooter()
 {
     double sum = 0;
-    for (const CargoRecord& consignee : std::as_const(chosen))
+    for (const CargoRecord& consignee : std::as_const(m_chosen))
         sum += consignee.CARGO_VALUE.value_or(0);
-    cargoSumLabel->setText(ChosenCargoModel::volumeText(sum));
-    cargoCountLabel->setText(QString::number(chosen.size()));
-    noDataLabel->setVisible(chosen.isEmpty());
+    m_cargoSumLabel->setText(ChosenCargoModel::volumeText(sum));
+    m_cargoCountLabel->setText(QString::number(m_chosen.size()));
+    m_noDataLabel->setVisible(m_chosen.isEmpty());
 }
 
 void TfirmsCargo::defaultsChanged()
 {
-    ConsigneeDefaults defaults = cargo_store.defaults();
+    ConsigneeDefaults defaults = m_store.defaults();
     defaults.finance = cbbDefaultFinance->currentIndex();
     defaults.contract = cbbDefaultDoc->currentIndex();
-    cargo_store.setDefaults(defaults);
+    m_store.setDefaults(defaults);
 }
 
 bool TfirmsCargo::eventFilter(QObject* watched, QEvent* event)
@@ -324,24 +326,24 @@ bool TfirmsCargo::eventFilter(QObject* watched, QEvent* event)
 
 void TfirmsCargo::AddCargoItem(bool ShowWarnings)
 {
-    const QModelIndex current = available_filter->mapToSource(cxGrid2DBTableView1->currentIndex());
+    const QModelIndex current = m_availableFilter->mapToSource(m_availableGrid->currentIndex());
     if (current.isValid())
         addAvailable(current.row(), ShowWarnings);
 }
 
 void TfirmsCargo::addAvailable(int row, bool showWarnings)
 {
-    if (row < 0 || row >= available.size())
+    if (row < 0 || row >= m_available.size())
         return;
-    const AvailableConsignee& consignee = available.at(row);
-    if (containsFirm(chosen, consignee.ID_FIRM_CLIENT)) {
+    const AvailableConsignee& consignee = m_available.at(row);
+    if (containsFirm(m_chosen, consignee.ID_FIRM_CLIENT)) {
         if (showWarnings)
             platform::MessageBox::show(this, QStringLiteral("Грузополучатель уже добавлен!"));
         return;
     }
-    chosen_model->append(chosenFromAvailable(consignee, P_ID_GOOD_CARGO, P_ED_IZM, cargo_store.defaults()));
-    const QModelIndex added = chosen_model->index(int(chosen.size()) - 1, ChosenCargoModel::NameFirm);
-    cxGrid1DBTableView1->setCurrentIndex(chosen_filter->mapFromSource(added));
+    m_chosenModel->append(chosenFromAvailable(consignee, P_ID_GOOD_CARGO, P_ED_IZM, m_store.defaults()));
+    const QModelIndex added = m_chosenModel->index(int(m_chosen.size()) - 1, ChosenCargoModel::NameFirm);
+    cxGrid1DBTableView1->setCurrentIndex(m_chosenFilter->mapFromSource(added));
 }
 
 void TfirmsCargo::btnAddCargoClick()
@@ -353,21 +355,21 @@ void TfirmsCargo::btnAddAllCargoClick()
 {
     const OverrideCursor wait(Qt::WaitCursor);
     // Every consignee the exchange offers, whatever the filter row keeps on show.
-    for (int row = 0; row < available.size(); ++row)
+    for (int row = 0; row < m_available.size(); ++row)
         addAvailable(row, false);
 }
 
 void TfirmsCargo::btnDelCargoClick()
 {
-    const QModelIndex current = chosen_filter->mapToSource(cxGrid1DBTableView1->currentIndex());
+    const QModelIndex current = m_chosenFilter->mapToSource(cxGrid1DBTableView1->currentIndex());
     if (current.isValid())
-        chosen_model->removeAt(current.row());
+        m_chosenModel->removeAt(current.row());
 }
 
 void TfirmsCargo::btnDelAllCargoClick()
 {
     const OverrideCursor wait(Qt::WaitCursor);
-    chosen_model->removeAll();
+    m_chosenModel->removeAll();
 }
 
 void TfirmsCargo::BtnSaveCargoClick()
@@ -376,7 +378,7 @@ void TfirmsCargo::BtnSaveCargoClick()
     const QModelIndex current = cxGrid1DBTableView1->currentIndex();
     cxGrid1DBTableView1->setCurrentIndex({});
     cxGrid1DBTableView1->setCurrentIndex(current);
-    const QString message = CheckSelectedCargo(chosen);
+    const QString message = CheckSelectedCargo(m_chosen);
     if (!message.isEmpty()) {
         platform::MessageBox::show(this, message);
         return;
@@ -391,12 +393,12 @@ void TfirmsCargo::BtnCancelClick()
 
 void TfirmsCargo::BtnSaveExcelClick()
 {
-    if (!workbooks)
+    if (!m_workbooks)
         return;
-    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance, {}, {} };
+    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, m_chosen, m_available, m_finance, {}, {} };
     try {
-        if (workbooks->saveToWorkbook(this, lot))
-            cxGrid1DBTableView1->setCurrentIndex(chosen_filter->index(0, ChosenCargoModel::NameFirm));
+        if (m_workbooks->saveToWorkbook(this, lot))
+            cxGrid1DBTableView1->setCurrentIndex(m_chosenFilter->index(0, ChosenCargoModel::NameFirm));
     } catch (const std::exception& error) {
         platform::MessageBox::showError(platform::messageOf(error));
     }
@@ -404,13 +406,13 @@ void TfirmsCargo::BtnSaveExcelClick()
 
 void TfirmsCargo::BtnLoadExcelClick()
 {
-    if (!workbooks)
+    if (!m_workbooks)
         return;
-    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, chosen, available, finance,
-        [this](const CargoRecord& consignee) { chosen_model->append(consignee); }, cargo_store.defaults() };
+    const CargoWorkbookLot lot { P_ID_GOOD_CARGO, P_ED_IZM, m_chosen, m_available, m_finance,
+        [this](const CargoRecord& consignee) { m_chosenModel->append(consignee); }, m_store.defaults() };
     // Consignees added before a failure stay on the list.
     try {
-        workbooks->loadFromWorkbook(this, lot);
+        m_workbooks->loadFromWorkbook(this, lot);
     } catch (const std::exception& error) {
         platform::MessageBox::showError(platform::messageOf(error));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bidloader/consignees/AvailableConsignee.h"
-#include "bidloader/consignees/CargoRecord.h"
+#include "bidloader/consigneebook/AvailableConsignee.h"
+#include "bidloader/consigneebook/CargoRecord.h"
 
 #include <QDialog>
 #include <QList>
@@ -71,26 +71,26 @@ private:
     void BtnLoadExcelClick();
     void defaultsChanged();
 
-    ConsigneeStore& cargo_store;
-    Tdata_Mod& data_mod;
-    const SessionState& session_state;
-    ConsigneeWorkbooks* workbooks = nullptr;
+    ConsigneeStore& m_store;
+    Tdata_Mod& m_data;
+    const SessionState& m_session;
+    ConsigneeWorkbooks* m_workbooks = nullptr;
 
     int P_ID_GOOD_CARGO = 0; // the lot on show
     QString P_ED_IZM; // its unit of measure
-    QList<AvailableConsignee> available;
-    QList<FinanceSource> finance;
-    QList<CargoRecord> chosen; // the lot's list while the window shows
+    QList<AvailableConsignee> m_available;
+    QList<FinanceSource> m_finance;
+    QList<CargoRecord> m_chosen; // the lot's list while the window shows
 
-    QStandardItemModel* available_model = nullptr;
-    ChosenCargoModel* chosen_model = nullptr;
-    rowfilter::RowFilterProxy* available_filter = nullptr; // what the filters keep of each list
-    rowfilter::RowFilterProxy* chosen_filter = nullptr;
-    QTableView* cxGrid2DBTableView1 = nullptr; // available consignees
+    QStandardItemModel* m_availableModel = nullptr;
+    ChosenCargoModel* m_chosenModel = nullptr;
+    rowfilter::RowFilterProxy* m_availableFilter = nullptr; // what the filters keep of each list
+    rowfilter::RowFilterProxy* m_chosenFilter = nullptr;
+    QTableView* m_availableGrid = nullptr; // available consignees
     QTableView* cxGrid1DBTableView1 = nullptr; // chosen consignees
-    QLabel* noDataLabel = nullptr;
-    QLabel* cargoSumLabel = nullptr;
-    QLabel* cargoCountLabel = nullptr;
+    QLabel* m_noDataLabel = nullptr;
+    QLabel* m_cargoSumLabel = nullptr;
+    QLabel* m_cargoCountLabel = nullptr;
     QComboBox* cbbDefaultFinance = nullptr;
     QComboBox* cbbDefaultDoc = nullptr;
     QToolButton* btnAddCargo = nullptr;

@@ -1,28 +1,12 @@
 #pragma once
 
+#include "bidloader/consigneebook/AvailableConsignee.h"
+
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 class Tdata_Mod;
 struct SessionState;
-
-// A consignee the exchange offers to the broker's firm for a session ("opGetFirmsCargo").
-struct AvailableConsignee {
-    int ID_FIRM_CLIENT = 0;
-    QString CLIENT_NAME;
-    QString REG_NUMBER;
-    std::optional<int> IS_AGENCY;
-    std::optional<int> IS_VISITOR;
-    std::optional<int> Row_Num;
-};
-
-// A financing source of the goods group's list (the data module's cdsFinance).
-struct FinanceSource {
-    QString NAME_FINANCE;
-    int ID_FINANCE = 0;
-};
 
 // Asks the exchange for the consignees available to the signed-in firm and trader in the session
 // that starts at sessionStart (the session panel's start text; its day is sent).

@@ -1,4 +1,4 @@
-#include "bidloader/consignees/AvailableConsignee.h"
+#include "bidloader/consignees/ConsigneeLists.h"
 
 #include "bidloader/consignees/CargoValues.h"
 #include "bidloader/datamodule/SessionState.h"

@@ -1,0 +1,2 @@
+// The fixture's entry form, beside the views.
+#pragma once
