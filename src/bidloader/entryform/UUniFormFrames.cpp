@@ -3,6 +3,8 @@
 #include "bidloader/entryform/UUniForm.h"
 
 #include "bidloader/entryform/EntryRules.h"
+#include "bidloader/entryform/LotPrices.h"
+#include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/frames/AddrVolume.h"
 #include "bidloader/entryform/frames/UslOplUnitNew.h"
@@ -15,9 +17,10 @@ void TUniForm::createFrames()
         frame->hide();
         return frame;
     };
-    uslPost = keep(new TdeliveryPeriod(data_mod, session_state, *this, this), "uslPost");
+    uslPost = keep(new TdeliveryPeriod(m_dataMod, m_sessionState, *this, this), "uslPost");
     // The moment lists of the payment terms are asked for as bid type 6, whatever the goods group.
-    uslOpl = keep(new TUslOplIntrnlNew(data_mod, session_state, 6, this), "uslOpl");
+    uslOpl
+        = keep(new TUslOplIntrnlNew(m_dataMod, m_sessionState, m_records->paymentTerms(), 6, this), "uslOpl");
     addrVol = keep(new TAddrVolumeUnit(*this, this), "addrVol");
 }
 
@@ -33,7 +36,7 @@ void TUniForm::writeRowValue(const QModelIndex& row, QStringView column, const Q
 
 void TUniForm::recomputePrices(const QModelIndex& row)
 {
-    setPrices(row);
+    m_prices->setPrices(row);
 }
 
 LotFrame* TUniForm::lotFrame(EditorKind kind) const
@@ -48,53 +51,15 @@ LotFrame* TUniForm::lotFrame(EditorKind kind) const
 
 LotFrameTarget TUniForm::lotFrameFor(const QModelIndex& at) const
 {
-    const UniColumnSpec* described = columnSpec(at.column());
+    const UniColumnSpec* described = m_rows->column(at.column());
     if (!described)
         return {};
-    if (described->kind == EditorKind::Volume && !entry_rules->editsVolumeInFrame(at))
+    if (described->kind == EditorKind::Volume && !m_rules->editsVolumeInFrame(at))
         return {};
     LotFrameTarget target;
     target.frame = lotFrame(described->kind);
     target.maxLength = described->maxLength;
-    // A position without its own "id_good" belongs to its lot's record.
-    const QModelIndex row = at.siblingAtColumn(0);
-    UniCell key = cell(row, u"id_good");
-    if (key.isMissing() && row.parent().isValid())
-        key = cell(row.parent(), u"id_good");
-    target.lotKey = key.value().toInt();
+    // A position belongs to its lot's record.
+    target.lotKey = m_records->lotKeyOf(at.siblingAtColumn(0));
     return target;
-}
-
-QList<LotFrame*> TUniForm::lotFrames() const
-{
-    return { uslPost, uslOpl, addrVol };
-}
-
-void TUniForm::addLotRecords(int lotKey)
-{
-    for (LotFrame* frame : lotFrames())
-        frame->addLot(lotKey);
-}
-
-void TUniForm::removeLotRecords(int firstLot, int lastLot)
-{
-    // From the last lot up: the records of a form's newest lots are the data module's last ones,
-    // and taking a record from the end moves no other.
-    for (int lot = lastLot; lot >= firstLot; --lot) {
-        const UniCell key = cell(lot_rows->index(lot, 0), u"id_good");
-        if (!key.hasValue())
-            continue;
-        for (LotFrame* frame : lotFrames())
-            frame->removeLot(key.value().toInt());
-    }
-}
-
-void TUniForm::followLotRemovals()
-{
-    // Whatever takes a lot out of the table takes its records in the frames with it.
-    connect(lot_rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-        [this](const QModelIndex& parent, int first, int last) {
-            if (!parent.isValid())
-                removeLotRecords(first, last);
-        });
 }
