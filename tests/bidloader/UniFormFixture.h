@@ -9,6 +9,8 @@
 #include "bidloader/entryform/EntryCellRules.h"
 #include "bidloader/entryform/EntryDictionaries.h"
 #include "bidloader/entryform/EntryRules.h"
+#include "bidloader/entryform/LotFrames.h"
+#include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/LotPrices.h"
 #include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/LotRowsModel.h"

@@ -137,7 +137,7 @@ private:
 
     template<typename Control> Control* control(EditorKind kind, const char* name)
     {
-        return testsupport::named<Control>(*form().lotFrame(kind), name);
+        return testsupport::named<Control>(*form().frames().lotFrame(kind), name);
     }
 
     void typeInto(QLineEdit* edit, const QString& text)

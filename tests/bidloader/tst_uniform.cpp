@@ -627,7 +627,7 @@ private slots:
         }
         const int column = f.columnIndex(u"ADD_DELIVERY_COND");
         QCOMPARE(m_x.offered(at(lot, "ADD_DELIVERY_COND")), offered);
-        QCOMPARE(f.cellRules().acceptsTypedText(column), typedText);
+        QCOMPARE(f.rules().acceptsTypedText(column), typedText);
         QCOMPARE(dataArrOf(m_x.listRequests(column).last()).at(2 * f.columnIndex(u"DELIVERY_CONDITION") + 1),
             condition);
     }
@@ -844,7 +844,7 @@ private slots:
         QCOMPARE(m_x.text(lot, "SUM_NDS"), sumNds);
         QCOMPARE(m_x.text(lot, "price_with_nds"), with);
         if (!without.isEmpty() && sumNds.isEmpty())
-            QCOMPARE(f.cellRules().currencyText(at(lot, "SUM_NDS")), QStringLiteral("-"));
+            QCOMPARE(f.rules().currencyText(at(lot, "SUM_NDS")), QStringLiteral("-"));
     }
 
     // A price the row's precision would show rounded stays as it is, and so do the prices worked
@@ -875,16 +875,16 @@ private slots:
         const QModelIndex position = f.addPosition(lot);
         // Precision 0: whole numbers in the editor.
         f.setCell(lot, u"PRECISION", UniCell::of(QStringLiteral("0")));
-        QCOMPARE(f.cellRules().currencyDecimals(at(lot, "price_step")), 0);
-        QCOMPARE(f.cellRules().currencyDecimals(at(lot, "CURRENCY_RATE")), 4);
+        QCOMPARE(f.rules().currencyDecimals(at(lot, "price_step")), 0);
+        QCOMPARE(f.rules().currencyDecimals(at(lot, "CURRENCY_RATE")), 4);
         // START_PRICE of a position is rounded to its lot's precision.
-        QCOMPARE(f.cellRules().currencyValueKept(at(position, "START_PRICE"), 12.5), 13.0);
+        QCOMPARE(f.rules().currencyValueKept(at(position, "START_PRICE"), 12.5), 13.0);
         f.setCell(lot, u"PRECISION", UniCell::null());
-        QCOMPARE(f.cellRules().currencyValueKept(at(position, "START_PRICE"), 12.345), 12.35);
+        QCOMPARE(f.rules().currencyValueKept(at(position, "START_PRICE"), 12.345), 12.35);
         // A BYR lot cuts typed decimals where a precision follows the cell.
         f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYR")));
-        QVERIFY(f.cellRules().cutsCurrencyDecimals(at(lot, "START_PRICE")));
-        QVERIFY(!f.cellRules().cutsCurrencyDecimals(at(lot, "LOT_VALUE")));
+        QVERIFY(f.rules().cutsCurrencyDecimals(at(lot, "START_PRICE")));
+        QVERIFY(!f.rules().cutsCurrencyDecimals(at(lot, "LOT_VALUE")));
         // Typed with decimals, the value is cut to its whole part, towards zero.
         QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
         QTest::keyClicks(editor, QStringLiteral("99,75"));

@@ -54,7 +54,7 @@ private:
     {
         const QModelIndex index = at(row, column);
         if (model().column(index.column())->isCurrency())
-            return form().cellRules().currencyText(index);
+            return form().rules().currencyText(index);
         return index.data(Qt::DisplayRole).toString();
     }
 
@@ -477,7 +477,7 @@ private slots:
         if (withPositions)
             QVERIFY(form().cell(model().index(0, 0, lot), column).isMissing());
         QCOMPARE(m_x.host->lotsMarked, -1);
-        QVERIFY(!form().sendStateUpdatePending());
+        QVERIFY(!form().marks().sendStateUpdatePending());
     }
 
     void markingALotMarksItsPositionsAndTheSendCommandsFollow()
@@ -491,13 +491,13 @@ private slots:
         QCOMPARE(m_x.host->lotsMarked, 1); // at once
         QVERIFY(marked(model().index(0, 0, lot)) && marked(model().index(1, 0, lot)));
         QVERIFY(!marked(other));
-        QVERIFY(form().anyLotChecked());
+        QVERIFY(form().marks().anyLotChecked());
 
         QVERIFY(model().setData(at(lot, "CHECK"), int(Qt::Unchecked), Qt::CheckStateRole));
         QVERIFY(!marked(model().index(0, 0, lot)));
         // The single send comes back only a moment later.
         QCOMPARE(m_x.host->lotsMarked, 1);
-        QVERIFY(form().sendStateUpdatePending());
+        QVERIFY(form().marks().sendStateUpdatePending());
         QTRY_COMPARE(m_x.host->lotsMarked, 0);
 
         // The form coming on screen tells the main window of its marks.

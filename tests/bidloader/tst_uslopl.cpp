@@ -58,7 +58,7 @@ private:
     UniFormExchange m_x;
 
     TUniForm& form() { return *m_x.form; }
-    LotFrame& frame() { return *form().lotFrame(EditorKind::PaymentTerms); }
+    LotFrame& frame() { return *form().frames().lotFrame(EditorKind::PaymentTerms); }
     QModelIndex cellOf(const QModelIndex& lot) const { return m_x.at(lot, QStringLiteral("usl_opl")); }
     int keyOf(const QModelIndex& lot) { return form().cell(lot, u"id_good").value().toInt(); }
     QStringList wireOf(const QModelIndex& lot) { return form().lotRecords().wireArray(keyOf(lot)); }

@@ -6,6 +6,8 @@
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/EntryDictionaries.h"
 #include "bidloader/entryform/EntryRules.h"
+#include "bidloader/entryform/LotFrames.h"
+#include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/LotPrices.h"
 #include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/LotRowsModel.h"
@@ -21,7 +23,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -90,12 +91,6 @@ void TUniForm::buildView()
         const Indicator shown = lotIndicator(lot);
         return LotTreeView::IndicatorCell { shown.text, shown.numbered };
     });
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(250);
-    connect(Timer1, &QTimer::timeout, this, &TUniForm::Timer1Timer);
-    buildPopupMenu();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -120,18 +115,21 @@ void TUniForm::buildParts(QList<UniColumnSpec> columns, const QVariant& analog,
     m_prices = std::make_unique<LotPrices>(owner, *m_rows, view, m_sessionState, m_dataMod, bid_type);
     m_storedLots = std::make_unique<StoredLotLoader>(
         owner, *m_rows, view, *m_records, *m_prices, m_sessionState, m_mainWindow, m_dataMod);
-    createFrames();
+    m_marks = new LotMarks(owner, *m_rows, view, m_mainWindow);
     // Whatever takes a lot out of the table takes its records with it.
     connect(m_rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
         [this](const QModelIndex& parent, int first, int last) {
             if (!parent.isValid())
                 m_records->removeLots(first, last);
         });
+    if (m_hasTemplate)
+        m_rules = new EntryRules(*m_rows, *m_dictionaries, *m_prices, view, m_sessionState, this);
+    m_frames = std::make_unique<LotFrames>(
+        owner, *m_rows, *m_records, *m_prices, m_rules, m_sessionState, m_dataMod);
     if (!m_hasTemplate)
         return;
     connect(m_rows, &LotRowsModel::lotCountChanged, this, &TUniForm::reportLotCount);
     connect(m_rows, &LotRowsModel::checkToggled, this, &TUniForm::CheckBoxChange);
-    m_rules = new EntryRules(*m_rows, *m_dictionaries, *m_prices, view, m_sessionState, this);
     cxTreeList1->setModel(m_rows);
     applyColumns();
     followRows();
@@ -142,9 +140,9 @@ void TUniForm::applyColumns()
     const EntryCellRules& rules = *m_rules;
     auto* combos = new UniComboDelegate(rules, *m_dictionaries, cxTreeList1);
     auto* texts = new UniTextDelegate(rules, cxTreeList1);
-    auto* currencies = new UniCurrencyDelegate(rules, *this, cxTreeList1);
+    auto* currencies = new UniCurrencyDelegate(rules, *m_frames, cxTreeList1);
     auto* dates = new UniDateDelegate(rules, cxTreeList1);
-    auto* popups = new UniPopupDelegate(*this, cxTreeList1);
+    auto* popups = new UniPopupDelegate(*m_frames, cxTreeList1);
     const bool sessionType4 = m_sessionState.isSessionType4();
     QHeaderView* header = cxTreeList1->header();
     header->setMinimumSectionSize(0);
@@ -252,16 +250,6 @@ void TUniForm::SetFirmsBuyerColumn()
         setColumnShown(QString::fromLatin1(name), shown);
 }
 
-void TUniForm::scheduleSendStateUpdate()
-{
-    Timer1->start();
-}
-
-bool TUniForm::sendStateUpdatePending() const
-{
-    return Timer1->isActive();
-}
-
 int TUniForm::columnIndex(QStringView name) const
 {
     return m_rows->columnIndex(name);
@@ -276,11 +264,6 @@ EntryRules& TUniForm::rules() const
 {
     Q_ASSERT(m_rules);
     return *m_rules;
-}
-
-const EntryCellRules& TUniForm::cellRules() const
-{
-    return rules();
 }
 
 QModelIndex TUniForm::focusedRow() const

@@ -2,8 +2,6 @@
 
 #include "bidloader/entryform/UniCell.h"
 #include "bidloader/entryform/UniColumn.h"
-#include "bidloader/entryform/frames/LotFrameLookup.h"
-#include "bidloader/entryform/frames/LotFrameRows.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -13,18 +11,16 @@
 #include <memory>
 
 class ConsigneeStore;
-class EntryCellRules;
 class EntryDictionaries;
 class EntryRules;
-class LotFrame;
+class LotFrames;
+class LotMarks;
 class LotPrices;
 class LotRecords;
 class LotRowsModel;
 class LotSender;
 class LotTreeView;
 class MainWindowRequests;
-class QMenu;
-class QTimer;
 class StoredLotLoader;
 class Tdata_Mod;
 struct SessionState;
@@ -33,13 +29,13 @@ struct WindowContext;
 // The bid-entry form of one goods group: the table in which a broker prepares bids. Its columns
 // come from the exchange's bid template of (bid type, market type), one per template row, each with
 // the editor, width, visibility and rules the row gives. Lots are top rows, positions their
-// children. The form keeps the table, its rows and the frames, and wires them to the parts that do
-// the work: the dictionaries, the prices, the rules, the lots' records, the sender and the loader of
-// stored lots.
+// children. The form keeps the table and its rows, and wires them to the parts that do the work:
+// the dictionaries, the prices, the rules, the lots' records and marks, the frames, the sender and
+// the loader of stored lots.
 //
 // The form reads the program's state and asks the main window through the window set's context,
 // and asks the exchange through the data module it is given.
-class TUniForm : public QWidget, public LotFrameLookup, private LotFrameRows {
+class TUniForm : public QWidget {
     Q_OBJECT
 public:
     // An empty form with no template, for windows that only host it.
@@ -63,11 +59,13 @@ public:
     EntryDictionaries& dictionaries() const { return *m_dictionaries; }
     LotPrices& prices() const { return *m_prices; }
     LotRecords& lotRecords() const { return *m_records; }
+    LotMarks& marks() const { return *m_marks; }
+    // The frames, one per popup kind, made with the form.
+    LotFrames& frames() const { return *m_frames; }
     LotSender& sender() const { return *m_sender; }
     StoredLotLoader& storedLots() const { return *m_storedLots; }
     // The rules of the cells; only a form made from a template has them.
     EntryRules& rules() const;
-    const EntryCellRules& cellRules() const;
 
     // --- what the main window asks of the form ---
     bool hasVisibleColumn() const;
@@ -87,11 +85,6 @@ public:
     }
     // The finance source of the focused row (its ID column); empty without one.
     QString focusedFinanceSource() const { return focusedCell(kFinanceIdColumn).toString(); }
-    // Brings the main window's send commands up to date a moment later (once, however often asked).
-    void scheduleSendStateUpdate();
-    bool sendStateUpdatePending() const;
-    // Some lot is marked for the batch send.
-    bool anyLotChecked() const;
     // The add command: with no row focused or a lot focused, a new lot; with a position focused, a
     // new position of that position's lot, given the lot's values and focused.
     void AddRow();
@@ -123,52 +116,26 @@ public:
     };
     Indicator lotIndicator(int lot) const;
 
-    // --- frames (one per popup kind, made with the form) ---
-    // The frame of editor kind 10, 11 or 13; nullptr for other kinds.
-    LotFrame* lotFrame(EditorKind kind) const;
-    LotFrameTarget lotFrameFor(const QModelIndex& cell) const override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildView();
-    void buildPopupMenu();
     void buildParts(QList<UniColumnSpec> columns, const QVariant& analog, const QString& deliveryConditions,
         int typeMarket, const ConsigneeStore* consignees);
-    void createFrames();
     void followRows();
-    // LotFrameRows: what the frames read and write of the rows beside their cell.
-    QVariant rowValue(const QModelIndex& row, QStringView column) const override;
-    void writeRowValue(const QModelIndex& row, QStringView column, const QVariant& value) override;
-    void recomputePrices(const QModelIndex& row) override;
     void applyColumns();
     void reportLotCount();
     QModelIndex focusedRow() const;
 
-    // Rows of a lot, marks for the batch send and the send commands that follow them.
     void AddChildRow(const QModelIndex& lot);
     void CheckBoxChange(const QModelIndex& cell);
-    // Writes the mark of every row, lots and positions.
-    void markAllRows(bool checked);
-    void Timer1Timer();
-    void UpdateSendCommands();
-    void pickupClick();
-    void clearClick();
-    // Opens the popup menu at `pos` of the table, unless no row is shown.
-    void PopupActionBar1Popup(const QPoint& pos);
     void FormShow();
     void cxTreeList1Collapsed(const QModelIndex& lot);
     void cxTreeList1Expanded(const QModelIndex& lot);
     void cxTreeList1FocusedNodeChanged(const QModelIndex& current);
 
     LotTreeView* cxTreeList1 = nullptr;
-    LotFrame* uslPost = nullptr; // delivery period
-    LotFrame* uslOpl = nullptr; // payment terms
-    LotFrame* addrVol = nullptr; // addresses and volumes
-    QTimer* Timer1 = nullptr; // one shot, 250 ms
-    QMenu* PopupActionBar1 = nullptr; // "Выделить все", "Очистить"
 
     int bid_type = 0;
     int id_session = 0; // the session chosen when the form was made
@@ -186,5 +153,7 @@ private:
     std::unique_ptr<EntryDictionaries> m_dictionaries;
     std::unique_ptr<LotPrices> m_prices;
     std::unique_ptr<StoredLotLoader> m_storedLots;
+    std::unique_ptr<LotFrames> m_frames;
     EntryRules* m_rules = nullptr;
+    LotMarks* m_marks = nullptr;
 };

@@ -1,33 +1,14 @@
-// The rows of the bid-entry form: lots and their positions, copying a lot into its positions,
-// deleting, collapsing, and the marks for the batch send with the send commands that follow them.
+// The rows of the bid-entry form: lots and their positions, deleting, collapsing, and what follows
+// the focus and the check boxes.
 #include "bidloader/entryform/UUniForm.h"
 
 #include "bidloader/datamodule/MainWindowRequests.h"
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/entryform/EntryRules.h"
+#include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
-
-#include <QAction>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QTimer>
-
-void TUniForm::buildPopupMenu()
-{
-    PopupActionBar1 = new QMenu(this);
-    PopupActionBar1->setObjectName(QStringLiteral("PopupActionBar1"));
-    QAction* pickup = PopupActionBar1->addAction(QStringLiteral("Выделить все"));
-    pickup->setObjectName(QStringLiteral("pickup"));
-    connect(pickup, &QAction::triggered, this, &TUniForm::pickupClick);
-    QAction* clear = PopupActionBar1->addAction(QStringLiteral("Очистить"));
-    clear->setObjectName(QStringLiteral("clear"));
-    connect(clear, &QAction::triggered, this, &TUniForm::clearClick);
-    cxTreeList1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxTreeList1, &QWidget::customContextMenuRequested, this, &TUniForm::PopupActionBar1Popup);
-    cxTreeList1->installEventFilter(this);
-}
 
 void TUniForm::followRows()
 {
@@ -77,24 +58,11 @@ void TUniForm::DelNode()
             setCell(lot, u"BASE_GOOD", UniCell::null());
     }
     m_rows->removeRows(row.row(), 1, row.parent());
-    UpdateSendCommands();
+    m_marks->UpdateSendCommands();
     if (!hasRows())
         m_mainWindow.noLotsLeft();
     if (addressDeals)
         m_mainWindow.addressDealRowDeleted();
-}
-
-bool TUniForm::anyLotChecked() const
-{
-    const int check = columnIndex(u"CHECK");
-    if (check < 0)
-        return false;
-    for (int lot = 0; lot < m_rows->lotCount(); ++lot) {
-        const UniCell mark = m_rows->cell(m_rows->index(lot, check));
-        if (mark.hasValue() && mark.value().toBool())
-            return true;
-    }
-    return false;
 }
 
 void TUniForm::CheckBoxChange(const QModelIndex& at)
@@ -102,70 +70,16 @@ void TUniForm::CheckBoxChange(const QModelIndex& at)
     // In the address-deal stage a box can only be unchecked, and that is all it does.
     if (m_sessionState.inAddressDealStage())
         return;
+    if (at.column() == columnIndex(u"CHECK")) {
+        m_marks->markToggled(at);
+        return;
+    }
     const UniCell value = m_rows->cell(at);
     const bool checked = value.hasValue() && value.value().toBool();
     const QModelIndex row = at.siblingAtColumn(0);
-    if (at.column() == columnIndex(u"CHECK")) {
-        if (checked)
-            m_mainWindow.showLotsMarked(true);
-        else
-            Timer1->start();
-        for (int p = 0; p < m_rows->rowCount(row); ++p)
-            setCell(m_rows->index(p, 0, row), at.column(), UniCell::of(checked));
-        return;
-    }
     // Checking another box (the base good) on a lot gives the lot its first position.
     if (checked && m_rows->isLot(row) && !m_rows->hasPositions(row))
         AddChildRow(row);
-}
-
-void TUniForm::markAllRows(bool checked)
-{
-    const int check = columnIndex(u"CHECK");
-    if (check < 0)
-        return;
-    for (int lot = 0; lot < m_rows->lotCount(); ++lot) {
-        const QModelIndex top = m_rows->index(lot, 0);
-        setCell(top, check, UniCell::of(checked));
-        for (int p = 0; p < m_rows->rowCount(top); ++p)
-            setCell(m_rows->index(p, 0, top), check, UniCell::of(checked));
-    }
-}
-
-void TUniForm::pickupClick()
-{
-    if (!m_hasTemplate)
-        return;
-    markAllRows(true);
-    m_mainWindow.showLotsMarked(true);
-}
-
-void TUniForm::clearClick()
-{
-    if (!m_hasTemplate)
-        return;
-    markAllRows(false);
-    m_mainWindow.showLotsMarked(false);
-}
-
-void TUniForm::Timer1Timer()
-{
-    Timer1->stop();
-    UpdateSendCommands();
-}
-
-void TUniForm::UpdateSendCommands()
-{
-    if (!m_hasTemplate || m_rows->lotCount() == 0)
-        return;
-    m_mainWindow.showLotsMarked(anyLotChecked());
-}
-
-void TUniForm::PopupActionBar1Popup(const QPoint& pos)
-{
-    if (!hasRows())
-        return;
-    PopupActionBar1->popup(cxTreeList1->viewport()->mapToGlobal(pos));
 }
 
 void TUniForm::FormShow()
@@ -174,25 +88,7 @@ void TUniForm::FormShow()
     if (!m_hasTemplate)
         return;
     SetFirmsBuyerColumn();
-    m_mainWindow.showEntryFormMarks(anyLotChecked());
-}
-
-bool TUniForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cxTreeList1 && event->type() == QEvent::KeyPress && m_hasTemplate) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers().testFlag(Qt::ControlModifier)) {
-            if (key->key() == Qt::Key_Equal || key->key() == Qt::Key_Plus) {
-                pickupClick();
-                return true;
-            }
-            if (key->key() == Qt::Key_Minus) {
-                clearClick();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    m_mainWindow.showEntryFormMarks(m_marks->anyLotChecked());
 }
 
 void TUniForm::cxTreeList1Collapsed(const QModelIndex& lot)
