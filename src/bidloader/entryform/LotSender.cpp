@@ -19,6 +19,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <iterator>
 
 using platform::MessageBox;
 
@@ -37,8 +38,8 @@ QString unansweredText()
                           "Перед повторной подачей проверьте ее наличие на странице \"Поданные заявки\".");
 }
 
-// The columns a row's service values go into.
-constexpr QStringView kServiceColumns[]
+// The names of the service columns, in the order of LotSender::Service.
+constexpr QStringView kServiceNames[]
     = { u"id_trader", u"name_trader", u"id_stat_group", u"id_type_market", u"name_saler", u"id_saler",
           u"name_client", u"name_fclient", u"num_lot", u"id_session", u"id_firm_branch" };
 
@@ -69,7 +70,15 @@ LotSender::LotSender(QWidget& owner, LotRowsModel& rows, LotTreeView& view, cons
     , m_data(data)
     , bid_type(bidType)
     , type_market(typeMarket)
+    , m_hasGoods(rows.columnIndex(u"name_good") >= 0)
 {
+    static_assert(std::size(kServiceNames) == ServiceCount);
+    for (int s = 0; s < ServiceCount; ++s) {
+        m_service[size_t(s)] = m_rows.columnIndex(kServiceNames[s]);
+        if (m_service[size_t(s)] >= 0)
+            m_serviceColumns.append(m_service[size_t(s)]);
+    }
+    std::sort(m_serviceColumns.begin(), m_serviceColumns.end());
 }
 
 LotWireForm LotSender::wireForm() const
@@ -90,47 +99,40 @@ LotWireForm::Row LotSender::rowWithServiceColumns(
     const QModelIndex& row, const ServiceColumnValues& values) const
 {
     LotWireForm::Row cells = cellsOf(row);
-    if (!row.isValid() || m_rows.columnIndex(u"name_good") < 0)
+    if (!row.isValid() || !m_hasGoods)
         return cells;
-    const auto put = [&](QStringView name, const UniCell& value) {
-        const int column = m_rows.columnIndex(name);
+    const auto put = [&](Service service, const UniCell& value) {
+        const int column = m_service[size_t(service)];
         if (column >= 0)
             cells[column] = value;
     };
-    const auto at = [&](QStringView name) {
-        const int column = m_rows.columnIndex(name);
+    const auto at = [&](Service service) {
+        const int column = m_service[size_t(service)];
         return column >= 0 ? cells.at(column) : UniCell();
     };
-    put(u"id_trader", UniCell::of(values.idTrader));
-    put(u"name_trader", UniCell::of(values.nameTrader));
-    put(u"id_stat_group", UniCell::of(bid_type));
-    put(u"id_type_market", UniCell::of(type_market));
-    put(u"name_saler", UniCell::of(values.nameSaler));
-    put(u"id_saler", UniCell::of(values.idSaler));
-    put(u"name_client", UniCell::of(values.nameClient));
-    put(u"name_fclient", UniCell::of(values.nameFClient));
+    put(IdTrader, UniCell::of(values.idTrader));
+    put(NameTrader, UniCell::of(values.nameTrader));
+    put(IdStatGroup, UniCell::of(bid_type));
+    put(IdTypeMarket, UniCell::of(type_market));
+    put(NameSaler, UniCell::of(values.nameSaler));
+    put(IdSaler, UniCell::of(values.idSaler));
+    put(NameClient, UniCell::of(values.nameClient));
+    put(NameFClient, UniCell::of(values.nameFClient));
     // A lot numbered in another session is a new lot in this one.
-    if (at(u"num_lot").hasValue() && at(u"id_session").text() != QString::number(values.idSession))
-        put(u"num_lot", UniCell::null());
-    put(u"id_session", UniCell::of(values.idSession));
-    put(u"id_firm_branch", UniCell::of(values.idFirmBranch));
+    if (at(NumLot).hasValue() && at(IdSession).text() != QString::number(values.idSession))
+        put(NumLot, UniCell::null());
+    put(IdSession, UniCell::of(values.idSession));
+    put(IdFirmBranch, UniCell::of(values.idFirmBranch));
     return cells;
 }
 
 void LotSender::writeServiceColumns(const QModelIndex& row, const LotWireForm::Row& cells)
 {
-    if (!row.isValid() || m_rows.columnIndex(u"name_good") < 0)
+    if (!row.isValid() || !m_hasGoods)
         return;
     // Only the service columns: a row's other cells are the user's.
-    QList<int> columns;
-    for (QStringView name : kServiceColumns) {
-        const int column = m_rows.columnIndex(name);
-        if (column >= 0)
-            columns.append(column);
-    }
-    std::sort(columns.begin(), columns.end());
     const LotWireForm::Row current = m_rows.rowCells(row);
-    for (int column : std::as_const(columns)) {
+    for (int column : std::as_const(m_serviceColumns)) {
         if (!(current.at(column) == cells.at(column)))
             m_rows.setCell(row, column, cells.at(column));
     }
@@ -161,8 +163,8 @@ LotSender::SendOutcome LotSender::SendLotToSession(const QModelIndex& lotRow, in
     const ServiceColumnValues values = m_mainWindow.serviceColumnValues();
     QList<LotWireForm::Row> served;
     QList<LotWireForm::Row> rows;
-    const int sessionColumn = m_rows.columnIndex(u"ID_SESSION");
-    const int lotNumberColumn = m_rows.columnIndex(u"NUM_LOT");
+    const int sessionColumn = m_service[IdSession];
+    const int lotNumberColumn = m_service[NumLot];
     for (const QModelIndex& row : std::as_const(rowIndexes)) {
         LotWireForm::Row cells = rowWithServiceColumns(row, values);
         served.append(cells);

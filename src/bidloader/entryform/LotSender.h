@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 class ConsigneeStore;
@@ -64,6 +65,22 @@ public:
     SendOutcome SendLotToSession(const QModelIndex& lot, int session);
 
 private:
+    // The columns a row's service values go into.
+    enum Service {
+        IdTrader,
+        NameTrader,
+        IdStatGroup,
+        IdTypeMarket,
+        NameSaler,
+        IdSaler,
+        NameClient,
+        NameFClient,
+        NumLot,
+        IdSession,
+        IdFirmBranch,
+        ServiceCount
+    };
+
     // The row's cells as they go to the exchange: its own cells with the service columns written.
     LotWireForm::Row rowWithServiceColumns(const QModelIndex& row, const ServiceColumnValues& values) const;
     // The row's cells; every cell unset for no row.
@@ -81,4 +98,9 @@ private:
     Tdata_Mod& m_data;
     int bid_type;
     int type_market;
+    // The template's columns the sender writes, found once (a form's columns never change): each
+    // service column's index (-1 when absent) and those present in column order.
+    std::array<int, ServiceCount> m_service {};
+    QList<int> m_serviceColumns;
+    bool m_hasGoods = false; // service columns are written only in a template with "name_good"
 };
