@@ -189,6 +189,34 @@ private slots:
                 + fakeexchange::lotRegisteredText(held.first().row.value("id_good").toInt()));
     }
 
+    // An accepted lot keeps in each of its rows the service values it went out with; its typed cells
+    // stay as typed.
+    void acceptedLotKeepsTheServiceColumnsItWasSent()
+    {
+        const QModelIndex lot = typedLot();
+        const QModelIndex position = form().addPosition(lot);
+        form().setCell(position, u"NAME_GOOD", UniCell::of(QStringLiteral("Пшеница фуражная")));
+        QVERIFY(form().cell(lot, u"id_trader").isMissing());
+
+        QCOMPARE(
+            form().sender().SendLotToSession(lot, kChosenSession).kind, LotSender::SendOutcome::Accepted);
+
+        const QStringList data = lastWriteLot().value("DataArr").toStringList();
+        const int columns = form().columnCount();
+        const QList<QModelIndex> rows { lot, position };
+        for (int r = 0; r < rows.size(); ++r) {
+            for (const char* name :
+                { "id_trader", "id_saler", "id_stat_group", "id_type_market", "id_session" }) {
+                const int column = form().columnIndex(QString::fromLatin1(name));
+                QCOMPARE(form().cell(rows.at(r), column).text(), data.at(2 * (r * columns + column) + 1));
+            }
+        }
+        QCOMPARE(form().cell(lot, u"id_trader").text(), QStringLiteral("77"));
+        QCOMPARE(form().cell(position, u"id_session").text(), QString::number(kChosenSession));
+        QCOMPARE(form().cell(lot, u"ADD_INFORMATION").text(), QStringLiteral("первая\r\nвторая"));
+        QCOMPARE(form().cell(position, u"NAME_GOOD").text(), QStringLiteral("Пшеница фуражная"));
+    }
+
     // A lot whose finance source offers no consignees sends an empty consignee array, whatever the
     // store holds for it.
     void lotWithoutConsigneeFinanceSendsNone()
