@@ -14,6 +14,7 @@
 #include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/LotSender.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "fakes/exchange/Fixtures.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
     const auto batch = [&] {
         bench::Timing t = bench::timed([&] {
             for (int target : sessions) {
-                const QString totals = form.SendBidsPacket(target, [](const QString&) {});
+                const QString totals = form.sender().SendBidsPacket(target, [](const QString&) {});
                 if (totals != QStringLiteral("Принято заявок: %1.  Отклонено заявок: 0.").arg(lots))
                     qFatal("the batch to %d was not all taken: %s", target, qPrintable(totals));
             }

@@ -18,11 +18,12 @@ public:
     // as the frame it stands for writes the rows itself.
     StandInFrame(const QString& frameClass, CellWrite cellWrite, QWidget* parent = nullptr);
 
-    void addLot(int lotKey) override;
-    void removeLot(int lotKey) override;
-    bool hasLot(int lotKey) const override;
-    QStringList wireArray(int lotKey) const override;
-    void loadStoredLot(int storedLotId, int lotKey, bool fromArchive) override;
+    // Its own store of one text per lot.
+    void addLot(int lotKey);
+    void removeLot(int lotKey);
+    bool hasLot(int lotKey) const;
+    QStringList wireArray(int lotKey) const;
+    void loadStoredLot(int storedLotId, int lotKey, bool fromArchive);
     std::optional<QString> cellText() const override;
 
     // The text saved for the lot; empty when none was.

@@ -78,7 +78,7 @@ private:
     UniFormExchange m_x;
 
     TUniForm& form() { return *m_x.form; }
-    LotFrame& frame() { return *form().lotFrame(EditorKind::Volume); }
+    LotFrame& frame() { return *form().frames().lotFrame(EditorKind::Volume); }
     QTreeWidget* list() { return named<QTreeWidget>(frame(), "cxTreeList1"); }
 
     // A lot of the address-deal stage with two positions, as the examples have it: the lot itself is

@@ -50,7 +50,7 @@ private:
     UniFormExchange m_x;
 
     TUniForm& form() { return *m_x.form; }
-    LotFrame& frame() { return *form().lotFrame(EditorKind::DeliveryPeriod); }
+    LotFrame& frame() { return *form().frames().lotFrame(EditorKind::DeliveryPeriod); }
     QModelIndex cellOf(const QModelIndex& lot) const
     {
         return m_x.at(lot, QStringLiteral("delivery_period"));

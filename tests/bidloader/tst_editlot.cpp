@@ -107,7 +107,7 @@ private slots:
 
     void aStoredLotBecomesANewLocalLot()
     {
-        QVERIFY(form().GetDBEditLot(
+        QVERIFY(form().storedLots().GetDBEditLot(
             QStringLiteral("900101"), QStringLiteral("0"), QStringLiteral("1"), QString()));
         const QList<fakeexchange::RecordedCall> asked = m_x.callsOf(QStringLiteral("AS_GetRecords"));
         QCOMPARE(form().model()->lotCount(), 1);
@@ -120,8 +120,8 @@ private slots:
         // The lot is numbered as a new local lot; its payment terms and consignees come along.
         const int key = form().cell(lot, u"id_good").value().toInt();
         QCOMPARE(key, iNodeCounter - 1);
-        QVERIFY(form().lotFrame(EditorKind::PaymentTerms)->hasLot(key));
-        QVERIFY(form().lotFrame(EditorKind::PaymentTerms)->wireArray(key) != QStringList(13, QString()));
+        QVERIFY(form().lotRecords().hasLot(key));
+        QVERIFY(form().lotRecords().wireArray(key) != QStringList(13, QString()));
         QCOMPARE(m_x.host->consigneeCopies, QStringList { QStringLiteral("900101 %1 т 0").arg(key) });
         // Prices follow the loaded volume and price.
         QCOMPARE(m_x.text(lot, QStringLiteral("price_without_nds")), QStringLiteral("90275,13"));
@@ -130,7 +130,8 @@ private slots:
     // A loaded lot's dates come as text: looking at one in its editor keeps it, and the lot sends it.
     void aLoadedDateKeepsWhenLookedAt()
     {
-        QVERIFY(form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
+        QVERIFY(form().storedLots().GetDBEditLot(
+            QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
         const QModelIndex lot = form().model()->index(0, 0);
         const QModelIndex cell = m_x.at(lot, QStringLiteral("DATE_DELIVERY_END"));
         QCOMPARE(m_x.text(lot, QStringLiteral("DATE_DELIVERY_END")), QStringLiteral("30.12.2026"));
@@ -141,14 +142,17 @@ private slots:
         QTRY_VERIFY(!m_x.rows()->indexWidget(cell));
         QCOMPARE(m_x.text(lot, QStringLiteral("DATE_DELIVERY_END")), QStringLiteral("30.12.2026"));
         const int column = form().columnIndex(u"DATE_DELIVERY_END");
-        const QStringList sent = form().wireForm().rowPairs([&](int at) { return form().cell(lot, at); });
+        const QStringList sent
+            = form().sender().wireForm().rowPairs([&](int at) { return form().cell(lot, at); });
         QCOMPARE(sent.at(2 * column + 1), QStringLiteral("30.12.2026"));
     }
 
     void theSameLotTwiceGivesTwoLots()
     {
-        QVERIFY(form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("0"), QString()));
-        QVERIFY(form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("0"), QString()));
+        QVERIFY(form().storedLots().GetDBEditLot(
+            QStringLiteral("900101"), QString(), QStringLiteral("0"), QString()));
+        QVERIFY(form().storedLots().GetDBEditLot(
+            QStringLiteral("900101"), QString(), QStringLiteral("0"), QString()));
         QCOMPARE(form().model()->lotCount(), 2);
         QVERIFY(form().cell(form().model()->index(0, 0), u"id_good")
             != form().cell(form().model()->index(1, 0), u"id_good"));
@@ -165,13 +169,14 @@ private slots:
     void aMalformedAnswerLeavesTheFormAsItWas()
     {
         QFETCH(QString, storedLot);
-        QVERIFY(form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
+        QVERIFY(form().storedLots().GetDBEditLot(
+            QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
         const QList<QStringList> before = everyCell();
         const int counter = iNodeCounter;
         m_x.host->consigneeCopies.clear();
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
-        QVERIFY(!form().GetDBEditLot(storedLot, QString(), QStringLiteral("1"), QString()));
+        QVERIFY(!form().storedLots().GetDBEditLot(storedLot, QString(), QStringLiteral("1"), QString()));
         QCOMPARE(boxes.texts(), QStringList { kNotATemplate });
         QCOMPARE(everyCell(), before);
         QCOMPARE(iNodeCounter, counter);
@@ -182,7 +187,8 @@ private slots:
     // the lot it had begun to take leaves again with its records.
     void aFailureMidwayLeavesTheFormAsItWas()
     {
-        QVERIFY(form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
+        QVERIFY(form().storedLots().GetDBEditLot(
+            QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
         const QList<QStringList> before = everyCell();
         m_x.host->consigneeCopies.clear();
         const int nextKey = iNodeCounter;
@@ -192,7 +198,8 @@ private slots:
                 { "once", true }, { "fault", QJsonObject { { "kind", "http" }, { "status", 503 } } } });
         bool failed = false;
         try {
-            form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("1"), QString());
+            form().storedLots().GetDBEditLot(
+                QStringLiteral("900101"), QString(), QStringLiteral("1"), QString());
         } catch (const std::exception&) {
             failed = true;
         }
@@ -205,7 +212,7 @@ private slots:
     void addressDealLotFromTheArchive()
     {
         m_x.host->session.id_session_stage = 32;
-        QVERIFY(form().GetDBEditLot(
+        QVERIFY(form().storedLots().GetDBEditLot(
             QStringLiteral("910137"), QString(), QStringLiteral("0"), QStringLiteral("OFF")));
         const QModelIndex lot = form().model()->index(0, 0);
         compareWithTheAnswer(lot, { "id_good", "SET_PLACE_DEST", "ADD_INFORMATION" });
@@ -226,7 +233,8 @@ private slots:
         const QList<QStringList> before = everyCell();
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
-        QVERIFY(!form().GetDBEditLot(QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
+        QVERIFY(!form().storedLots().GetDBEditLot(
+            QStringLiteral("900101"), QString(), QStringLiteral("1"), QString()));
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY(boxes.texts().first().startsWith(
             QStringLiteral("В стадии сессии \"Открыт прием адресных заявок\" в окне редактирования")));
@@ -238,7 +246,8 @@ private slots:
     void aLotLevelChangeLeavesEachGoodItsOwn()
     {
         m_x.host->session.id_session_stage = 32;
-        QVERIFY(form().GetDBEditLot(QStringLiteral("910137"), QString(), QStringLiteral("1"), QString()));
+        QVERIFY(form().storedLots().GetDBEditLot(
+            QStringLiteral("910137"), QString(), QStringLiteral("1"), QString()));
         const QModelIndex lot = form().model()->index(0, 0);
         const QModelIndex position = form().model()->index(0, 0, lot);
         const QStringList ownColumns { "NAME_GOOD", "STAT_CODE_1", "LOT_VALUE", "LOT_VAL_OFF",
@@ -262,7 +271,8 @@ private slots:
     void aLotOfACurrentSessionKeepsItsInformation()
     {
         m_x.host->session.id_session_stage = 32;
-        QVERIFY(form().GetDBEditLot(QStringLiteral("910137"), QString(), QStringLiteral("1"), QString()));
+        QVERIFY(form().storedLots().GetDBEditLot(
+            QStringLiteral("910137"), QString(), QStringLiteral("1"), QString()));
         QCOMPARE(m_x.text(form().model()->index(0, 0), QStringLiteral("ADD_INFORMATION")),
             QStringLiteral("Хранение на элеваторе"));
     }

@@ -5,6 +5,7 @@
 #include "MainFormExchange.h"
 
 #include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/StoredLotLoader.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/mainwindow/GridColumn.h"
 #include "bidloader/mainwindow/main_Form.h"
@@ -118,7 +119,7 @@ private slots:
         testsupport::MessageBoxScript script;
         for (int m = 0; m < messages.size(); ++m)
             script.answer(platform::MsgResult::Ok);
-        QVERIFY(entry->GetDBEditLot(lot, QString(), QStringLiteral("1"), QString()));
+        QVERIFY(entry->storedLots().GetDBEditLot(lot, QString(), QStringLiteral("1"), QString()));
 
         QCOMPARE(script.texts(), messages);
         QCOMPARE(cell("ClientColumn"), client);
@@ -153,7 +154,8 @@ private slots:
                 { "once", true }, { "fault", QJsonObject { { "kind", "http" }, { "status", 503 } } } });
         bool failed = false;
         try {
-            entry->GetDBEditLot(QStringLiteral("910137"), QString(), QStringLiteral("1"), QString());
+            entry->storedLots().GetDBEditLot(
+                QStringLiteral("910137"), QString(), QStringLiteral("1"), QString());
         } catch (const std::exception&) {
             failed = true;
         }

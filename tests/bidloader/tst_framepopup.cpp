@@ -54,11 +54,11 @@ public:
         addButton("CancelButton", [this] { finishCancelled(); });
     }
 
-    void addLot(int lotKey) override { m_texts.insert(lotKey, QString()); }
-    void removeLot(int lotKey) override { m_texts.remove(lotKey); }
-    bool hasLot(int lotKey) const override { return m_texts.contains(lotKey); }
-    QStringList wireArray(int lotKey) const override { return { m_texts.value(lotKey) }; }
-    void loadStoredLot(int storedLotId, int lotKey, bool) override
+    void addLot(int lotKey) { m_texts.insert(lotKey, QString()); }
+    void removeLot(int lotKey) { m_texts.remove(lotKey); }
+    bool hasLot(int lotKey) const { return m_texts.contains(lotKey); }
+    QStringList wireArray(int lotKey) const { return { m_texts.value(lotKey) }; }
+    void loadStoredLot(int storedLotId, int lotKey, bool)
     {
         m_texts.insert(lotKey, QString::number(storedLotId));
     }

@@ -5,6 +5,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/NamedChild.h"
 
+#include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/mainwindow/GridColumn.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
@@ -527,7 +528,7 @@ private slots:
         QVERIFY(named<QAction>(form(), "addMenuItem")->isEnabled()); // only the button is taken away
         QCOMPARE(named<QAction>(form(), "set_start_price_TB")->isEnabled(), addressDeals);
         // The form's one-shot timer brings its send commands up to date.
-        QVERIFY(entry->sendStateUpdatePending());
+        QVERIFY(entry->marks().sendStateUpdatePending());
     }
 
     void editCommandState_data()

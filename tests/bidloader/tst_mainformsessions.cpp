@@ -8,6 +8,8 @@
 #include "support/TestMain.h"
 
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/EntryDictionaries.h"
+#include "bidloader/entryform/LotSender.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
@@ -413,7 +415,7 @@ private slots:
         QCOMPARE(form().goodsGroupOnShow(), 2);
         QCOMPARE(oilseeds->parentWidget(), named<QWidget>(form(), "first_TS"));
         QCOMPARE(oilseeds->bidType(), 2);
-        QCOMPARE(oilseeds->typeMarket(), 0);
+        QCOMPARE(oilseeds->sender().typeMarket(), 0);
         QCOMPARE(oilseeds->idSession(), 1234);
         QCOMPARE(oilseeds->editingRows(), 1);
         QVERIFY(oilseeds->isVisible());
@@ -654,7 +656,7 @@ private slots:
         // On the current-bids page: the rule acts on the form on show all the same.
         form().CreateGoodsGroupForm(goodsGroup);
         TUniForm* entry = form().getUniFormObj();
-        QCOMPARE(entry->analog().isValid(), goodsGroup == 5);
+        QCOMPARE(entry->dictionaries().analog().isValid(), goodsGroup == 5);
         columnsModel(entry, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
         named<QTreeView>(*entry, "cxTreeList1")->setColumnHidden(1, !shownBefore);
         form().setFieldAnalogForUniForm();

@@ -1,6 +1,7 @@
 // Start-up: the process-wide settings and the long-lived windows of the window set.
 #include "bidloader/consignees/firmsCargo_unit.h"
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/ToolBarIcons.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"

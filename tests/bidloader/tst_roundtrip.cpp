@@ -87,8 +87,8 @@ private:
 
     QVariantMap send(const QModelIndex& lot)
     {
-        const TUniForm::SendOutcome outcome = form().SendLotToSession(lot, kSession);
-        if (outcome.kind != TUniForm::SendOutcome::Accepted)
+        const LotSender::SendOutcome outcome = form().sender().SendLotToSession(lot, kSession);
+        if (outcome.kind != LotSender::SendOutcome::Accepted)
             qWarning("the lot was not taken: %s", qPrintable(outcome.message()));
         const auto calls = m_x.callsOf(QStringLiteral("WriteLot"));
         return calls.isEmpty() ? QVariantMap() : calls.constLast().params;
@@ -109,7 +109,8 @@ private:
     QModelIndex loadBack(int stored)
     {
         const int before = form().model()->rowCount();
-        if (!form().GetDBEditLot(QString::number(stored), QString(), QStringLiteral("1"), QString()))
+        if (!form().storedLots().GetDBEditLot(
+                QString::number(stored), QString(), QStringLiteral("1"), QString()))
             return {};
         const QModelIndex lot = form().model()->index(before, 0);
         if (m_x.host->consigneeCopies.size() == 1)
@@ -136,7 +137,7 @@ private:
 
     template<typename Control> Control* control(EditorKind kind, const char* name)
     {
-        return testsupport::named<Control>(*form().lotFrame(kind), name);
+        return testsupport::named<Control>(*form().frames().lotFrame(kind), name);
     }
 
     void typeInto(QLineEdit* edit, const QString& text)
@@ -286,9 +287,9 @@ private slots:
         form().setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYN")));
         form().setCell(lot, u"ID_FINANCE", UniCell::of(QString::number(kVirtualClientFinance)));
         form().setCell(lot, u"BASE_GOOD", UniCell::of(true));
-        form().SetNodeValues(lot);
+        form().rules().SetNodeValues(lot);
         m_x.rows()->setCurrentIndex(m_x.at(lot, QStringLiteral("NAME_GOOD")));
-        form().LoadComboFinanceFirmCargo();
+        form().dictionaries().LoadComboFinanceFirmCargo();
 
         throughFrame(lot, QStringLiteral("LOT_VALUE"), EditorKind::Volume, "saveBtn", [this] {
             auto* list = control<QTreeWidget>(EditorKind::Volume, "cxTreeList1");

@@ -82,8 +82,8 @@ private slots:
         QCOMPARE(start.CountWhenCollapsing, QStringLiteral("%1*").arg(f.columnIndex(u"LOT_VALUE") + 1));
         QCOMPARE(f.records().at(f.columnIndex(u"MARKA")).FieldDeps, f.columnIndex(u"WOOD") + 2);
         QCOMPARE(m_x.rows()->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(f.deliveryConditions(), QStringLiteral("Самовывоз со склада продавца"));
-        QVERIFY(!f.analog().isValid()); // no analog row for bid type 1
+        QCOMPARE(f.dictionaries().deliveryConditions(), QStringLiteral("Самовывоз со склада продавца"));
+        QVERIFY(!f.dictionaries().analog().isValid()); // no analog row for bid type 1
     }
 
     void analogColumnFollowsSessionType_data()
@@ -208,9 +208,9 @@ private slots:
         TUniForm& f = m_x.make(94);
         QCOMPARE(f.columnCount(), 7);
         const QModelIndex lot = f.addLot();
-        f.LoadComboFinanceFirmCargo(); // no finance column: no request
+        f.dictionaries().LoadComboFinanceFirmCargo(); // no finance column: no request
         QVERIFY(m_x.listRequests(58).isEmpty());
-        f.ClearDependants(f.columnCount() - 1, lot); // the column after the last is absent
+        f.dictionaries().ClearDependants(f.columnCount() - 1, lot); // the column after the last is absent
         f.setCell(lot, 200, UniCell::of(QStringLiteral("x")));
         QVERIFY(f.cell(lot, 200).isUnset());
     }
@@ -551,7 +551,7 @@ private slots:
         m_x.host->group = -1;
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
-        f.GetNsiData1(0);
+        f.dictionaries().GetNsiData1(0);
         QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Ошибка при выборе товарной группы!") });
         QVERIFY(m_x.listRequests(0).isEmpty());
     }
@@ -627,7 +627,7 @@ private slots:
         }
         const int column = f.columnIndex(u"ADD_DELIVERY_COND");
         QCOMPARE(m_x.offered(at(lot, "ADD_DELIVERY_COND")), offered);
-        QCOMPARE(f.cellRules().acceptsTypedText(column), typedText);
+        QCOMPARE(f.rules().acceptsTypedText(column), typedText);
         QCOMPARE(dataArrOf(m_x.listRequests(column).last()).at(2 * f.columnIndex(u"DELIVERY_CONDITION") + 1),
             condition);
     }
@@ -685,7 +685,7 @@ private slots:
         m_x.choose(at(lot, "VAL_NAME_ENG"), currency);
         QCOMPARE(m_x.text(lot, "PRECISION"), precision);
         QCOMPARE(m_x.text(lot, "PRECISION_CODE"), precision);
-        QVERIFY(!f.precisionLookUpPending());
+        QVERIFY(!f.dictionaries().precisionLookUpPending());
     }
 
     void financeSourceDecidesTheConsigneesButton_data()
@@ -708,7 +708,7 @@ private slots:
         const QModelIndex lot = lotWithGoods();
         m_x.choose(lot.siblingAtColumn(58), source);
         QCOMPARE(m_x.host->consigneesShown, shown);
-        QCOMPARE(f.financeSources().size(), 6);
+        QCOMPARE(f.dictionaries().financeSources().size(), 6);
         QCOMPARE(m_x.dataMod->cdsFinance->recordCount(), 2); // 17 is never offered
     }
 
@@ -774,7 +774,7 @@ private slots:
     {
         QFETCH(QString, entry);
         QFETCH(QString, code);
-        QCOMPARE(TUniForm::setPureOkrb(entry), code);
+        QCOMPARE(EntryDictionaries::setPureOkrb(entry), code);
     }
 
     void pricesFollowTheirInputs_data()
@@ -838,13 +838,13 @@ private slots:
         f.setCell(lot, u"LOT_VALUE", UniCell::of(volume));
         f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYN")));
         f.setCell(lot, u"STAT_CODE_16", UniCell::of(vat));
-        f.setPrices(lot);
+        f.prices().setPrices(lot);
         QCOMPARE(m_x.text(lot, "price_step"), step);
         QCOMPARE(m_x.text(lot, "price_without_nds"), without);
         QCOMPARE(m_x.text(lot, "SUM_NDS"), sumNds);
         QCOMPARE(m_x.text(lot, "price_with_nds"), with);
         if (!without.isEmpty() && sumNds.isEmpty())
-            QCOMPARE(f.cellRules().currencyText(at(lot, "SUM_NDS")), QStringLiteral("-"));
+            QCOMPARE(f.rules().currencyText(at(lot, "SUM_NDS")), QStringLiteral("-"));
     }
 
     // A price the row's precision would show rounded stays as it is, and so do the prices worked
@@ -857,7 +857,7 @@ private slots:
         f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYN")));
         f.setCell(lot, u"LOT_VALUE", UniCell::of(QStringLiteral("10")));
         f.setCell(lot, u"START_PRICE", UniCell::of(QStringLiteral("12,5")));
-        f.setPrices(lot);
+        f.prices().setPrices(lot);
         const QString without = m_x.text(lot, "price_without_nds");
         QVERIFY(!without.isEmpty());
         QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
@@ -875,16 +875,16 @@ private slots:
         const QModelIndex position = f.addPosition(lot);
         // Precision 0: whole numbers in the editor.
         f.setCell(lot, u"PRECISION", UniCell::of(QStringLiteral("0")));
-        QCOMPARE(f.cellRules().currencyDecimals(at(lot, "price_step")), 0);
-        QCOMPARE(f.cellRules().currencyDecimals(at(lot, "CURRENCY_RATE")), 4);
+        QCOMPARE(f.rules().currencyDecimals(at(lot, "price_step")), 0);
+        QCOMPARE(f.rules().currencyDecimals(at(lot, "CURRENCY_RATE")), 4);
         // START_PRICE of a position is rounded to its lot's precision.
-        QCOMPARE(f.cellRules().currencyValueKept(at(position, "START_PRICE"), 12.5), 13.0);
+        QCOMPARE(f.rules().currencyValueKept(at(position, "START_PRICE"), 12.5), 13.0);
         f.setCell(lot, u"PRECISION", UniCell::null());
-        QCOMPARE(f.cellRules().currencyValueKept(at(position, "START_PRICE"), 12.345), 12.35);
+        QCOMPARE(f.rules().currencyValueKept(at(position, "START_PRICE"), 12.345), 12.35);
         // A BYR lot cuts typed decimals where a precision follows the cell.
         f.setCell(lot, u"VAL_NAME_ENG", UniCell::of(QStringLiteral("BYR")));
-        QVERIFY(f.cellRules().cutsCurrencyDecimals(at(lot, "START_PRICE")));
-        QVERIFY(!f.cellRules().cutsCurrencyDecimals(at(lot, "LOT_VALUE")));
+        QVERIFY(f.rules().cutsCurrencyDecimals(at(lot, "START_PRICE")));
+        QVERIFY(!f.rules().cutsCurrencyDecimals(at(lot, "LOT_VALUE")));
         // Typed with decimals, the value is cut to its whole part, towards zero.
         QWidget* editor = m_x.openEditor(at(lot, "START_PRICE"));
         QTest::keyClicks(editor, QStringLiteral("99,75"));
@@ -960,10 +960,10 @@ private slots:
         testsupport::MessageBoxScript boxes;
         if (!message.isEmpty())
             boxes.answer(platform::MsgResult::Ok);
-        f.SetAddrQuotaPrice();
+        f.prices().SetAddrQuotaPrice();
         QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList { message });
         QCOMPARE(m_x.text(lot, "START_PRICE"), price);
-        QVERIFY(!f.priceWasChanged());
+        QVERIFY(!f.prices().priceWasChanged());
         QCOMPARE(m_x.callsOf("getPriceQuota").size(), destinationCodes.contains(',') ? 0 : 1);
     }
 
@@ -1002,7 +1002,7 @@ private slots:
         TUniForm& f = m_x.make();
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
-        f.SetAddrQuotaPrice();
+        f.prices().SetAddrQuotaPrice();
         QCOMPARE(boxes.texts(),
             QStringList { QStringLiteral("Не выбран лот для запроса минимально допустимой цены!") });
     }

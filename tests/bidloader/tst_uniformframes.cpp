@@ -48,19 +48,19 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, frameClass);
         TUniForm& f = m_x.make();
-        LotFrame* frame = f.lotFrame(kind);
+        LotFrame* frame = f.frames().lotFrame(kind);
         QVERIFY(frame);
         QCOMPARE(frame->objectName(), name);
         QCOMPARE(QString::fromLatin1(frame->metaObject()->className()), frameClass);
         QVERIFY(!frame->isVisible()); // nothing of it shows until a cell drops it down
         QCOMPARE(f.findChild<LotFrame*>(name), frame);
-        QVERIFY(!f.lotFrame(EditorKind::Text));
+        QVERIFY(!f.frames().lotFrame(EditorKind::Text));
     }
 
     void paymentTermsAreTheirOwnFrame()
     {
         TUniForm& f = m_x.make();
-        LotFrame* frame = f.lotFrame(EditorKind::PaymentTerms);
+        LotFrame* frame = f.frames().lotFrame(EditorKind::PaymentTerms);
         QVERIFY(qobject_cast<TUslOplIntrnlNew*>(frame));
         QCOMPARE(frame->objectName(), QStringLiteral("uslOpl"));
         QVERIFY(!frame->isVisible());
@@ -72,10 +72,10 @@ private slots:
         TUniForm& f = m_x.make();
         const QModelIndex lot = f.addLot();
         const QModelIndex position = f.addPosition(lot);
-        const LotFrameTarget target = f.lotFrameFor(at(position, "usl_opl"));
-        QCOMPARE(target.frame, f.lotFrame(EditorKind::PaymentTerms));
+        const LotFrameTarget target = f.frames().lotFrameFor(at(position, "usl_opl"));
+        QCOMPARE(target.frame, f.frames().lotFrame(EditorKind::PaymentTerms));
         QCOMPARE(target.lotKey, f.cell(lot, u"id_good").value().toInt());
-        QVERIFY(!f.lotFrameFor(at(lot, "NAME_GOOD")).frame);
+        QVERIFY(!f.frames().lotFrameFor(at(lot, "NAME_GOOD")).frame);
     }
 
     void standInStoreWorksWithNoEditorOpen()

@@ -3,6 +3,7 @@
 #include "MainFormExchange.h"
 
 #include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/LotSender.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/ProgramStart.h"
@@ -107,7 +108,7 @@ private slots:
         TUniForm* form = window().getUniFormObj();
         QVERIFY(form);
         const QModelIndex lot = form->addLot();
-        form->AppendRowData(lot);
+        form->sender().AppendRowData(lot);
         QCOMPARE(form->cell(lot, u"name_fclient").text(), client);
         QCOMPARE(form->cell(lot, u"name_client").text(), window().session().reg_number_client);
     }

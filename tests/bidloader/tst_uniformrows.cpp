@@ -54,7 +54,7 @@ private:
     {
         const QModelIndex index = at(row, column);
         if (model().column(index.column())->isCurrency())
-            return form().cellRules().currencyText(index);
+            return form().rules().currencyText(index);
         return index.data(Qt::DisplayRole).toString();
     }
 
@@ -86,7 +86,7 @@ private:
     }
 
     int lotKey(const QModelIndex& lot) { return form().cell(lot, u"id_good").value().toInt(); }
-    bool hasPaymentRecord(int key) { return form().lotFrame(EditorKind::PaymentTerms)->hasLot(key); }
+    bool hasPaymentRecord(int key) { return form().lotRecords().hasLot(key); }
 
 private slots:
     void initTestCase() { m_x.start(); }
@@ -112,7 +112,7 @@ private slots:
         const QModelIndex lot = form().addLot();
         form().setCell(lot, u"WOOD", UniCell::of(QStringLiteral("Рапс")));
         const QModelIndex position = form().addPosition(lot);
-        form().SetNodeValues(lot);
+        form().rules().SetNodeValues(lot);
         if (focused == QLatin1String("lot"))
             focus(lot);
         else if (focused == QLatin1String("position"))
@@ -160,7 +160,7 @@ private slots:
         const QModelIndex position = form().addPosition(lot);
         form().setCell(position, column, UniCell::of(QStringLiteral("своё")));
         form().setCell(lot, column, UniCell::of(QStringLiteral("12")));
-        form().SetNodeValues(lot);
+        form().rules().SetNodeValues(lot);
         QCOMPARE(m_x.text(position, column), copied ? QStringLiteral("12") : QStringLiteral("своё"));
         // A lot-level column is the lot's alone: its positions refuse it.
         QCOMPARE(bool(model().flags(at(position, column)) & Qt::ItemIsEditable), !copied);
@@ -173,7 +173,7 @@ private slots:
         const QModelIndex lot = form().addLot();
         form().setCell(lot, u"SIZE_GOOD", UniCell::of(QStringLiteral("Крупный")));
         const QModelIndex position = form().addPosition(lot);
-        form().SetNodeValues(lot);
+        form().rules().SetNodeValues(lot);
         form().setCell(position, u"SORT", UniCell::of(QStringLiteral("Высший")));
         form().setCell(position, u"STAT_CODE_7", UniCell::of(QStringLiteral("1")));
         // The user changes the lot's size through its cell: the position follows, and its sort,
@@ -217,7 +217,7 @@ private slots:
         m_x.make();
         const QModelIndex row = pricedLot(lot, positions);
         // Preparing the row for the wire writes its service columns first.
-        const QStringList sentBefore = form().AppendRowData(row);
+        const QStringList sentBefore = form().sender().AppendRowData(row);
         const QList<UniCell> values = cellsOf(row);
         const QStringList shownBefore = shownRow(row);
 
@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(seen(row, "MAX_PRICE"), maxPrice);
         // The lot's values are untouched: a collapsed lot sends its own.
         QCOMPARE(cellsOf(row), values);
-        QCOMPARE(form().AppendRowData(row), sentBefore);
+        QCOMPARE(form().sender().AppendRowData(row), sentBefore);
 
         expand(row);
         QVERIFY(!model().isCollapsed(row));
@@ -477,7 +477,7 @@ private slots:
         if (withPositions)
             QVERIFY(form().cell(model().index(0, 0, lot), column).isMissing());
         QCOMPARE(m_x.host->lotsMarked, -1);
-        QVERIFY(!form().sendStateUpdatePending());
+        QVERIFY(!form().marks().sendStateUpdatePending());
     }
 
     void markingALotMarksItsPositionsAndTheSendCommandsFollow()
@@ -491,13 +491,13 @@ private slots:
         QCOMPARE(m_x.host->lotsMarked, 1); // at once
         QVERIFY(marked(model().index(0, 0, lot)) && marked(model().index(1, 0, lot)));
         QVERIFY(!marked(other));
-        QVERIFY(form().anyLotChecked());
+        QVERIFY(form().marks().anyLotChecked());
 
         QVERIFY(model().setData(at(lot, "CHECK"), int(Qt::Unchecked), Qt::CheckStateRole));
         QVERIFY(!marked(model().index(0, 0, lot)));
         // The single send comes back only a moment later.
         QCOMPARE(m_x.host->lotsMarked, 1);
-        QVERIFY(form().sendStateUpdatePending());
+        QVERIFY(form().marks().sendStateUpdatePending());
         QTRY_COMPARE(m_x.host->lotsMarked, 0);
 
         // The form coming on screen tells the main window of its marks.
@@ -584,7 +584,7 @@ private slots:
         const QModelIndex first = form().addLot();
         const QModelIndex second = form().addLot();
         if (source.toString() != QLatin1String("unset"))
-            form().setCell(second, TUniForm::kFinanceIdColumn, UniCell::of(source));
+            form().setCell(second, kFinanceIdColumn, UniCell::of(source));
         focus(first);
         m_x.host->consigneesShown = -1;
         focus(second);

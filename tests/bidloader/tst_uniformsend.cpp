@@ -139,7 +139,7 @@ private slots:
 
         testsupport::MessageBoxScript boxes;
         boxes.answer(MsgResult::Yes).answer(MsgResult::Ok);
-        form().SendBid();
+        form().sender().SendBid();
 
         const QVariantMap sent = lastWriteLot();
         const int columns = form().columnCount();
@@ -168,8 +168,7 @@ private slots:
                     QCOMPARE(data.at(at + 1), expected.at(r).value(name));
             }
         }
-        QCOMPARE(sent.value("usl_post_arr").toStringList(),
-            form().lotFrame(EditorKind(11))->wireArray(lotKey(lot)));
+        QCOMPARE(sent.value("usl_post_arr").toStringList(), form().lotRecords().wireArray(lotKey(lot)));
         QCOMPARE(sent.value("usl_post_arr").toStringList().size(), 13);
         QCOMPARE(sent.value("cargo_arr").toStringList(),
             QStringList({ "601", "12,5", "г. Минск, ул. Полевая, 5", "17", "1", "1234" }));
@@ -190,13 +189,42 @@ private slots:
                 + fakeexchange::lotRegisteredText(held.first().row.value("id_good").toInt()));
     }
 
+    // An accepted lot keeps in each of its rows the service values it went out with; its typed cells
+    // stay as typed.
+    void acceptedLotKeepsTheServiceColumnsItWasSent()
+    {
+        const QModelIndex lot = typedLot();
+        const QModelIndex position = form().addPosition(lot);
+        form().setCell(position, u"NAME_GOOD", UniCell::of(QStringLiteral("Пшеница фуражная")));
+        QVERIFY(form().cell(lot, u"id_trader").isMissing());
+
+        QCOMPARE(
+            form().sender().SendLotToSession(lot, kChosenSession).kind, LotSender::SendOutcome::Accepted);
+
+        const QStringList data = lastWriteLot().value("DataArr").toStringList();
+        const int columns = form().columnCount();
+        const QList<QModelIndex> rows { lot, position };
+        for (int r = 0; r < rows.size(); ++r) {
+            for (const char* name :
+                { "id_trader", "id_saler", "id_stat_group", "id_type_market", "id_session" }) {
+                const int column = form().columnIndex(QString::fromLatin1(name));
+                QCOMPARE(form().cell(rows.at(r), column).text(), data.at(2 * (r * columns + column) + 1));
+            }
+        }
+        QCOMPARE(form().cell(lot, u"id_trader").text(), QStringLiteral("77"));
+        QCOMPARE(form().cell(position, u"id_session").text(), QString::number(kChosenSession));
+        QCOMPARE(form().cell(lot, u"ADD_INFORMATION").text(), QStringLiteral("первая\r\nвторая"));
+        QCOMPARE(form().cell(position, u"NAME_GOOD").text(), QStringLiteral("Пшеница фуражная"));
+    }
+
     // A lot whose finance source offers no consignees sends an empty consignee array, whatever the
     // store holds for it.
     void lotWithoutConsigneeFinanceSendsNone()
     {
         const QModelIndex lot = typedLot();
         form().setCell(lot, u"ID_FINANCE", UniCell::of(QStringLiteral("1")));
-        QCOMPARE(form().SendLotToSession(lot, kChosenSession).kind, TUniForm::SendOutcome::Accepted);
+        QCOMPARE(
+            form().sender().SendLotToSession(lot, kChosenSession).kind, LotSender::SendOutcome::Accepted);
         QVERIFY(lastWriteLot().value("cargo_arr").toStringList().isEmpty());
     }
 
@@ -204,7 +232,8 @@ private slots:
     void sentLotIsListedByTheCurrentBidsView()
     {
         const QModelIndex lot = typedLot(QStringLiteral("Тритикале озимая"));
-        QCOMPARE(form().SendLotToSession(lot, kChosenSession).kind, TUniForm::SendOutcome::Accepted);
+        QCOMPARE(
+            form().sender().SendLotToSession(lot, kChosenSession).kind, LotSender::SendOutcome::Accepted);
 
         TUniView view(11, 1, 0, m_x.context());
         view.show();
@@ -239,11 +268,11 @@ private slots:
         QStringList log;
         const auto addLog = [&](const QString& line) { log.append(line); };
         QStringList totals;
-        totals.append(form().SendBidsPacket(1234, addLog));
+        totals.append(form().sender().SendBidsPacket(1234, addLog));
         const QStringList accepted = snapshot(first);
-        totals.append(form().SendBidsPacket(1240, addLog));
+        totals.append(form().sender().SendBidsPacket(1240, addLog));
         QCOMPARE(snapshot(first), accepted);
-        totals.append(form().SendBidsPacket(1246, addLog));
+        totals.append(form().sender().SendBidsPacket(1246, addLog));
 
         QCOMPARE(totals,
             QStringList({ "Принято заявок: 2.  Отклонено заявок: 0.",
@@ -283,7 +312,7 @@ private slots:
     {
         typedLot();
         QStringList log;
-        QCOMPARE(form().SendBidsPacket(1240, [&](const QString& line) { log.append(line); }),
+        QCOMPARE(form().sender().SendBidsPacket(1240, [&](const QString& line) { log.append(line); }),
             QStringLiteral("Принято заявок: 0.  Отклонено заявок: 0."));
         QCOMPARE(log.size(), 2);
         QVERIFY(m_x.callsOf(QStringLiteral("WriteLot")).isEmpty());
@@ -330,7 +359,7 @@ private slots:
 
         testsupport::MessageBoxScript boxes;
         boxes.answer(MsgResult::Yes).answer(MsgResult::Ok);
-        form().SendBid();
+        form().sender().SendBid();
 
         QCOMPARE(boxes.shown().last().text, text);
         QCOMPARE(boxes.shown().last().caption, QString());
@@ -340,7 +369,8 @@ private slots:
         m_x.host->session.SessionKey = kKey;
         QTest::qWait(reply.contains("delay") ? 3000 : 0);
         m_x.fake->scenario().setReplies(QStringLiteral("Idorv_Loader"), QStringLiteral("WriteLot"), {});
-        QCOMPARE(form().SendLotToSession(lot, kChosenSession).kind, TUniForm::SendOutcome::Accepted);
+        QCOMPARE(
+            form().sender().SendLotToSession(lot, kChosenSession).kind, LotSender::SendOutcome::Accepted);
     }
 
     void lostAnswerLeavesTheLotFiledOnce_data()
@@ -366,7 +396,7 @@ private slots:
 
         testsupport::MessageBoxScript boxes;
         boxes.answer(MsgResult::Yes).answer(MsgResult::Ok);
-        form().SendBid();
+        form().sender().SendBid();
 
         QCOMPARE(m_x.callsOf(QStringLiteral("WriteLot")).size(), 1);
         QCOMPARE(heldLots(kChosenSession, kWheat).size(), 1);
@@ -388,7 +418,7 @@ private slots:
             R"({"when": {"DataArr": ["Пшеница озимая опытная"]}, "fault": {"kind": "lost"}})");
         QStringList log;
         const QString totals
-            = form().SendBidsPacket(kChosenSession, [&](const QString& line) { log.append(line); });
+            = form().sender().SendBidsPacket(kChosenSession, [&](const QString& line) { log.append(line); });
 
         QCOMPARE(totals, QStringLiteral("Принято заявок: 1.  Отклонено заявок: 0.  Без ответа: 1."));
         QCOMPARE(log.size(), 4);
@@ -421,7 +451,7 @@ private slots:
 
         testsupport::MessageBoxScript boxes;
         boxes.answer(MsgResult::Yes).answer(MsgResult::Ok);
-        form().SendBid();
+        form().sender().SendBid();
 
         QCOMPARE(boxes.shown().last().text, kNotSent);
         QCOMPARE(raw.exchanges().count(), listening ? 1 : 0);
@@ -432,7 +462,7 @@ private slots:
     {
         testsupport::MessageBoxScript boxes;
         boxes.answer(MsgResult::Yes).answer(MsgResult::Ok);
-        form().SendBid();
+        form().sender().SendBid();
         QCOMPARE(boxes.shown().last().text, QStringLiteral("Не выбран лот для передачи в торговую систему!"));
         QVERIFY(m_x.callsOf(QStringLiteral("WriteLot")).isEmpty());
     }

@@ -58,10 +58,10 @@ private:
     UniFormExchange m_x;
 
     TUniForm& form() { return *m_x.form; }
-    LotFrame& frame() { return *form().lotFrame(EditorKind::PaymentTerms); }
+    LotFrame& frame() { return *form().frames().lotFrame(EditorKind::PaymentTerms); }
     QModelIndex cellOf(const QModelIndex& lot) const { return m_x.at(lot, QStringLiteral("usl_opl")); }
     int keyOf(const QModelIndex& lot) { return form().cell(lot, u"id_good").value().toInt(); }
-    QStringList wireOf(const QModelIndex& lot) { return frame().wireArray(keyOf(lot)); }
+    QStringList wireOf(const QModelIndex& lot) { return form().lotRecords().wireArray(keyOf(lot)); }
     UniCell cellValue(const QModelIndex& lot) { return form().cell(lot, u"usl_opl"); }
 
     template<typename Control> Control* control(const char* name) { return named<Control>(frame(), name); }
@@ -196,7 +196,7 @@ private slots:
     void opensWithTheExchangesOptions()
     {
         const QModelIndex lot = form().addLot();
-        QVERIFY(frame().hasLot(keyOf(lot))); // a new lot has its record, with no terms yet
+        QVERIFY(form().lotRecords().hasLot(keyOf(lot))); // a new lot has its record, with no terms yet
         QCOMPARE(wireOf(lot), noTerms());
         m_x.fake->calls().clear();
         QVERIFY(open(lot));
@@ -579,8 +579,8 @@ private slots:
         saveTerms(second, Entry { {}, {}, {}, "2", {}, {}, {}, {} });
         const int firstKey = keyOf(first);
         form().model()->removeRows(first.row(), 1);
-        QVERIFY(!frame().hasLot(firstKey));
-        QCOMPARE(frame().wireArray(firstKey), noTerms());
+        QVERIFY(!form().lotRecords().hasLot(firstKey));
+        QCOMPARE(form().lotRecords().wireArray(firstKey), noTerms());
         QCOMPARE(wireOf(second)[2], QStringLiteral("2"));
     }
 
@@ -594,13 +594,13 @@ private slots:
         auto closed = std::make_unique<TUniForm>(1, 0, 1, m_x.context());
         const int closedFirst = closed->cell(closed->addLot(), u"id_good").value().toInt();
         const int closedSecond = closed->cell(closed->addLot(), u"id_good").value().toInt();
-        LotFrame& closedFrame = *closed->lotFrame(EditorKind::PaymentTerms);
-        QVERIFY(closedFrame.hasLot(closedFirst) && closedFrame.hasLot(closedSecond));
+        LotRecords& closedRecords = closed->lotRecords();
+        QVERIFY(closedRecords.hasLot(closedFirst) && closedRecords.hasLot(closedSecond));
         QCOMPARE(records.recordCount(), 2 + 1);
         closed.reset();
         QCOMPARE(records.recordCount(), 1);
-        QVERIFY(!frame().hasLot(closedFirst));
-        QVERIFY(!frame().hasLot(closedSecond));
+        QVERIFY(!form().lotRecords().hasLot(closedFirst));
+        QVERIFY(!form().lotRecords().hasLot(closedSecond));
         QCOMPARE(wireOf(kept)[2], QStringLiteral("3"));
     }
 
@@ -624,9 +624,9 @@ private slots:
         QFETCH(bool, fromArchive);
         QFETCH(QStringList, wire);
         const QModelIndex lot = form().addLot();
-        frame().loadStoredLot(storedLot, keyOf(lot), fromArchive);
+        form().lotRecords().loadStoredLot(storedLot, keyOf(lot), fromArchive);
         QCOMPARE(wireOf(lot), wire);
-        QVERIFY(frame().hasLot(keyOf(lot)));
+        QVERIFY(form().lotRecords().hasLot(keyOf(lot)));
     }
 
     void exchangeFailureKeepsThePopupShut()

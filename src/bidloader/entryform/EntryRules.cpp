@@ -2,8 +2,10 @@
 
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/sumAndRound.h"
+#include "bidloader/entryform/EntryDictionaries.h"
+#include "bidloader/entryform/LotPrices.h"
 #include "bidloader/entryform/LotRowsModel.h"
-#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/UniPriceRules.h"
 #include "platform/FormatSettings.h"
 
@@ -21,18 +23,19 @@ bool isPriceInput(const UniColumnSpec& column)
 
 } // namespace
 
-EntryRules::EntryRules(TUniForm& form, LotRowsModel& model, const SessionState& session)
-    : QObject(&form)
-    , m_form(form)
+EntryRules::EntryRules(LotRowsModel& model, EntryDictionaries& dictionaries, LotPrices& prices,
+    const LotTreeView& view, const SessionState& session, QObject* parent)
+    : QObject(parent)
     , m_model(model)
+    , m_dictionaries(dictionaries)
+    , m_prices(prices)
+    , m_view(view)
     , m_session(session)
 {
     connect(&m_model, &LotRowsModel::editPosted, this, &EntryRules::followEdit);
     connect(&m_model, &LotRowsModel::choicePosted, this, &EntryRules::followChoice);
     connect(&m_model, &LotRowsModel::listClosed, this, &EntryRules::followListClosed);
     connect(&m_model, &LotRowsModel::textTyped, this, &EntryRules::followTypedText);
-    connect(&m_model, &LotRowsModel::checkToggled, this,
-        [this](const QModelIndex& cell) { m_form.CheckBoxChange(cell); });
     m_model.setEditPermission(this);
 }
 
@@ -97,7 +100,27 @@ bool EntryRules::mayCheck(const QModelIndex& cell, bool checked) const
 void EntryRules::copyLotIntoPositions(const QModelIndex& cell)
 {
     if (m_model.hasPositions(cell))
-        m_form.SetNodeValues(cell.siblingAtColumn(0));
+        SetNodeValues(cell.siblingAtColumn(0));
+}
+
+void EntryRules::SetNodeValues(const QModelIndex& lot)
+{
+    if (!m_model.hasPositions(lot))
+        return;
+    const QModelIndex top = lot.siblingAtColumn(0);
+    for (int p = 0; p < m_model.rowCount(top); ++p) {
+        const QModelIndex position = m_model.index(p, 0, top);
+        for (const UniColumnSpec& column : m_model.columns()) {
+            if (column.record.DoNotCopy != 0)
+                continue;
+            const UniCell value = m_model.cell(top, column.index);
+            if (m_model.cell(position, column.index) == value)
+                continue;
+            m_model.setCell(position, column.index, value);
+            m_dictionaries.ClearDependants(column.index, position);
+        }
+        m_prices.setPrices(position);
+    }
 }
 
 const UniColumnSpec* EntryRules::columnSpec(int column) const
@@ -113,7 +136,7 @@ UniCell EntryRules::cellOf(const QModelIndex& cell, QStringView name) const
 
 bool EntryRules::acceptsTypedText(int column) const
 {
-    return m_form.acceptsTypedText(column);
+    return m_dictionaries.acceptsTypedText(column);
 }
 
 int EntryRules::currencyDecimals(const QModelIndex& cell) const
@@ -184,11 +207,11 @@ void EntryRules::followEdit(const QModelIndex& cell)
         return;
     const UniCell value = m_model.cell(cell);
     if (described->name == QLatin1String("ID_OKRB") && value.hasValue())
-        m_model.setCell(cell, UniCell::of(TUniForm::setPureOkrb(value.text())));
+        m_model.setCell(cell, UniCell::of(EntryDictionaries::setPureOkrb(value.text())));
     else if (described->name == QLatin1String("NAME_GOOD") && value.hasValue())
-        m_form.setAutomatic();
+        m_dictionaries.setAutomatic();
     if (isPriceInput(*described))
-        m_form.setPrices(cell);
+        m_prices.setPrices(cell);
     copyLotIntoPositions(cell);
 }
 
@@ -203,10 +226,10 @@ void EntryRules::followChoice(const QModelIndex& cell)
         return;
     }
     const QModelIndex row = cell.siblingAtColumn(0);
-    m_form.followFinanceSource(row);
+    m_dictionaries.followFinanceSource(row);
     const UniColumnSpec* next = columnSpec(cell.column() + 1);
     if ((next && !next->record.GetPrecision.isEmpty()) || described->name == QLatin1String("VAL_NAME_ENG"))
-        m_form.lookUpPrecision(row, cell.column() + 2);
+        m_dictionaries.lookUpPrecision(row, cell.column() + 2);
     copyLotIntoPositions(cell);
 }
 
@@ -218,24 +241,24 @@ void EntryRules::followListClosed(const QModelIndex& cell, const QString& text)
     const QModelIndex row = cell.siblingAtColumn(0);
     const QString& name = described->name;
     if (name == QLatin1String("ACT")) {
-        m_form.setPrices(row);
+        m_prices.setPrices(row);
     } else if (name == QLatin1String("ID_NAPRAV")) {
-        if (m_form.analog().isValid() && m_session.isSessionType4())
-            m_model.setCell(
-                row, m_model.columnIndex(u"IS_TRADE_ANALOGUES"), UniCell::of(m_form.SetAnalogValue(text)));
+        if (m_dictionaries.analog().isValid() && m_session.isSessionType4())
+            m_model.setCell(row, m_model.columnIndex(u"IS_TRADE_ANALOGUES"),
+                UniCell::of(m_dictionaries.SetAnalogValue(text)));
     } else if (name == QLatin1String("NAME_GOOD")) {
-        const QList<int> visible = m_form.visibleColumns();
+        const QList<int> visible = m_view.visibleColumns();
         const int from = int(visible.indexOf(cell.column())) + 1;
-        m_form.ReloadDependentLists(from, int(visible.size()) - 1);
+        m_dictionaries.ReloadDependentLists(from, int(visible.size()) - 1);
     } else if (name == QLatin1String("WOOD")) {
-        m_form.ReloadDependentLists(3, 3);
+        m_dictionaries.ReloadDependentLists(3, 3);
     } else if (name == QLatin1String("SIZE_GOOD")) {
-        m_form.ReloadDependentLists(6, 7);
+        m_dictionaries.ReloadDependentLists(6, 7);
     }
 }
 
 void EntryRules::followTypedText(const QModelIndex& cell, const QString& text)
 {
     if (!text.isEmpty())
-        m_form.ClearDependants(cell.column(), cell.siblingAtColumn(0));
+        m_dictionaries.ClearDependants(cell.column(), cell.siblingAtColumn(0));
 }

@@ -5,20 +5,24 @@
 
 #include <QObject>
 
+class EntryDictionaries;
+class LotPrices;
 class LotRowsModel;
-class TUniForm;
+class LotTreeView;
 class UniCell;
 struct SessionState;
 
 // The rules of the bid-entry form's cells. The editors read the cell rules through EntryCellRules;
 // what follows an edit (the classification code, the goods' automatic fields, prices, codes of a
 // choice, the precision of a currency, dependants cleared and dependent lists reloaded) is done
-// here, as the model reports what the editors posted. The rules also decide which cells the user
-// may change: the model puts every edit and check toggle to them first.
+// here, with the form's dictionaries and prices, as the model reports what the editors posted. The
+// rules also decide which cells the user may change: the model puts every edit and check toggle to
+// them first.
 class EntryRules : public QObject, public EntryCellRules, public LotEditPermission {
     Q_OBJECT
 public:
-    EntryRules(TUniForm& form, LotRowsModel& model, const SessionState& session);
+    EntryRules(LotRowsModel& model, EntryDictionaries& dictionaries, LotPrices& prices,
+        const LotTreeView& view, const SessionState& session, QObject* parent = nullptr);
 
     // Stops following edits: the form is closing, an editor that commits now only writes its cell.
     void stopFollowingEdits();
@@ -39,6 +43,10 @@ public:
     // box but its mark for the batch send.
     bool mayCheck(const QModelIndex& cell, bool checked) const override;
 
+    // Copies the lot-level columns of the lot into each of its positions; where a position's value
+    // changes, its dependants are emptied, and each position's prices are worked out again.
+    void SetNodeValues(const QModelIndex& lot);
+
 private:
     // In the address-deal stage only the columns of an answer may be changed, the volume only on the
     // lot; outside it this rule refuses nothing.
@@ -53,7 +61,9 @@ private:
     // The cell of column `name` in the row of `cell`; Unset when the form has no such column.
     UniCell cellOf(const QModelIndex& cell, QStringView name) const;
 
-    TUniForm& m_form;
     LotRowsModel& m_model;
+    EntryDictionaries& m_dictionaries;
+    LotPrices& m_prices;
+    const LotTreeView& m_view;
     const SessionState& m_session;
 };

@@ -171,6 +171,14 @@ UniCell LotRowsModel::cell(const QModelIndex& index) const
     return nodeOf(index)->cells[size_t(index.column())];
 }
 
+QList<UniCell> LotRowsModel::rowCells(const QModelIndex& row) const
+{
+    if (!row.isValid() || row.model() != this)
+        return {};
+    const std::vector<UniCell>& cells = nodeOf(row)->cells;
+    return QList<UniCell>(cells.begin(), cells.end());
+}
+
 bool LotRowsModel::setCell(const QModelIndex& index, const UniCell& value)
 {
     if (!index.isValid() || index.model() != this || index.column() >= m_columns.size())

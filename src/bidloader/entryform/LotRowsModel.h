@@ -80,6 +80,13 @@ public:
 
     UniCell cell(const QModelIndex& index) const;
     UniCell cell(const QModelIndex& row, int column) const { return cell(row.siblingAtColumn(column)); }
+    // Every cell of the row, in column order, in one call; empty for an index outside the table.
+    QList<UniCell> rowCells(const QModelIndex& row) const;
+    // The row (its first cell) of a cell of this table; invalid for a cell of another model.
+    QModelIndex rowOf(const QModelIndex& cell) const
+    {
+        return cell.isValid() && cell.model() == this ? cell.siblingAtColumn(0) : QModelIndex();
+    }
     // Writes one cell; nothing happens for an index outside the table. Returns whether it changed.
     bool setCell(const QModelIndex& index, const UniCell& value);
     bool setCell(const QModelIndex& row, int column, const UniCell& value)

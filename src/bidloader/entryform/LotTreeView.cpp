@@ -156,3 +156,30 @@ void LotTreeView::finishEditing(const QModelIndex& index)
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
+
+void LotTreeView::finishLotEditing(const QModelIndex& lot)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QModelIndex currentLot = current.parent().isValid() ? current.parent() : current;
+    if (currentLot.siblingAtColumn(0) == lot.siblingAtColumn(0))
+        finishEditing(current);
+}
+
+void LotTreeView::focusRow(const QModelIndex& row)
+{
+    const QModelIndex current = currentIndex();
+    setCurrentIndex(row.siblingAtColumn(current.isValid() ? current.column() : 0));
+}
+
+QList<int> LotTreeView::visibleColumns() const
+{
+    QList<int> visible;
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c) {
+        if (!isColumnHidden(c))
+            visible.append(c);
+    }
+    return visible;
+}

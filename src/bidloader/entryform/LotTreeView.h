@@ -37,6 +37,12 @@ public:
     void setModel(QAbstractItemModel* model) override;
     // Commits and closes the editor open on `index`, if there is one.
     void finishEditing(const QModelIndex& index);
+    // Commits an open editor of a row of `lot` (a top row) or of its positions.
+    void finishLotEditing(const QModelIndex& lot);
+    // Moves the focus to `row`, keeping the focused column.
+    void focusRow(const QModelIndex& row);
+    // The columns on show, in column order.
+    QList<int> visibleColumns() const;
 
 protected:
     // Tab and Shift+Tab move to the next and previous shown cell, row after row.

@@ -4,66 +4,73 @@
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/EntryDictionaries.h"
 #include "bidloader/entryform/EntryRules.h"
+#include "bidloader/entryform/LotFrames.h"
+#include "bidloader/entryform/LotMarks.h"
+#include "bidloader/entryform/LotPrices.h"
+#include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/LotRowsModel.h"
+#include "bidloader/entryform/LotSender.h"
 #include "bidloader/entryform/LotTreeView.h"
+#include "bidloader/entryform/StoredLotLoader.h"
 #include "bidloader/entryform/UniEditorsCombo.h"
 #include "bidloader/entryform/UniEditorsCurrency.h"
 #include "bidloader/entryform/UniEditorsDate.h"
 #include "bidloader/entryform/UniEditorsPopup.h"
 #include "bidloader/entryform/UniEditorsText.h"
 #include "bidloader/entryform/UniTemplateReader.h"
-#include "bidloader/entryform/frames/LotFrame.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QTimer>
 
 #include <stdexcept>
 
-int iNodeCounter = 1;
-
 TUniForm::TUniForm(const WindowContext& context, QWidget* parent)
     : QWidget(parent)
-    , session_state(context.session)
-    , main_window(context.mainWindow)
-    , data_mod(context.data)
+    , m_sessionState(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_dataMod(context.data)
 {
     buildView();
+    buildParts({}, QVariant(), QString(), 0, nullptr);
 }
 
 TUniForm::TUniForm(int bidType, int typeMarket, int editingRows, const WindowContext& context,
     const ConsigneeStore* consignees, QWidget* parent)
     : QWidget(parent)
     , bid_type(bidType)
-    , type_market(typeMarket)
     , id_session(context.session.id_session)
     , editing(editingRows)
-    , session_state(context.session)
-    , consignee_store(consignees)
-    , main_window(context.mainWindow)
-    , data_mod(context.data)
+    , m_sessionState(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_dataMod(context.data)
 {
     buildView();
-    readAnalog();
-    BuildColumnsFromTemplate();
-    data_mod.GetDelivStr(sDelivery);
+    const QVariant analog = EntryDictionaries::readAnalog(m_dataMod, bid_type, typeMarket);
+    m_dataMod.GetBidTemplateParams(bid_type, typeMarket);
+    QList<UniColumnSpec> columns = readUniTemplate(*m_dataMod.cdsUniTemplate);
+    QString deliveryConditions;
+    m_dataMod.GetDelivStr(deliveryConditions);
+    buildParts(std::move(columns), analog, deliveryConditions, typeMarket, consignees);
 }
 
 TUniForm::~TUniForm()
 {
-    // An editor still open commits as the table goes down with the form's children; by then the
-    // form is no more, so its rules must not follow that edit.
-    if (entry_rules)
-        entry_rules->stopFollowingEdits();
+    // An editor still open commits as the table goes down; the form's rules must not follow that
+    // edit, and the table goes before the parts its editors use.
+    if (m_rules)
+        m_rules->stopFollowingEdits();
+    disconnect(m_rows, nullptr, this, nullptr);
     // The lots' records in the data module go with the form: they outlive no form that needs them.
-    if (lot_rows && lot_rows->lotCount() > 0) {
+    if (m_rows->lotCount() > 0) {
         try {
-            removeLotRecords(0, lot_rows->lotCount() - 1);
+            m_records->removeLots(0, m_rows->lotCount() - 1);
         } catch (const std::exception& e) {
             qWarning("The closed bid-entry form left its lots' records: %s", e.what());
         }
     }
+    delete cxTreeList1;
 }
 
 void TUniForm::buildView()
@@ -84,65 +91,64 @@ void TUniForm::buildView()
         const Indicator shown = lotIndicator(lot);
         return LotTreeView::IndicatorCell { shown.text, shown.numbered };
     });
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(250);
-    connect(Timer1, &QTimer::timeout, this, &TUniForm::Timer1Timer);
-    buildPopupMenu();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(cxTreeList1->indicator());
     layout->addWidget(cxTreeList1);
-    createFrames();
 }
 
-void TUniForm::readAnalog()
+void TUniForm::buildParts(QList<UniColumnSpec> columns, const QVariant& analog,
+    const QString& deliveryConditions, int typeMarket, const ConsigneeStore* consignees)
 {
-    data_mod.GetNsiSimple(
-        QStringLiteral("93"), QString::number(bid_type), QString(), QString::number(type_market));
-    dataset::ClientDataSet& analog = *data_mod.cdsGetNsiSimple;
-    vAnalog = QVariant();
-    if (!analog.isEmpty()) {
-        analog.first();
-        vAnalog = analog.value(u"name");
-    }
-}
-
-void TUniForm::BuildColumnsFromTemplate()
-{
-    data_mod.GetBidTemplateParams(bid_type, type_market);
-    QList<UniColumnSpec> columns = readUniTemplate(*data_mod.cdsUniTemplate);
-    lRecord.clear();
+    m_hasTemplate = !columns.isEmpty();
     for (const UniColumnSpec& column : columns)
         lRecord.append(column.record);
-    typed_text_allowed.clear();
-    for (const UniColumnSpec& column : columns)
-        typed_text_allowed.append(column.readOnly);
-    lot_rows = new LotRowsModel(std::move(columns), this);
-    connect(lot_rows, &LotRowsModel::lotCountChanged, this, &TUniForm::reportLotCount);
-    followLotRemovals();
-    entry_rules = new EntryRules(*this, *lot_rows, session_state);
-    cxTreeList1->setModel(lot_rows);
+    m_rows = new LotRowsModel(std::move(columns), this);
+    QWidget& owner = *this;
+    LotTreeView& view = *cxTreeList1;
+    m_records = std::make_unique<LotRecords>(*m_rows, m_dataMod);
+    m_sender = std::make_unique<LotSender>(owner, *m_rows, view, *m_records, m_sessionState, consignees,
+        m_mainWindow, m_dataMod, bid_type, typeMarket);
+    m_dictionaries = std::make_unique<EntryDictionaries>(owner, *m_rows, view, *m_sender, m_sessionState,
+        m_mainWindow, m_dataMod, bid_type, analog, deliveryConditions);
+    m_prices = std::make_unique<LotPrices>(owner, *m_rows, view, m_sessionState, m_dataMod, bid_type);
+    m_storedLots = std::make_unique<StoredLotLoader>(
+        owner, *m_rows, view, *m_records, *m_prices, m_sessionState, m_mainWindow, m_dataMod);
+    m_marks = new LotMarks(owner, *m_rows, view, m_mainWindow);
+    // Whatever takes a lot out of the table takes its records with it.
+    connect(m_rows, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex& parent, int first, int last) {
+            if (!parent.isValid())
+                m_records->removeLots(first, last);
+        });
+    if (m_hasTemplate)
+        m_rules = new EntryRules(*m_rows, *m_dictionaries, *m_prices, view, m_sessionState, this);
+    m_frames = std::make_unique<LotFrames>(
+        owner, *m_rows, *m_records, *m_prices, m_rules, m_sessionState, m_dataMod);
+    if (!m_hasTemplate)
+        return;
+    connect(m_rows, &LotRowsModel::lotCountChanged, this, &TUniForm::reportLotCount);
+    connect(m_rows, &LotRowsModel::checkToggled, this, &TUniForm::CheckBoxChange);
+    cxTreeList1->setModel(m_rows);
     applyColumns();
     followRows();
 }
 
 void TUniForm::applyColumns()
 {
-    const EntryCellRules& rules = *entry_rules;
-    auto* combos = new UniComboDelegate(rules, *this, cxTreeList1);
+    const EntryCellRules& rules = *m_rules;
+    auto* combos = new UniComboDelegate(rules, *m_dictionaries, cxTreeList1);
     auto* texts = new UniTextDelegate(rules, cxTreeList1);
-    auto* currencies = new UniCurrencyDelegate(rules, *this, cxTreeList1);
+    auto* currencies = new UniCurrencyDelegate(rules, *m_frames, cxTreeList1);
     auto* dates = new UniDateDelegate(rules, cxTreeList1);
-    auto* popups = new UniPopupDelegate(*this, cxTreeList1);
-    const bool sessionType4 = session_state.isSessionType4();
+    auto* popups = new UniPopupDelegate(*m_frames, cxTreeList1);
+    const bool sessionType4 = m_sessionState.isSessionType4();
     QHeaderView* header = cxTreeList1->header();
     header->setMinimumSectionSize(0);
-    for (const UniColumnSpec& column : lot_rows->columns()) {
+    for (const UniColumnSpec& column : m_rows->columns()) {
         bool visible = column.visible;
-        if (exactName(column.index) == QLatin1String("IS_TRADE_ANALOGUES") && vAnalog.isValid())
+        if (column.name == QLatin1String("IS_TRADE_ANALOGUES") && m_dictionaries->analog().isValid())
             visible = sessionType4;
         cxTreeList1->setColumnHidden(column.index, !visible);
         if (column.width)
@@ -173,12 +179,6 @@ void TUniForm::applyColumns()
         multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
-QString TUniForm::exactName(int column) const
-{
-    const UniColumnSpec* described = columnSpec(column);
-    return described ? described->name : QString();
-}
-
 void TUniForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -189,8 +189,8 @@ void TUniForm::showEvent(QShowEvent* event)
 void TUniForm::reportLotCount()
 {
     // Only the form on show speaks for the counter.
-    if (lot_rows && isVisible())
-        main_window.showBidsCount(lot_rows->lotCount());
+    if (m_hasTemplate && isVisible())
+        m_mainWindow.showBidsCount(m_rows->lotCount());
 }
 
 bool TUniForm::hasRows() const
@@ -209,8 +209,8 @@ QVariant TUniForm::focusedCell(int column) const
     const QModelIndex current = cxTreeList1->currentIndex();
     if (!current.isValid())
         return {};
-    if (current.model() == lot_rows) {
-        const UniCell value = lot_rows->cell(current, column);
+    if (current.model() == m_rows) {
+        const UniCell value = m_rows->cell(current, column);
         return value.hasValue() ? value.value() : QVariant();
     }
     return current.siblingAtColumn(column).data();
@@ -245,108 +245,64 @@ void TUniForm::setColumnShown(const QString& name, bool shown)
 void TUniForm::SetFirmsBuyerColumn()
 {
     // The buyer columns belong to the address-deal stage of goods group 5; the form on show is this one.
-    const bool shown = session_state.inAddressDealStage() && bid_type == 5;
+    const bool shown = m_sessionState.inAddressDealStage() && bid_type == 5;
     for (const char* name : { "FIRM_BUYER", "CLIENT_BUYER", "FIRM_BRANCH_BUYER" })
         setColumnShown(QString::fromLatin1(name), shown);
 }
 
-void TUniForm::scheduleSendStateUpdate()
-{
-    Timer1->start();
-}
-
-bool TUniForm::sendStateUpdatePending() const
-{
-    return Timer1->isActive();
-}
-
 int TUniForm::columnIndex(QStringView name) const
 {
-    return lot_rows ? lot_rows->columnIndex(name) : -1;
+    return m_rows->columnIndex(name);
 }
 
 int TUniForm::columnCount() const
 {
-    return lot_rows ? lot_rows->columnCount() : 0;
+    return m_rows->columnCount();
 }
 
-const UniColumnSpec* TUniForm::columnSpec(int column) const
+EntryRules& TUniForm::rules() const
 {
-    return lot_rows ? lot_rows->column(column) : nullptr;
-}
-
-const EntryCellRules& TUniForm::cellRules() const
-{
-    Q_ASSERT(entry_rules);
-    return *entry_rules;
-}
-
-QList<int> TUniForm::visibleColumns() const
-{
-    QList<int> visible;
-    for (int c = 0; c < columnCount(); ++c) {
-        if (!cxTreeList1->isColumnHidden(c))
-            visible.append(c);
-    }
-    return visible;
+    Q_ASSERT(m_rules);
+    return *m_rules;
 }
 
 QModelIndex TUniForm::focusedRow() const
 {
-    const QModelIndex current = cxTreeList1->currentIndex();
-    return current.isValid() && current.model() == lot_rows ? current.siblingAtColumn(0) : QModelIndex();
-}
-
-void TUniForm::focusRow(const QModelIndex& row)
-{
-    const QModelIndex current = cxTreeList1->currentIndex();
-    const int column = current.isValid() ? current.column() : 0;
-    cxTreeList1->setCurrentIndex(row.siblingAtColumn(column));
-}
-
-int TUniForm::addNodeCount()
-{
-    return iNodeCounter++;
+    return m_rows->rowOf(cxTreeList1->currentIndex());
 }
 
 QModelIndex TUniForm::addLot()
 {
-    if (!lot_rows)
+    if (!m_hasTemplate)
         return {};
-    const QModelIndex lot = lot_rows->addLot();
-    const int lotKey = addNodeCount();
-    setCell(lot, u"id_good", UniCell::of(lotKey));
-    addLotRecords(lotKey);
-    focusRow(lot);
+    const QModelIndex lot = m_records->addLot();
+    cxTreeList1->focusRow(lot);
     return lot;
 }
 
 QModelIndex TUniForm::addPosition(const QModelIndex& lot)
 {
-    if (!lot_rows)
+    if (!m_hasTemplate)
         return {};
-    const QModelIndex position = lot_rows->addPosition(lot_rows->lotOf(lot));
-    cxTreeList1->expand(lot_rows->lotOf(lot));
+    const QModelIndex position = m_rows->addPosition(m_rows->lotOf(lot));
+    cxTreeList1->expand(m_rows->lotOf(lot));
     return position;
 }
 
 UniCell TUniForm::cell(const QModelIndex& row, int column) const
 {
-    if (!lot_rows || !row.isValid() || !lot_rows->column(column))
-        return {};
-    return lot_rows->cell(row, column);
+    return m_rows->cell(row, column);
 }
 
 void TUniForm::setCell(const QModelIndex& row, int column, const UniCell& value)
 {
-    if (lot_rows && row.isValid())
-        lot_rows->setCell(row, column, value);
+    m_rows->setCell(row, column, value);
 }
 
 TUniForm::Indicator TUniForm::lotIndicator(int lot) const
 {
-    if (!lot_rows || lot < 0 || lot >= lot_rows->lotCount())
+    if (lot < 0 || lot >= m_rows->lotCount())
         return {};
-    const QModelIndex row = lot_rows->index(lot, 0);
+    const QModelIndex row = m_rows->index(lot, 0);
     return { QString::number(lot + 1), !cell(row, u"num_lot").isEmpty() };
 }

@@ -24,6 +24,10 @@ enum class EditorKind : int {
 
 EditorKind editorKindOf(int templateValue);
 
+// The finance source's name (a dictionary column) and its ID, the column after it.
+constexpr int kFinanceNameColumn = 58;
+constexpr int kFinanceIdColumn = 59;
+
 // The rules a template row gives its column beside the editor (one per column, at its index).
 struct TMyRecord {
     int DictNumber = 0; // dictionary number sent with the column's list request

@@ -4,7 +4,7 @@
 #include "bidloader/consignees/ConsigneeWorkbookFiles.h"
 #include "bidloader/consignees/firmsCargo_unit.h"
 #include "bidloader/datamodule/data_Unit.h"
-#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/LotRecords.h"
 #include "bidloader/look/ToolBarIcons.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/SeekOverSess.h"

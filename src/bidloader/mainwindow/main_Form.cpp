@@ -3,6 +3,7 @@
 #include "bidloader/mainwindow/main_FormRules.h"
 
 #include "bidloader/datamodule/sumAndRound.h"
+#include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/mainwindow/CommandGuard.h"
@@ -348,7 +349,7 @@ void Tmain_Form::showingEditPage()
     }
     if (current_form != 0) {
         if (TUniForm* form = getUniFormObj())
-            form->scheduleSendStateUpdate();
+            form->marks().scheduleSendStateUpdate();
     }
 }
 

@@ -1,6 +1,7 @@
 // The main window's commands on the bids of the views: deleting a lot, the search over all sessions,
 // the quota start prices and the consignees of a viewed lot.
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/LotPrices.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/CargoInfo.h"
@@ -70,7 +71,7 @@ void Tmain_Form::set_start_price_TBClick()
         return;
     const OverrideCursor busy(Qt::BusyCursor);
     if (TUniForm* shown = getUniFormObj())
-        shown->SetAddrQuotaPrice();
+        shown->prices().SetAddrQuotaPrice();
 }
 
 void Tmain_Form::btnFirmsCargoTBClick()

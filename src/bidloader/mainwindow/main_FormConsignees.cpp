@@ -3,6 +3,7 @@
 
 #include "bidloader/consignees/ConsigneeStore.h"
 #include "bidloader/consignees/firmsCargo_unit.h"
+#include "bidloader/entryform/EntryDictionaries.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "platform/Error.h"
 #include "platform/gui/MessageBox.h"
@@ -14,7 +15,7 @@ void Tmain_Form::editConsigneesOfFocusedLot()
     TUniForm* form = getUniFormObj();
     if (!form || !firmsCargo)
         return;
-    form->LoadComboFinanceFirmCargo();
+    form->dictionaries().LoadComboFinanceFirmCargo();
     // The consignees belong to the lot, whichever of its rows is focused.
     const QModelIndex lot = form->focusedLot();
     if (!lot.isValid())

@@ -1,4 +1,5 @@
 // The edit command: a lot stored at the exchange, focused in a view, taken into the bid-entry form.
+#include "bidloader/entryform/StoredLotLoader.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/OverrideCursor.h"
@@ -31,9 +32,9 @@ void Tmain_Form::tool_edit_TBClick()
     if (!form)
         return;
     if (fromArchive)
-        form->GetDBEditLot(sIdGood, sAddGood, QStringLiteral("0"), sFromOff);
+        form->storedLots().GetDBEditLot(sIdGood, sAddGood, QStringLiteral("0"), sFromOff);
     else
-        form->GetDBEditLot(sIdGood, sAddGood, QString::number(iMyBidIsSelected), QString());
+        form->storedLots().GetDBEditLot(sIdGood, sAddGood, QString::number(iMyBidIsSelected), QString());
     form->update();
 }
 

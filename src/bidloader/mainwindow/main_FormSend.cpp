@@ -1,4 +1,5 @@
 // The main window's send commands: one lot to the chosen session, and the batch send.
+#include "bidloader/entryform/LotSender.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/main_Form.h"
@@ -8,7 +9,7 @@ void Tmain_Form::tool_send_TBClick()
     TUniForm* form = getUniFormObj();
     if (!form)
         return;
-    form->SendBid();
+    form->sender().SendBid();
     noteSentBid(session_state.sessionNumberText());
 }
 
@@ -25,7 +26,7 @@ QString Tmain_Form::SendBidsPacketMain(
     if (!form)
         return {};
     const int session = viIdSession == -1 ? session_state.id_session : viIdSession;
-    const QString totals = form->SendBidsPacket(session, AddPacketLog);
+    const QString totals = form->sender().SendBidsPacket(session, AddPacketLog);
     noteSentBid(session_state.sessionNumberText());
     return totals;
 }

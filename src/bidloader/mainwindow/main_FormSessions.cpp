@@ -2,6 +2,7 @@
 // values, the views of the session, the deposit button, the goods-group list and the bid-entry form
 // of each goods group.
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/EntryDictionaries.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
@@ -382,7 +383,7 @@ void Tmain_Form::setFieldAnalogForUniForm()
             continue;
         if (!session_state.isSessionType4())
             form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
-        else if (form->analog().isValid() && !form->analog().isNull())
+        else if (form->dictionaries().analog().isValid() && !form->dictionaries().analog().isNull())
             form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
     }
 }

@@ -116,7 +116,7 @@ private:
 } // namespace
 
 TAddrVolumeUnit::TAddrVolumeUnit(LotFrameRows& rows, QWidget* parent)
-    : RowDataFrame(parent)
+    : LotFrame(parent)
     , lot_rows(rows)
     , cxTreeList1(named(new QTreeWidget(this), "cxTreeList1"))
     , toArchVolumeBtn(named(new QPushButton(QStringLiteral("К исходным  объемам"), this), "toArchVolumeBtn"))

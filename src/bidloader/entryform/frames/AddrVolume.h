@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bidloader/entryform/frames/AddressVolumes.h"
-#include "bidloader/entryform/frames/RowDataFrame.h"
+#include "bidloader/entryform/frames/LotFrame.h"
 
 class LotFrameRows;
 class QPushButton;
@@ -13,7 +13,7 @@ class QTreeWidget;
 // into the lot's rows, of the form that hosts the frame, and has their prices worked out again; the
 // frame writes the rows itself and gives the cell no text. The base travels with the lot in its rows
 // ("IS_BASIS_GOOD" 2, "BASE_LEVEL"), so the frame keeps no record of its own and sends nothing.
-class TAddrVolumeUnit : public RowDataFrame {
+class TAddrVolumeUnit : public LotFrame {
     Q_OBJECT
 public:
     // The list's columns.

@@ -15,29 +15,16 @@ struct LotEditContext {
     QString cellText; // the cell's text when the frame opened
 };
 
-// A drop-down frame of the bid table. Its data is a store of records keyed by the lot (the local
-// "id_good" of the lot's top row), which works with no editor open: the form adds and removes a
-// lot's record, the sending code takes a lot's wire array, the loading code takes over a stored
-// lot's record. A popup hosts the frame for one lot at a time: beginEdit() loads the lot into the
-// controls; the frame's own "Сохранить" emits saved() once its checks pass (a failed check keeps the
-// frame open), "Отменить" emits cancelled(). The host writes cellText() into the cell only after
-// saved().
+// A drop-down frame of the bid table: it edits what the form keeps of a lot (its record, keyed by
+// the local "id_good" of the lot's top row, or the lot's rows), and keeps nothing itself. A popup
+// hosts the frame for one lot at a time: beginEdit() loads the lot into the controls; the frame's own
+// "Сохранить" emits saved() once its checks pass (a failed check keeps the frame open), "Отменить" emits
+// cancelled(). The host writes cellText() into the cell only after saved().
 class LotFrame : public QFrame {
     Q_OBJECT
 public:
     explicit LotFrame(QWidget* parent = nullptr);
 
-    // --- the store ---
-    virtual void addLot(int lotKey) = 0;
-    virtual void removeLot(int lotKey) = 0;
-    virtual bool hasLot(int lotKey) const = 0;
-    // What the lot sends beside its rows (the payment terms' thirteen strings); empty when the
-    // frame sends nothing of its own.
-    virtual QStringList wireArray(int lotKey) const = 0;
-    // Takes over the record of a lot stored at the exchange as the record of local lot `lotKey`.
-    virtual void loadStoredLot(int storedLotId, int lotKey, bool fromArchive) = 0;
-
-    // --- editing in a popup ---
     // Loads the lot and the row into the controls and forgets an earlier save. False when loading
     // failed (the exchange did not answer, say): the user has been told, and there is no edit.
     bool beginEdit(int lotKey, const LotEditContext& context);

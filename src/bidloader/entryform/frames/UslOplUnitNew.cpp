@@ -74,11 +74,12 @@ QString textOf(const std::optional<int>& number)
 
 } // namespace
 
-TUslOplIntrnlNew::TUslOplIntrnlNew(Tdata_Mod& data, const SessionState& session, int bidType, QWidget* parent)
+TUslOplIntrnlNew::TUslOplIntrnlNew(
+    Tdata_Mod& data, const SessionState& session, PaymentTermsStore& terms, int bidType, QWidget* parent)
     : LotFrame(parent)
     , data_mod(data)
     , session_state(session)
-    , usl_opl_db(*data.usl_opl_db_CDS)
+    , usl_opl_db(terms)
     , iBidType(bidType)
     , cxLookupComboBox1(lookupBox("cxLookupComboBox1", this))
     , cxMaskEditPrep(shareEdit("cxMaskEditPrep", this))
@@ -150,38 +151,6 @@ QGroupBox* TUslOplIntrnlNew::partGroup(const QString& title, const PartControls&
     form->addRow(term);
     form->addRow(QStringLiteral("Момент"), part.moment);
     return group;
-}
-
-void TUslOplIntrnlNew::addLot(int lotKey)
-{
-    usl_opl_db.add(lotKey);
-}
-
-void TUslOplIntrnlNew::removeLot(int lotKey)
-{
-    usl_opl_db.remove(lotKey);
-}
-
-bool TUslOplIntrnlNew::hasLot(int lotKey) const
-{
-    return usl_opl_db.contains(lotKey);
-}
-
-QStringList TUslOplIntrnlNew::wireArray(int lotKey) const
-{
-    return usl_opl_db.wireArray(lotKey);
-}
-
-void TUslOplIntrnlNew::loadStoredLot(int storedLotId, int lotKey, bool fromArchive)
-{
-    data_mod.GetUslOplFromDB(storedLotId, fromArchive ? 1 : 0);
-    dataset::ClientDataSet& stored = *data_mod.get_usl_opl_db_CDS;
-    PaymentTerms terms;
-    if (!stored.isEmpty()) {
-        stored.first();
-        terms = PaymentTerms::fromRow(stored);
-    }
-    usl_opl_db.put(lotKey, terms);
 }
 
 std::optional<QString> TUslOplIntrnlNew::cellText() const

@@ -19,8 +19,8 @@ class ClientDataSet;
 // The payment terms of a lot: the delivery volume they refer to, the prepayment share with its term
 // (days, or a date) and moment, and the deferred share with its term and moment. The terms of every
 // lot live in the data module's record set, one record per lot, shared by the forms of all goods
-// groups; a lot sends them as thirteen strings. The volumes and the moments on offer come from the
-// exchange, the moments anew whenever the share or the volume changes.
+// groups; the form keeps them, and a lot sends them as thirteen strings. The volumes and the moments on offer
+// come from the exchange, the moments anew whenever the share or the volume changes.
 //
 // In the popup the frame builds the sentence the lot's "usl_opl" cell shows. "Сохранить" checks the
 // terms; only when every check passes does it store the record and hand the sentence over, so the
@@ -29,14 +29,11 @@ class ClientDataSet;
 class TUslOplIntrnlNew : public LotFrame {
     Q_OBJECT
 public:
-    // `bidType` goes with every moment request; with 0 no moment list is asked for.
-    TUslOplIntrnlNew(Tdata_Mod& data, const SessionState& session, int bidType, QWidget* parent = nullptr);
+    // `bidType` goes with every moment request; with 0 no moment list is asked for. The terms are
+    // read from and saved into `terms`.
+    TUslOplIntrnlNew(Tdata_Mod& data, const SessionState& session, PaymentTermsStore& terms, int bidType,
+        QWidget* parent = nullptr);
 
-    void addLot(int lotKey) override;
-    void removeLot(int lotKey) override;
-    bool hasLot(int lotKey) const override;
-    QStringList wireArray(int lotKey) const override;
-    void loadStoredLot(int storedLotId, int lotKey, bool fromArchive) override;
     std::optional<QString> cellText() const override;
 
     // The application kind of the moment requests: 1 for the bid table; with 2 they name no volume.
@@ -79,7 +76,7 @@ private:
 
     Tdata_Mod& data_mod;
     const SessionState& session_state;
-    PaymentTermsStore usl_opl_db;
+    PaymentTermsStore& usl_opl_db;
     int iBidType;
     int iTypeApp = 1;
     QString cxMemo1; // the sentence of the last save

@@ -66,7 +66,7 @@ QVariant dateValue(const OptionalDateEdit& edit)
 
 TdeliveryPeriod::TdeliveryPeriod(
     Tdata_Mod& data, const SessionState& session, LotFrameRows& rows, QWidget* parent)
-    : RowDataFrame(parent)
+    : LotFrame(parent)
     , data_mod(data)
     , session_state(session)
     , lot_rows(rows)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bidloader/entryform/frames/RowDataFrame.h"
+#include "bidloader/entryform/frames/LotFrame.h"
 
 class DropDownCombo;
 class LotFrameRows;
@@ -21,7 +21,7 @@ struct SessionState;
 // "Сохранить" checks the dates against the session's start; only when the checks pass are the row's
 // columns written and the phrase handed over. A failed check shows its message and leaves the frame
 // open with what was chosen and typed.
-class TdeliveryPeriod : public RowDataFrame {
+class TdeliveryPeriod : public LotFrame {
     Q_OBJECT
 public:
     TdeliveryPeriod(

@@ -1,13 +1,14 @@
 // Loading a lot stored at the exchange into the bid-entry form as a new local lot.
-#include "bidloader/entryform/UUniForm.h"
+#include "bidloader/entryform/StoredLotLoader.h"
 
 #include "bidloader/datamodule/MainWindowRequests.h"
 #include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/entryform/LotPrices.h"
+#include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/LotWireForm.h"
-#include "bidloader/entryform/frames/LotFrame.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/gui/MessageBox.h"
 
@@ -39,17 +40,30 @@ QList<StoredLotField> storedFields(const dataset::ClientDataSet& answer)
 
 } // namespace
 
-bool TUniForm::GetDBEditLot(
+StoredLotLoader::StoredLotLoader(QWidget& owner, LotRowsModel& rows, LotTreeView& view, LotRecords& records,
+    LotPrices& prices, const SessionState& session, MainWindowRequests& mainWindow, Tdata_Mod& data)
+    : m_owner(owner)
+    , m_rows(rows)
+    , m_view(view)
+    , m_records(records)
+    , m_prices(prices)
+    , m_session(session)
+    , m_mainWindow(mainWindow)
+    , m_data(data)
+{
+}
+
+bool StoredLotLoader::GetDBEditLot(
     const QString& sIdGood, const QString& sAddGood, const QString& sIsMyLot, const QString& sFromOff)
 {
-    data_mod.GetDBEditLotData(sIdGood, sAddGood, sIsMyLot, sFromOff);
-    if (columnCount() == 0) {
-        platform::MessageBox::show(this, kNotATemplate);
+    m_data.GetDBEditLotData(sIdGood, sAddGood, sIsMyLot, sFromOff);
+    if (m_rows.columnCount() == 0) {
+        platform::MessageBox::show(&m_owner, kNotATemplate);
         return false;
     }
-    const bool addressDeals = session_state.inAddressDealStage();
-    if (addressDeals && hasRows()) {
-        platform::MessageBox::show(this,
+    const bool addressDeals = m_session.inAddressDealStage();
+    if (addressDeals && m_rows.lotCount() > 0) {
+        platform::MessageBox::show(&m_owner,
             QStringLiteral(
                 "В стадии сессии \"Открыт прием адресных заявок\" в окне редактирования не должно "
                 "находиться более одной заявки!. Для переноса выбранной архивной заявки удалите заявки "
@@ -57,57 +71,67 @@ bool TUniForm::GetDBEditLot(
         return false;
     }
     // The whole answer is checked before a row is added: a lot is taken whole or not at all.
-    const LotWireForm wire = wireForm();
-    const QList<StoredLotField> fields = storedFields(*data_mod.cdsGetDBEditLot);
+    const LotWireForm wire(m_rows.columns());
+    const QList<StoredLotField> fields = storedFields(*m_data.cdsGetDBEditLot);
     const QString defect = wire.storedLotDefect(fields);
     if (!defect.isEmpty()) {
         qCWarning(lcEditLot) << "stored lot" << sIdGood << "refused:" << defect;
-        platform::MessageBox::show(this, kNotATemplate);
+        platform::MessageBox::show(&m_owner, kNotATemplate);
         return false;
     }
     const QList<LotWireForm::Row> stored = wire.rowsOf(fields);
     const bool fromArchive = !sFromOff.isEmpty();
     const int storedLotId = sIdGood.toInt();
 
-    const QModelIndex lot = addLot();
-    const UniCell localKey = cell(lot, u"id_good");
+    const QModelIndex lot = m_records.addLot();
+    m_view.focusRow(lot);
+    const int keyColumn = m_rows.columnIndex(u"id_good");
+    const UniCell localKey = m_rows.cell(lot, keyColumn);
     const int lotKey = localKey.value().toInt();
-    const int placeDestCodes = columnIndex(u"STAT_CODE_25");
+    const int placeDestCodes = m_rows.columnIndex(u"STAT_CODE_25");
+    const auto cellOf = [&](const QModelIndex& row, QStringView name) {
+        return m_rows.cell(row, m_rows.columnIndex(name));
+    };
+    const auto write = [&](const QModelIndex& row, QStringView name, const UniCell& value) {
+        m_rows.setCell(row, m_rows.columnIndex(name), value);
+    };
     QModelIndex row;
     try {
         for (int r = 0; r < stored.size(); ++r) {
-            row = r == 0 ? lot : addPosition(lot);
+            if (r == 0) {
+                row = lot;
+            } else {
+                row = m_rows.addPosition(lot);
+                m_view.expand(lot);
+            }
             const LotWireForm::Row& cells = stored.at(r);
             for (int column = 0; column < cells.size(); ++column) {
                 if (!cells.at(column).isUnset())
-                    setCell(row, column, cells.at(column));
+                    m_rows.setCell(row, column, cells.at(column));
             }
             if (addressDeals) {
                 // The destinations the answer may name later are those of the stored lot.
-                setCell(row, u"SET_PLACE_DEST", cell(row, placeDestCodes));
+                write(row, u"SET_PLACE_DEST", m_rows.cell(row, placeDestCodes));
                 if (fromArchive)
-                    setCell(row, u"ADD_INFORMATION", UniCell::null());
+                    write(row, u"ADD_INFORMATION", UniCell::null());
             }
-            setPrices(row);
+            m_prices.setPrices(row);
         }
         // The lot is a new local lot, whatever the stored one was numbered.
-        setCell(lot, u"id_good", localKey);
-        for (LotFrame* frame : lotFrames())
-            frame->loadStoredLot(storedLotId, lotKey, fromArchive);
-        main_window.copyStoredLotConsignees(
+        m_rows.setCell(lot, keyColumn, localKey);
+        m_records.loadStoredLot(storedLotId, lotKey, fromArchive);
+        m_mainWindow.copyStoredLotConsignees(
             storedLotId, lotKey, stored.first().value(kUnitColumn).text(), fromArchive);
         if (addressDeals) {
-            main_window.ApplyEditLotClient({ cell(row, u"ID_SALER").value(),
-                cell(row, u"CLIENT_REG_NUMBER").value(), cell(row, u"ID_FIRM_BRANCH").value() });
+            m_mainWindow.ApplyEditLotClient({ cellOf(row, u"ID_SALER").value(),
+                cellOf(row, u"CLIENT_REG_NUMBER").value(), cellOf(row, u"ID_FIRM_BRANCH").value() });
         }
     } catch (...) {
         // A lot is taken whole or not at all: one the exchange failed to give all of, or whose
         // client could not be taken over, leaves again, and its records with it.
-        lot_rows->removeRows(lot.row(), 1, lot.parent());
-        reportLotCount();
+        m_rows.removeRows(lot.row(), 1, lot.parent());
         throw;
     }
-    cxTreeList1->expand(lot);
-    reportLotCount();
+    m_view.expand(lot);
     return true;
 }
