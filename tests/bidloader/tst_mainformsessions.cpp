@@ -12,6 +12,7 @@
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/DepositButton.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
 #include "fakes/exchange/FakeExchange.h"
@@ -106,10 +107,7 @@ private:
     TUniArchView* archiveView() { return form().findChild<TUniArchView*>(QStringLiteral("UniArchView")); }
 
     // The bid-entry forms the goods-group choice made, in the order it made them.
-    QList<TUniForm*> bidEntryForms()
-    {
-        return named<QWidget>(form(), "first_TS")->findChildren<TUniForm*>(Qt::FindDirectChildrenOnly);
-    }
+    QList<TUniForm*> bidEntryForms() { return form().bidEntryForms().forms(); }
 
     void clickPage(int page)
     {
@@ -202,7 +200,7 @@ private slots:
         QVERIFY(depositButton->isEnabled());
         QVERIFY(!depositButton->isChecked());
         QCOMPARE(depositButton->isVisibleTo(view), depositOffered);
-        QVERIFY(!view->firstDepositCheckRunning());
+        QVERIFY(!view->deposit().firstCheckRunning());
     }
 
     // The exchange's texts are shown as they stand: markup in them neither restyles nor lays out what
@@ -303,7 +301,7 @@ private slots:
         QCOMPARE(currentBidsView()->parentWidget(), named<QWidget>(form(), "First"));
         QVERIFY(archiveView());
         QVERIFY(entry);
-        QCOMPARE(form().bidEntryFormCount(), 1);
+        QCOMPARE(form().bidEntryForms().count(), 1);
         QCOMPARE(entry->idSession(), 1234); // a form keeps the session it was made in
         QVERIFY(named<QLabel>(form(), "my_bid_Panel")->text().isEmpty());
         QCOMPARE(m_exchange.program->windows().multySessionsForm().loadCount(), reloadsBefore + 1);
@@ -409,7 +407,7 @@ private slots:
         TUniForm* oilseeds = form().getUniFormObj();
         QVERIFY(oilseeds);
         QCOMPARE(bidEntryForms(), QList<TUniForm*> { oilseeds });
-        QCOMPARE(form().bidEntryFormCount(), 1);
+        QCOMPARE(form().bidEntryForms().count(), 1);
         QCOMPARE(form().goodsGroupOnShow(), 2);
         QCOMPARE(oilseeds->parentWidget(), named<QWidget>(form(), "first_TS"));
         QCOMPARE(oilseeds->bidType(), 2);
@@ -427,7 +425,7 @@ private slots:
         TUniForm* livestock = form().getUniFormObj();
         QVERIFY(livestock != oilseeds);
         QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
-        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().bidEntryForms().count(), 2);
         QCOMPARE(form().goodsGroupOnShow(), 3);
         QVERIFY(!oilseeds->isVisible());
         QVERIFY(livestock->isVisible());
@@ -435,7 +433,7 @@ private slots:
         // Back to the first group: its form comes back, none is made.
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
-        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().bidEntryForms().count(), 2);
         QCOMPARE(form().goodsGroupOnShow(), 2);
         QVERIFY(oilseeds->isVisible());
         QVERIFY(!livestock->isVisible());
@@ -443,7 +441,7 @@ private slots:
 
         // The group on show again: nothing changes.
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().bidEntryForms().count(), 2);
         QCOMPARE(form().goodsGroupOnShow(), 2);
     }
 
@@ -547,7 +545,7 @@ private slots:
                     ->toPlainText()
                     .isEmpty());
         QVERIFY(!named<QAction>(form(), "packet_TB")->isEnabled());
-        QCOMPARE(form().bidEntryFormCount(), 1);
+        QCOMPARE(form().bidEntryForms().count(), 1);
         QCOMPARE(form().goodsGroupOnShow(), 2);
     }
 
@@ -601,7 +599,7 @@ private slots:
         QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
         QVERIFY2(boxes.texts().first().contains(QStringLiteral("Справочник недоступен")),
             qPrintable(boxes.texts().first()));
-        QCOMPARE(form().bidEntryFormCount(), 0);
+        QCOMPARE(form().bidEntryForms().count(), 0);
     }
 
     void placeDestinationColumn_data()

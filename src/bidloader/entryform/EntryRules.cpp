@@ -1,10 +1,10 @@
 #include "bidloader/entryform/EntryRules.h"
 
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/sumAndRound.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/entryform/UniPriceRules.h"
+#include "bidloader/session/SessionState.h"
 #include "platform/FormatSettings.h"
 
 namespace {

@@ -1,8 +1,5 @@
 #include "bidloader/entryform/UUniForm.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
-#include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/EntryRules.h"
 #include "bidloader/entryform/LotRowsModel.h"
@@ -14,6 +11,9 @@
 #include "bidloader/entryform/UniEditorsText.h"
 #include "bidloader/entryform/UniTemplateReader.h"
 #include "bidloader/entryform/frames/LotFrame.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/session/WindowContext.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,12 +2,12 @@
 // follows them (codes, dependants, precision, single-entry lists), finance sources.
 #include "bidloader/entryform/UUniForm.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/LotWireForm.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 
@@ -44,7 +44,7 @@ QList<UniCell> TUniForm::rowWithServiceColumns(const QModelIndex& row) const
         const int column = columnIndex(name);
         return column >= 0 ? cells.at(column) : UniCell();
     };
-    const ServiceColumnValues values = main_window.serviceColumnValues();
+    const ServiceColumnValues values = session_state.serviceColumnValues();
     put(u"id_trader", UniCell::of(values.idTrader));
     put(u"name_trader", UniCell::of(values.nameTrader));
     put(u"id_stat_group", UniCell::of(bid_type));
@@ -87,7 +87,7 @@ QStringList TUniForm::requestDictionary(int column, const QModelIndex& row)
     int startId = 0;
     QString param = QString::number(described->record.DictNumber);
     if (column == 0) {
-        startId = main_window.goodsGroupCode();
+        startId = session_state.goodsGroupCode;
         param = QStringLiteral("71");
     }
     type_market = session_state.id_type_market;
@@ -106,7 +106,7 @@ void TUniForm::GetNsiData1(int indx)
         return;
     }
     if (indx == 0) {
-        if (main_window.goodsGroupCode() == -1) {
+        if (session_state.goodsGroupCode == -1) {
             platform::MessageBox::show(this, QStringLiteral("Ошибка при выборе товарной группы!"));
             return;
         }

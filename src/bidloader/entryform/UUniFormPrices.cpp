@@ -2,13 +2,13 @@
 // address-deal stage.
 #include "bidloader/entryform/UUniForm.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/datamodule/sumAndRound.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/UniPriceRules.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 

@@ -2,11 +2,11 @@
 // deleting, collapsing, and the marks for the batch send with the send commands that follow them.
 #include "bidloader/entryform/UUniForm.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/frames/LotFrame.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -227,7 +227,7 @@ void TUniForm::cxTreeList1Collapsed(const QModelIndex& lot)
     // A position hidden by the collapse keeps no focus: the commands that follow act on what is seen.
     if (focusedRow().parent() == lot.siblingAtColumn(0))
         focusRow(lot);
-    lot_rows->collapseLot(lot, main_window.goodsGroupName());
+    lot_rows->collapseLot(lot, session_state.goodsGroupName);
 }
 
 void TUniForm::cxTreeList1Expanded(const QModelIndex& lot)

@@ -5,10 +5,14 @@
 #include "bidloader/datamodule/sumAndRound.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
+#include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/ProgramStart.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/mainwindow/SessionChoice.h"
+#include "bidloader/views/DepositButton.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
 #include "platform/FormatSettings.h"
@@ -57,14 +61,18 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
     setCentralWidget(central);
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(buildHeaderGrid());
-    layout->addWidget(buildSessionPanel());
+    sessionPanel = new SessionChoice(session_state, data_module, central);
+    layout->addWidget(sessionPanel);
     layout->addWidget(buildPageControl(), 1);
     layout->addStretch(0); // keeps the panels at the top while the page control is hidden
 
     connectCommands();
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
     connectSessionControls();
-    connectHeaderControls();
+    connect(clientHeader, &ClientHeader::clientChosen, this, [this] {
+        if (!cbGoodsGroup->currentText().isEmpty())
+            followFinanceSourceOfFocusedRow();
+    });
 
     FormCreate();
 }
@@ -108,10 +116,9 @@ void Tmain_Form::connectCommands()
 
 void Tmain_Form::FormCreate()
 {
-    show_client_combo = 0;
+    session_state.show_client_combo = 0;
     current_form = 0;
-    iMyBidIsSelected = 0;
-    NameSessionLookComboChanged = 0;
+    session_state.iMyBidIsSelected = 0;
     enableCommand({ commands.client_show_TB, commands.client_show }, false);
     enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
     enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
@@ -130,7 +137,6 @@ void Tmain_Form::FormCreate()
     formats.decimalSeparator = QLatin1Char(',');
     formats.shortDateFormat = QStringLiteral("dd.MM.yyyy");
 
-    FormList.clear();
     sSaveForSession.clear();
 
     cxPageControl1->hide();
@@ -141,11 +147,7 @@ void Tmain_Form::FormClose()
 {
     if (!LKL.isEmpty())
         platform::KeyboardLayout::activate(LKL);
-    for (const TMyRec& rec : std::as_const(FormList))
-        delete rec.form;
-    FormList.clear();
-    UniForm = nullptr;
-    UniFormUslOpl = nullptr;
+    first_TS->clear();
 }
 
 void Tmain_Form::closeEvent(QCloseEvent* event)
@@ -156,23 +158,13 @@ void Tmain_Form::closeEvent(QCloseEvent* event)
 
 TUniForm* Tmain_Form::getUniFormObj() const
 {
-    const int index = FindFormIndex(current_form);
-    return index < 0 ? nullptr : FormList.at(index).form;
-}
-
-int Tmain_Form::FindFormIndex(int key) const
-{
-    for (int i = 0; i < FormList.size(); ++i) {
-        if (FormList.at(i).indx == key)
-            return i;
-    }
-    return -1;
+    return first_TS->form(current_form);
 }
 
 void Tmain_Form::resetDepositBtn()
 {
-    if (UniView && UniView->isDepositButtonDown())
-        UniView->setDepositButtonDown(false);
+    if (UniView)
+        UniView->deposit().release();
 }
 
 void Tmain_Form::repaintUniView()
@@ -221,8 +213,8 @@ void Tmain_Form::setViewCommandState()
     enableCommand({ commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem,
                       commands.tool_send_TB, commands.tool_send },
         false);
-    if (!number_ses_Label->text().isEmpty()) {
-        if (!stage_session_Label->isHidden())
+    if (sessionPanel->hasSessionNumber()) {
+        if (sessionPanel->showsSession())
             enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, true);
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
     } else {
@@ -230,7 +222,7 @@ void Tmain_Form::setViewCommandState()
     }
     if (UniView && UniView->bidTreeHasRows()) {
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, true);
-        if (iMyBidIsSelected == 1)
+        if (session_state.iMyBidIsSelected == 1)
             enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, true);
     }
 }
@@ -291,12 +283,8 @@ void Tmain_Form::showingCurrentBids()
     if (!sSaveForSession.isEmpty())
         tool_seek_TBClick();
     repaintUniView();
-    if (UniView->isDepositButtonDown()) {
-        UniView->setDepositWindowShown(true);
-        UniView->setDepositButtonShown(true);
-    } else {
+    if (!UniView->deposit().reshowWhenDown())
         CheckDepositButton();
-    }
     enableCommand({ commands.packet_TB }, false);
     hideWindow(MultySessionsForm);
 }
@@ -316,14 +304,15 @@ void Tmain_Form::showingArchive()
         commands.btnFirmsCargoTB->setVisible(hasRows && session_state.isSessionType4());
         UniArchView->repaintBids();
     }
-    hideDepositWindowWhenButtonDown();
+    if (UniView)
+        UniView->deposit().pageLeft(false);
     enableCommand({ commands.packet_TB }, false);
     hideWindow(MultySessionsForm);
 }
 
 void Tmain_Form::showingEditPage()
 {
-    if (UniForm) {
+    if (first_TS->lastMade()) {
         if (TUniForm* form = getUniFormObj()) {
             if (!form->hasRows()) {
                 commands.btnFirmsCargoTB->setVisible(false);
@@ -339,9 +328,8 @@ void Tmain_Form::showingEditPage()
         true);
     enableCommand({ commands.seek_in_session_TB, commands.set_start_price_TB }, false);
     hideWindow(seekOverSess_Form);
-    hideDepositWindowWhenButtonDown();
     if (UniView)
-        UniView->setDepositButtonShown(false);
+        UniView->deposit().pageLeft(true);
     if (session_state.inAddressDealStage()) {
         enableCommand({ commands.tool_add_TB }, false);
         enableCommand({ commands.set_start_price_TB }, true);
@@ -350,12 +338,6 @@ void Tmain_Form::showingEditPage()
         if (TUniForm* form = getUniFormObj())
             form->scheduleSendStateUpdate();
     }
-}
-
-void Tmain_Form::hideDepositWindowWhenButtonDown()
-{
-    if (UniView && UniView->isDepositButtonDown())
-        UniView->setDepositWindowShown(false);
 }
 
 QList<TUniView*> Tmain_Form::existingViews() const

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
-#include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/mainwindow/ExchangeConnect.h"
 #include "bidloader/mainwindow/MainCommands.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/session/WindowContext.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -16,11 +16,13 @@
 #include <functional>
 #include <memory>
 
-class BrokerHeaderGrid;
+class ClientHeader;
 class ConsigneeStore;
+class GoodsGroupForms;
 class QComboBox;
 class QLabel;
 class QTabWidget;
+class SessionChoice;
 class TCargoInf;
 class TMultySessionsForm;
 class TUniArchView;
@@ -29,12 +31,6 @@ class TUniView;
 class Tdata_Mod;
 class TfirmsCargo;
 class TseekOverSess_Form;
-
-// One bid-entry form of the edit page and its goods-group code, which is also its bid type.
-struct TMyRec {
-    TUniForm* form = nullptr;
-    int indx = 0;
-};
 
 // The main window: tool bar and menu, the header grid of trader, firm and broker's client, the
 // session panel and the pages of current bids, archive and bid entry. It writes the session state of
@@ -61,10 +57,10 @@ public:
     // What the window shows, as the other windows read it.
     // Goods-group code of the bid-entry form on show; 0 before the first one.
     int goodsGroupOnShow() const { return current_form; }
-    // How many bid-entry forms the goods-group choice has made: one per goods group chosen.
-    int bidEntryFormCount() const { return int(FormList.size()); }
+    // The bid-entry forms the goods-group choice has made: one per goods group chosen.
+    const GoodsGroupForms& bidEntryForms() const { return *first_TS; }
     // Whether the header shows the client columns: a broker acting for the client chosen there.
-    bool clientColumnsShown() const { return show_client_combo == 1; }
+    bool clientColumnsShown() const { return session_state.clientColumnsShown(); }
 
     // The batch-send and search windows of the window set, which the page and session rules hide
     // and reload. A window without them has none to hide.
@@ -86,12 +82,8 @@ public:
 
     // The bid-entry form of current_form, or none.
     TUniForm* getUniFormObj() const;
-    // Position in FormList of the form of that goods-group code, or -1.
-    int FindFormIndex(int key) const;
     // Releases the view's deposit button when it is down.
     void resetDepositBtn();
-    // The client cell of the header grid: the client a broker acts for, empty when none.
-    QString clientCellText() const;
 
     // Command states shared with the session and goods-group choice.
     void setEditCommandState();
@@ -102,10 +94,6 @@ public:
     // Code of the goods group whose name the goods-group combo shows, "-1" when none.
     QString findItem() const;
     // What the bid-entry forms and the views ask of the main window.
-    int goodsGroupCode() const override;
-    ServiceColumnValues serviceColumnValues() const override;
-    QWidget* paintedWindow() override { return this; }
-    QString goodsGroupName() const override;
     void showBidsCount(int count) override;
     void showConsigneesCommand(bool shown) override;
     void showLotsMarked(bool anyMarked) override;
@@ -122,14 +110,8 @@ public:
     void setFieldPlaceDestination();
     void setBtnFirmCargoUniForm();
 
-    // The firm branches of the broker's client, or of the firm when the broker's clients are not
-    // offered.
-    void GetFirmBranchData();
-    // Steps of ApplyEditLotClient before the header is fitted.
-    void takeOverStoredLotClient(const StoredLotClient& lot);
-    void takeOverStoredLotBranch(int client, const QVariant& branch);
-    // The branch of a stored lot cannot be taken over: the user is told, the branch column goes.
-    void refuseStoredLotBranch();
+    // The header of trader, firm and broker's client.
+    ClientHeader& header() { return *clientHeader; }
     // The goods-group list opens: it is loaded afresh.
     void cbGoodsGroupPropertiesInitPopup();
 
@@ -157,14 +139,10 @@ private:
     MainCommands commands;
 
     // Header grid.
-    BrokerHeaderGrid* cxGrid1 = nullptr;
+    ClientHeader* clientHeader = nullptr;
 
     // Session panel.
-    DropDownCombo* name_session_LookCombo = nullptr;
-    QLabel* number_ses_Label = nullptr;
-    QLabel* time_session_Label = nullptr;
-    QLabel* stage_session_Label = nullptr;
-    QLabel* cur_date_Label = nullptr;
+    SessionChoice* sessionPanel = nullptr;
 
     // Pages.
     QTabWidget* cxPageControl1 = nullptr;
@@ -176,7 +154,7 @@ private:
     QLabel* lblBidsCounter = nullptr;
     QLabel* my_bid_Panel = nullptr;
     QTabWidget* editPageControl = nullptr; // tabs hidden
-    QWidget* first_TS = nullptr; // hosts the bid-entry forms
+    GoodsGroupForms* first_TS = nullptr; // hosts the bid-entry forms
 
     // Commands.
     void tool_connect_TBClick();
@@ -221,23 +199,12 @@ private:
     // the exchange; false when the program was asked to end. Throws CommandAborted when it ends the
     // connect command early.
     bool ConnectToExchange();
-    void FillFirmHeader();
     // The connect command: the sequence, then the pages shown and connecting disabled; false when
     // the sequence did not connect.
     bool connectAndShowPages();
 
-    // Broker's client, agreement and branch header.
-    void LoadBrokerClients();
-    void broker_client_show();
-    void ClientComboBoxPropertiesInitPopup();
-    // text and row are the chosen item of the client list.
-    void ClientComboBoxPropertiesCloseUp(const QString& text, int row);
-    void FirmBranchComboBoxPropertiesCloseUp(const QString& text);
-
-    // Session look-up and goods-group combo.
-    void cxLookupComboBox1PropertiesInitPopup();
-    void name_session_LookComboPropertiesEditValueChanged();
-    void cxLookupComboBox1PropertiesCloseUp();
+    // A session was chosen: the views, header and forms follow it. Goods-group combo.
+    void takeChosenSession();
     void cbGoodsGroupPropertiesCloseUp();
     void LoadGoodsGroupPairs();
     void FillGoodsGroups();
@@ -246,9 +213,10 @@ private:
     // and the goods-group combo and panel name its group again.
     void showFormOfChosenGroup(int code);
     void showGoodsGroupNameOnShow();
+    // Writes the goods group the choice shows into the session state.
+    void followGoodsGroupChoice();
 
     QWidget* buildHeaderGrid();
-    QWidget* buildSessionPanel();
     QWidget* buildPageControl();
     QWidget* buildEditPage();
     void connectCommand(QAction* action, void (Tmain_Form::*handler)());
@@ -262,30 +230,19 @@ private:
     void showingCurrentBids();
     void showingArchive();
     void showingEditPage();
-    void hideDepositWindowWhenButtonDown();
     void connectSessionControls();
-    void connectHeaderControls();
     // The consignees button follows the finance source of the focused row of the form on show.
     void followFinanceSourceOfFocusedRow();
-    void fillSessionLookup();
-    void takeSessionValues();
     void replaceViews();
     QList<TUniView*> existingViews() const;
 
     // The window's own state.
     int current_form = 0; // goods-group code of the bid-entry form on show; 0 before the first one
-    TUniForm* UniFormUslOpl = nullptr;
-    int iMyBidIsSelected = 0;
-    int iMyBidIsSelectedArch = 0;
-    int show_client_combo = 0;
-    TUniForm* UniForm = nullptr; // the bid-entry form made last
 
     // State of the window's own rules, written by the session and goods-group choice and the
     // commands.
     TUniView* UniView = nullptr;
     TUniArchView* UniArchView = nullptr;
-    QList<TMyRec> FormList; // in creation order; the forms are freed when the window closes
-    int NameSessionLookComboChanged = 0;
     QString sSaveForSession; // session number after a send, until the next refresh of the view
     QStringList saArray; // goods groups: name, code, name, code…
     QString sNameStatGroup; // goods-group name when its list was opened

@@ -4,6 +4,7 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/CargoInfo.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
@@ -31,7 +32,7 @@ void Tmain_Form::deleteViewedLot()
 {
     if (!UniView)
         return;
-    if (iMyBidIsSelected == 0) {
+    if (session_state.iMyBidIsSelected == 0) {
         MessageBox::show(this,
             QStringLiteral("Удаление заявки в режиме просмотра,отличном от \"Мои заявки\", невозможно!"));
         return;
@@ -66,7 +67,8 @@ void Tmain_Form::seek_in_session_TBClick()
 
 void Tmain_Form::set_start_price_TBClick()
 {
-    if (!UniForm || !UniForm->hasVisibleColumn())
+    const TUniForm* last = first_TS->lastMade();
+    if (!last || !last->hasVisibleColumn())
         return;
     const OverrideCursor busy(Qt::BusyCursor);
     if (TUniForm* shown = getUniFormObj())
@@ -78,11 +80,12 @@ void Tmain_Form::btnFirmsCargoTBClick()
     switch (iActivePage) {
     case PageCurrentBids:
         if (UniView)
-            showViewedConsignees(*UniView, QString(), iMyBidIsSelected == 1);
+            showViewedConsignees(*UniView, QString(), session_state.iMyBidIsSelected == 1);
         break;
     case PageArchive:
         if (UniArchView)
-            showViewedConsignees(*UniArchView, QStringLiteral("YES"), iMyBidIsSelectedArch == 1);
+            showViewedConsignees(
+                *UniArchView, QStringLiteral("YES"), session_state.iMyBidIsSelectedArch == 1);
         break;
     default: editConsigneesOfFocusedLot(); break;
     }

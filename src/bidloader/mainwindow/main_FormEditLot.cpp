@@ -33,7 +33,7 @@ void Tmain_Form::tool_edit_TBClick()
     if (fromArchive)
         form->GetDBEditLot(sIdGood, sAddGood, QStringLiteral("0"), sFromOff);
     else
-        form->GetDBEditLot(sIdGood, sAddGood, QString::number(iMyBidIsSelected), QString());
+        form->GetDBEditLot(sIdGood, sAddGood, QString::number(session_state.iMyBidIsSelected), QString());
     form->update();
 }
 

@@ -5,6 +5,7 @@
 
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
+#include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "platform/gui/MessageBox.h"
 
@@ -29,11 +30,6 @@ void Tmain_Form::deleteFocusedFormRow()
         return;
     }
     form->DelNode();
-}
-
-QString Tmain_Form::goodsGroupName() const
-{
-    return cbGoodsGroup->currentText();
 }
 
 void Tmain_Form::showLotsMarked(bool anyMarked)
@@ -65,6 +61,10 @@ void Tmain_Form::noLotsLeft()
 
 void Tmain_Form::addressDealRowDeleted()
 {
-    commands.client_show_TB->setChecked(false);
-    broker_client_show();
+    clientHeader->addressDealRowDeleted();
+}
+
+void Tmain_Form::ApplyEditLotClient(const StoredLotClient& lot)
+{
+    clientHeader->ApplyEditLotClient(lot);
 }

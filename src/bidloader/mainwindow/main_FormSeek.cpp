@@ -1,5 +1,6 @@
 // The refresh command of the bid views.
 #include "bidloader/look/OverrideCursor.h"
+#include "bidloader/mainwindow/SessionChoice.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 
@@ -15,7 +16,7 @@ using namespace mainform;
 void Tmain_Form::tool_seek_TBClick()
 {
     const OverrideCursor busy(Qt::BusyCursor);
-    if (number_ses_Label->text().isEmpty()) {
+    if (!sessionPanel->hasSessionNumber()) {
         platform::MessageBox::show(this, QStringLiteral("Необходимо произвести выбор сессии!"));
         return;
     }
@@ -24,14 +25,15 @@ void Tmain_Form::tool_seek_TBClick()
         UniView->GetFirstPage(session_state.id_session, session_state.id_trader);
         UniView->CloseVg();
         if (sSaveForSession.isEmpty())
-            iMyBidIsSelected = 0;
+            session_state.iMyBidIsSelected = 0;
         sSaveForSession.clear();
     }
     if (page == PageArchive && UniArchView) {
         UniArchView->GetFirstPage(session_state.id_session, session_state.id_trader);
         UniArchView->CloseVg();
         commands.btnFirmsCargoTB->setVisible(UniArchView->bidTreeHasRows() && session_state.isSessionType4());
-        iMyBidIsSelectedArch = UniArchView->viewKindText().contains(QStringLiteral("Мои заявки")) ? 1 : 0;
+        session_state.iMyBidIsSelectedArch
+            = UniArchView->viewKindText().contains(QStringLiteral("Мои заявки")) ? 1 : 0;
     }
     enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, true);
     enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, false);
@@ -39,11 +41,11 @@ void Tmain_Form::tool_seek_TBClick()
         commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && session_state.isSessionType4());
         const QString kind = UniView->viewKindText();
         if (kind.contains(QStringLiteral("Мои заявки"))) {
-            iMyBidIsSelected = 1;
+            session_state.iMyBidIsSelected = 1;
             enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, true);
         }
         if (kind.contains(QStringLiteral("отделом"))) {
-            iMyBidIsSelected = 0;
+            session_state.iMyBidIsSelected = 0;
             enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, false);
         }
     }

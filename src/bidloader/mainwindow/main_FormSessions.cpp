@@ -6,10 +6,14 @@
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
 #include "bidloader/mainwindow/BrokerHeaderGrid.h"
+#include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/SessionChoice.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/mainwindow/main_FormRules.h"
+#include "bidloader/views/DepositButton.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
 #include "platform/Error.h"
@@ -19,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -34,11 +39,6 @@ constexpr int kViewsMarketType = 1;
 constexpr int kViewsClientGrid = 0;
 constexpr int kSellingNaprav = 2;
 
-int asInt(const QVariant& value)
-{
-    return value.isValid() && !value.isNull() ? value.toInt() : 0;
-}
-
 } // namespace
 
 void Tmain_Form::connectSessionControls()
@@ -46,114 +46,40 @@ void Tmain_Form::connectSessionControls()
     const auto guarded = [this](void (Tmain_Form::*handler)()) {
         return [this, handler] { runGuarded([&] { (this->*handler)(); }); };
     };
-    connect(name_session_LookCombo, &DropDownCombo::initPopup, this,
-        guarded(&Tmain_Form::cxLookupComboBox1PropertiesInitPopup));
-    connect(name_session_LookCombo, &QComboBox::currentIndexChanged, this,
-        guarded(&Tmain_Form::name_session_LookComboPropertiesEditValueChanged));
-    connect(name_session_LookCombo, &DropDownCombo::closeUp, this,
-        guarded(&Tmain_Form::cxLookupComboBox1PropertiesCloseUp));
+    connect(sessionPanel, &SessionChoice::choiceChanging, this, [this] {
+        if (first_TS->count() > 0) {
+            my_bid_Panel->clear();
+            if (MultySessionsForm)
+                MultySessionsForm->ReloadSessions();
+        }
+    });
+    // Raised from the session look-up's handlers, which are guarded there.
+    connect(sessionPanel, &SessionChoice::choiceCleared, this, [this] { cxPageControl1->setEnabled(false); });
+    connect(sessionPanel, &SessionChoice::sessionChosen, this, &Tmain_Form::takeChosenSession);
     connect(
         cbGoodsGroup, &DropDownCombo::initPopup, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesInitPopup));
     connect(cbGoodsGroup, &DropDownCombo::closeUp, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesCloseUp));
+    // The forms read the chosen goods group from the session state: it follows every change of the
+    // shown name.
+    connect(cbGoodsGroup->lineEdit(), &QLineEdit::textChanged, this, [this] { followGoodsGroupChoice(); });
 }
 
-void Tmain_Form::cxLookupComboBox1PropertiesInitPopup()
+void Tmain_Form::takeChosenSession()
 {
-    data_module.GetSessionsData(QString());
-    fillSessionLookup();
-    name_session_LookCombo->setReadOnly(false);
-}
-
-// The look-up lists the rows of the sessions dataset in their order, so an item index is a row
-// number. The session already chosen stays chosen when it is still offered.
-void Tmain_Form::fillSessionLookup()
-{
-    const platform::FormatSettings& formats = platform::FormatSettings::global();
-    const QVariant chosen = name_session_LookCombo->currentData();
-    const QSignalBlocker blocker(name_session_LookCombo);
-    auto* model = qobject_cast<QStandardItemModel*>(name_session_LookCombo->model());
-    model->removeRows(0, model->rowCount());
-    const dataset::ClientDataSet& sessions = *data_module.sessions_CDS;
-    const int name = sessions.fieldNo(u"NAME_SESSION");
-    const int begin = sessions.fieldNo(u"TIME_BEGIN");
-    const int id = sessions.fieldNo(u"ID_SESSION");
-    int chosenRow = -1;
-    for (int row = 0; row < sessions.recordCount(); ++row) {
-        const QVariant sessionId = sessions.valueAt(row, id);
-        auto* nameItem = new QStandardItem(formats.valueToText(sessions.valueAt(row, name)));
-        nameItem->setData(sessionId, Qt::UserRole);
-        model->appendRow({ nameItem, new QStandardItem(formats.valueToText(sessions.valueAt(row, begin))),
-            new QStandardItem(formats.valueToText(sessionId)) });
-        if (chosen.isValid() && sessionId == chosen)
-            chosenRow = row;
-    }
-    name_session_LookCombo->setCurrentIndex(chosenRow);
-    if (chosenRow >= 0)
-        data_module.sessions_CDS->setCurrentRow(chosenRow);
-}
-
-void Tmain_Form::name_session_LookComboPropertiesEditValueChanged()
-{
-    const int row = name_session_LookCombo->currentIndex();
-    if (row >= 0 && row < data_module.sessions_CDS->recordCount())
-        data_module.sessions_CDS->setCurrentRow(row);
-    NameSessionLookComboChanged = 1;
-    if (!FormList.isEmpty()) {
-        my_bid_Panel->clear();
-        if (MultySessionsForm)
-            MultySessionsForm->ReloadSessions();
-    }
-}
-
-void Tmain_Form::cxLookupComboBox1PropertiesCloseUp()
-{
-    PaintLock lock(this);
-    if (NameSessionLookComboChanged != 1)
-        return;
-    NameSessionLookComboChanged = 0;
-    const QList<QLabel*> labels { number_ses_Label, time_session_Label, stage_session_Label, cur_date_Label };
-    if (name_session_LookCombo->currentText().isEmpty()) {
-        for (QLabel* label : labels)
-            label->hide();
-        cxPageControl1->setEnabled(false);
-        return;
-    }
-    takeSessionValues();
-    for (QLabel* label : labels)
-        label->show();
     enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
     enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, true);
     cxPageControl1->setEnabled(true);
     if (session_state.firm_is_broker)
-        LoadBrokerClients();
-    name_session_LookCombo->setReadOnly(true);
+        clientHeader->LoadBrokerClients();
+    sessionPanel->holdChoice();
     replaceViews();
     setFieldAnalogForUniForm();
     setFieldPlaceDestination();
     UpdateFirmsBuyerColumn();
     enableCommand({ commands.set_start_price_TB }, false);
-    cxGrid1->allowChoices();
+    clientHeader->grid()->allowChoices();
     if (session_state.inAddressDealStage() && iActivePage == PageEdit)
         enableCommand({ commands.set_start_price_TB }, true);
-}
-
-void Tmain_Form::takeSessionValues()
-{
-    const platform::FormatSettings& formats = platform::FormatSettings::global();
-    const dataset::ClientDataSet& row = *data_module.sessions_CDS;
-    session_state.id_session = asInt(row.value(u"id_session"));
-    number_ses_Label->setText(formats.valueToText(row.value(u"id_session")));
-    session_state.id_type_market = asInt(row.value(u"id_type_market"));
-    session_state.id_session_stage = asInt(row.value(u"id_session_stage"));
-    session_state.time_begin = formats.valueToText(row.value(u"time_begin"));
-    time_session_Label->setText(session_state.time_begin);
-    stage_session_Label->setText(formats.valueToText(row.value(u"name_session_stage")));
-    cur_date_Label->setText(formats.valueToText(row.value(u"cur_date")));
-    session_state.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
-    session_state.vPriceStepPercent = row.value(u"price_step");
-    name_session_LookCombo->setToolTip(
-        platform::plainToolTip(formats.valueToText(row.value(u"name_session"))));
-    session_state.vTypeSession = row.value(u"id_session_type");
 }
 
 // The views of the previous session go; the new session gets its own.
@@ -163,9 +89,7 @@ void Tmain_Form::replaceViews()
     delete UniArchView;
     UniView = makeCurrentBidsView();
     First->layout()->addWidget(UniView);
-    UniView->setDepositButtonEnabled(true);
-    UniView->setDepositButtonShown(false);
-    UniView->setDepositWindowShown(false);
+    UniView->deposit().awaitCheck();
     recheckDepositButton();
 
     UniArchView = makeArchiveView();
@@ -184,10 +108,9 @@ TUniArchView* Tmain_Form::makeArchiveView()
 
 void Tmain_Form::recheckDepositButton()
 {
-    UniView->setDepositButtonDown(true);
-    UniView->setFirstDepositCheck(true);
+    UniView->deposit().startCheck();
     CheckDepositButton();
-    UniView->setDepositButtonDown(false);
+    UniView->deposit().release();
 }
 
 void Tmain_Form::CheckDepositButton()
@@ -197,29 +120,13 @@ void Tmain_Form::CheckDepositButton()
     int show = 0;
     data_module.GetDepositInfoBtnShow(
         session_state.id_session, session_state.id_trader, session_state.id_firm, show);
-    if (show <= 0) {
-        UniView->setDepositWindowShown(false);
-        UniView->setDepositButtonDown(false);
-        UniView->setDepositButtonShown(false);
-    } else {
-        UniView->setDepositButtonDown(false);
-        UniView->setDepositButtonShown(true);
-        UniView->setDepositWindowShown(false);
-    }
-    UniView->setFirstDepositCheck(false);
+    UniView->deposit().offer(show > 0);
 }
 
 void Tmain_Form::sessSelect(
     int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& /*sNameSession*/)
 {
-    data_module.GetSessionsData(QString());
-    fillSessionLookup();
-    dataset::ClientDataSet& sessions = *data_module.sessions_CDS;
-    if (!sessions.locate(u"id_session", iIdSession))
-        throw platform::UserError(
-            QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(iIdSession));
-    name_session_LookCombo->setCurrentIndex(sessions.currentRow());
-    cxLookupComboBox1PropertiesCloseUp();
+    sessionPanel->chooseSession(iIdSession);
 
     if (!UniView)
         return;
@@ -256,6 +163,7 @@ void Tmain_Form::FillGoodsGroups()
     // The name shown before the list was opened stays shown, offered in the new list or not.
     cbGoodsGroup->setCurrentIndex(cbGoodsGroup->findText(sNameStatGroup));
     cbGoodsGroup->setEditText(sNameStatGroup);
+    followGoodsGroupChoice();
 }
 
 void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
@@ -326,45 +234,31 @@ QString Tmain_Form::findItem() const
     return QStringLiteral("-1");
 }
 
-int Tmain_Form::goodsGroupCode() const
+void Tmain_Form::followGoodsGroupChoice()
 {
     bool ok = false;
     const int code = findItem().toInt(&ok);
-    return ok ? code : -1;
+    session_state.goodsGroupCode = ok ? code : -1;
+    session_state.goodsGroupName = cbGoodsGroup->currentText();
 }
 
 void Tmain_Form::ShowGoodsGroupForm(int code)
 {
-    const int index = FindFormIndex(code);
-    if (index < 0) {
+    if (!first_TS->form(code)) {
         // Made before the form on show goes: a form the exchange refuses leaves that one shown.
-        TUniForm* previous = current_form != 0 ? getUniFormObj() : nullptr;
         CreateGoodsGroupForm(code);
-        if (previous)
-            previous->hide();
-        UniForm->show();
-        UniFormUslOpl = UniForm;
         return;
     }
     if (code == current_form)
         return;
-    if (TUniForm* shown = getUniFormObj())
-        shown->hide();
-    TUniForm* form = FormList.at(index).form;
-    form->show();
-    form->update();
+    first_TS->showForm(code);
     current_form = code;
-    UniFormUslOpl = form;
 }
 
 void Tmain_Form::CreateGoodsGroupForm(int code)
 {
-    TUniForm* form = makeGoodsGroupForm(code);
-    first_TS->layout()->addWidget(form);
-    form->show();
-    UniForm = form;
+    first_TS->add(code, makeGoodsGroupForm(code));
     current_form = code;
-    FormList.append(TMyRec { form, code });
 }
 
 TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
@@ -376,8 +270,7 @@ TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
 // later shows the columns of the session chosen meanwhile.
 void Tmain_Form::setFieldAnalogForUniForm()
 {
-    for (const TMyRec& each : std::as_const(FormList)) {
-        TUniForm* form = each.form;
+    for (TUniForm* form : first_TS->forms()) {
         if (!form->hasVisibleColumn())
             continue;
         if (!session_state.isSessionType4())
@@ -389,7 +282,8 @@ void Tmain_Form::setFieldAnalogForUniForm()
 
 void Tmain_Form::setFieldPlaceDestination()
 {
-    if (!UniForm || !UniForm->hasVisibleColumn())
+    const TUniForm* last = first_TS->lastMade();
+    if (!last || !last->hasVisibleColumn())
         return;
     TUniForm* shown = getUniFormObj();
     if (!shown)
@@ -400,16 +294,16 @@ void Tmain_Form::setFieldPlaceDestination()
 
 void Tmain_Form::UpdateFirmsBuyerColumn()
 {
-    for (const TMyRec& each : std::as_const(FormList)) {
-        if (each.form->hasVisibleColumn())
-            each.form->SetFirmsBuyerColumn();
+    for (TUniForm* form : first_TS->forms()) {
+        if (form->hasVisibleColumn())
+            form->SetFirmsBuyerColumn();
     }
 }
 
 void Tmain_Form::setBtnFirmCargoUniForm()
 {
     commands.btnFirmsCargoTB->setVisible(false);
-    if (UniForm)
+    if (first_TS->lastMade())
         followFinanceSourceOfFocusedRow();
 }
 

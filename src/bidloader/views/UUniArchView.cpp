@@ -1,10 +1,11 @@
 #include "bidloader/views/UUniArchView.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/views/DepositButton.h"
 #include "dataset/ClientDataSet.h"
 #include "dataset/DataSetModel.h"
 #include "platform/FormatSettings.h"
@@ -74,7 +75,7 @@ void TUniArchView::buildArchiveChoice()
     cbxView->clear();
     cbxView->addItems({ QStringLiteral("Все заявки"), QStringLiteral("Мои заявки") });
     cbxView->setCurrentIndex(-1);
-    depositBtn->hide();
+    deposit().button()->hide();
 
     connect(name_session_LookCombo, &DropDownCombo::initPopup, this, [this] { archiveSessionsInitPopup(); });
     connect(name_session_LookCombo, &DropDownCombo::closeUp, this, [this] { archiveSessionsCloseUp(); });

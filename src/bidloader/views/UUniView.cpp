@@ -1,17 +1,17 @@
 #include "bidloader/views/UUniView.h"
 
 #include "bidloader/datamodule/DataModProviders.h"
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
-#include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/session/WindowContext.h"
+#include "bidloader/views/DepositButton.h"
 #include "bidloader/views/FilterCellDelegate.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
 #include "bidloader/views/ViewPainting.h"
-#include "bidloader/views/deposit.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
@@ -96,11 +96,8 @@ void TUniView::buildForm()
     btnInfo->setObjectName(QStringLiteral("btnInfo"));
     btnInfo->setText(QStringLiteral("Подробнее о заявке"));
     btnInfo->setCheckable(true);
-    auto* deposit = new QPushButton(QStringLiteral("Расчет задатка на сессию"), headerBox);
-    deposit->setObjectName(QStringLiteral("depositBtn"));
-    deposit->setCheckable(true);
-    deposit->setEnabled(false);
-    depositBtn = deposit;
+    m_deposit = new DepositButton(session_state, data_module, this);
+    connect(m_deposit, &DepositButton::bidsToRepaint, this, [this] { repaintBids(); });
     header->addWidget(label(headerBox, QStringLiteral("Направление")));
     header->addWidget(cbxNaprav);
     header->addWidget(label(headerBox, QStringLiteral("Просмотреть")));
@@ -108,7 +105,7 @@ void TUniView::buildForm()
     header->addWidget(label(headerBox, QStringLiteral("Выводить по")));
     header->addWidget(cbxPageSize);
     header->addWidget(btnInfo);
-    header->addWidget(depositBtn);
+    header->addWidget(m_deposit->button());
     header->addStretch(1);
     layout->addWidget(headerBox);
 
@@ -187,9 +184,6 @@ void TUniView::buildForm()
     connect(cbxNaprav, &DropDownCombo::closeUp, this, [this] { cbxNapravPropertiesCloseUp(); });
     connect(btnFilter, &QAbstractButton::clicked, this, [this] { clearFilter(); });
     connect(btnInfo, &QAbstractButton::clicked, this, [this] { btnInfoClick(); });
-    // A click of the user only: the main window's own presses of the button (its checks of whether
-    // the exchange offers it) never load the figures or show their window.
-    connect(depositBtn, &QAbstractButton::clicked, this, [this] { depositBtnClick(); });
     connect(cxScrollBar1, &QScrollBar::valueChanged, this, [this](int position) { scrollChanged(position); });
     connect(cxDBTreeList1, &QTreeView::collapsed, this, [this](const QModelIndex& i) { rowCollapsed(i); });
     connect(cxDBTreeList1, &QTreeView::expanded, this, [this](const QModelIndex& i) { rowExpanded(i); });
@@ -360,30 +354,4 @@ void TUniView::showGoodsOfDirection(const QString& direction, const QString& goo
             return;
         }
     }
-}
-
-void TUniView::setDepositButtonEnabled(bool enabled)
-{
-    depositBtn->setEnabled(enabled);
-}
-
-void TUniView::setDepositButtonShown(bool shown)
-{
-    depositBtn->setVisible(shown);
-}
-
-void TUniView::setDepositButtonDown(bool down)
-{
-    depositBtn->setChecked(down);
-}
-
-bool TUniView::isDepositButtonDown() const
-{
-    return depositBtn->isChecked();
-}
-
-void TUniView::setDepositWindowShown(bool shown)
-{
-    if (depositForm)
-        depositForm->setVisible(shown);
 }

@@ -12,9 +12,9 @@ class MainWindowRequests;
 class Tdata_Mod;
 struct SessionState;
 struct WindowContext;
+class DepositButton;
 class DropDownCombo;
 class LotInfoPanel;
-class TdepositForm;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -81,15 +81,8 @@ public:
     // The search window's jump: direction, "Все заявки" and the goods name in the second filter cell.
     void showGoodsOfDirection(const QString& direction, const QString& goodsName);
     void repaintBids();
-    // The deposit button and its window.
-    void setDepositButtonEnabled(bool enabled);
-    void setDepositButtonShown(bool shown);
-    void setDepositButtonDown(bool down);
-    bool isDepositButtonDown() const;
-    void setDepositWindowShown(bool shown);
-    // The main window's first check of the deposit button for a new view is running.
-    void setFirstDepositCheck(bool running) { iDepositBtnVFirst = running ? 1 : 0; }
-    bool firstDepositCheckRunning() const { return iDepositBtnVFirst == 1; }
+    // The deposit button and its window, which follow what the main window tells them.
+    DepositButton& deposit() { return *m_deposit; }
 
     // The window was maximised or resized: lay the filter, bid-tree and detail panels out again.
     virtual void realignPanels();
@@ -120,8 +113,7 @@ protected:
     dataset::ClientDataSet* cdsView = nullptr;
     // Controls the archive view changes: its own view kinds, no deposit button.
     DropDownCombo* cbxView = nullptr; // view kind
-    QAbstractButton* depositBtn = nullptr;
-    TdepositForm* depositForm = nullptr; // the deposit window, made on the first press of its button
+    DepositButton* m_deposit = nullptr;
 
 private:
     void buildForm();
@@ -160,10 +152,6 @@ private:
     // The view's dataset follows the focused row, as the analog rules read its current record.
     void followFocusInDataSet(const QModelIndex& focused);
 
-    // The deposit button was clicked (its down state has already changed).
-    void depositBtnClick();
-    void depositWindowClosed();
-
     // Lot information panel.
     void btnInfoClick();
     void ShowLotInfo();
@@ -194,7 +182,6 @@ private:
     int id_session_view = 0;
     int id_trader_view = 0;
     int iBtnInfoPressed = 0;
-    int iDepositBtnVFirst = 0;
     int idClientGridNumber = 0;
     int iCurrentPage = 1; // 0: no page, no page requests
     int iFirst = 0;

@@ -2,9 +2,9 @@
 #include "bidloader/views/UUniView.h"
 
 #include "bidloader/datamodule/DataModProviders.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/lotguard/LotDeletionGuard.h"
+#include "bidloader/session/SessionState.h"
 #include "bidloader/views/ViewBidsModel.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/gui/MessageBox.h"

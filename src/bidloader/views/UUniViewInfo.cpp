@@ -2,10 +2,10 @@
 #include "bidloader/views/UUniView.h"
 
 #include "bidloader/datamodule/DataModProviders.h"
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
 #include "dataset/ClientDataSet.h"
@@ -26,8 +26,7 @@ void TUniView::hideLotInfo()
 
 void TUniView::btnInfoClick()
 {
-    QWidget* window = main_window.paintedWindow();
-    const PaintLock lock(window ? window : this);
+    const PaintLock lock(window());
     const QModelIndex focused = focusedIndex();
     if (!focused.isValid() || isCollapsedParent(focused)) {
         iBtnInfoPressed = 0;

@@ -2,9 +2,9 @@
 // expanding.
 #include "bidloader/views/UUniView.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
 #include "dataset/ClientDataSet.h"

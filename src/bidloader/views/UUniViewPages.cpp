@@ -2,11 +2,11 @@
 #include "bidloader/views/UUniView.h"
 
 #include "bidloader/datamodule/DataModProviders.h"
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
 #include "bidloader/views/ViewPaging.h"
@@ -165,8 +165,7 @@ void TUniView::SetScrollRange(int position)
 
 void TUniView::scrollChanged(int position)
 {
-    QWidget* window = main_window.paintedWindow();
-    const PaintLock lock(window ? window : this);
+    const PaintLock lock(window());
     if (pnlAllLot->text() == QLatin1String("0")) {
         const QSignalBlocker blocker(cxScrollBar1);
         cxScrollBar1->setValue(1);

@@ -1,11 +1,10 @@
-// The main window's header of broker's client, agreement type and firm branch: the client list, the
-// client choice with its agreement rule, the branch list and the showing and hiding of the client
-// columns.
+#include "bidloader/mainwindow/ClientHeader.h"
+
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/mainwindow/BrokerHeaderGrid.h"
 #include "bidloader/mainwindow/CommandGuard.h"
-#include "bidloader/mainwindow/main_Form.h"
-#include "bidloader/mainwindow/main_FormRules.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
@@ -14,8 +13,6 @@
 #include <QAction>
 
 #include <climits>
-
-using namespace mainform;
 
 namespace {
 
@@ -52,8 +49,16 @@ const QString kNotMyClient = QStringLiteral("Заявка не моего кли
 
 } // namespace
 
-void Tmain_Form::connectHeaderControls()
+ClientHeader::ClientHeader(
+    SessionState& session, Tdata_Mod& data, QWidget* panel, QAction* clientShowTool, QAction* clientShowMenu)
+    : QObject(panel)
+    , session_state(session)
+    , data_module(data)
+    , m_panel(panel)
+    , client_show_TB(clientShowTool)
+    , client_show(clientShowMenu)
 {
+    cxGrid1 = new BrokerHeaderGrid(panel);
     connect(cxGrid1, &BrokerHeaderGrid::clientListOpening, this,
         [this] { runGuarded([this] { ClientComboBoxPropertiesInitPopup(); }); });
     connect(cxGrid1, &BrokerHeaderGrid::clientChosen, this, [this](const QString& text, int row) {
@@ -61,16 +66,13 @@ void Tmain_Form::connectHeaderControls()
     });
     connect(cxGrid1, &BrokerHeaderGrid::branchChosen, this,
         [this](const QString& text) { runGuarded([&] { FirmBranchComboBoxPropertiesCloseUp(text); }); });
-    for (QAction* command : { commands.client_show_TB, commands.client_show })
+    for (QAction* command : { client_show_TB, client_show })
         connect(command, &QAction::triggered, this, [this] { runGuarded([this] { broker_client_show(); }); });
+    connect(cxGrid1, &BrokerHeaderGrid::clientTextChanged, this,
+        [this](const QString& text) { session_state.clientName = text; });
 }
 
-QString Tmain_Form::clientCellText() const
-{
-    return cxGrid1->clientText();
-}
-
-void Tmain_Form::LoadBrokerClients()
+void ClientHeader::LoadBrokerClients()
 {
     if (!cxGrid1->clientText().isEmpty()) {
         cxGrid1->clearClient();
@@ -81,34 +83,34 @@ void Tmain_Form::LoadBrokerClients()
     if (clients.isEmpty())
         return;
     cxGrid1->offerClients(fieldTexts(clients, u"CLIENT_NAME_SHORT"));
-    for (QAction* command : { commands.client_show_TB, commands.client_show }) {
+    for (QAction* command : { client_show_TB, client_show }) {
         command->setVisible(true);
         command->setEnabled(true);
     }
 }
 
-void Tmain_Form::broker_client_show()
+void ClientHeader::broker_client_show()
 {
-    if (show_client_combo == 1) {
+    if (session_state.show_client_combo == 1) {
         if (cxGrid1->hideClientColumns())
             session_state.vid_firm_branch = QVariant();
-        show_client_combo = 0;
-        commands.client_show_TB->setChecked(false);
+        session_state.show_client_combo = 0;
+        client_show_TB->setChecked(false);
         return;
     }
     const dataset::ClientDataSet& branches = *data_module.firm_branch_CDS;
     cxGrid1->showClientColumns(branches.isActive() && branches.recordCount() > 0);
-    show_client_combo = 1;
-    commands.client_show_TB->setChecked(true);
+    session_state.show_client_combo = 1;
+    client_show_TB->setChecked(true);
 }
 
-void Tmain_Form::ClientComboBoxPropertiesInitPopup()
+void ClientHeader::ClientComboBoxPropertiesInitPopup()
 {
     session_state.vid_firm_branch = QVariant();
     cxGrid1->clearBranch();
 }
 
-void Tmain_Form::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
+void ClientHeader::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
 {
     cxGrid1->offerAgreementChoice(false);
     if (text.isEmpty())
@@ -122,8 +124,7 @@ void Tmain_Form::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
         = platform::FormatSettings::global().valueToText(clients.value(u"CLIENT_REGNUM"));
     session_state.iIsVirtualClient = clients.value(u"is_virtual_client").toInt();
     cxGrid1->showClient(text, session_state.reg_number_client);
-    if (!cbGoodsGroup->currentText().isEmpty())
-        followFinanceSourceOfFocusedRow();
+    emit clientChosen();
     session_state.id_firm_client = clients.value(u"ID_CLIENT").toInt();
 
     dataset::ClientDataSet& agreements = *data_module.cdsGetClientToBrokerAgreements;
@@ -132,7 +133,7 @@ void Tmain_Form::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
     agreements.params().setValue(u"id_firm", session_state.id_firm);
     agreements.open();
     if (agreements.recordCount() == 0) {
-        platform::MessageBox::show(this,
+        platform::MessageBox::show(m_panel,
             QStringLiteral("У выбранного Вами клиента отсутствуют договор комиссии или договор поручения!"));
         return;
     }
@@ -146,10 +147,10 @@ void Tmain_Form::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
     GetFirmBranchData();
 }
 
-void Tmain_Form::GetFirmBranchData()
+void ClientHeader::GetFirmBranchData()
 {
     int clientFirm = session_state.id_firm;
-    if (commands.client_show_TB->isVisible()) {
+    if (client_show_TB->isVisible()) {
         clientFirm = -1;
         if (!cxGrid1->clientText().isEmpty())
             clientFirm = firmOfRegNumber(session_state.reg_number_client, -1);
@@ -164,7 +165,7 @@ void Tmain_Form::GetFirmBranchData()
     cxGrid1->setBranchColumnShown(!names.isEmpty());
 }
 
-void Tmain_Form::FirmBranchComboBoxPropertiesCloseUp(const QString& text)
+void ClientHeader::FirmBranchComboBoxPropertiesCloseUp(const QString& text)
 {
     cxGrid1->offerAgreementChoice(false);
     if (text.isEmpty()) {
@@ -177,14 +178,36 @@ void Tmain_Form::FirmBranchComboBoxPropertiesCloseUp(const QString& text)
     cxGrid1->showBranch(text);
 }
 
-void Tmain_Form::ApplyEditLotClient(const StoredLotClient& lot)
+void ClientHeader::FillFirmHeader()
+{
+    const dataset::ClientDataSet& firm = *data_module.firm_name_CDS;
+    const platform::FormatSettings& formats = platform::FormatSettings::global();
+    try {
+        cxGrid1->showTrader(
+            formats.valueToText(firm.value(u"fio")), formats.valueToText(firm.value(u"trader_reg_num")));
+        cxGrid1->showFirm(
+            formats.valueToText(firm.value(u"name_sh")), formats.valueToText(firm.value(u"reg_number")));
+    } catch (...) {
+        GetFirmBranchData();
+        throw;
+    }
+    GetFirmBranchData();
+}
+
+void ClientHeader::addressDealRowDeleted()
+{
+    client_show_TB->setChecked(false);
+    broker_client_show();
+}
+
+void ClientHeader::ApplyEditLotClient(const StoredLotClient& lot)
 {
     takeOverStoredLotClient(lot);
     cxGrid1->setFirmColumnVisible();
     cxGrid1->setWidth();
 }
 
-void Tmain_Form::takeOverStoredLotClient(const StoredLotClient& lot)
+void ClientHeader::takeOverStoredLotClient(const StoredLotClient& lot)
 {
     if (lot.seller.toInt() != session_state.id_firm)
         return;
@@ -194,20 +217,20 @@ void Tmain_Form::takeOverStoredLotClient(const StoredLotClient& lot)
     // A branch the exchange gives as empty text is no branch, as a Null one.
     const bool withBranch = !platform::FormatSettings::global().valueToText(lot.branch).isEmpty();
     if (client == session_state.id_firm || reg.isEmpty()) {
-        commands.client_show_TB->setEnabled(false);
-        show_client_combo = 0;
+        client_show_TB->setEnabled(false);
+        session_state.show_client_combo = 0;
         if (withBranch)
             takeOverStoredLotBranch(session_state.id_firm, lot.branch);
         return;
     }
-    commands.client_show_TB->setChecked(true);
-    commands.client_show_TB->setEnabled(false);
-    show_client_combo = 1;
+    client_show_TB->setChecked(true);
+    client_show_TB->setEnabled(false);
+    session_state.show_client_combo = 1;
     data_module.GetGetClientPowerData(session_state.id_trader, session_state.id_firm);
     dataset::ClientDataSet& clients = *data_module.client_power_CDS;
     if (!clients.locate(u"ID_CLIENT", client)) {
-        platform::MessageBox::show(this, kNotMyClient, QString(), platform::MsgIcon::Warning);
-        commands.client_show_TB->setEnabled(false);
+        platform::MessageBox::show(m_panel, kNotMyClient, QString(), platform::MsgIcon::Warning);
+        client_show_TB->setEnabled(false);
         return;
     }
     session_state.reg_number_client = reg;
@@ -217,7 +240,7 @@ void Tmain_Form::takeOverStoredLotClient(const StoredLotClient& lot)
         takeOverStoredLotBranch(client, lot.branch);
 }
 
-void Tmain_Form::takeOverStoredLotBranch(int client, const QVariant& branch)
+void ClientHeader::takeOverStoredLotBranch(int client, const QVariant& branch)
 {
     GetFirmBranchData();
     dataset::ClientDataSet& branches = *data_module.firm_branch_CDS;
@@ -237,33 +260,12 @@ void Tmain_Form::takeOverStoredLotBranch(int client, const QVariant& branch)
     cxGrid1->revealBranch(name);
     // In the address-deal stage the header is not chosen again once a lot has set it.
     cxGrid1->forbidChoices();
-    show_client_combo = 1;
+    session_state.show_client_combo = 1;
 }
 
-void Tmain_Form::refuseStoredLotBranch()
+void ClientHeader::refuseStoredLotBranch()
 {
-    platform::MessageBox::show(this, kNotMyClient, QString(), platform::MsgIcon::Warning);
-    commands.client_show_TB->setEnabled(false);
+    platform::MessageBox::show(m_panel, kNotMyClient, QString(), platform::MsgIcon::Warning);
+    client_show_TB->setEnabled(false);
     cxGrid1->withdrawBranchColumn();
-}
-
-ServiceColumnValues Tmain_Form::serviceColumnValues() const
-{
-    const dataset::ClientDataSet& firm = *data_module.firm_name_CDS;
-    const auto firmField = [&firm](const char16_t* name) {
-        return firm.isActive() && firm.fieldIndex(name) >= 0
-            ? platform::FormatSettings::global().valueToText(firm.value(name))
-            : QString();
-    };
-    ServiceColumnValues values;
-    values.idTrader = QString::number(session_state.id_trader);
-    values.nameTrader = firmField(u"fio");
-    values.idSaler = QString::number(session_state.id_firm);
-    values.nameSaler = firmField(u"name_sh");
-    const bool forClient = clientColumnsShown() && !session_state.reg_number_client.isEmpty();
-    values.nameClient = forClient ? session_state.reg_number_client : session_state.reg_number_broker;
-    values.nameFClient = forClient ? clientCellText() : values.nameSaler;
-    values.idSession = session_state.id_session;
-    values.idFirmBranch = session_state.vid_firm_branch;
-    return values;
 }
