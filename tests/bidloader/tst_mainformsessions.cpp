@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(nsi.first().params.value(QStringLiteral("sParam")).toString(), QStringLiteral("70"));
         QCOMPARE(named<DropDownCombo>(form(), "cbGoodsGroup")->count(), 5);
         QCOMPARE(named<QComboBox>(form(), "cbGoodsGroupStatCode")->itemText(4), QStringLiteral("25"));
-        QCOMPARE(form().findItem(), QStringLiteral("2"));
+        QCOMPARE(form().goodsGroupChoice().findItem(), QStringLiteral("2"));
 
         TUniForm* oilseeds = form().getUniFormObj();
         QVERIFY(oilseeds);
@@ -537,7 +537,7 @@ private slots:
 
         QCOMPARE(named<DropDownCombo>(form(), "cbGoodsGroup")->currentText(),
             QStringLiteral("Масличные культуры"));
-        QCOMPARE(form().findItem(), QStringLiteral("-1"));
+        QCOMPARE(form().goodsGroupChoice().findItem(), QStringLiteral("-1"));
         QVERIFY(!m_exchange.program->windows().multySessionsForm().isVisible());
         QVERIFY(m_exchange.program->windows()
                     .multySessionsForm()
@@ -577,9 +577,9 @@ private slots:
         // The exchange's goods-group list, taken when the list opens.
         m_exchange.fake->scenario().prependReply(QStringLiteral("Idorv_Loader"),
             QStringLiteral("GetNsiData1"), QJsonObject { { "return", QJsonArray::fromStringList(pairs) } });
-        form().cbGoodsGroupPropertiesInitPopup();
+        form().goodsGroupChoice().cbGoodsGroupPropertiesInitPopup();
         named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(text);
-        QCOMPARE(form().findItem(), code);
+        QCOMPARE(form().goodsGroupChoice().findItem(), code);
     }
 
     void goodsGroupErrorReachesTheDefaultErrorBox()

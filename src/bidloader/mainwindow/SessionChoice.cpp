@@ -5,6 +5,7 @@
 #include "bidloader/look/PaintLock.h"
 #include "bidloader/look/PlainHeaderView.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/PlainLabel.h"
 #include "bidloader/session/SessionState.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/Error.h"
@@ -17,14 +18,6 @@
 #include <QTreeView>
 
 namespace {
-
-QLabel* namedLabel(const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText); // they show the exchange's texts
-    return label;
-}
 
 int asInt(const QVariant& value)
 {
@@ -62,10 +55,10 @@ SessionChoice::SessionChoice(SessionState& session, Tdata_Mod& data, QWidget* pa
     name_session_LookCombo->setEnabled(false);
     layout->addWidget(name_session_LookCombo, 1, 0, 1, 1);
 
-    number_ses_Label = namedLabel("number_ses_Label", this);
-    time_session_Label = namedLabel("time_session_Label", this);
-    stage_session_Label = namedLabel("stage_session_Label", this);
-    cur_date_Label = namedLabel("cur_date_Label", this);
+    number_ses_Label = plainLabel("number_ses_Label", this);
+    time_session_Label = plainLabel("time_session_Label", this);
+    stage_session_Label = plainLabel("stage_session_Label", this);
+    cur_date_Label = plainLabel("cur_date_Label", this);
     const QList<QPair<QString, QLabel*>> values {
         { QStringLiteral("Номер сессии:"), number_ses_Label },
         { QStringLiteral("Дата проведения сессии: "), time_session_Label },

@@ -1,5 +1,6 @@
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 
 #include "bidloader/datamodule/sumAndRound.h"
@@ -70,7 +71,7 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
     connectSessionControls();
     connect(clientHeader, &ClientHeader::clientChosen, this, [this] {
-        if (!cbGoodsGroup->currentText().isEmpty())
+        if (!goodsGroups->chosenName().isEmpty())
             followFinanceSourceOfFocusedRow();
     });
 
@@ -232,7 +233,7 @@ void Tmain_Form::setEditCommandState()
     enableCommand(
         { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
         false);
-    if (cbGoodsGroup->currentText().isEmpty())
+    if (goodsGroups->chosenName().isEmpty())
         return;
     enableCommand(
         { commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem }, true);
@@ -376,7 +377,7 @@ void Tmain_Form::resizeEvent(QResizeEvent* event)
 
 void Tmain_Form::showBidsCount(int count)
 {
-    lblBidsCounter->setText(QString::number(count));
+    goodsGroups->showBidsCount(count);
 }
 
 void Tmain_Form::showConsigneesCommand(bool shown)

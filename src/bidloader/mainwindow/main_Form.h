@@ -18,6 +18,7 @@
 
 class ClientHeader;
 class ConsigneeStore;
+class GoodsGroupChoice;
 class GoodsGroupForms;
 class QComboBox;
 class QLabel;
@@ -91,8 +92,8 @@ public:
     // Chooses the session and shows the bids of that goods name in the current-bids view: the
     // search window's jump. iIdNaprav 2 is selling, anything else buying.
     void sessSelect(int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& sNameSession);
-    // Code of the goods group whose name the goods-group combo shows, "-1" when none.
-    QString findItem() const;
+    // The goods-group choice of the edit page.
+    GoodsGroupChoice& goodsGroupChoice() { return *goodsGroups; }
     // What the bid-entry forms and the views ask of the main window.
     void showBidsCount(int count) override;
     void showConsigneesCommand(bool shown) override;
@@ -112,8 +113,6 @@ public:
 
     // The header of trader, firm and broker's client.
     ClientHeader& header() { return *clientHeader; }
-    // The goods-group list opens: it is loaded afresh.
-    void cbGoodsGroupPropertiesInitPopup();
 
 protected:
     // Whether the exchange offers the deposit button for the chosen session.
@@ -149,10 +148,7 @@ private:
     QWidget* First = nullptr;
     QWidget* Second = nullptr;
     QWidget* Third = nullptr;
-    DropDownCombo* cbGoodsGroup = nullptr;
-    QComboBox* cbGoodsGroupStatCode = nullptr;
-    QLabel* lblBidsCounter = nullptr;
-    QLabel* my_bid_Panel = nullptr;
+    GoodsGroupChoice* goodsGroups = nullptr;
     QTabWidget* editPageControl = nullptr; // tabs hidden
     GoodsGroupForms* first_TS = nullptr; // hosts the bid-entry forms
 
@@ -206,15 +202,10 @@ private:
     // A session was chosen: the views, header and forms follow it. Goods-group combo.
     void takeChosenSession();
     void cbGoodsGroupPropertiesCloseUp();
-    void LoadGoodsGroupPairs();
-    void FillGoodsGroups();
     void UpdateFirmsBuyerColumn();
     // Shows the form of the goods group just chosen; when it cannot be made, the form on show stays
     // and the goods-group combo and panel name its group again.
     void showFormOfChosenGroup(int code);
-    void showGoodsGroupNameOnShow();
-    // Writes the goods group the choice shows into the session state.
-    void followGoodsGroupChoice();
 
     QWidget* buildHeaderGrid();
     QWidget* buildPageControl();
@@ -244,8 +235,6 @@ private:
     TUniView* UniView = nullptr;
     TUniArchView* UniArchView = nullptr;
     QString sSaveForSession; // session number after a send, until the next refresh of the view
-    QStringList saArray; // goods groups: name, code, name, code…
-    QString sNameStatGroup; // goods-group name when its list was opened
 
     // The window set's batch-send and search windows; none until attached.
     TMultySessionsForm* MultySessionsForm = nullptr;

@@ -4,6 +4,7 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/CargoInfo.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
 #include "bidloader/mainwindow/main_Form.h"
@@ -20,7 +21,7 @@ using platform::MsgResult;
 
 void Tmain_Form::tool_del_TBClick()
 {
-    if (iActivePage == PageEdit && cbGoodsGroup->currentText().isEmpty())
+    if (iActivePage == PageEdit && goodsGroups->chosenName().isEmpty())
         return;
     if (iActivePage == PageCurrentBids)
         deleteViewedLot();

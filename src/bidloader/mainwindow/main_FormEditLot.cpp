@@ -2,6 +2,7 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/OverrideCursor.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
@@ -44,15 +45,6 @@ void Tmain_Form::showGoodsGroupOfCode(const QString& code)
     if (!isNumber)
         throw platform::Error(
             QStringLiteral("The viewed lot's goods group \"%1\" is not a number").arg(code));
-    LoadGoodsGroupPairs();
-    FillGoodsGroups();
-    const int item = cbGoodsGroupStatCode->findText(code);
-    {
-        const QSignalBlocker names(cbGoodsGroup);
-        const QSignalBlocker codes(cbGoodsGroupStatCode);
-        cbGoodsGroup->setCurrentIndex(item);
-        cbGoodsGroupStatCode->setCurrentIndex(item);
-    }
-    my_bid_Panel->setText(cbGoodsGroup->currentText());
+    goodsGroups->chooseCode(code);
     showFormOfChosenGroup(group);
 }

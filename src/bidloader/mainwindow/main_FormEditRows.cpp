@@ -1,5 +1,6 @@
 // The commands on the rows of the bid-entry form on show, and what the form asks of the window as
 // its lots are marked for the batch send.
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 
@@ -16,7 +17,7 @@ using namespace mainform;
 void Tmain_Form::tool_add_TBClick()
 {
     const OverrideCursor busy(Qt::BusyCursor);
-    if (iActivePage == PageEdit && cbGoodsGroup->currentText().isEmpty())
+    if (iActivePage == PageEdit && goodsGroups->chosenName().isEmpty())
         return;
     if (TUniForm* form = getUniFormObj())
         form->AddRow();

@@ -3,6 +3,7 @@
 #include "bidloader/look/PlainHeaderView.h"
 #include "bidloader/mainwindow/BrokerHeaderGrid.h"
 #include "bidloader/mainwindow/ClientHeader.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/main_Form.h"
 
@@ -19,14 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* namedLabel(const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText); // they show the exchange's texts
-    return label;
-}
 
 QWidget* namedPage(const char* name, QWidget* parent)
 {
@@ -56,31 +49,7 @@ QWidget* Tmain_Form::buildHeaderGrid()
 QWidget* Tmain_Form::buildEditPage()
 {
     QWidget* page = namedPage("Third", cxPageControl1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Товарная группа"), page));
-    cbGoodsGroup = new DropDownCombo(page);
-    // The shown name may outlive the list it came from (another session's goods groups), so the
-    // combo keeps its own text; the user still only picks from the list.
-    cbGoodsGroup->setEditable(true);
-    cbGoodsGroup->lineEdit()->setReadOnly(true);
-    cbGoodsGroup->setInsertPolicy(QComboBox::NoInsert);
-    cbGoodsGroup->setObjectName(QStringLiteral("cbGoodsGroup"));
-    cbGoodsGroup->setMinimumWidth(300);
-    top->addWidget(cbGoodsGroup);
-    cbGoodsGroupStatCode = new QComboBox(page);
-    cbGoodsGroupStatCode->setObjectName(QStringLiteral("cbGoodsGroupStatCode"));
-    cbGoodsGroupStatCode->hide();
-    top->addWidget(cbGoodsGroupStatCode);
-    top->addSpacing(20);
-    top->addWidget(new QLabel(QStringLiteral("Количество заявок:"), page));
-    lblBidsCounter = namedLabel("lblBidsCounter", page);
-    top->addWidget(lblBidsCounter);
-    top->addStretch(1);
-
-    my_bid_Panel = namedLabel("my_bid_Panel", page);
-    my_bid_Panel->setFrameShape(QFrame::StyledPanel);
-    my_bid_Panel->setAlignment(Qt::AlignCenter);
-    my_bid_Panel->setMinimumHeight(24);
+    goodsGroups = new GoodsGroupChoice(session_state, data_module, page);
 
     editPageControl = new QTabWidget(page);
     editPageControl->setObjectName(QStringLiteral("editPageControl"));
@@ -92,8 +61,7 @@ QWidget* Tmain_Form::buildEditPage()
 
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(top);
-    layout->addWidget(my_bid_Panel);
+    layout->addWidget(goodsGroups);
     layout->addWidget(editPageControl, 1);
     return page;
 }

@@ -8,6 +8,7 @@
 #include "bidloader/mainwindow/BrokerHeaderGrid.h"
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/SessionChoice.h"
@@ -48,7 +49,7 @@ void Tmain_Form::connectSessionControls()
     };
     connect(sessionPanel, &SessionChoice::choiceChanging, this, [this] {
         if (first_TS->count() > 0) {
-            my_bid_Panel->clear();
+            goodsGroups->clearPanel();
             if (MultySessionsForm)
                 MultySessionsForm->ReloadSessions();
         }
@@ -57,11 +58,7 @@ void Tmain_Form::connectSessionControls()
     connect(sessionPanel, &SessionChoice::choiceCleared, this, [this] { cxPageControl1->setEnabled(false); });
     connect(sessionPanel, &SessionChoice::sessionChosen, this, &Tmain_Form::takeChosenSession);
     connect(
-        cbGoodsGroup, &DropDownCombo::initPopup, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesInitPopup));
-    connect(cbGoodsGroup, &DropDownCombo::closeUp, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesCloseUp));
-    // The forms read the chosen goods group from the session state: it follows every change of the
-    // shown name.
-    connect(cbGoodsGroup->lineEdit(), &QLineEdit::textChanged, this, [this] { followGoodsGroupChoice(); });
+        goodsGroups, &GoodsGroupChoice::closeUp, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesCloseUp));
 }
 
 void Tmain_Form::takeChosenSession()
@@ -135,47 +132,9 @@ void Tmain_Form::sessSelect(
     tool_seek_TBClick();
 }
 
-void Tmain_Form::cbGoodsGroupPropertiesInitPopup()
-{
-    cbGoodsGroup->setReadOnly(false);
-    sNameStatGroup = cbGoodsGroup->currentText();
-    LoadGoodsGroupPairs();
-    FillGoodsGroups();
-}
-
-void Tmain_Form::LoadGoodsGroupPairs()
-{
-    int iRezult = 0;
-    saArray = data_module.loader().GetNsiData1(
-        0, session_state.id_type_market, session_state.id_session, QStringLiteral("70"), iRezult);
-}
-
-void Tmain_Form::FillGoodsGroups()
-{
-    const QSignalBlocker names(cbGoodsGroup);
-    const QSignalBlocker codes(cbGoodsGroupStatCode);
-    cbGoodsGroup->clear();
-    cbGoodsGroupStatCode->clear();
-    for (int i = 0; i + 1 < saArray.size(); i += 2) {
-        cbGoodsGroup->addItem(saArray.at(i));
-        cbGoodsGroupStatCode->addItem(saArray.at(i + 1));
-    }
-    // The name shown before the list was opened stays shown, offered in the new list or not.
-    cbGoodsGroup->setCurrentIndex(cbGoodsGroup->findText(sNameStatGroup));
-    cbGoodsGroup->setEditText(sNameStatGroup);
-    followGoodsGroupChoice();
-}
-
 void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
 {
-    if (cbGoodsGroup->currentText().isEmpty() && !sNameStatGroup.isEmpty())
-        cbGoodsGroup->setEditText(sNameStatGroup);
-    my_bid_Panel->setText(cbGoodsGroup->currentText());
-    bool isNumber = false;
-    const int code = findItem().toInt(&isNumber);
-    if (!isNumber)
-        throw platform::UserError(
-            QStringLiteral("Код товарной группы '%1' не является целым числом").arg(findItem()));
+    const int code = goodsGroups->takeChoice();
     if (code == -1) {
         enableCommand({ commands.packet_TB }, false);
         if (MultySessionsForm)
@@ -188,7 +147,7 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
     setEditCommandState();
     enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
     enableCommand({ commands.tool_add_TB, commands.addMenuItem }, true);
-    cbGoodsGroup->setReadOnly(true);
+    goodsGroups->holdChoice(true);
     setBtnFirmCargoUniForm();
     setFieldAnalogForUniForm();
     setFieldPlaceDestination();
@@ -201,45 +160,9 @@ void Tmain_Form::showFormOfChosenGroup(int code)
         ShowGoodsGroupForm(code);
     } catch (...) {
         // The form on show stays on show: the goods group chosen is again the one it belongs to.
-        showGoodsGroupNameOnShow();
+        goodsGroups->showGroupOf(current_form);
         throw;
     }
-}
-
-void Tmain_Form::showGoodsGroupNameOnShow()
-{
-    QString name = sNameStatGroup;
-    for (int i = 0; i + 1 < saArray.size(); i += 2) {
-        if (saArray.at(i + 1) == QString::number(current_form)) {
-            name = saArray.at(i);
-            break;
-        }
-    }
-    const QSignalBlocker names(cbGoodsGroup);
-    const QSignalBlocker codes(cbGoodsGroupStatCode);
-    cbGoodsGroup->setCurrentIndex(cbGoodsGroup->findText(name));
-    cbGoodsGroupStatCode->setCurrentIndex(cbGoodsGroup->currentIndex());
-    cbGoodsGroup->setEditText(name);
-    my_bid_Panel->setText(name);
-    cbGoodsGroup->setReadOnly(current_form != 0);
-}
-
-QString Tmain_Form::findItem() const
-{
-    const QString name = cbGoodsGroup->currentText();
-    for (int i = 0; i + 1 < saArray.size(); ++i) {
-        if (saArray.at(i) == name)
-            return saArray.at(i + 1);
-    }
-    return QStringLiteral("-1");
-}
-
-void Tmain_Form::followGoodsGroupChoice()
-{
-    bool ok = false;
-    const int code = findItem().toInt(&ok);
-    session_state.goodsGroupCode = ok ? code : -1;
-    session_state.goodsGroupName = cbGoodsGroup->currentText();
 }
 
 void Tmain_Form::ShowGoodsGroupForm(int code)
@@ -289,7 +212,7 @@ void Tmain_Form::setFieldPlaceDestination()
     if (!shown)
         return;
     shown->setColumnShown(QStringLiteral("PLACE_DESTINATION"),
-        session_state.id_type_market == 0 && cbGoodsGroup->currentText() != QLatin1String("25"));
+        session_state.id_type_market == 0 && goodsGroups->chosenName() != QLatin1String("25"));
 }
 
 void Tmain_Form::UpdateFirmsBuyerColumn()
