@@ -145,15 +145,6 @@ QString TUniArchView::AnalogToFromOff(const QString& analog, const QVariant& ses
     return SessionState::isType4(sessionType) ? QStringLiteral("GOODS_ORIGINAL") : QStringLiteral("OFF");
 }
 
-QVariant TUniArchView::GetAnalogValue() const
-{
-    if (!SessionState::isType4(vTypeSessionOff))
-        return {};
-    if (!cdsView->isActive() || cdsView->isEmpty() || cdsView->fieldIndex(u"analog") < 0)
-        return {};
-    return cdsView->value(u"analog");
-}
-
 QVariant TUniArchView::GetSessionType() const
 {
     return vTypeSessionOff;

@@ -26,7 +26,6 @@ public:
     static QString AnalogToFromOff(const QString& analog, const QVariant& sessionType);
 
 protected:
-    QVariant GetAnalogValue() const override;
     QVariant GetSessionType() const override;
     void cbxViewPropertiesInitPopup() override;
 

@@ -176,9 +176,6 @@ void TUniView::buildForm()
     status->addWidget(pnlAllLot);
     layout->addLayout(status);
 
-    cdsView = new dataset::ClientDataSet(this);
-    cdsView->setObjectName(QStringLiteral("cdsView"));
-
     connect(cbxView, &DropDownCombo::initPopup, this, [this] { cbxViewPropertiesInitPopup(); });
     connect(cbxNaprav, &DropDownCombo::initPopup, this, [this] { cbxNapravPropertiesInitPopup(); });
     connect(cbxNaprav, &DropDownCombo::closeUp, this, [this] { cbxNapravPropertiesCloseUp(); });

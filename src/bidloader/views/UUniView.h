@@ -94,8 +94,7 @@ protected:
     QVariant focusedValue(const QString& field) const;
     // The head of the view-parameter string (the archive view builds it the same way).
     virtual QString BuildParamsHead() const;
-    // The analog value that decides the analog column, and the session type of the shown bids.
-    virtual QVariant GetAnalogValue() const;
+    // The session type of the shown bids.
     virtual QVariant GetSessionType() const;
     // The view-kind list opens.
     virtual void cbxViewPropertiesInitPopup();
@@ -110,7 +109,6 @@ protected:
 
     // 1 in the archive view: every request carries the archive flag "YES".
     int iGetFromArch = 0;
-    dataset::ClientDataSet* cdsView = nullptr;
     // Controls the archive view changes: its own view kinds, no deposit button.
     DropDownCombo* cbxView = nullptr; // view kind
     DepositButton* m_deposit = nullptr;
@@ -128,7 +126,9 @@ private:
     void buildParams();
     void GetBidCount();
     void CalcPageBounds();
-    void LoadPage();
+    // Loads the page of iCurrentPage; gives the first row's analog value (what decides the analog
+    // column).
+    QVariant LoadPage();
     void SetScrollRange(int position);
     void scrollChanged(int position);
     QString rangeText() const;
@@ -149,8 +149,6 @@ private:
     void rowExpanded(const QModelIndex& index);
     QModelIndex focusedIndex() const;
     bool isCollapsedParent(const QModelIndex& index) const;
-    // The view's dataset follows the focused row, as the analog rules read its current record.
-    void followFocusInDataSet(const QModelIndex& focused);
 
     // Lot information panel.
     void btnInfoClick();

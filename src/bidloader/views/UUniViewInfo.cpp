@@ -124,7 +124,6 @@ void TUniView::focusedNodeChanged(const QModelIndex& current)
 {
     if (!current.isValid())
         return;
-    followFocusInDataSet(current.siblingAtColumn(0));
     if (isCollapsedParent(current.siblingAtColumn(0))) {
         hideLotInfo();
         return;

@@ -70,13 +70,6 @@ void TUniView::SetFocusAfterDel(int iIdGood)
         cxDBTreeList1->setCurrentIndex(found);
 }
 
-void TUniView::followFocusInDataSet(const QModelIndex& focused)
-{
-    const int record = bids_model->recordOf(focused);
-    if (cdsView->isActive() && record >= 0 && record < cdsView->recordCount())
-        cdsView->setCurrentRow(record);
-}
-
 void TUniView::CloseVg()
 {
     Panel4->hide();

@@ -9,6 +9,7 @@
 #include "bidloader/session/SessionState.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
+#include "bidloader/views/ViewPageRequests.h"
 #include "bidloader/views/ViewPaging.h"
 #include "bidloader/views/ViewParams.h"
 #include "dataset/ClientDataSet.h"
@@ -82,20 +83,12 @@ void TUniView::GetBidCount()
 {
     commitFilterEdit();
     buildParams();
-    int iCount = 0;
-    QString vsRetStr;
-    data_module.loader().GetViewBidCountN(
-        sParams, iGetFromArch == 1 ? QStringLiteral("YES") : QString(), iCount, vsRetStr);
-    if (iCount == 0) {
-        // Nothing matches: the counters say so rather than keep the previous total.
-        pnlAllLot->setText(QStringLiteral("0"));
-        iCurrentPage = 1;
-        if (!vsRetStr.isEmpty())
-            platform::MessageBox::show(this, vsRetStr);
-        return;
-    }
+    const viewpages::BidCount found = viewpages::GetBidCount(data_module, sParams, iGetFromArch == 1);
     iCurrentPage = 1;
-    pnlAllLot->setText(QString::number(iCount));
+    // Nothing matches: the counters say so rather than keep the previous total.
+    pnlAllLot->setText(QString::number(found.count));
+    if (found.count == 0 && !found.message.isEmpty())
+        platform::MessageBox::show(this, found.message);
 }
 
 void TUniView::CalcPageBounds()
@@ -110,36 +103,21 @@ QString TUniView::rangeText() const
     return viewpaging::rangeText({ iFirst, iLast });
 }
 
-void TUniView::LoadPage()
+QVariant TUniView::LoadPage()
 {
     if (iCurrentPage == 0)
-        return;
+        return {};
     commitFilterEdit();
     buildParams();
     CalcPageBounds();
-    cdsView->close();
-    datamod::recreateParams(*cdsView, datamod::providerSpec(datamod::Provider::viewN));
-    cdsView->setRemoteServer(&data_module.SoapConnection1);
+    QVariant analog;
     cxDBTreeList1->setUpdatesEnabled(false);
     withFinally(
         [&] {
-            dataset::Params& params = cdsView->params();
-            params.setValue(u"VSPARAMS", sParams);
-            params.setValue(u"vsFromOff", iGetFromArch == 1 ? QStringLiteral("YES") : QString());
-            params.setValue(u"VNFIRST", iFirst);
-            params.setValue(u"VNLAST", iLast);
-            params.setValue(u"VsRetStr", QString());
-            cdsView->open();
-            QList<dataset::Record> rows;
-            rows.reserve(cdsView->recordCount());
-            for (int r = 0; r < cdsView->recordCount(); ++r) {
-                dataset::Record record(cdsView->fieldCount());
-                for (int f = 0; f < cdsView->fieldCount(); ++f)
-                    record[f] = cdsView->valueAt(r, f);
-                rows.append(std::move(record));
-            }
-            cdsView->first();
-            bids_model->setPage(cdsView->fields(), rows);
+            const viewpages::Page page
+                = viewpages::LoadPage(data_module, sParams, iGetFromArch == 1, { iFirst, iLast });
+            analog = page.firstRowValue(u"analog");
+            bids_model->setPage(page.fields, page.rows);
         },
         [&] {
             cxDBTreeList1->setUpdatesEnabled(true);
@@ -148,6 +126,7 @@ void TUniView::LoadPage()
                 cxDBTreeList1->setExpanded(bids_model->index(r, 0), true);
             iFirstExpand = 1;
         });
+    return analog;
 }
 
 void TUniView::SetScrollRange(int position)
@@ -197,14 +176,14 @@ void TUniView::GetFirstPage(int id_session, int id_trader)
     if (viewparams::sendsTrader(cbxView->currentText()))
         iShowVgPanel = 1;
     GetBidCount();
-    LoadPage();
+    const QVariant analog = LoadPage();
     CalcPageBounds();
     SetScrollRange(1);
     pnlViewAct->setText(rangeText());
     pnlViewAct->setVisible(true);
 
     setReasonRejectColumn();
-    SetAnalogColumn(GetAnalogValue());
+    SetAnalogColumn(SessionState::isType4(GetSessionType()) ? analog : QVariant());
     AlignFilterRow();
     cxTreeList1->viewport()->update();
     cxDBTreeList1->viewport()->update();
@@ -243,15 +222,6 @@ void TUniView::SetAnalogColumn(const QVariant& value)
     setColumnShown(analogColumn, shown);
     if (!shown)
         AlignFilterRow();
-}
-
-QVariant TUniView::GetAnalogValue() const
-{
-    if (!SessionState::isType4(GetSessionType()))
-        return {};
-    if (!cdsView->isActive() || cdsView->isEmpty() || cdsView->fieldIndex(u"analog") < 0)
-        return {};
-    return cdsView->value(u"analog");
 }
 
 QVariant TUniView::GetSessionType() const
