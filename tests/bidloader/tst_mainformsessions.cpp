@@ -624,7 +624,7 @@ private slots:
         columnsModel(entry, { "NAME_GOOD", "PLACE_DESTINATION" });
         named<QTreeView>(*entry, "cxTreeList1")->setColumnHidden(1, shown == 1);
         named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(groupText);
-        form().setFieldPlaceDestination();
+        form().bidEntryForms().setFieldPlaceDestination();
         QCOMPARE(isColumnShown(entry, "PLACE_DESTINATION"), shown);
     }
 
@@ -655,7 +655,7 @@ private slots:
         QCOMPARE(entry->analog().isValid(), goodsGroup == 5);
         columnsModel(entry, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
         named<QTreeView>(*entry, "cxTreeList1")->setColumnHidden(1, !shownBefore);
-        form().setFieldAnalogForUniForm();
+        form().bidEntryForms().setFieldAnalogForUniForm();
         QCOMPARE(isColumnShown(entry, "IS_TRADE_ANALOGUES"), shown);
     }
 
@@ -672,7 +672,7 @@ private slots:
         form().ShowGoodsGroupForm(5);
         QCOMPARE(form().getUniFormObj(), first);
         QVERIFY(second->isHidden());
-        form().setFieldAnalogForUniForm();
+        form().bidEntryForms().setFieldAnalogForUniForm();
         QCOMPARE(isColumnShown(first, "IS_TRADE_ANALOGUES"), 0);
     }
 

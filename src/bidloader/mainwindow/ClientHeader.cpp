@@ -45,6 +45,16 @@ int firmOfRegNumber(const QString& regNumber, int absent)
     return int(*number);
 }
 
+constexpr int kBrokerFirmType = 2;
+
+// A field of the firm header; empty when the header has no such field.
+QString firmField(const dataset::ClientDataSet& firm, const char16_t* name)
+{
+    return firm.isActive() && firm.fieldIndex(name) >= 0
+        ? platform::FormatSettings::global().valueToText(firm.value(name))
+        : QString();
+}
+
 const QString kNotMyClient = QStringLiteral("Заявка не моего клиента!");
 
 } // namespace
@@ -176,6 +186,21 @@ void ClientHeader::FirmBranchComboBoxPropertiesCloseUp(const QString& text)
     session_state.vid_firm_branch
         = branches.locate(u"NAME_SHORT", text) ? branches.value(u"id_firm_branch") : QVariant();
     cxGrid1->showBranch(text);
+}
+
+void ClientHeader::readFirmHeader()
+{
+    dataset::ClientDataSet& firm = *data_module.firm_name_CDS;
+    firm.close();
+    firm.params().setValue(0, session_state.id_firm);
+    firm.params().setValue(1, session_state.id_trader);
+    firm.open();
+    session_state.nameTrader = firmField(firm, u"fio");
+    session_state.nameSaler = firmField(firm, u"name_sh");
+    FillFirmHeader();
+    session_state.firm_is_broker = firm.value(u"id_firm_type").toInt() == kBrokerFirmType;
+    session_state.reg_number_broker
+        = platform::FormatSettings::global().valueToText(firm.value(u"reg_number"));
 }
 
 void ClientHeader::FillFirmHeader()

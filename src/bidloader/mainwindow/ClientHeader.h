@@ -23,8 +23,10 @@ public:
 
     BrokerHeaderGrid* grid() const { return cxGrid1; }
 
-    // The trader and the firm of the firm header just read, then the firm's branches.
-    void FillFirmHeader();
+    // After sign-in: the firm header of the signed-in trader read, its names and whether the firm is
+    // a broker written into the session state, the trader and the firm shown, the firm's branches
+    // offered.
+    void readFirmHeader();
     // The clients a broker may act for, offered once a session is chosen.
     void LoadBrokerClients();
     // The firm branches of the broker's client, or of the firm when the broker's clients are not
@@ -51,6 +53,8 @@ private:
     void takeOverStoredLotBranch(int client, const QVariant& branch);
     // The branch of a stored lot cannot be taken over: the user is told, the branch column goes.
     void refuseStoredLotBranch();
+    // The trader and the firm of the firm header just read, then the firm's branches.
+    void FillFirmHeader();
 
     SessionState& session_state;
     Tdata_Mod& data_module;

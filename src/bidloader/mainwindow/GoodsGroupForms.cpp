@@ -1,9 +1,11 @@
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 
 #include "bidloader/entryform/UUniForm.h"
+#include "bidloader/session/SessionState.h"
 
-GoodsGroupForms::GoodsGroupForms(QWidget* parent)
+GoodsGroupForms::GoodsGroupForms(const SessionState& session, QWidget* parent)
     : QStackedWidget(parent)
+    , session_state(session)
 {
 }
 
@@ -51,5 +53,44 @@ void GoodsGroupForms::clear()
     for (TUniForm* each : all) {
         removeWidget(each);
         delete each;
+    }
+}
+
+void GoodsGroupForms::followSession()
+{
+    setFieldAnalogForUniForm();
+    setFieldPlaceDestination();
+    UpdateFirmsBuyerColumn();
+}
+
+void GoodsGroupForms::setFieldAnalogForUniForm()
+{
+    for (TUniForm* form : forms()) {
+        if (!form->hasVisibleColumn())
+            continue;
+        if (!session_state.isSessionType4())
+            form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
+        else if (form->analog().isValid() && !form->analog().isNull())
+            form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
+    }
+}
+
+void GoodsGroupForms::setFieldPlaceDestination()
+{
+    const TUniForm* last = lastMade();
+    if (!last || !last->hasVisibleColumn())
+        return;
+    auto* shown = static_cast<TUniForm*>(currentWidget());
+    if (!shown)
+        return;
+    shown->setColumnShown(QStringLiteral("PLACE_DESTINATION"),
+        session_state.id_type_market == 0 && session_state.goodsGroupName != QLatin1String("25"));
+}
+
+void GoodsGroupForms::UpdateFirmsBuyerColumn()
+{
+    for (TUniForm* form : forms()) {
+        if (form->hasVisibleColumn())
+            form->SetFirmsBuyerColumn();
     }
 }

@@ -4,13 +4,14 @@
 #include <QStackedWidget>
 
 class TUniForm;
+struct SessionState;
 
 // The bid-entry forms of the edit page, one per goods group chosen, kept in the order they were made
 // and found by their goods-group code. One of them is on show.
 class GoodsGroupForms : public QStackedWidget {
     Q_OBJECT
 public:
-    explicit GoodsGroupForms(QWidget* parent);
+    GoodsGroupForms(const SessionState& session, QWidget* parent);
 
     // The form of that goods group; nullptr when none was made.
     TUniForm* form(int code) const;
@@ -27,6 +28,16 @@ public:
     // Frees every form.
     void clear();
 
+    // The columns that follow the session and the goods group: of every form, not only the one made
+    // last, so that a form shown again later shows the columns of the session chosen meanwhile.
+    void followSession();
+    void setFieldAnalogForUniForm();
+    // The place of destination of the form on show: shown on market 0 except for the goods group
+    // named "25".
+    void setFieldPlaceDestination();
+    void UpdateFirmsBuyerColumn();
+
 private:
+    const SessionState& session_state;
     QList<int> m_codes; // the goods group of each form, in the order of the stack
 };

@@ -59,7 +59,7 @@ public:
     // Goods-group code of the bid-entry form on show; 0 before the first one.
     int goodsGroupOnShow() const { return current_form; }
     // The bid-entry forms the goods-group choice has made: one per goods group chosen.
-    const GoodsGroupForms& bidEntryForms() const { return *first_TS; }
+    GoodsGroupForms& bidEntryForms() { return *first_TS; }
     // Whether the header shows the client columns: a broker acting for the client chosen there.
     bool clientColumnsShown() const { return session_state.clientColumnsShown(); }
 
@@ -106,9 +106,7 @@ public:
     void ApplyEditLotClient(const StoredLotClient& lot) override;
     void ShowGoodsGroupForm(int code);
     void CreateGoodsGroupForm(int code);
-    // Columns of the bid-entry form on show that follow the session and the goods group.
-    void setFieldAnalogForUniForm();
-    void setFieldPlaceDestination();
+    // The consignees button follows the bid-entry form on show.
     void setBtnFirmCargoUniForm();
 
     // The header of trader, firm and broker's client.
@@ -202,7 +200,6 @@ private:
     // A session was chosen: the views, header and forms follow it. Goods-group combo.
     void takeChosenSession();
     void cbGoodsGroupPropertiesCloseUp();
-    void UpdateFirmsBuyerColumn();
     // Shows the form of the goods group just chosen; when it cannot be made, the form on show stays
     // and the goods-group combo and panel name its group again.
     void showFormOfChosenGroup(int code);

@@ -55,7 +55,7 @@ QWidget* Tmain_Form::buildEditPage()
     editPageControl->setObjectName(QStringLiteral("editPageControl"));
     editPageControl->tabBar()->hide();
     editPageControl->setDocumentMode(true);
-    first_TS = new GoodsGroupForms(editPageControl);
+    first_TS = new GoodsGroupForms(session_state, editPageControl);
     first_TS->setObjectName(QStringLiteral("first_TS"));
     editPageControl->addTab(first_TS, QString());
 

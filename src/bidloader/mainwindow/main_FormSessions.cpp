@@ -70,9 +70,7 @@ void Tmain_Form::takeChosenSession()
         clientHeader->LoadBrokerClients();
     sessionPanel->holdChoice();
     replaceViews();
-    setFieldAnalogForUniForm();
-    setFieldPlaceDestination();
-    UpdateFirmsBuyerColumn();
+    first_TS->followSession();
     enableCommand({ commands.set_start_price_TB }, false);
     clientHeader->grid()->allowChoices();
     if (session_state.inAddressDealStage() && iActivePage == PageEdit)
@@ -149,9 +147,7 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
     enableCommand({ commands.tool_add_TB, commands.addMenuItem }, true);
     goodsGroups->holdChoice(true);
     setBtnFirmCargoUniForm();
-    setFieldAnalogForUniForm();
-    setFieldPlaceDestination();
-    UpdateFirmsBuyerColumn();
+    first_TS->followSession();
 }
 
 void Tmain_Form::showFormOfChosenGroup(int code)
@@ -187,40 +183,6 @@ void Tmain_Form::CreateGoodsGroupForm(int code)
 TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
 {
     return new TUniForm(code, session_state.id_type_market, 1, window_context, consignee_store, first_TS);
-}
-
-// Every goods group's form follows the session, not only the one made last: a form shown again
-// later shows the columns of the session chosen meanwhile.
-void Tmain_Form::setFieldAnalogForUniForm()
-{
-    for (TUniForm* form : first_TS->forms()) {
-        if (!form->hasVisibleColumn())
-            continue;
-        if (!session_state.isSessionType4())
-            form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
-        else if (form->analog().isValid() && !form->analog().isNull())
-            form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
-    }
-}
-
-void Tmain_Form::setFieldPlaceDestination()
-{
-    const TUniForm* last = first_TS->lastMade();
-    if (!last || !last->hasVisibleColumn())
-        return;
-    TUniForm* shown = getUniFormObj();
-    if (!shown)
-        return;
-    shown->setColumnShown(QStringLiteral("PLACE_DESTINATION"),
-        session_state.id_type_market == 0 && goodsGroups->chosenName() != QLatin1String("25"));
-}
-
-void Tmain_Form::UpdateFirmsBuyerColumn()
-{
-    for (TUniForm* form : first_TS->forms()) {
-        if (form->hasVisibleColumn())
-            form->SetFirmsBuyerColumn();
-    }
 }
 
 void Tmain_Form::setBtnFirmCargoUniForm()
