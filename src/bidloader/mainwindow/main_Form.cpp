@@ -9,6 +9,7 @@
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
+#include "bidloader/mainwindow/HelpCommands.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/ProgramStart.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
@@ -38,12 +39,6 @@
 #include <QVBoxLayout>
 
 using namespace mainform;
-
-namespace {
-
-const QString kHelpFile = QStringLiteral("HarvellaHelp.chm");
-
-} // namespace
 
 Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& programIniFile, QWidget* parent)
     : QMainWindow(parent)
@@ -96,8 +91,8 @@ void Tmain_Form::connectCommands()
     connectCommand(commands.tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
     connectCommand(commands.Connect_DB, &Tmain_Form::Connect_DBClick);
     connectCommand(commands.tbNotice, &Tmain_Form::tbNoticeClick);
-    connectCommand(commands.helpMenuItem, &Tmain_Form::helpClick);
-    connectCommand(commands.aboutMenuItem, &Tmain_Form::aboutClick);
+    onCommand(commands.helpMenuItem, this, [this] { showProgramHelp(this); });
+    onCommand(commands.aboutMenuItem, this, [this] { showProgramVersion(this); });
     connectCommand(commands.tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
     connectCommand(commands.btnFirmsCargoTB, &Tmain_Form::btnFirmsCargoTBClick);
     connectCommand(commands.seekMenuItem, &Tmain_Form::tool_seek_TBClick);
@@ -181,32 +176,6 @@ void Tmain_Form::tool_connect_TBClick()
     enableCommand({ commands.tool_connect_TB, commands.Connect_DB }, false);
     LKL = platform::KeyboardLayout::activeName();
     platform::KeyboardLayout::activate(russianLayout());
-}
-
-void Tmain_Form::helpClick()
-{
-    const QString path = QDir(platform::SpecialFolders::programFolder()).filePath(kHelpFile);
-    if (!QFileInfo(path).isFile()) {
-        platform::MessageBox::show(this,
-            QStringLiteral("Не найден файл справки %1 в папке программы %2.")
-                .arg(kHelpFile, QDir::toNativeSeparators(QFileInfo(path).path())),
-            {}, platform::MsgIcon::Warning);
-        return;
-    }
-    if (!platform::Desktop::openFile(path)) {
-        platform::MessageBox::show(this,
-            QStringLiteral("Не удалось открыть файл справки %1. Для просмотра справки "
-                           "нужна программа, открывающая файлы CHM.")
-                .arg(QDir::toNativeSeparators(path)),
-            {}, platform::MsgIcon::Warning);
-    }
-}
-
-void Tmain_Form::aboutClick()
-{
-    platform::MessageBox::show(this,
-        QStringLiteral("Версия программы: ") + platform::ProgramVersion::displayVersion(), {},
-        platform::MsgIcon::Information);
 }
 
 void Tmain_Form::setViewCommandState()

@@ -157,8 +157,6 @@ private:
     void tbNoticeClick();
     // The consignees of the focused lot of the bid-entry form on show.
     void editConsigneesOfFocusedLot();
-    void helpClick();
-    void aboutClick();
     // Adds a lot, or a position of the focused position's lot, to the bid-entry form on show.
     void tool_add_TBClick();
     // Deletes the focused row of the bid-entry form on show.

@@ -99,12 +99,5 @@ void Tmain_Form::showViewedConsignees(const TUniView& view, const QString& sFrom
         return;
     if (!CargoInf)
         CargoInf = new TCargoInf(this);
-    data_module.getFirmsCargoData(idGood, session_state.id_trader, sFromOff);
-    const dataset::ClientDataSet& consignees = *data_module.getFirmsCargoData_CDS;
-    if (consignees.isEmpty()) {
-        MessageBox::show(this, QStringLiteral("Отсутствуют грузополучатели!"));
-        return;
-    }
-    CargoInf->setConsignees(consignees, ownBids);
-    CargoInf->exec();
+    CargoInf->showLot(data_module, idGood, session_state.id_trader, sFromOff, ownBids);
 }
