@@ -56,8 +56,8 @@ private:
     // The trader and the firm of the firm header just read, then the firm's branches.
     void FillFirmHeader();
 
-    SessionState& session_state;
-    Tdata_Mod& data_module;
+    SessionState& m_session;
+    Tdata_Mod& m_data;
     QWidget* m_panel = nullptr; // the owner of the boxes
     BrokerHeaderGrid* cxGrid1 = nullptr;
     QAction* client_show_TB = nullptr;

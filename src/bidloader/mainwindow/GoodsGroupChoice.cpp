@@ -15,8 +15,8 @@
 
 GoodsGroupChoice::GoodsGroupChoice(SessionState& session, Tdata_Mod& data, QWidget* parent)
     : QWidget(parent)
-    , session_state(session)
-    , data_module(data)
+    , m_session(session)
+    , m_data(data)
 {
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Товарная группа"), this));
@@ -76,8 +76,8 @@ void GoodsGroupChoice::followGoodsGroupChoice()
 {
     bool ok = false;
     const int code = findItem().toInt(&ok);
-    session_state.goodsGroupCode = ok ? code : -1;
-    session_state.goodsGroupName = cbGoodsGroup->currentText();
+    m_session.goodsGroupCode = ok ? code : -1;
+    m_session.goodsGroupName = cbGoodsGroup->currentText();
 }
 
 void GoodsGroupChoice::cbGoodsGroupPropertiesInitPopup()
@@ -91,8 +91,8 @@ void GoodsGroupChoice::cbGoodsGroupPropertiesInitPopup()
 void GoodsGroupChoice::LoadGoodsGroupPairs()
 {
     int iRezult = 0;
-    saArray = data_module.loader().GetNsiData1(
-        0, session_state.id_type_market, session_state.id_session, QStringLiteral("70"), iRezult);
+    saArray = m_data.loader().GetNsiData1(
+        0, m_session.id_type_market, m_session.id_session, QStringLiteral("70"), iRezult);
 }
 
 void GoodsGroupChoice::FillGoodsGroups()

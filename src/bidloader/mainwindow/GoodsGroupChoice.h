@@ -46,8 +46,8 @@ private:
     // Writes the goods group the choice shows into the session state.
     void followGoodsGroupChoice();
 
-    SessionState& session_state;
-    Tdata_Mod& data_module;
+    SessionState& m_session;
+    Tdata_Mod& m_data;
     DropDownCombo* cbGoodsGroup = nullptr;
     QComboBox* cbGoodsGroupStatCode = nullptr;
     QLabel* lblBidsCounter = nullptr;

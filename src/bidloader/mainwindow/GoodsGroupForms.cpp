@@ -5,7 +5,7 @@
 
 GoodsGroupForms::GoodsGroupForms(const SessionState& session, QWidget* parent)
     : QStackedWidget(parent)
-    , session_state(session)
+    , m_session(session)
 {
 }
 
@@ -68,7 +68,7 @@ void GoodsGroupForms::setFieldAnalogForUniForm()
     for (TUniForm* form : forms()) {
         if (!form->hasVisibleColumn())
             continue;
-        if (!session_state.isSessionType4())
+        if (!m_session.isSessionType4())
             form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), false);
         else if (form->analog().isValid() && !form->analog().isNull())
             form->setColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"), true);
@@ -84,7 +84,7 @@ void GoodsGroupForms::setFieldPlaceDestination()
     if (!shown)
         return;
     shown->setColumnShown(QStringLiteral("PLACE_DESTINATION"),
-        session_state.id_type_market == 0 && session_state.goodsGroupName != QLatin1String("25"));
+        m_session.id_type_market == 0 && m_session.goodsGroupName != QLatin1String("25"));
 }
 
 void GoodsGroupForms::UpdateFirmsBuyerColumn()

@@ -38,6 +38,6 @@ public:
     void UpdateFirmsBuyerColumn();
 
 private:
-    const SessionState& session_state;
+    const SessionState& m_session;
     QList<int> m_codes; // the goods group of each form, in the order of the stack
 };

@@ -28,8 +28,8 @@ int asInt(const QVariant& value)
 
 SessionChoice::SessionChoice(SessionState& session, Tdata_Mod& data, QWidget* parent)
     : QGroupBox(parent)
-    , session_state(session)
-    , data_module(data)
+    , m_session(session)
+    , m_data(data)
 {
     setObjectName(QStringLiteral("sessionPanel"));
     auto* layout = new QGridLayout(this);
@@ -106,7 +106,7 @@ bool SessionChoice::showsSession() const
 
 void SessionChoice::cxLookupComboBox1PropertiesInitPopup()
 {
-    data_module.GetSessionsData(QString());
+    m_data.GetSessionsData(QString());
     fillSessionLookup();
     name_session_LookCombo->setReadOnly(false);
 }
@@ -120,7 +120,7 @@ void SessionChoice::fillSessionLookup()
     const QSignalBlocker blocker(name_session_LookCombo);
     auto* model = qobject_cast<QStandardItemModel*>(name_session_LookCombo->model());
     model->removeRows(0, model->rowCount());
-    const dataset::ClientDataSet& sessions = *data_module.sessions_CDS;
+    const dataset::ClientDataSet& sessions = *m_data.sessions_CDS;
     const int name = sessions.fieldNo(u"NAME_SESSION");
     const int begin = sessions.fieldNo(u"TIME_BEGIN");
     const int id = sessions.fieldNo(u"ID_SESSION");
@@ -136,14 +136,14 @@ void SessionChoice::fillSessionLookup()
     }
     name_session_LookCombo->setCurrentIndex(chosenRow);
     if (chosenRow >= 0)
-        data_module.sessions_CDS->setCurrentRow(chosenRow);
+        m_data.sessions_CDS->setCurrentRow(chosenRow);
 }
 
 void SessionChoice::name_session_LookComboPropertiesEditValueChanged()
 {
     const int row = name_session_LookCombo->currentIndex();
-    if (row >= 0 && row < data_module.sessions_CDS->recordCount())
-        data_module.sessions_CDS->setCurrentRow(row);
+    if (row >= 0 && row < m_data.sessions_CDS->recordCount())
+        m_data.sessions_CDS->setCurrentRow(row);
     NameSessionLookComboChanged = 1;
     emit choiceChanging();
 }
@@ -170,27 +170,27 @@ void SessionChoice::cxLookupComboBox1PropertiesCloseUp()
 void SessionChoice::takeSessionValues()
 {
     const platform::FormatSettings& formats = platform::FormatSettings::global();
-    const dataset::ClientDataSet& row = *data_module.sessions_CDS;
-    session_state.id_session = asInt(row.value(u"id_session"));
+    const dataset::ClientDataSet& row = *m_data.sessions_CDS;
+    m_session.id_session = asInt(row.value(u"id_session"));
     number_ses_Label->setText(formats.valueToText(row.value(u"id_session")));
-    session_state.id_type_market = asInt(row.value(u"id_type_market"));
-    session_state.id_session_stage = asInt(row.value(u"id_session_stage"));
-    session_state.time_begin = formats.valueToText(row.value(u"time_begin"));
-    time_session_Label->setText(session_state.time_begin);
+    m_session.id_type_market = asInt(row.value(u"id_type_market"));
+    m_session.id_session_stage = asInt(row.value(u"id_session_stage"));
+    m_session.time_begin = formats.valueToText(row.value(u"time_begin"));
+    time_session_Label->setText(m_session.time_begin);
     stage_session_Label->setText(formats.valueToText(row.value(u"name_session_stage")));
     cur_date_Label->setText(formats.valueToText(row.value(u"cur_date")));
-    session_state.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
-    session_state.vPriceStepPercent = row.value(u"price_step");
+    m_session.IS_POSSIBILITY_ADDRESS_DEALS = asInt(row.value(u"IS_POSSIBILITY_ADDRESS_DEALS"));
+    m_session.vPriceStepPercent = row.value(u"price_step");
     name_session_LookCombo->setToolTip(
         platform::plainToolTip(formats.valueToText(row.value(u"name_session"))));
-    session_state.vTypeSession = row.value(u"id_session_type");
+    m_session.vTypeSession = row.value(u"id_session_type");
 }
 
 void SessionChoice::chooseSession(int idSession)
 {
-    data_module.GetSessionsData(QString());
+    m_data.GetSessionsData(QString());
     fillSessionLookup();
-    dataset::ClientDataSet& sessions = *data_module.sessions_CDS;
+    dataset::ClientDataSet& sessions = *m_data.sessions_CDS;
     if (!sessions.locate(u"id_session", idSession))
         throw platform::UserError(
             QStringLiteral("Сессия %1 не найдена в списке текущих сессий").arg(idSession));

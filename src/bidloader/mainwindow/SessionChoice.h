@@ -42,8 +42,8 @@ private:
     void fillSessionLookup();
     void takeSessionValues();
 
-    SessionState& session_state;
-    Tdata_Mod& data_module;
+    SessionState& m_session;
+    Tdata_Mod& m_data;
     DropDownCombo* name_session_LookCombo = nullptr;
     QLabel* number_ses_Label = nullptr;
     QLabel* time_session_Label = nullptr;

@@ -42,9 +42,9 @@ using namespace mainform;
 
 Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& programIniFile, QWidget* parent)
     : QMainWindow(parent)
-    , session_state(session)
-    , data_module(data)
-    , exchange_connect(session, data, programIniFile, this)
+    , m_session(session)
+    , m_data(data)
+    , m_exchangeConnect(session, data, programIniFile, this)
 {
     setObjectName(QStringLiteral("main_Form"));
     setWindowTitle(QStringLiteral("Секция сельхозпродукции. Квартон"));
@@ -57,16 +57,16 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
     setCentralWidget(central);
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(buildHeaderGrid());
-    sessionPanel = new SessionChoice(session_state, data_module, central);
-    layout->addWidget(sessionPanel);
+    m_sessionChoice = new SessionChoice(m_session, m_data, central);
+    layout->addWidget(m_sessionChoice);
     layout->addWidget(buildPageControl(), 1);
     layout->addStretch(0); // keeps the panels at the top while the page control is hidden
 
     connectCommands();
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
     connectSessionControls();
-    connect(clientHeader, &ClientHeader::clientChosen, this, [this] {
-        if (!goodsGroups->chosenName().isEmpty())
+    connect(m_clientHeader, &ClientHeader::clientChosen, this, [this] {
+        if (!m_goodsGroups->chosenName().isEmpty())
             followFinanceSourceOfFocusedRow();
     });
 
@@ -112,9 +112,9 @@ void Tmain_Form::connectCommands()
 
 void Tmain_Form::FormCreate()
 {
-    session_state.show_client_combo = 0;
+    m_session.show_client_combo = 0;
     current_form = 0;
-    session_state.iMyBidIsSelected = 0;
+    m_session.iMyBidIsSelected = 0;
     enableCommand({ commands.client_show_TB, commands.client_show }, false);
     enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
     enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
@@ -183,8 +183,8 @@ void Tmain_Form::setViewCommandState()
     enableCommand({ commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem,
                       commands.tool_send_TB, commands.tool_send },
         false);
-    if (sessionPanel->hasSessionNumber()) {
-        if (sessionPanel->showsSession())
+    if (m_sessionChoice->hasSessionNumber()) {
+        if (m_sessionChoice->showsSession())
             enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, true);
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
     } else {
@@ -192,7 +192,7 @@ void Tmain_Form::setViewCommandState()
     }
     if (UniView && UniView->bidTreeHasRows()) {
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, true);
-        if (session_state.iMyBidIsSelected == 1)
+        if (m_session.iMyBidIsSelected == 1)
             enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, true);
     }
 }
@@ -202,7 +202,7 @@ void Tmain_Form::setEditCommandState()
     enableCommand(
         { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
         false);
-    if (goodsGroups->chosenName().isEmpty())
+    if (m_goodsGroups->chosenName().isEmpty())
         return;
     enableCommand(
         { commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem }, true);
@@ -214,7 +214,7 @@ void Tmain_Form::pageChanged(int index)
 {
     PaintLock lock(this);
     runGuarded([&] { cxPageControl1PageChanging(index); });
-    iActivePage = index;
+    m_activePage = index;
     runGuarded([&] { cxPageControl1Change(); });
 }
 
@@ -230,7 +230,7 @@ void Tmain_Form::cxPageControl1PageChanging(int newPage)
 
 void Tmain_Form::cxPageControl1Change()
 {
-    if (iActivePage == PageEdit)
+    if (m_activePage == PageEdit)
         enableCommand(
             { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
             false);
@@ -238,7 +238,7 @@ void Tmain_Form::cxPageControl1Change()
 
 void Tmain_Form::showingCurrentBids()
 {
-    commands.btnFirmsCargoTB->setVisible(session_state.isSessionType4());
+    commands.btnFirmsCargoTB->setVisible(m_session.isSessionType4());
     setViewCommandState();
     enableCommand({ commands.seek_in_session_TB }, true);
     enableCommand({ commands.set_start_price_TB }, false);
@@ -248,7 +248,7 @@ void Tmain_Form::showingCurrentBids()
     }
     if (!UniView->filterRowHasNode())
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
-    commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && session_state.isSessionType4());
+    commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && m_session.isSessionType4());
     // A bid was sent since the last refresh: list it.
     if (!sSaveForSession.isEmpty())
         tool_seek_TBClick();
@@ -261,7 +261,7 @@ void Tmain_Form::showingCurrentBids()
 
 void Tmain_Form::showingArchive()
 {
-    commands.btnFirmsCargoTB->setVisible(session_state.isSessionType4());
+    commands.btnFirmsCargoTB->setVisible(m_session.isSessionType4());
     setViewCommandState();
     enableCommand({ commands.tool_del_TB, commands.deleteMenuItem, commands.seek_in_session_TB,
                       commands.set_start_price_TB },
@@ -271,7 +271,7 @@ void Tmain_Form::showingArchive()
     if (UniArchView) {
         const bool hasRows = UniArchView->bidTreeHasRows();
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, hasRows);
-        commands.btnFirmsCargoTB->setVisible(hasRows && session_state.isSessionType4());
+        commands.btnFirmsCargoTB->setVisible(hasRows && m_session.isSessionType4());
         UniArchView->repaintBids();
     }
     if (UniView)
@@ -286,10 +286,10 @@ void Tmain_Form::showingEditPage()
         if (TUniForm* form = getUniFormObj()) {
             if (!form->hasRows()) {
                 commands.btnFirmsCargoTB->setVisible(false);
-            } else if (session_state.isSessionType4() && form->hasFocusedRow()) {
+            } else if (m_session.isSessionType4() && form->hasFocusedRow()) {
                 const QString financeSource = form->focusedFinanceSource();
                 if (!financeSource.isEmpty())
-                    commands.btnFirmsCargoTB->setVisible(session_state.offersConsignees(financeSource));
+                    commands.btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
             }
         }
     }
@@ -300,7 +300,7 @@ void Tmain_Form::showingEditPage()
     hideWindow(seekOverSess_Form);
     if (UniView)
         UniView->deposit().pageLeft(true);
-    if (session_state.inAddressDealStage()) {
+    if (m_session.inAddressDealStage()) {
         enableCommand({ commands.tool_add_TB }, false);
         enableCommand({ commands.set_start_price_TB }, true);
     }
@@ -346,7 +346,7 @@ void Tmain_Form::resizeEvent(QResizeEvent* event)
 
 void Tmain_Form::showBidsCount(int count)
 {
-    goodsGroups->showBidsCount(count);
+    m_goodsGroups->showBidsCount(count);
 }
 
 void Tmain_Form::showConsigneesCommand(bool shown)

@@ -53,7 +53,7 @@ public:
     ~Tmain_Form() override;
 
     // What the other windows read of the signed-in user, the chosen session and the chosen client.
-    const SessionState& session() const { return session_state; }
+    const SessionState& session() const { return m_session; }
 
     // What the window shows, as the other windows read it.
     // Goods-group code of the bid-entry form on show; 0 before the first one.
@@ -61,7 +61,7 @@ public:
     // The bid-entry forms the goods-group choice has made: one per goods group chosen.
     GoodsGroupForms& bidEntryForms() { return *first_TS; }
     // Whether the header shows the client columns: a broker acting for the client chosen there.
-    bool clientColumnsShown() const { return session_state.clientColumnsShown(); }
+    bool clientColumnsShown() const { return m_session.clientColumnsShown(); }
 
     // The batch-send and search windows of the window set, which the page and session rules hide
     // and reload. A window without them has none to hide.
@@ -73,7 +73,7 @@ public:
     void attachConsigneeWindow(std::function<TfirmsCargo&()> consignees, ConsigneeStore& store)
     {
         firmsCargo = std::move(consignees);
-        consignee_store = &store;
+        m_consigneeStore = &store;
     }
 
     // The batch send of the window: the marked lots of the bid-entry form on show sent to session
@@ -93,7 +93,7 @@ public:
     // search window's jump. iIdNaprav 2 is selling, anything else buying.
     void sessSelect(int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& sNameSession);
     // The goods-group choice of the edit page.
-    GoodsGroupChoice& goodsGroupChoice() { return *goodsGroups; }
+    GoodsGroupChoice& goodsGroupChoice() { return *m_goodsGroups; }
     // What the bid-entry forms and the views ask of the main window.
     void showBidsCount(int count) override;
     void showConsigneesCommand(bool shown) override;
@@ -110,7 +110,7 @@ public:
     void setBtnFirmCargoUniForm();
 
     // The header of trader, firm and broker's client.
-    ClientHeader& header() { return *clientHeader; }
+    ClientHeader& header() { return *m_clientHeader; }
 
 protected:
     // Whether the exchange offers the deposit button for the chosen session.
@@ -123,7 +123,7 @@ protected:
     virtual TUniArchView* makeArchiveView();
     virtual TUniForm* makeGoodsGroupForm(int code);
     // What the window hands the forms and views it makes.
-    const WindowContext& windowContext() const { return window_context; }
+    const WindowContext& windowContext() const { return m_windowContext; }
     // A bid was sent in the session of that number: the current-bids page lists it when shown next.
     void noteSentBid(const QString& sessionNumber) { sSaveForSession = sessionNumber; }
 
@@ -136,17 +136,17 @@ private:
     MainCommands commands;
 
     // Header grid.
-    ClientHeader* clientHeader = nullptr;
+    ClientHeader* m_clientHeader = nullptr;
 
     // Session panel.
-    SessionChoice* sessionPanel = nullptr;
+    SessionChoice* m_sessionChoice = nullptr;
 
     // Pages.
     QTabWidget* cxPageControl1 = nullptr;
     QWidget* First = nullptr;
     QWidget* Second = nullptr;
     QWidget* Third = nullptr;
-    GoodsGroupChoice* goodsGroups = nullptr;
+    GoodsGroupChoice* m_goodsGroups = nullptr;
     QTabWidget* editPageControl = nullptr; // tabs hidden
     GoodsGroupForms* first_TS = nullptr; // hosts the bid-entry forms
 
@@ -235,17 +235,17 @@ private:
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
     std::function<TfirmsCargo&()> firmsCargo;
-    ConsigneeStore* consignee_store = nullptr;
+    ConsigneeStore* m_consigneeStore = nullptr;
     // The consignees of a viewed lot, made on the first use of the consignees command.
     TCargoInf* CargoInf = nullptr;
 
     // The page the rules treat as active. While the page-change rules run it is still the page
     // being left.
-    int iActivePage = PageCurrentBids;
-    SessionState& session_state;
-    Tdata_Mod& data_module;
+    int m_activePage = PageCurrentBids;
+    SessionState& m_session;
+    Tdata_Mod& m_data;
     // What the window hands the forms and views it makes.
-    WindowContext window_context { session_state, *this, data_module };
-    ExchangeConnect exchange_connect;
+    WindowContext m_windowContext { m_session, *this, m_data };
+    ExchangeConnect m_exchangeConnect;
     QString LKL; // keyboard layout active before the connect tool button switched it
 };

@@ -21,9 +21,9 @@ using platform::MsgResult;
 
 void Tmain_Form::tool_del_TBClick()
 {
-    if (iActivePage == PageEdit && goodsGroups->chosenName().isEmpty())
+    if (m_activePage == PageEdit && m_goodsGroups->chosenName().isEmpty())
         return;
-    if (iActivePage == PageCurrentBids)
+    if (m_activePage == PageCurrentBids)
         deleteViewedLot();
     else
         deleteFocusedFormRow();
@@ -33,7 +33,7 @@ void Tmain_Form::deleteViewedLot()
 {
     if (!UniView)
         return;
-    if (session_state.iMyBidIsSelected == 0) {
+    if (m_session.iMyBidIsSelected == 0) {
         MessageBox::show(this,
             QStringLiteral("Удаление заявки в режиме просмотра,отличном от \"Мои заявки\", невозможно!"));
         return;
@@ -44,7 +44,7 @@ void Tmain_Form::deleteViewedLot()
     if (answer != MsgResult::Yes)
         return;
     // A failure of the request ends the command here: the view shows what it showed.
-    const bool deleted = UniView->DelDBLot(session_state.id_trader);
+    const bool deleted = UniView->DelDBLot(m_session.id_trader);
     // The next lot takes the focus of a deleted lot; a lot that stays keeps it, and when it has gone
     // all the same the next lot takes it.
     const int focused = UniView->focusedGood();
@@ -78,15 +78,14 @@ void Tmain_Form::set_start_price_TBClick()
 
 void Tmain_Form::btnFirmsCargoTBClick()
 {
-    switch (iActivePage) {
+    switch (m_activePage) {
     case PageCurrentBids:
         if (UniView)
-            showViewedConsignees(*UniView, QString(), session_state.iMyBidIsSelected == 1);
+            showViewedConsignees(*UniView, QString(), m_session.iMyBidIsSelected == 1);
         break;
     case PageArchive:
         if (UniArchView)
-            showViewedConsignees(
-                *UniArchView, QStringLiteral("YES"), session_state.iMyBidIsSelectedArch == 1);
+            showViewedConsignees(*UniArchView, QStringLiteral("YES"), m_session.iMyBidIsSelectedArch == 1);
         break;
     default: editConsigneesOfFocusedLot(); break;
     }
@@ -99,5 +98,5 @@ void Tmain_Form::showViewedConsignees(const TUniView& view, const QString& sFrom
         return;
     if (!CargoInf)
         CargoInf = new TCargoInf(this);
-    CargoInf->showLot(data_module, idGood, session_state.id_trader, sFromOff, ownBids);
+    CargoInf->showLot(m_data, idGood, m_session.id_trader, sFromOff, ownBids);
 }

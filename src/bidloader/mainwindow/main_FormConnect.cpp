@@ -16,10 +16,10 @@ using namespace mainform;
 
 bool Tmain_Form::ConnectToExchange()
 {
-    if (!exchange_connect.ConnectToExchange())
+    if (!m_exchangeConnect.ConnectToExchange())
         return false;
-    sessionPanel->offerSessions();
-    clientHeader->readFirmHeader();
+    m_sessionChoice->offerSessions();
+    m_clientHeader->readFirmHeader();
     enableCommand({ commands.tbNotice, commands.seek_in_session_TB }, true);
     return true;
 }
@@ -41,5 +41,5 @@ void Tmain_Form::Connect_DBClick()
 
 void Tmain_Form::tbNoticeClick()
 {
-    data_module.MessageBoard1->Execute();
+    m_data.MessageBoard1->Execute();
 }

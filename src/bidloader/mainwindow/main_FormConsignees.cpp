@@ -30,15 +30,15 @@ void Tmain_Form::editConsigneesOfFocusedLot()
     if (!isNumber)
         throw platform::Error(QStringLiteral("The focused lot has no local identifier (\"id_good\" is '%1')")
                                   .arg(lotId.text()));
-    firmsCargo().ShowForLot(localId, unit.text(), session_state.time_begin);
+    firmsCargo().ShowForLot(localId, unit.text(), m_session.time_begin);
 }
 
 void Tmain_Form::copyStoredLotConsignees(
     int storedLotId, int localLot, const QString& unitName, bool fromArchive)
 {
-    if (!consignee_store)
+    if (!m_consigneeStore)
         return;
-    for (int copy = session_state.storedLotConsigneeCopies(fromArchive); copy > 0; --copy)
-        consignee_store->CopyEditCargo(data_module, session_state, session_state.time_begin, storedLotId,
-            localLot, unitName, fromArchive ? 1 : 0);
+    for (int copy = m_session.storedLotConsigneeCopies(fromArchive); copy > 0; --copy)
+        m_consigneeStore->CopyEditCargo(
+            m_data, m_session, m_session.time_begin, storedLotId, localLot, unitName, fromArchive ? 1 : 0);
 }

@@ -15,9 +15,9 @@
 void Tmain_Form::tool_edit_TBClick()
 {
     const OverrideCursor wait(Qt::WaitCursor);
-    const bool fromArchive = iActivePage == PageArchive;
+    const bool fromArchive = m_activePage == PageArchive;
     TUniView* view = fromArchive ? static_cast<TUniView*>(UniArchView) : UniView;
-    if (iActivePage == PageEdit || !view || view->focusedGood() == -1)
+    if (m_activePage == PageEdit || !view || view->focusedGood() == -1)
         return;
     QString sIdGood;
     QString sAddGood;
@@ -34,7 +34,7 @@ void Tmain_Form::tool_edit_TBClick()
     if (fromArchive)
         form->GetDBEditLot(sIdGood, sAddGood, QStringLiteral("0"), sFromOff);
     else
-        form->GetDBEditLot(sIdGood, sAddGood, QString::number(session_state.iMyBidIsSelected), QString());
+        form->GetDBEditLot(sIdGood, sAddGood, QString::number(m_session.iMyBidIsSelected), QString());
     form->update();
 }
 
@@ -45,6 +45,6 @@ void Tmain_Form::showGoodsGroupOfCode(const QString& code)
     if (!isNumber)
         throw platform::Error(
             QStringLiteral("The viewed lot's goods group \"%1\" is not a number").arg(code));
-    goodsGroups->chooseCode(code);
+    m_goodsGroups->chooseCode(code);
     showFormOfChosenGroup(group);
 }

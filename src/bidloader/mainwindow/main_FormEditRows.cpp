@@ -17,7 +17,7 @@ using namespace mainform;
 void Tmain_Form::tool_add_TBClick()
 {
     const OverrideCursor busy(Qt::BusyCursor);
-    if (iActivePage == PageEdit && goodsGroups->chosenName().isEmpty())
+    if (m_activePage == PageEdit && m_goodsGroups->chosenName().isEmpty())
         return;
     if (TUniForm* form = getUniFormObj())
         form->AddRow();
@@ -62,10 +62,10 @@ void Tmain_Form::noLotsLeft()
 
 void Tmain_Form::addressDealRowDeleted()
 {
-    clientHeader->addressDealRowDeleted();
+    m_clientHeader->addressDealRowDeleted();
 }
 
 void Tmain_Form::ApplyEditLotClient(const StoredLotClient& lot)
 {
-    clientHeader->ApplyEditLotClient(lot);
+    m_clientHeader->ApplyEditLotClient(lot);
 }

@@ -36,11 +36,11 @@ QWidget* Tmain_Form::buildHeaderGrid()
 {
     auto* panel = new QWidget(centralWidget());
     panel->setObjectName(QStringLiteral("headerPanel"));
-    clientHeader
-        = new ClientHeader(session_state, data_module, panel, commands.client_show_TB, commands.client_show);
+    m_clientHeader
+        = new ClientHeader(m_session, m_data, panel, commands.client_show_TB, commands.client_show);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(clientHeader->grid());
+    row->addWidget(m_clientHeader->grid());
     row->addStretch(1);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return panel;
@@ -49,19 +49,19 @@ QWidget* Tmain_Form::buildHeaderGrid()
 QWidget* Tmain_Form::buildEditPage()
 {
     QWidget* page = namedPage("Third", cxPageControl1);
-    goodsGroups = new GoodsGroupChoice(session_state, data_module, page);
+    m_goodsGroups = new GoodsGroupChoice(m_session, m_data, page);
 
     editPageControl = new QTabWidget(page);
     editPageControl->setObjectName(QStringLiteral("editPageControl"));
     editPageControl->tabBar()->hide();
     editPageControl->setDocumentMode(true);
-    first_TS = new GoodsGroupForms(session_state, editPageControl);
+    first_TS = new GoodsGroupForms(m_session, editPageControl);
     first_TS->setObjectName(QStringLiteral("first_TS"));
     editPageControl->addTab(first_TS, QString());
 
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(goodsGroups);
+    layout->addWidget(m_goodsGroups);
     layout->addWidget(editPageControl, 1);
     return page;
 }

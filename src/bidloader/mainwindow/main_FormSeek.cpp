@@ -16,36 +16,36 @@ using namespace mainform;
 void Tmain_Form::tool_seek_TBClick()
 {
     const OverrideCursor busy(Qt::BusyCursor);
-    if (!sessionPanel->hasSessionNumber()) {
+    if (!m_sessionChoice->hasSessionNumber()) {
         platform::MessageBox::show(this, QStringLiteral("Необходимо произвести выбор сессии!"));
         return;
     }
     const int page = cxPageControl1->currentIndex();
     if (UniView && (page == PageCurrentBids || !sSaveForSession.isEmpty())) {
-        UniView->GetFirstPage(session_state.id_session, session_state.id_trader);
+        UniView->GetFirstPage(m_session.id_session, m_session.id_trader);
         UniView->CloseVg();
         if (sSaveForSession.isEmpty())
-            session_state.iMyBidIsSelected = 0;
+            m_session.iMyBidIsSelected = 0;
         sSaveForSession.clear();
     }
     if (page == PageArchive && UniArchView) {
-        UniArchView->GetFirstPage(session_state.id_session, session_state.id_trader);
+        UniArchView->GetFirstPage(m_session.id_session, m_session.id_trader);
         UniArchView->CloseVg();
-        commands.btnFirmsCargoTB->setVisible(UniArchView->bidTreeHasRows() && session_state.isSessionType4());
-        session_state.iMyBidIsSelectedArch
+        commands.btnFirmsCargoTB->setVisible(UniArchView->bidTreeHasRows() && m_session.isSessionType4());
+        m_session.iMyBidIsSelectedArch
             = UniArchView->viewKindText().contains(QStringLiteral("Мои заявки")) ? 1 : 0;
     }
     enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, true);
     enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, false);
     if (page == PageCurrentBids && UniView) {
-        commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && session_state.isSessionType4());
+        commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && m_session.isSessionType4());
         const QString kind = UniView->viewKindText();
         if (kind.contains(QStringLiteral("Мои заявки"))) {
-            session_state.iMyBidIsSelected = 1;
+            m_session.iMyBidIsSelected = 1;
             enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, true);
         }
         if (kind.contains(QStringLiteral("отделом"))) {
-            session_state.iMyBidIsSelected = 0;
+            m_session.iMyBidIsSelected = 0;
             enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, false);
         }
     }

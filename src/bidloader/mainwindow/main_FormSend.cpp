@@ -9,7 +9,7 @@ void Tmain_Form::tool_send_TBClick()
     if (!form)
         return;
     form->SendBid();
-    noteSentBid(session_state.sessionNumberText());
+    noteSentBid(m_session.sessionNumberText());
 }
 
 void Tmain_Form::packet_TBClick()
@@ -24,8 +24,8 @@ QString Tmain_Form::SendBidsPacketMain(
     TUniForm* form = getUniFormObj();
     if (!form)
         return {};
-    const int session = viIdSession == -1 ? session_state.id_session : viIdSession;
+    const int session = viIdSession == -1 ? m_session.id_session : viIdSession;
     const QString totals = form->SendBidsPacket(session, AddPacketLog);
-    noteSentBid(session_state.sessionNumberText());
+    noteSentBid(m_session.sessionNumberText());
     return totals;
 }

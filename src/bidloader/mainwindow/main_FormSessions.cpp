@@ -47,18 +47,19 @@ void Tmain_Form::connectSessionControls()
     const auto guarded = [this](void (Tmain_Form::*handler)()) {
         return [this, handler] { runGuarded([&] { (this->*handler)(); }); };
     };
-    connect(sessionPanel, &SessionChoice::choiceChanging, this, [this] {
+    connect(m_sessionChoice, &SessionChoice::choiceChanging, this, [this] {
         if (first_TS->count() > 0) {
-            goodsGroups->clearPanel();
+            m_goodsGroups->clearPanel();
             if (MultySessionsForm)
                 MultySessionsForm->ReloadSessions();
         }
     });
     // Raised from the session look-up's handlers, which are guarded there.
-    connect(sessionPanel, &SessionChoice::choiceCleared, this, [this] { cxPageControl1->setEnabled(false); });
-    connect(sessionPanel, &SessionChoice::sessionChosen, this, &Tmain_Form::takeChosenSession);
     connect(
-        goodsGroups, &GoodsGroupChoice::closeUp, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesCloseUp));
+        m_sessionChoice, &SessionChoice::choiceCleared, this, [this] { cxPageControl1->setEnabled(false); });
+    connect(m_sessionChoice, &SessionChoice::sessionChosen, this, &Tmain_Form::takeChosenSession);
+    connect(
+        m_goodsGroups, &GoodsGroupChoice::closeUp, this, guarded(&Tmain_Form::cbGoodsGroupPropertiesCloseUp));
 }
 
 void Tmain_Form::takeChosenSession()
@@ -66,14 +67,14 @@ void Tmain_Form::takeChosenSession()
     enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
     enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, true);
     cxPageControl1->setEnabled(true);
-    if (session_state.firm_is_broker)
-        clientHeader->LoadBrokerClients();
-    sessionPanel->holdChoice();
+    if (m_session.firm_is_broker)
+        m_clientHeader->LoadBrokerClients();
+    m_sessionChoice->holdChoice();
     replaceViews();
     first_TS->followSession();
     enableCommand({ commands.set_start_price_TB }, false);
-    clientHeader->grid()->allowChoices();
-    if (session_state.inAddressDealStage() && iActivePage == PageEdit)
+    m_clientHeader->grid()->allowChoices();
+    if (m_session.inAddressDealStage() && m_activePage == PageEdit)
         enableCommand({ commands.set_start_price_TB }, true);
 }
 
@@ -93,12 +94,12 @@ void Tmain_Form::replaceViews()
 
 TUniView* Tmain_Form::makeCurrentBidsView()
 {
-    return new TUniView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, window_context);
+    return new TUniView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, m_windowContext);
 }
 
 TUniArchView* Tmain_Form::makeArchiveView()
 {
-    return new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, window_context);
+    return new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, m_windowContext);
 }
 
 void Tmain_Form::recheckDepositButton()
@@ -113,15 +114,14 @@ void Tmain_Form::CheckDepositButton()
     if (!UniView)
         return;
     int show = 0;
-    data_module.GetDepositInfoBtnShow(
-        session_state.id_session, session_state.id_trader, session_state.id_firm, show);
+    m_data.GetDepositInfoBtnShow(m_session.id_session, m_session.id_trader, m_session.id_firm, show);
     UniView->deposit().offer(show > 0);
 }
 
 void Tmain_Form::sessSelect(
     int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& /*sNameSession*/)
 {
-    sessionPanel->chooseSession(iIdSession);
+    m_sessionChoice->chooseSession(iIdSession);
 
     if (!UniView)
         return;
@@ -132,7 +132,7 @@ void Tmain_Form::sessSelect(
 
 void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
 {
-    const int code = goodsGroups->takeChoice();
+    const int code = m_goodsGroups->takeChoice();
     if (code == -1) {
         enableCommand({ commands.packet_TB }, false);
         if (MultySessionsForm)
@@ -145,7 +145,7 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
     setEditCommandState();
     enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
     enableCommand({ commands.tool_add_TB, commands.addMenuItem }, true);
-    goodsGroups->holdChoice(true);
+    m_goodsGroups->holdChoice(true);
     setBtnFirmCargoUniForm();
     first_TS->followSession();
 }
@@ -156,7 +156,7 @@ void Tmain_Form::showFormOfChosenGroup(int code)
         ShowGoodsGroupForm(code);
     } catch (...) {
         // The form on show stays on show: the goods group chosen is again the one it belongs to.
-        goodsGroups->showGroupOf(current_form);
+        m_goodsGroups->showGroupOf(current_form);
         throw;
     }
 }
@@ -182,7 +182,7 @@ void Tmain_Form::CreateGoodsGroupForm(int code)
 
 TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
 {
-    return new TUniForm(code, session_state.id_type_market, 1, window_context, consignee_store, first_TS);
+    return new TUniForm(code, m_session.id_type_market, 1, m_windowContext, m_consigneeStore, first_TS);
 }
 
 void Tmain_Form::setBtnFirmCargoUniForm()
@@ -199,5 +199,5 @@ void Tmain_Form::followFinanceSourceOfFocusedRow()
         return;
     const QString financeSource = shown->focusedFinanceSource();
     if (!financeSource.isEmpty())
-        commands.btnFirmsCargoTB->setVisible(session_state.offersConsignees(financeSource));
+        commands.btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
 }

@@ -44,10 +44,10 @@ void TUniArchView::buildArchiveChoice()
     name_session_LookCombo = new DropDownCombo(group);
     name_session_LookCombo->setObjectName(QStringLiteral("name_session_LookCombo"));
     name_session_LookCombo->setMinimumWidth(400);
-    sessions_model = new QStandardItemModel(0, 3, name_session_LookCombo);
-    sessions_model->setHorizontalHeaderLabels(
+    m_sessionsModel = new QStandardItemModel(0, 3, name_session_LookCombo);
+    m_sessionsModel->setHorizontalHeaderLabels(
         { QStringLiteral("Наименование"), QStringLiteral("Дата проведения"), QStringLiteral("Номер") });
-    name_session_LookCombo->setModel(sessions_model);
+    name_session_LookCombo->setModel(m_sessionsModel);
     auto* list = new QTableView(name_session_LookCombo);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->verticalHeader()->hide();
@@ -83,19 +83,18 @@ void TUniArchView::buildArchiveChoice()
 
 void TUniArchView::archiveSessionsInitPopup()
 {
-    const QVariant session = session_state.inAddressDealStage()
-        ? QVariant(QString::number(session_state.id_session))
-        : QVariant(QString());
-    data_module.GetArchSessionsData(QStringLiteral("YES"), session);
-    dataset::ClientDataSet& sessions = *data_module.arch_sess_CDS;
+    const QVariant session = m_session.inAddressDealStage() ? QVariant(QString::number(m_session.id_session))
+                                                            : QVariant(QString());
+    m_data.GetArchSessionsData(QStringLiteral("YES"), session);
+    dataset::ClientDataSet& sessions = *m_data.arch_sess_CDS;
     const QSignalBlocker blocker(name_session_LookCombo);
     const QString chosen = name_session_LookCombo->currentText();
-    sessions_model->removeRows(0, sessions_model->rowCount());
+    m_sessionsModel->removeRows(0, m_sessionsModel->rowCount());
     for (sessions.first(); !sessions.eof(); sessions.next()) {
         auto* name = new QStandardItem(
             platform::FormatSettings::global().valueToText(sessions.value(u"NAME_SESSION")));
         name->setData(sessions.value(u"ID_SESSION"), Qt::UserRole);
-        sessions_model->appendRow({ name,
+        m_sessionsModel->appendRow({ name,
             new QStandardItem(platform::FormatSettings::global().valueToText(sessions.value(u"TIME_BEGIN"))),
             new QStandardItem(
                 platform::FormatSettings::global().valueToText(sessions.value(u"ID_SESSION"))) });
@@ -106,7 +105,7 @@ void TUniArchView::archiveSessionsInitPopup()
 void TUniArchView::archiveSessionsCloseUp()
 {
     const int item = name_session_LookCombo->currentIndex();
-    dataset::ClientDataSet& sessions = *data_module.arch_sess_CDS;
+    dataset::ClientDataSet& sessions = *m_data.arch_sess_CDS;
     if (item < 0 || !sessions.isActive() || item >= sessions.recordCount())
         return;
     sessions.setCurrentRow(item);
@@ -156,7 +155,7 @@ void TUniArchView::cbxViewPropertiesInitPopup()
     const QSignalBlocker blocker(cbxView);
     const QString chosen = cbxView->currentText();
     cbxView->clear();
-    if (!session_state.inAddressDealStage() || session_state.iRole != 0)
+    if (!m_session.inAddressDealStage() || m_session.iRole != 0)
         cbxView->addItems({ QStringLiteral("Все заявки"), QStringLiteral("Мои заявки") });
     else
         cbxView->addItems({ QStringLiteral("Заявки участника торгов"), QStringLiteral("Мои заявки") });

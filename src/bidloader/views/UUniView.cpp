@@ -50,21 +50,21 @@ QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr)
 
 TUniView::TUniView(const WindowContext& context, QWidget* parent)
     : QWidget(parent)
-    , session_state(context.session)
-    , main_window(context.mainWindow)
-    , data_module(context.data)
+    , m_session(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_data(context.data)
 {
     buildForm();
 }
 
 TUniView::TUniView(int bidType, int typeMarket, int clientGrid, const WindowContext& context, QWidget* parent)
     : QWidget(parent)
-    , session_state(context.session)
-    , main_window(context.mainWindow)
-    , data_module(context.data)
+    , m_session(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_data(context.data)
     , bid_type(bidType)
     , type_market(typeMarket)
-    , client_grid(clientGrid)
+    , m_clientGrid(clientGrid)
 {
     buildForm();
     idClientGridNumber = clientGrid;
@@ -82,32 +82,32 @@ void TUniView::buildForm()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    headerBox = new QWidget(this);
-    auto* header = new QHBoxLayout(headerBox);
+    m_headerBox = new QWidget(this);
+    auto* header = new QHBoxLayout(m_headerBox);
     header->setContentsMargins(4, 2, 4, 2);
-    cbxNaprav = fixedList(headerBox, "cbxNaprav", { QStringLiteral("покупка"), QStringLiteral("продажа") });
-    cbxView = fixedList(headerBox, "cbxView",
+    cbxNaprav = fixedList(m_headerBox, "cbxNaprav", { QStringLiteral("покупка"), QStringLiteral("продажа") });
+    cbxView = fixedList(m_headerBox, "cbxView",
         { QStringLiteral("Все заявки"), QStringLiteral("Мои заявки"),
             QStringLiteral("Мои заявки, отклоненные отделом") });
-    cbxPageSize = fixedList(headerBox, "cbxPageSize",
+    cbxPageSize = fixedList(m_headerBox, "cbxPageSize",
         { QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("60") });
     cbxPageSize->setCurrentIndex(1);
-    btnInfo = new QToolButton(headerBox);
+    btnInfo = new QToolButton(m_headerBox);
     btnInfo->setObjectName(QStringLiteral("btnInfo"));
     btnInfo->setText(QStringLiteral("Подробнее о заявке"));
     btnInfo->setCheckable(true);
-    m_deposit = new DepositButton(session_state, data_module, this);
+    m_deposit = new DepositButton(m_session, m_data, this);
     connect(m_deposit, &DepositButton::bidsToRepaint, this, [this] { repaintBids(); });
-    header->addWidget(label(headerBox, QStringLiteral("Направление")));
+    header->addWidget(label(m_headerBox, QStringLiteral("Направление")));
     header->addWidget(cbxNaprav);
-    header->addWidget(label(headerBox, QStringLiteral("Просмотреть")));
+    header->addWidget(label(m_headerBox, QStringLiteral("Просмотреть")));
     header->addWidget(cbxView);
-    header->addWidget(label(headerBox, QStringLiteral("Выводить по")));
+    header->addWidget(label(m_headerBox, QStringLiteral("Выводить по")));
     header->addWidget(cbxPageSize);
     header->addWidget(btnInfo);
     header->addWidget(m_deposit->button());
     header->addStretch(1);
-    layout->addWidget(headerBox);
+    layout->addWidget(m_headerBox);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -146,8 +146,8 @@ void TUniView::buildForm()
     cxDBTreeList1->setIndentation(12);
     cxDBTreeList1->setIconSize(QSize(12, 12));
     cxDBTreeList1->header()->setStretchLastSection(true);
-    bids_model = new ViewBidsModel(this);
-    cxDBTreeList1->setModel(bids_model);
+    m_bidsModel = new ViewBidsModel(this);
+    cxDBTreeList1->setModel(m_bidsModel);
     treesLayout->addWidget(cxDBTreeList1, 1);
 
     Panel4 = new LotInfoPanel(Splitter1);
@@ -192,12 +192,12 @@ void TUniView::buildForm()
 
 void TUniView::BuildColumns()
 {
-    dataset::ClientDataSet& rows = *data_module.cdsUniViewTemplate;
+    dataset::ClientDataSet& rows = *m_data.cdsUniViewTemplate;
     rows.close();
     rows.params().setValue(u"one", idClientGridNumber);
     rows.open();
     lsumList = readViewTemplate(rows);
-    bids_model->setColumns(lsumList);
+    m_bidsModel->setColumns(lsumList);
     for (const ViewColumnInfo& column : lsumList) {
         cxDBTreeList1->setColumnHidden(column.ColumnNum, !column.visible);
         if (!column.width.isNull() && column.width.isValid() && column.width.toInt() > 0)
@@ -210,27 +210,27 @@ void TUniView::BuildColumns()
 
 void TUniView::BuildFilterRow()
 {
-    filter_model = new QStandardItemModel(1, int(lsumList.size()), this);
-    cxTreeList1->setModel(filter_model);
+    m_filterModel = new QStandardItemModel(1, int(lsumList.size()), this);
+    cxTreeList1->setModel(m_filterModel);
     cxTreeList1->setItemDelegate(new FilterCellDelegate(lsumList, cxTreeList1));
     for (const ViewColumnInfo& column : lsumList) {
         cxTreeList1->setColumnHidden(column.ColumnNum, cxDBTreeList1->isColumnHidden(column.ColumnNum));
-        cxTreeList1->openPersistentEditor(filter_model->index(0, column.ColumnNum));
+        cxTreeList1->openPersistentEditor(m_filterModel->index(0, column.ColumnNum));
     }
     AlignFilterRow();
 }
 
 void TUniView::AlignFilterRow()
 {
-    if (!filter_model || filter_model->columnCount() != bids_model->columnCount())
+    if (!m_filterModel || m_filterModel->columnCount() != m_bidsModel->columnCount())
         return;
     int lastVisible = -1;
-    for (int c = 0; c < bids_model->columnCount(); ++c) {
+    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
         cxTreeList1->setColumnHidden(c, cxDBTreeList1->isColumnHidden(c));
         if (!cxDBTreeList1->isColumnHidden(c))
             lastVisible = c;
     }
-    for (int c = 0; c < bids_model->columnCount(); ++c) {
+    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
         if (cxDBTreeList1->isColumnHidden(c))
             continue;
         int width = cxDBTreeList1->columnWidth(c);
@@ -249,16 +249,16 @@ void TUniView::commitFilterEdit()
 
 QString TUniView::filterCellText(int column) const
 {
-    return filter_model ? filter_model->index(0, column).data(Qt::EditRole).toString() : QString();
+    return m_filterModel ? m_filterModel->index(0, column).data(Qt::EditRole).toString() : QString();
 }
 
 void TUniView::clearFilter()
 {
     commitFilterEdit();
-    if (!filter_model)
+    if (!m_filterModel)
         return;
-    for (int c = 0; c < filter_model->columnCount(); ++c)
-        filter_model->setData(filter_model->index(0, c), QVariant());
+    for (int c = 0; c < m_filterModel->columnCount(); ++c)
+        m_filterModel->setData(m_filterModel->index(0, c), QVariant());
 }
 
 bool TUniView::filterRowHasNode() const
@@ -278,7 +278,7 @@ QString TUniView::viewKindText() const
 
 void TUniView::cbxViewPropertiesInitPopup()
 {
-    if (!session_state.inAddressDealStage() || session_state.iRole != 0)
+    if (!m_session.inAddressDealStage() || m_session.iRole != 0)
         return;
     const QSignalBlocker blocker(cbxView);
     const QString chosen = cbxView->currentText();
@@ -289,7 +289,7 @@ void TUniView::cbxViewPropertiesInitPopup()
 
 void TUniView::cbxNapravPropertiesInitPopup()
 {
-    if (!session_state.inAddressDealStage())
+    if (!m_session.inAddressDealStage())
         return;
     // Address deals are sales only: the direction is fixed.
     cbxNaprav->setCurrentIndex(1);
@@ -298,14 +298,14 @@ void TUniView::cbxNapravPropertiesInitPopup()
 
 void TUniView::cbxNapravPropertiesCloseUp()
 {
-    const bool type4 = SessionState::isType4(session_state.vTypeSession);
-    main_window.showConsigneesCommand(cbxNaprav->currentIndex() == 0 && bidTreeHasRows() && type4);
+    const bool type4 = SessionState::isType4(m_session.vTypeSession);
+    m_mainWindow.showConsigneesCommand(cbxNaprav->currentIndex() == 0 && bidTreeHasRows() && type4);
 }
 
 void TUniView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (session_state.inAddressDealStage()) {
+    if (m_session.inAddressDealStage()) {
         cbxNaprav->setCurrentIndex(1);
         cbxView->setCurrentIndex(1);
     }

@@ -50,7 +50,7 @@ public:
     // What the view was made for.
     int bidType() const { return bid_type; }
     int typeMarket() const { return type_market; }
-    int clientGrid() const { return client_grid; }
+    int clientGrid() const { return m_clientGrid; }
 
     // Loads page 1 for the chosen direction, view kind and filters.
     virtual void GetFirstPage(int id_session, int id_trader);
@@ -103,9 +103,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     // What the window set gave the view: the program's state, the main window, the data module.
-    const SessionState& session_state;
-    MainWindowRequests& main_window;
-    Tdata_Mod& data_module;
+    const SessionState& m_session;
+    MainWindowRequests& m_mainWindow;
+    Tdata_Mod& m_data;
 
     // 1 in the archive view: every request carries the archive flag "YES".
     int iGetFromArch = 0;
@@ -158,7 +158,7 @@ private:
     void hideLotInfo();
     void focusedNodeChanged(const QModelIndex& current);
 
-    QWidget* headerBox = nullptr;
+    QWidget* m_headerBox = nullptr;
     DropDownCombo* cbxNaprav = nullptr; // trading direction
     DropDownCombo* cbxPageSize = nullptr;
     QToolButton* btnInfo = nullptr;
@@ -175,7 +175,7 @@ private:
     QList<ViewColumnInfo> lsumList;
     int bid_type = 0; // kept, not used
     int type_market = 0; // kept, not used
-    int client_grid = 0;
+    int m_clientGrid = 0;
     // Session and trader of the latest GetFirstPage.
     int id_session_view = 0;
     int id_trader_view = 0;
@@ -187,7 +187,7 @@ private:
     int iFirstExpand = 1;
     int iShowVgPanel = 0;
     QString gsNameOkrb;
-    ViewBidsModel* bids_model = nullptr;
-    QStandardItemModel* filter_model = nullptr;
+    ViewBidsModel* m_bidsModel = nullptr;
+    QStandardItemModel* m_filterModel = nullptr;
     QSplitter* Splitter1 = nullptr;
 };

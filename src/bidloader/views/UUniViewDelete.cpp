@@ -10,7 +10,7 @@ int TUniView::focusedGood() const
     if (!focused.isValid())
         return -1;
     bool isNumber = false;
-    const int idGood = bids_model->value(focused, QStringLiteral("id_good")).toInt(&isNumber);
+    const int idGood = m_bidsModel->value(focused, QStringLiteral("id_good")).toInt(&isNumber);
     return isNumber ? idGood : -1;
 }
 
@@ -21,8 +21,8 @@ bool TUniView::DelDBLot(int id_trader)
         return false;
     // A focused sub-lot deletes its lot; a lot with sub-lots goes with them.
     const QModelIndex lotRow = focused.parent().isValid() ? focused.parent() : focused;
-    const bool withSubLots = focused.parent().isValid() || bids_model->hasSubLots(focused);
-    const LotDeletion deletion { data_module, session_state, this };
-    return deletion.deleteLot(bids_model->value(focused, QStringLiteral("id_trader")), id_trader,
-        bids_model->value(lotRow, QStringLiteral("id_good")).toInt(), withSubLots);
+    const bool withSubLots = focused.parent().isValid() || m_bidsModel->hasSubLots(focused);
+    const LotDeletion deletion { m_data, m_session, this };
+    return deletion.deleteLot(m_bidsModel->value(focused, QStringLiteral("id_trader")), id_trader,
+        m_bidsModel->value(lotRow, QStringLiteral("id_good")).toInt(), withSubLots);
 }

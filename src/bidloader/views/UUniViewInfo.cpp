@@ -67,30 +67,30 @@ void TUniView::FillLotInfo()
 {
     const QModelIndex focused = focusedIndex();
     bool isNumber = false;
-    const int id = bids_model->value(focused, QStringLiteral("id_good")).toInt(&isNumber);
+    const int id = m_bidsModel->value(focused, QStringLiteral("id_good")).toInt(&isNumber);
     if (!isNumber)
         throw std::invalid_argument("the focused lot has no identifier");
     const int analog = isColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"))
-        ? bids_model->value(focused, QStringLiteral("ANALOG")).toInt()
+        ? m_bidsModel->value(focused, QStringLiteral("ANALOG")).toInt()
         : 0;
     QString fromOff;
     if (iGetFromArch == 1)
         fromOff = analog < 0 ? QStringLiteral("GOODS_ORIGINAL") : QStringLiteral("YES");
-    const QList<LotInfoField> fields = lotinfo::lotFields(data_module, id, id_session_view, fromOff);
+    const QList<LotInfoField> fields = lotinfo::lotFields(m_data, id, id_session_view, fromOff);
     LotInfoRules rules;
-    rules.precision = bids_model->value(focused, QStringLiteral("PRECISION"));
+    rules.precision = m_bidsModel->value(focused, QStringLiteral("PRECISION"));
     rules.showAnalog = SessionState::isType4(GetSessionType()) && analog != 0;
-    rules.showBuyers = session_state.inAddressDealStage() && iGetFromArch == 0;
+    rules.showBuyers = m_session.inAddressDealStage() && iGetFromArch == 0;
     Panel4->clearLotRows();
     Panel4->setLotRows(lotInfoRows(fields, rules));
-    gsNameOkrb = lotinfo::classifierName(data_module, id, iGetFromArch == 1);
+    gsNameOkrb = lotinfo::classifierName(m_data, id, iGetFromArch == 1);
 }
 
 void TUniView::FillParticipantInfo()
 {
     // All six values come from the first record.
-    Panel4->setParticipantRows(participantRows(lotinfo::participantFields(data_module,
-        bids_model->value(focusedIndex(), QStringLiteral("id_good")), id_session_view, iGetFromArch == 1)));
+    Panel4->setParticipantRows(participantRows(lotinfo::participantFields(m_data,
+        m_bidsModel->value(focusedIndex(), QStringLiteral("id_good")), id_session_view, iGetFromArch == 1)));
 }
 
 void TUniView::focusedNodeChanged(const QModelIndex& current)

@@ -68,7 +68,7 @@ void TUniView::buildParams()
     sParams = BuildParamsHead();
     QStringList cells;
     std::optional<QString> analog;
-    for (int c = 0; c < bids_model->columnCount(); ++c) {
+    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
         if (cxDBTreeList1->isColumnHidden(c))
             continue;
         if (lsumList.at(c).name.compare(analogColumn, Qt::CaseInsensitive) == 0)
@@ -76,14 +76,14 @@ void TUniView::buildParams()
         else
             cells.append(filterCellText(c));
     }
-    sParams += viewparams::filters(cells, analog, session_state.sessionNumberText());
+    sParams += viewparams::filters(cells, analog, m_session.sessionNumberText());
 }
 
 void TUniView::GetBidCount()
 {
     commitFilterEdit();
     buildParams();
-    const viewpages::BidCount found = viewpages::GetBidCount(data_module, sParams, iGetFromArch == 1);
+    const viewpages::BidCount found = viewpages::GetBidCount(m_data, sParams, iGetFromArch == 1);
     iCurrentPage = 1;
     // Nothing matches: the counters say so rather than keep the previous total.
     pnlAllLot->setText(QString::number(found.count));
@@ -115,15 +115,15 @@ QVariant TUniView::LoadPage()
     withFinally(
         [&] {
             const viewpages::Page page
-                = viewpages::LoadPage(data_module, sParams, iGetFromArch == 1, { iFirst, iLast });
+                = viewpages::LoadPage(m_data, sParams, iGetFromArch == 1, { iFirst, iLast });
             analog = page.firstRowValue(u"analog");
-            bids_model->setPage(page.fields, page.rows);
+            m_bidsModel->setPage(page.fields, page.rows);
         },
         [&] {
             cxDBTreeList1->setUpdatesEnabled(true);
             iFirstExpand = 0;
-            for (int r = 0; r < bids_model->rowCount(); ++r)
-                cxDBTreeList1->setExpanded(bids_model->index(r, 0), true);
+            for (int r = 0; r < m_bidsModel->rowCount(); ++r)
+                cxDBTreeList1->setExpanded(m_bidsModel->index(r, 0), true);
             iFirstExpand = 1;
         });
     return analog;
@@ -226,5 +226,5 @@ void TUniView::SetAnalogColumn(const QVariant& value)
 
 QVariant TUniView::GetSessionType() const
 {
-    return session_state.vTypeSession;
+    return m_session.vTypeSession;
 }
