@@ -107,7 +107,7 @@ private:
     TUniArchView* archiveView() { return form().findChild<TUniArchView*>(QStringLiteral("UniArchView")); }
 
     // The bid-entry forms the goods-group choice made, in the order it made them.
-    QList<TUniForm*> bidEntryForms() { return form().bidEntryForms().forms(); }
+    QList<TUniForm*> bidEntryForms() { return form().bidEntryForms().allForms(); }
 
     void clickPage(int page)
     {

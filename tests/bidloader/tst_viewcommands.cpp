@@ -465,7 +465,7 @@ private slots:
                 QJsonObject { { "return", QJsonArray {} }, { "once", true } });
         auto* button = named<QAbstractButton>(view(), "depositBtn");
         view().deposit().startCheck();
-        view().deposit().release();
+        view().deposit().releaseButton();
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!view().findChild<TdepositForm*>()->isVisible());
         QVERIFY(!button->isChecked());

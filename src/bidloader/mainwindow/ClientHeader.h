@@ -21,7 +21,7 @@ public:
     ClientHeader(SessionState& session, Tdata_Mod& data, QWidget* panel, QAction* clientShowTool,
         QAction* clientShowMenu);
 
-    BrokerHeaderGrid* grid() const { return cxGrid1; }
+    BrokerHeaderGrid* headerGrid() const { return cxGrid1; }
 
     // After sign-in: the firm header of the signed-in trader read, its names and whether the firm is
     // a broker written into the session state, the trader and the firm shown, the firm's branches

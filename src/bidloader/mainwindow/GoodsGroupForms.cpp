@@ -9,7 +9,7 @@ GoodsGroupForms::GoodsGroupForms(const SessionState& session, QWidget* parent)
 {
 }
 
-TUniForm* GoodsGroupForms::form(int code) const
+TUniForm* GoodsGroupForms::formOf(int code) const
 {
     const int index = FindFormIndex(code);
     return index < 0 ? nullptr : static_cast<TUniForm*>(widget(index));
@@ -25,7 +25,7 @@ TUniForm* GoodsGroupForms::lastMade() const
     return m_codes.isEmpty() ? nullptr : static_cast<TUniForm*>(widget(count() - 1));
 }
 
-QList<TUniForm*> GoodsGroupForms::forms() const
+QList<TUniForm*> GoodsGroupForms::allForms() const
 {
     QList<TUniForm*> all;
     for (int i = 0; i < count(); ++i)
@@ -33,7 +33,7 @@ QList<TUniForm*> GoodsGroupForms::forms() const
     return all;
 }
 
-void GoodsGroupForms::add(int code, TUniForm* form)
+void GoodsGroupForms::addForm(int code, TUniForm* form)
 {
     addWidget(form);
     m_codes.append(code);
@@ -42,13 +42,13 @@ void GoodsGroupForms::add(int code, TUniForm* form)
 
 void GoodsGroupForms::showForm(int code)
 {
-    if (TUniForm* shown = form(code))
+    if (TUniForm* shown = formOf(code))
         setCurrentWidget(shown);
 }
 
-void GoodsGroupForms::clear()
+void GoodsGroupForms::freeForms()
 {
-    const QList<TUniForm*> all = forms();
+    const QList<TUniForm*> all = allForms();
     m_codes.clear();
     for (TUniForm* each : all) {
         removeWidget(each);
@@ -65,7 +65,7 @@ void GoodsGroupForms::followSession()
 
 void GoodsGroupForms::setFieldAnalogForUniForm()
 {
-    for (TUniForm* form : forms()) {
+    for (TUniForm* form : allForms()) {
         if (!form->hasVisibleColumn())
             continue;
         if (!m_session.isSessionType4())
@@ -89,7 +89,7 @@ void GoodsGroupForms::setFieldPlaceDestination()
 
 void GoodsGroupForms::UpdateFirmsBuyerColumn()
 {
-    for (TUniForm* form : forms()) {
+    for (TUniForm* form : allForms()) {
         if (form->hasVisibleColumn())
             form->SetFirmsBuyerColumn();
     }

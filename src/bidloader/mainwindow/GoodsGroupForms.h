@@ -14,19 +14,19 @@ public:
     GoodsGroupForms(const SessionState& session, QWidget* parent);
 
     // The form of that goods group; nullptr when none was made.
-    TUniForm* form(int code) const;
+    TUniForm* formOf(int code) const;
     // Position of the form of that goods group in the order the forms were made; -1 when none.
     int FindFormIndex(int code) const;
     // The form made last; nullptr before the first one.
     TUniForm* lastMade() const;
-    QList<TUniForm*> forms() const;
+    QList<TUniForm*> allForms() const;
 
     // Takes the form of that goods group and shows it.
-    void add(int code, TUniForm* form);
+    void addForm(int code, TUniForm* form);
     // Shows the form of that goods group, made before.
     void showForm(int code);
     // Frees every form.
-    void clear();
+    void freeForms();
 
     // The columns that follow the session and the goods group: of every form, not only the one made
     // last, so that a form shown again later shows the columns of the session chosen meanwhile.

@@ -143,7 +143,7 @@ void Tmain_Form::FormClose()
 {
     if (!LKL.isEmpty())
         platform::KeyboardLayout::activate(LKL);
-    first_TS->clear();
+    first_TS->freeForms();
 }
 
 void Tmain_Form::closeEvent(QCloseEvent* event)
@@ -152,15 +152,10 @@ void Tmain_Form::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-TUniForm* Tmain_Form::getUniFormObj() const
-{
-    return first_TS->form(current_form);
-}
-
 void Tmain_Form::resetDepositBtn()
 {
     if (UniView)
-        UniView->deposit().release();
+        UniView->deposit().releaseButton();
 }
 
 void Tmain_Form::repaintUniView()
@@ -195,19 +190,6 @@ void Tmain_Form::setViewCommandState()
         if (m_session.iMyBidIsSelected == 1)
             enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, true);
     }
-}
-
-void Tmain_Form::setEditCommandState()
-{
-    enableCommand(
-        { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
-        false);
-    if (m_goodsGroups->chosenName().isEmpty())
-        return;
-    enableCommand(
-        { commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem }, true);
-    enableCommand({ commands.tool_send_TB, commands.tool_send }, !commands.packet_TB->isEnabled());
-    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
 }
 
 void Tmain_Form::pageChanged(int index)

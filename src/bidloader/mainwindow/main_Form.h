@@ -110,7 +110,7 @@ public:
     void setBtnFirmCargoUniForm();
 
     // The header of trader, firm and broker's client.
-    ClientHeader& header() { return *m_clientHeader; }
+    ClientHeader& clientHeader() { return *m_clientHeader; }
 
 protected:
     // Whether the exchange offers the deposit button for the chosen session.

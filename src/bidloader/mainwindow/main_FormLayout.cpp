@@ -40,7 +40,7 @@ QWidget* Tmain_Form::buildHeaderGrid()
         = new ClientHeader(m_session, m_data, panel, commands.client_show_TB, commands.client_show);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_clientHeader->grid());
+    row->addWidget(m_clientHeader->headerGrid());
     row->addStretch(1);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return panel;

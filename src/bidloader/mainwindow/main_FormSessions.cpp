@@ -73,7 +73,7 @@ void Tmain_Form::takeChosenSession()
     replaceViews();
     first_TS->followSession();
     enableCommand({ commands.set_start_price_TB }, false);
-    m_clientHeader->grid()->allowChoices();
+    m_clientHeader->headerGrid()->allowChoices();
     if (m_session.inAddressDealStage() && m_activePage == PageEdit)
         enableCommand({ commands.set_start_price_TB }, true);
 }
@@ -106,7 +106,7 @@ void Tmain_Form::recheckDepositButton()
 {
     UniView->deposit().startCheck();
     CheckDepositButton();
-    UniView->deposit().release();
+    UniView->deposit().releaseButton();
 }
 
 void Tmain_Form::CheckDepositButton()
@@ -115,7 +115,7 @@ void Tmain_Form::CheckDepositButton()
         return;
     int show = 0;
     m_data.GetDepositInfoBtnShow(m_session.id_session, m_session.id_trader, m_session.id_firm, show);
-    UniView->deposit().offer(show > 0);
+    UniView->deposit().offerButton(show > 0);
 }
 
 void Tmain_Form::sessSelect(
@@ -163,7 +163,7 @@ void Tmain_Form::showFormOfChosenGroup(int code)
 
 void Tmain_Form::ShowGoodsGroupForm(int code)
 {
-    if (!first_TS->form(code)) {
+    if (!first_TS->formOf(code)) {
         // Made before the form on show goes: a form the exchange refuses leaves that one shown.
         CreateGoodsGroupForm(code);
         return;
@@ -176,7 +176,7 @@ void Tmain_Form::ShowGoodsGroupForm(int code)
 
 void Tmain_Form::CreateGoodsGroupForm(int code)
 {
-    first_TS->add(code, makeGoodsGroupForm(code));
+    first_TS->addForm(code, makeGoodsGroupForm(code));
     current_form = code;
 }
 
@@ -200,4 +200,22 @@ void Tmain_Form::followFinanceSourceOfFocusedRow()
     const QString financeSource = shown->focusedFinanceSource();
     if (!financeSource.isEmpty())
         commands.btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
+}
+
+TUniForm* Tmain_Form::getUniFormObj() const
+{
+    return first_TS->formOf(current_form);
+}
+
+void Tmain_Form::setEditCommandState()
+{
+    enableCommand(
+        { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
+        false);
+    if (m_goodsGroups->chosenName().isEmpty())
+        return;
+    enableCommand(
+        { commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem }, true);
+    enableCommand({ commands.tool_send_TB, commands.tool_send }, !commands.packet_TB->isEnabled());
+    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
 }

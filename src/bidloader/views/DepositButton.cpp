@@ -22,7 +22,7 @@ DepositButton::DepositButton(const SessionState& session, Tdata_Mod& data, QWidg
     connect(depositBtn, &QAbstractButton::clicked, this, [this] { depositBtnClick(); });
 }
 
-QAbstractButton* DepositButton::button() const
+QAbstractButton* DepositButton::depositButton() const
 {
     return depositBtn;
 }
@@ -54,7 +54,7 @@ void DepositButton::startCheck()
     iDepositBtnVFirst = 1;
 }
 
-void DepositButton::offer(bool offered)
+void DepositButton::offerButton(bool offered)
 {
     if (depositForm)
         depositForm->hide();
@@ -65,7 +65,7 @@ void DepositButton::offer(bool offered)
 
 bool DepositButton::reshowWhenDown()
 {
-    if (!isDown())
+    if (!buttonDown())
         return false;
     if (depositForm)
         depositForm->show();
@@ -75,19 +75,19 @@ bool DepositButton::reshowWhenDown()
 
 void DepositButton::pageLeft(bool hideButton)
 {
-    if (isDown() && depositForm)
+    if (buttonDown() && depositForm)
         depositForm->hide();
     if (hideButton)
         depositBtn->setVisible(false);
 }
 
-void DepositButton::release()
+void DepositButton::releaseButton()
 {
-    if (isDown())
+    if (buttonDown())
         depositBtn->setChecked(false);
 }
 
-bool DepositButton::isDown() const
+bool DepositButton::buttonDown() const
 {
     return depositBtn->isChecked();
 }

@@ -19,7 +19,7 @@ public:
     // The button is made in `view`, disabled and not down, and so is its window once first needed.
     DepositButton(const SessionState& session, Tdata_Mod& data, QWidget* view);
 
-    QAbstractButton* button() const;
+    QAbstractButton* depositButton() const;
 
     // A new view: the button enabled but hidden, its window hidden, until the exchange is asked.
     void awaitCheck();
@@ -29,7 +29,7 @@ public:
     bool firstCheckRunning() const { return iDepositBtnVFirst == 1; }
     // The exchange's answer: the button shown when offered, released either way, its window hidden;
     // the first check is over.
-    void offer(bool offered);
+    void offerButton(bool offered);
     // The view's page came on screen: a button left down shows itself and its window again. False
     // when it was not down (the exchange is to be asked again).
     bool reshowWhenDown();
@@ -37,8 +37,8 @@ public:
     // button goes too.
     void pageLeft(bool hideButton);
     // Releases the button when it is down.
-    void release();
-    bool isDown() const;
+    void releaseButton();
+    bool buttonDown() const;
 
     // The window of figures, made on first use.
     TdepositForm& depositWindow();

@@ -75,7 +75,7 @@ void TUniArchView::buildArchiveChoice()
     cbxView->clear();
     cbxView->addItems({ QStringLiteral("Все заявки"), QStringLiteral("Мои заявки") });
     cbxView->setCurrentIndex(-1);
-    deposit().button()->hide();
+    deposit().depositButton()->hide();
 
     connect(name_session_LookCombo, &DropDownCombo::initPopup, this, [this] { archiveSessionsInitPopup(); });
     connect(name_session_LookCombo, &DropDownCombo::closeUp, this, [this] { archiveSessionsCloseUp(); });

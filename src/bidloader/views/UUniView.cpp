@@ -105,7 +105,7 @@ void TUniView::buildForm()
     header->addWidget(label(m_headerBox, QStringLiteral("Выводить по")));
     header->addWidget(cbxPageSize);
     header->addWidget(btnInfo);
-    header->addWidget(m_deposit->button());
+    header->addWidget(m_deposit->depositButton());
     header->addStretch(1);
     layout->addWidget(m_headerBox);
 
@@ -218,38 +218,6 @@ void TUniView::BuildFilterRow()
         cxTreeList1->openPersistentEditor(m_filterModel->index(0, column.ColumnNum));
     }
     AlignFilterRow();
-}
-
-void TUniView::AlignFilterRow()
-{
-    if (!m_filterModel || m_filterModel->columnCount() != m_bidsModel->columnCount())
-        return;
-    int lastVisible = -1;
-    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
-        cxTreeList1->setColumnHidden(c, cxDBTreeList1->isColumnHidden(c));
-        if (!cxDBTreeList1->isColumnHidden(c))
-            lastVisible = c;
-    }
-    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
-        if (cxDBTreeList1->isColumnHidden(c))
-            continue;
-        int width = cxDBTreeList1->columnWidth(c);
-        if (c == lastVisible)
-            width = std::max(0, width - btnFilter->width());
-        cxTreeList1->setColumnWidth(c, width);
-    }
-    cxTreeList1->viewport()->update();
-}
-
-void TUniView::commitFilterEdit()
-{
-    if (QWidget* editor = cxTreeList1->focusWidget())
-        editor->clearFocus();
-}
-
-QString TUniView::filterCellText(int column) const
-{
-    return m_filterModel ? m_filterModel->index(0, column).data(Qt::EditRole).toString() : QString();
 }
 
 void TUniView::clearFilter()

@@ -1,4 +1,4 @@
-// Counting and paging of the bid view.
+// Counting and paging of the bid view, and the filter line whose cells the page requests carry.
 #include "bidloader/views/UUniView.h"
 
 #include "bidloader/datamodule/DataModProviders.h"
@@ -16,9 +16,11 @@
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -227,4 +229,36 @@ void TUniView::SetAnalogColumn(const QVariant& value)
 QVariant TUniView::GetSessionType() const
 {
     return m_session.vTypeSession;
+}
+
+void TUniView::AlignFilterRow()
+{
+    if (!m_filterModel || m_filterModel->columnCount() != m_bidsModel->columnCount())
+        return;
+    int lastVisible = -1;
+    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
+        cxTreeList1->setColumnHidden(c, cxDBTreeList1->isColumnHidden(c));
+        if (!cxDBTreeList1->isColumnHidden(c))
+            lastVisible = c;
+    }
+    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
+        if (cxDBTreeList1->isColumnHidden(c))
+            continue;
+        int width = cxDBTreeList1->columnWidth(c);
+        if (c == lastVisible)
+            width = std::max(0, width - btnFilter->width());
+        cxTreeList1->setColumnWidth(c, width);
+    }
+    cxTreeList1->viewport()->update();
+}
+
+void TUniView::commitFilterEdit()
+{
+    if (QWidget* editor = cxTreeList1->focusWidget())
+        editor->clearFocus();
+}
+
+QString TUniView::filterCellText(int column) const
+{
+    return m_filterModel ? m_filterModel->index(0, column).data(Qt::EditRole).toString() : QString();
 }
