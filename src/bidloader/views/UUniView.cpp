@@ -11,6 +11,7 @@
 #include "bidloader/views/FilterCellDelegate.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
+#include "bidloader/views/ViewFilterLine.h"
 #include "bidloader/views/ViewPainting.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
@@ -116,25 +117,6 @@ void TUniView::buildForm()
     auto* treesLayout = new QVBoxLayout(trees);
     treesLayout->setContentsMargins(0, 0, 0, 0);
     treesLayout->setSpacing(0);
-    auto* filterLine = new QHBoxLayout;
-    filterLine->setSpacing(0);
-    cxTreeList1 = new QTreeView(trees);
-    cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
-    cxTreeList1->setHeaderHidden(true);
-    cxTreeList1->setRootIsDecorated(false);
-    cxTreeList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxTreeList1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxTreeList1->setFixedHeight(fontMetrics().height() + 14);
-    cxTreeList1->header()->setSectionsMovable(false);
-    auto* clear = new QToolButton(trees);
-    clear->setObjectName(QStringLiteral("btnFilter"));
-    clear->setText(QStringLiteral("✕"));
-    clear->setToolTip(QStringLiteral("Очистить фильтр"));
-    btnFilter = clear;
-    filterLine->addWidget(cxTreeList1, 1);
-    filterLine->addWidget(btnFilter);
-    treesLayout->addLayout(filterLine);
-
     cxDBTreeList1 = new QTreeView(trees);
     cxDBTreeList1->setObjectName(QStringLiteral("cxDBTreeList1"));
     cxDBTreeList1->setHeader(new BandHeaderView(cxDBTreeList1));
@@ -148,6 +130,8 @@ void TUniView::buildForm()
     cxDBTreeList1->header()->setStretchLastSection(true);
     m_bidsModel = new ViewBidsModel(this);
     cxDBTreeList1->setModel(m_bidsModel);
+    m_filterLine = new ViewFilterLine(cxDBTreeList1, trees);
+    treesLayout->addWidget(m_filterLine);
     treesLayout->addWidget(cxDBTreeList1, 1);
 
     Panel4 = new LotInfoPanel(Splitter1);
@@ -179,14 +163,12 @@ void TUniView::buildForm()
     connect(cbxView, &DropDownCombo::initPopup, this, [this] { cbxViewPropertiesInitPopup(); });
     connect(cbxNaprav, &DropDownCombo::initPopup, this, [this] { cbxNapravPropertiesInitPopup(); });
     connect(cbxNaprav, &DropDownCombo::closeUp, this, [this] { cbxNapravPropertiesCloseUp(); });
-    connect(btnFilter, &QAbstractButton::clicked, this, [this] { clearFilter(); });
     connect(btnInfo, &QAbstractButton::clicked, this, [this] { btnInfoClick(); });
     connect(cxScrollBar1, &QScrollBar::valueChanged, this, [this](int position) { scrollChanged(position); });
     connect(cxDBTreeList1, &QTreeView::collapsed, this, [this](const QModelIndex& i) { rowCollapsed(i); });
     connect(cxDBTreeList1, &QTreeView::expanded, this, [this](const QModelIndex& i) { rowExpanded(i); });
     connect(cxDBTreeList1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex& current) { focusedNodeChanged(current); });
-    connect(cxDBTreeList1->header(), &QHeaderView::sectionResized, this, [this] { AlignFilterRow(); });
     connect(Panel4, &LotInfoPanel::lotRowFocused, this, [this] { Panel4->showClassifierHint(gsNameOkrb); });
 }
 
@@ -203,35 +185,14 @@ void TUniView::BuildColumns()
         if (!column.width.isNull() && column.width.isValid() && column.width.toInt() > 0)
             cxDBTreeList1->setColumnWidth(column.ColumnNum, column.width.toInt());
     }
-    BuildFilterRow();
+    m_filterLine->BuildFilterRow(lsumList);
     iCurrentPage = 1;
     setReasonRejectColumn();
 }
 
-void TUniView::BuildFilterRow()
-{
-    m_filterModel = new QStandardItemModel(1, int(lsumList.size()), this);
-    cxTreeList1->setModel(m_filterModel);
-    cxTreeList1->setItemDelegate(new FilterCellDelegate(lsumList, cxTreeList1));
-    for (const ViewColumnInfo& column : lsumList) {
-        cxTreeList1->setColumnHidden(column.ColumnNum, cxDBTreeList1->isColumnHidden(column.ColumnNum));
-        cxTreeList1->openPersistentEditor(m_filterModel->index(0, column.ColumnNum));
-    }
-    AlignFilterRow();
-}
-
-void TUniView::clearFilter()
-{
-    commitFilterEdit();
-    if (!m_filterModel)
-        return;
-    for (int c = 0; c < m_filterModel->columnCount(); ++c)
-        m_filterModel->setData(m_filterModel->index(0, c), QVariant());
-}
-
 bool TUniView::filterRowHasNode() const
 {
-    return cxTreeList1->model() && cxTreeList1->model()->rowCount() > 0;
+    return m_filterLine->filterRowHasNode();
 }
 
 bool TUniView::bidTreeHasRows() const
@@ -282,20 +243,20 @@ void TUniView::showEvent(QShowEvent* event)
 void TUniView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    AlignFilterRow();
+    m_filterLine->AlignFilterRow();
 }
 
 void TUniView::realignPanels()
 {
     layout()->invalidate();
     layout()->activate();
-    AlignFilterRow();
+    m_filterLine->AlignFilterRow();
 }
 
 void TUniView::resetTreeSizes()
 {
-    for (QTreeView* tree : { cxTreeList1, cxDBTreeList1 })
-        tree->updateGeometry();
+    m_filterLine->resetSize();
+    cxDBTreeList1->updateGeometry();
 }
 
 void TUniView::repaintBids()
@@ -307,16 +268,5 @@ void TUniView::showGoodsOfDirection(const QString& direction, const QString& goo
 {
     cbxNaprav->setCurrentIndex(cbxNaprav->findText(direction));
     cbxView->setCurrentIndex(cbxView->findText(QStringLiteral("Все заявки")));
-    QAbstractItemModel* filter = cxTreeList1->model();
-    if (!filter || filter->rowCount() == 0)
-        return;
-    int visible = 0;
-    for (int c = 0; c < filter->columnCount(); ++c) {
-        if (cxTreeList1->isColumnHidden(c))
-            continue;
-        if (visible++ == 1) {
-            filter->setData(filter->index(0, c), goodsName);
-            return;
-        }
-    }
+    m_filterLine->showInSecondCell(goodsName);
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ViewBidsModel;
+class ViewFilterLine;
 class MainWindowRequests;
 class Tdata_Mod;
 struct SessionState;
@@ -116,11 +117,6 @@ protected:
 private:
     void buildForm();
     void BuildColumns();
-    void BuildFilterRow();
-    void AlignFilterRow();
-    void clearFilter();
-    void commitFilterEdit();
-    QString filterCellText(int column) const;
 
     // Paging.
     void buildParams();
@@ -162,8 +158,7 @@ private:
     DropDownCombo* cbxNaprav = nullptr; // trading direction
     DropDownCombo* cbxPageSize = nullptr;
     QToolButton* btnInfo = nullptr;
-    QTreeView* cxTreeList1 = nullptr; // the one-row filter line
-    QAbstractButton* btnFilter = nullptr;
+    ViewFilterLine* m_filterLine = nullptr;
     QTreeView* cxDBTreeList1 = nullptr; // the bid tree
     QScrollBar* cxScrollBar1 = nullptr;
     QLabel* lblCurList = nullptr;
@@ -188,6 +183,5 @@ private:
     int iShowVgPanel = 0;
     QString gsNameOkrb;
     ViewBidsModel* m_bidsModel = nullptr;
-    QStandardItemModel* m_filterModel = nullptr;
     QSplitter* Splitter1 = nullptr;
 };

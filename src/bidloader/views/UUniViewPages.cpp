@@ -1,4 +1,4 @@
-// Counting and paging of the bid view, and the filter line whose cells the page requests carry.
+// Counting and paging of the bid view, and the columns that follow the view kind and the session.
 #include "bidloader/views/UUniView.h"
 
 #include "bidloader/datamodule/DataModProviders.h"
@@ -9,6 +9,7 @@
 #include "bidloader/session/SessionState.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
+#include "bidloader/views/ViewFilterLine.h"
 #include "bidloader/views/ViewPageRequests.h"
 #include "bidloader/views/ViewPaging.h"
 #include "bidloader/views/ViewParams.h"
@@ -74,16 +75,16 @@ void TUniView::buildParams()
         if (cxDBTreeList1->isColumnHidden(c))
             continue;
         if (lsumList.at(c).name.compare(analogColumn, Qt::CaseInsensitive) == 0)
-            analog = filterCellText(c);
+            analog = m_filterLine->filterCellText(c);
         else
-            cells.append(filterCellText(c));
+            cells.append(m_filterLine->filterCellText(c));
     }
     sParams += viewparams::filters(cells, analog, m_session.sessionNumberText());
 }
 
 void TUniView::GetBidCount()
 {
-    commitFilterEdit();
+    m_filterLine->commitFilterEdit();
     buildParams();
     const viewpages::BidCount found = viewpages::GetBidCount(m_data, sParams, iGetFromArch == 1);
     iCurrentPage = 1;
@@ -109,7 +110,7 @@ QVariant TUniView::LoadPage()
 {
     if (iCurrentPage == 0)
         return {};
-    commitFilterEdit();
+    m_filterLine->commitFilterEdit();
     buildParams();
     CalcPageBounds();
     QVariant analog;
@@ -186,8 +187,7 @@ void TUniView::GetFirstPage(int id_session, int id_trader)
 
     setReasonRejectColumn();
     SetAnalogColumn(SessionState::isType4(GetSessionType()) ? analog : QVariant());
-    AlignFilterRow();
-    cxTreeList1->viewport()->update();
+    m_filterLine->AlignFilterRow();
     cxDBTreeList1->viewport()->update();
 }
 
@@ -197,7 +197,7 @@ void TUniView::setColumnShown(const QString& name, bool shown)
     if (column < 0)
         return;
     cxDBTreeList1->setColumnHidden(column, !shown);
-    cxTreeList1->setColumnHidden(column, !shown);
+    m_filterLine->setColumnShown(column, shown);
 }
 
 bool TUniView::isColumnShown(const QString& name) const
@@ -223,42 +223,10 @@ void TUniView::SetAnalogColumn(const QVariant& value)
     const bool shown = !isNullOrZero(value) && type4 && cbxNaprav->currentText() != QStringLiteral("продажа");
     setColumnShown(analogColumn, shown);
     if (!shown)
-        AlignFilterRow();
+        m_filterLine->AlignFilterRow();
 }
 
 QVariant TUniView::GetSessionType() const
 {
     return m_session.vTypeSession;
-}
-
-void TUniView::AlignFilterRow()
-{
-    if (!m_filterModel || m_filterModel->columnCount() != m_bidsModel->columnCount())
-        return;
-    int lastVisible = -1;
-    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
-        cxTreeList1->setColumnHidden(c, cxDBTreeList1->isColumnHidden(c));
-        if (!cxDBTreeList1->isColumnHidden(c))
-            lastVisible = c;
-    }
-    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
-        if (cxDBTreeList1->isColumnHidden(c))
-            continue;
-        int width = cxDBTreeList1->columnWidth(c);
-        if (c == lastVisible)
-            width = std::max(0, width - btnFilter->width());
-        cxTreeList1->setColumnWidth(c, width);
-    }
-    cxTreeList1->viewport()->update();
-}
-
-void TUniView::commitFilterEdit()
-{
-    if (QWidget* editor = cxTreeList1->focusWidget())
-        editor->clearFocus();
-}
-
-QString TUniView::filterCellText(int column) const
-{
-    return m_filterModel ? m_filterModel->index(0, column).data(Qt::EditRole).toString() : QString();
 }
