@@ -19,9 +19,6 @@
 #include "bidloader/views/UUniView.h"
 #include "platform/FormatSettings.h"
 #include "platform/KeyboardLayout.h"
-#include "platform/ProgramVersion.h"
-#include "platform/SpecialFolders.h"
-#include "platform/gui/Desktop.h"
 #include "platform/gui/InterfaceFont.h"
 #include "platform/gui/MessageBox.h"
 
@@ -29,8 +26,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QTabWidget>

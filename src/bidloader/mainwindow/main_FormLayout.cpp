@@ -1,22 +1,13 @@
-// Building the panels of the main window: header grid, session panel, pages.
-#include "bidloader/look/DropDownCombo.h"
-#include "bidloader/look/PlainHeaderView.h"
+// Building the panels of the main window: header grid and pages.
 #include "bidloader/mainwindow/BrokerHeaderGrid.h"
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/main_Form.h"
 
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {

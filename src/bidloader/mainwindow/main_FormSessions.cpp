@@ -1,6 +1,5 @@
-// The main window's session choice and goods-group choice: the session look-up, the session-wide
-// values, the views of the session, the deposit button, the goods-group list and the bid-entry form
-// of each goods group.
+// What the main window does when a session or a goods group is chosen: the views of the session, the
+// deposit button's check, the header's clients, and the bid-entry form of each goods group.
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
