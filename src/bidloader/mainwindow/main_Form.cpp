@@ -84,7 +84,7 @@ void Tmain_Form::connectCommand(QAction* action, void (Tmain_Form::*handler)())
 void Tmain_Form::connectCommands()
 {
     connectCommand(commands.tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
-    connectCommand(commands.Connect_DB, &Tmain_Form::Connect_DBClick);
+    onCommand(commands.Connect_DB, this, [this] { connectAndShowPages(); });
     connectCommand(commands.tbNotice, &Tmain_Form::tbNoticeClick);
     onCommand(commands.helpMenuItem, this, [this] { showProgramHelp(this); });
     onCommand(commands.aboutMenuItem, this, [this] { showProgramVersion(this); });
@@ -151,12 +151,6 @@ void Tmain_Form::resetDepositBtn()
 {
     if (UniView)
         UniView->deposit().releaseButton();
-}
-
-void Tmain_Form::repaintUniView()
-{
-    if (UniView)
-        UniView->repaintBids();
 }
 
 void Tmain_Form::tool_connect_TBClick()
@@ -229,7 +223,7 @@ void Tmain_Form::showingCurrentBids()
     // A bid was sent since the last refresh: list it.
     if (!sSaveForSession.isEmpty())
         tool_seek_TBClick();
-    repaintUniView();
+    UniView->repaintBids();
     if (!UniView->deposit().reshowWhenDown())
         CheckDepositButton();
     enableCommand({ commands.packet_TB }, false);

@@ -152,7 +152,6 @@ private:
 
     // Commands.
     void tool_connect_TBClick();
-    void Connect_DBClick();
     // Shows the exchange's notices again, at any time after connecting.
     void tbNoticeClick();
     // The consignees of the focused lot of the bid-entry form on show.
@@ -166,7 +165,6 @@ private:
     void tool_edit_TBClick();
     // Shows the goods group of that code in both goods-group lists and its bid-entry form.
     void showGoodsGroupOfCode(const QString& code);
-    void repaintUniView();
     void setViewCommandState();
     // Deleting: the focused lot of the current-bids view from the trading system, or the focused row
     // of the bid-entry form on any other page.

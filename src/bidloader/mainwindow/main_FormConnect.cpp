@@ -34,11 +34,6 @@ bool Tmain_Form::connectAndShowPages()
     return true;
 }
 
-void Tmain_Form::Connect_DBClick()
-{
-    connectAndShowPages();
-}
-
 void Tmain_Form::tbNoticeClick()
 {
     m_data.MessageBoard1->Execute();
