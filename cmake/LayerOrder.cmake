@@ -31,6 +31,8 @@ set(HARVELLA_STACK_bidloader
                                                     # the consignee values and their workbooks, without
                                                     # windows; the conditions by which lists keep their rows
   "hv_datamodule"                                   # the data module and providers, without windows
+  "hv_session"                                      # the program's state the windows read and the
+                                                    # requests they may make of the main window
   "hv_look"                                         # the program's drawing
   "hv_filterwindows"                                # the filter row, line and dialogs of the lists
   "hv_entryframes hv_consignees"                    # the entry form's popup frames and their window; the

@@ -6,11 +6,11 @@
 // with the bids held (ratio at most 1.2).
 #include "BenchCompare.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
-#include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/session/WindowContext.h"
 #include "bidloader/views/UUniView.h"
 #include "fakes/exchange/BidBook.h"
 #include "fakes/exchange/FakeExchange.h"

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "bidloader/entryform/UUniForm.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/DepositButton.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
-#include "bidloader/views/deposit.h"
 #include "support/NamedChild.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@ public:
     explicit ViewDouble(const WindowContext& context)
         : TUniView(context)
     {
-        depositForm = new TdepositForm(context.data, this);
+        deposit().depositWindow();
     }
     int firstPages = 0;
     int realigned = 0;

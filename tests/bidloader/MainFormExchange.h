@@ -3,6 +3,8 @@
 // The main window of the program's window set against the fake exchange, signed in through the
 // real connect command. Drop-down lists are driven the way a user drives them.
 #include "ExchangeProgram.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/GridColumn.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "fakes/exchange/FakeExchange.h"

@@ -2,9 +2,6 @@
 
 // The bid-entry form against the fake exchange: the data module pointed at it and a host that
 // stands in for the main window. Cells are edited through the form's real editors.
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
-#include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/EntryCellRules.h"
 #include "bidloader/entryform/EntryDictionaries.h"
@@ -18,6 +15,9 @@
 #include "bidloader/entryform/StoredLotLoader.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/session/WindowContext.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "platform/Settings.h"
@@ -39,11 +39,11 @@ public:
         session.id_session = 1234;
         session.id_trader = 77;
         session.id_firm = 2;
+        session.goodsGroupCode = 1;
+        session.goodsGroupName = QStringLiteral("Зерновые культуры");
     }
 
     SessionState session;
-    int group = 1;
-    QString groupName = QStringLiteral("Зерновые культуры");
     int shownCount = -1;
     int consigneesShown = -1; // -1: never asked
     // What the form last said of the marks for the batch send: -1 never, 0 none marked, 1 some.
@@ -54,17 +54,6 @@ public:
     QStringList consigneeCopies; // "<stored lot> <local lot> <unit> <from the archive>" each
     QList<StoredLotClient> lotClients; // what each stored lot of the address-deal stage handed over
 
-    int goodsGroupCode() const override { return group; }
-    QString goodsGroupName() const override { return groupName; }
-    ServiceColumnValues serviceColumnValues() const override
-    {
-        ServiceColumnValues values;
-        values.idTrader = QString::number(session.id_trader);
-        values.idSaler = QString::number(session.id_firm);
-        values.idSession = session.id_session;
-        return values;
-    }
-    QWidget* paintedWindow() override { return nullptr; }
     void showBidsCount(int count) override { shownCount = count; }
     void showConsigneesCommand(bool shown) override { consigneesShown = shown ? 1 : 0; }
     void showLotsMarked(bool anyMarked) override { lotsMarked = anyMarked ? 1 : 0; }

@@ -7,8 +7,8 @@
 
 #include "bidloader/consignees/CargoRules.h"
 #include "bidloader/consignees/ConsigneeStore.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/session/SessionState.h"
 #include "fakes/exchange/ExchangeFixture.h"
 #include "fakes/exchange/FakeExchange.h"
 #include "platform/Settings.h"

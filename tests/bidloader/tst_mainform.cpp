@@ -248,7 +248,7 @@ private slots:
             QVERIFY2(form().findChild<QWidget*>(QLatin1String(name)), name);
         QVERIFY(named<QComboBox>(form(), "cbGoodsGroupStatCode")->isHidden());
         QCOMPARE(form().goodsGroupOnShow(), 0);
-        QCOMPARE(form().bidEntryFormCount(), 0);
+        QCOMPARE(form().bidEntryForms().count(), 0);
         QCOMPARE(form().getUniFormObj(), nullptr);
     }
 
@@ -568,8 +568,8 @@ private slots:
         QCOMPARE(form().getUniFormObj(), nullptr); // none before the first goods group
         TUniForm* grain = showGoodsGroup(7, 1);
         TUniForm* oil = showGoodsGroup(12, 1);
-        QCOMPARE(form().FindFormIndex(12), 1);
-        QCOMPARE(form().FindFormIndex(99), -1);
+        QCOMPARE(form().bidEntryForms().FindFormIndex(12), 1);
+        QCOMPARE(form().bidEntryForms().FindFormIndex(99), -1);
         QCOMPARE(form().goodsGroupOnShow(), 12);
         QCOMPARE(form().getUniFormObj(), oil);
         QVERIFY(grain->isHidden());
@@ -577,7 +577,7 @@ private slots:
         QCOMPARE(form().goodsGroupOnShow(), 7);
         QCOMPARE(form().getUniFormObj(), grain);
         QVERIFY(oil->isHidden());
-        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().bidEntryForms().count(), 2);
     }
 
     void closingFreesBidEntryFormsInOrder()
@@ -590,7 +590,7 @@ private slots:
         named<QAction>(form(), "exitMenuItem")->trigger();
         QVERIFY(!form().isVisible());
         QCOMPARE(freed, (QStringList { "7", "12", "3" }));
-        QCOMPARE(form().bidEntryFormCount(), 0);
+        QCOMPARE(form().bidEntryForms().count(), 0);
     }
 
     void windowSizeReachesViews()

@@ -5,6 +5,7 @@
 #include "support/NamedChild.h"
 #include "support/TestMain.h"
 
+#include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "bidloader/mainwindow/GridColumn.h"
 #include "fakes/exchange/SentDataSetParams.h"
@@ -345,7 +346,7 @@ private slots:
         QCOMPARE(form().session().id_firm, 501190);
         QVERIFY(named<GridColumn>(form(), "FirmBranchColumn")->isVisible());
         QCOMPARE(gridWidth(), kNarrow + 264);
-        runGuarded([&] { form().GetFirmBranchData(); });
+        runGuarded([&] { form().clientHeader().GetFirmBranchData(); });
         const QList<RecordedCall> calls = m_exchange.callsOf(QStringLiteral("firm_branch_OP"));
         QCOMPARE(calls.size(), 1);
         QCOMPARE(paramValue(calls.first(), QStringLiteral("id_firm_client")).toInt(), 501190);

@@ -14,6 +14,7 @@
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/DepositButton.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
 #include "fakes/exchange/FakeExchange.h"
@@ -108,10 +109,7 @@ private:
     TUniArchView* archiveView() { return form().findChild<TUniArchView*>(QStringLiteral("UniArchView")); }
 
     // The bid-entry forms the goods-group choice made, in the order it made them.
-    QList<TUniForm*> bidEntryForms()
-    {
-        return named<QWidget>(form(), "first_TS")->findChildren<TUniForm*>(Qt::FindDirectChildrenOnly);
-    }
+    QList<TUniForm*> bidEntryForms() { return form().bidEntryForms().allForms(); }
 
     void clickPage(int page)
     {
@@ -204,7 +202,7 @@ private slots:
         QVERIFY(depositButton->isEnabled());
         QVERIFY(!depositButton->isChecked());
         QCOMPARE(depositButton->isVisibleTo(view), depositOffered);
-        QVERIFY(!view->firstDepositCheckRunning());
+        QVERIFY(!view->deposit().firstCheckRunning());
     }
 
     // The exchange's texts are shown as they stand: markup in them neither restyles nor lays out what
@@ -305,7 +303,7 @@ private slots:
         QCOMPARE(currentBidsView()->parentWidget(), named<QWidget>(form(), "First"));
         QVERIFY(archiveView());
         QVERIFY(entry);
-        QCOMPARE(form().bidEntryFormCount(), 1);
+        QCOMPARE(form().bidEntryForms().count(), 1);
         QCOMPARE(entry->idSession(), 1234); // a form keeps the session it was made in
         QVERIFY(named<QLabel>(form(), "my_bid_Panel")->text().isEmpty());
         QCOMPARE(m_exchange.program->windows().multySessionsForm().loadCount(), reloadsBefore + 1);
@@ -406,12 +404,12 @@ private slots:
         QCOMPARE(nsi.first().params.value(QStringLiteral("sParam")).toString(), QStringLiteral("70"));
         QCOMPARE(named<DropDownCombo>(form(), "cbGoodsGroup")->count(), 5);
         QCOMPARE(named<QComboBox>(form(), "cbGoodsGroupStatCode")->itemText(4), QStringLiteral("25"));
-        QCOMPARE(form().findItem(), QStringLiteral("2"));
+        QCOMPARE(form().goodsGroupChoice().findItem(), QStringLiteral("2"));
 
         TUniForm* oilseeds = form().getUniFormObj();
         QVERIFY(oilseeds);
         QCOMPARE(bidEntryForms(), QList<TUniForm*> { oilseeds });
-        QCOMPARE(form().bidEntryFormCount(), 1);
+        QCOMPARE(form().bidEntryForms().count(), 1);
         QCOMPARE(form().goodsGroupOnShow(), 2);
         QCOMPARE(oilseeds->parentWidget(), named<QWidget>(form(), "first_TS"));
         QCOMPARE(oilseeds->bidType(), 2);
@@ -429,7 +427,7 @@ private slots:
         TUniForm* livestock = form().getUniFormObj();
         QVERIFY(livestock != oilseeds);
         QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
-        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().bidEntryForms().count(), 2);
         QCOMPARE(form().goodsGroupOnShow(), 3);
         QVERIFY(!oilseeds->isVisible());
         QVERIFY(livestock->isVisible());
@@ -437,7 +435,7 @@ private slots:
         // Back to the first group: its form comes back, none is made.
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
-        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().bidEntryForms().count(), 2);
         QCOMPARE(form().goodsGroupOnShow(), 2);
         QVERIFY(oilseeds->isVisible());
         QVERIFY(!livestock->isVisible());
@@ -445,7 +443,7 @@ private slots:
 
         // The group on show again: nothing changes.
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        QCOMPARE(form().bidEntryFormCount(), 2);
+        QCOMPARE(form().bidEntryForms().count(), 2);
         QCOMPARE(form().goodsGroupOnShow(), 2);
     }
 
@@ -541,7 +539,7 @@ private slots:
 
         QCOMPARE(named<DropDownCombo>(form(), "cbGoodsGroup")->currentText(),
             QStringLiteral("Масличные культуры"));
-        QCOMPARE(form().findItem(), QStringLiteral("-1"));
+        QCOMPARE(form().goodsGroupChoice().findItem(), QStringLiteral("-1"));
         QVERIFY(!m_exchange.program->windows().multySessionsForm().isVisible());
         QVERIFY(m_exchange.program->windows()
                     .multySessionsForm()
@@ -549,7 +547,7 @@ private slots:
                     ->toPlainText()
                     .isEmpty());
         QVERIFY(!named<QAction>(form(), "packet_TB")->isEnabled());
-        QCOMPARE(form().bidEntryFormCount(), 1);
+        QCOMPARE(form().bidEntryForms().count(), 1);
         QCOMPARE(form().goodsGroupOnShow(), 2);
     }
 
@@ -581,9 +579,9 @@ private slots:
         // The exchange's goods-group list, taken when the list opens.
         m_exchange.fake->scenario().prependReply(QStringLiteral("Idorv_Loader"),
             QStringLiteral("GetNsiData1"), QJsonObject { { "return", QJsonArray::fromStringList(pairs) } });
-        form().cbGoodsGroupPropertiesInitPopup();
+        form().goodsGroupChoice().cbGoodsGroupPropertiesInitPopup();
         named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(text);
-        QCOMPARE(form().findItem(), code);
+        QCOMPARE(form().goodsGroupChoice().findItem(), code);
     }
 
     void goodsGroupErrorReachesTheDefaultErrorBox()
@@ -603,7 +601,7 @@ private slots:
         QCOMPARE(boxes.shown().first().icon, platform::MsgIcon::Error);
         QVERIFY2(boxes.texts().first().contains(QStringLiteral("Справочник недоступен")),
             qPrintable(boxes.texts().first()));
-        QCOMPARE(form().bidEntryFormCount(), 0);
+        QCOMPARE(form().bidEntryForms().count(), 0);
     }
 
     void placeDestinationColumn_data()
@@ -628,7 +626,7 @@ private slots:
         columnsModel(entry, { "NAME_GOOD", "PLACE_DESTINATION" });
         named<QTreeView>(*entry, "cxTreeList1")->setColumnHidden(1, shown == 1);
         named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(groupText);
-        form().setFieldPlaceDestination();
+        form().bidEntryForms().setFieldPlaceDestination();
         QCOMPARE(isColumnShown(entry, "PLACE_DESTINATION"), shown);
     }
 
@@ -659,7 +657,7 @@ private slots:
         QCOMPARE(entry->dictionaries().analog().isValid(), goodsGroup == 5);
         columnsModel(entry, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
         named<QTreeView>(*entry, "cxTreeList1")->setColumnHidden(1, !shownBefore);
-        form().setFieldAnalogForUniForm();
+        form().bidEntryForms().setFieldAnalogForUniForm();
         QCOMPARE(isColumnShown(entry, "IS_TRADE_ANALOGUES"), shown);
     }
 
@@ -676,7 +674,7 @@ private slots:
         form().ShowGoodsGroupForm(5);
         QCOMPARE(form().getUniFormObj(), first);
         QVERIFY(second->isHidden());
-        form().setFieldAnalogForUniForm();
+        form().bidEntryForms().setFieldAnalogForUniForm();
         QCOMPARE(isColumnShown(first, "IS_TRADE_ANALOGUES"), 0);
     }
 

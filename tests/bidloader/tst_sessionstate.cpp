@@ -1,6 +1,6 @@
 // The rules the session state answers for every window: the session type 4, the finance source
 // that offers the consignee command and the day the session starts.
-#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/session/SessionState.h"
 #include "platform/Error.h"
 #include "support/TestMain.h"
 

@@ -548,7 +548,7 @@ private slots:
         const QModelIndex lot = f.addLot();
         QCOMPARE(m_x.offered(at(lot, "WOOD")), QStringList());
         QVERIFY(m_x.listRequests(f.columnIndex(u"WOOD")).isEmpty());
-        m_x.host->group = -1;
+        m_x.host->session.goodsGroupCode = -1;
         testsupport::MessageBoxScript boxes;
         boxes.answer(platform::MsgResult::Ok);
         f.dictionaries().GetNsiData1(0);

@@ -100,7 +100,7 @@ private slots:
         chooseSession(window(), 1234);
         named<QAction>(window(), "client_show_TB")->trigger();
         m_exchange.chooseClient(NivaAgro);
-        const QString client = window().clientCellText();
+        const QString client = window().session().clientName;
         QVERIFY(!client.isEmpty());
         QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());

@@ -249,13 +249,13 @@ private slots:
         QCOMPARE(seen(lot, "LOT_VALUE_OWN"), QStringLiteral("10"));
         QCOMPARE(seen(lot, "START_PRICE_OWN"), QStringLiteral("2,00"));
         QCOMPARE(seen(lot, "ADD_INFORMATION"), QString());
-        QCOMPARE(seen(lot, "NAME_STAT_GROUP"), m_x.host->groupName);
+        QCOMPARE(seen(lot, "NAME_STAT_GROUP"), m_x.host->session.goodsGroupName);
         QCOMPARE(seen(lot, "CODE_TNVED"), QStringLiteral("1001"));
         // The mark stays the lot's own, shown as it is.
         QCOMPARE(at(lot, "CHECK").data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         // A lot without positions does not collapse into totals.
         const QModelIndex single = pricedLot(QStringLiteral("3;3;3"), {});
-        form().model()->collapseLot(single, m_x.host->groupName);
+        form().model()->collapseLot(single, m_x.host->session.goodsGroupName);
         QVERIFY(!model().isCollapsed(single));
     }
 

@@ -10,6 +10,7 @@
 #include "bidloader/mainwindow/CargoInfo.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
 #include "bidloader/mainwindow/main_Form.h"
+#include "bidloader/views/DepositButton.h"
 #include "bidloader/views/UUniView.h"
 #include "bidloader/views/ViewBidsModel.h"
 #include "bidloader/views/deposit.h"
@@ -463,12 +464,13 @@ private slots:
                 QStringLiteral("opGetDepositInfo"),
                 QJsonObject { { "return", QJsonArray {} }, { "once", true } });
         auto* button = named<QAbstractButton>(view(), "depositBtn");
-        view().setFirstDepositCheck(true);
+        view().deposit().startCheck();
+        view().deposit().releaseButton();
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!view().findChild<TdepositForm*>()->isVisible());
         QVERIFY(!button->isChecked());
         QCOMPARE(button->isVisibleTo(&view()), rows);
-        QVERIFY(!view().firstDepositCheckRunning());
+        QVERIFY(!view().deposit().firstCheckRunning());
     }
 
     // The direction code follows the chosen session's type: "1" for type 4, "2" otherwise.

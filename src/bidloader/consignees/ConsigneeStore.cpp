@@ -2,8 +2,8 @@
 
 #include "bidloader/consignees/CargoValues.h"
 #include "bidloader/consignees/ConsigneeLists.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
+#include "bidloader/session/SessionState.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 

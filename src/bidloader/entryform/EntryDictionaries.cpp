@@ -2,12 +2,12 @@
 // follows them (codes, dependants, precision, single-entry lists), finance sources.
 #include "bidloader/entryform/EntryDictionaries.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotSender.h"
 #include "bidloader/entryform/LotTreeView.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
@@ -80,7 +80,7 @@ QStringList EntryDictionaries::requestDictionary(int column, const QModelIndex& 
     int startId = 0;
     QString param = QString::number(described->record.DictNumber);
     if (column == 0) {
-        startId = m_mainWindow.goodsGroupCode();
+        startId = m_session.goodsGroupCode;
         param = QStringLiteral("71");
     }
     m_sender.setTypeMarket(m_session.id_type_market);
@@ -99,7 +99,7 @@ void EntryDictionaries::GetNsiData1(int indx)
         return;
     }
     if (indx == 0) {
-        if (m_mainWindow.goodsGroupCode() == -1) {
+        if (m_session.goodsGroupCode == -1) {
             platform::MessageBox::show(&m_owner, QStringLiteral("Ошибка при выборе товарной группы!"));
             return;
         }

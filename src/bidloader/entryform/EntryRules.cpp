@@ -1,12 +1,12 @@
 #include "bidloader/entryform/EntryRules.h"
 
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/sumAndRound.h"
 #include "bidloader/entryform/EntryDictionaries.h"
 #include "bidloader/entryform/LotPrices.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/UniPriceRules.h"
+#include "bidloader/session/SessionState.h"
 #include "platform/FormatSettings.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "bidloader/entryform/LotMarks.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
+#include "bidloader/session/MainWindowRequests.h"
 
 #include <QAction>
 #include <QKeyEvent>

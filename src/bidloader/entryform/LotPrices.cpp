@@ -2,11 +2,11 @@
 // address-deal stage.
 #include "bidloader/entryform/LotPrices.h"
 
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/UniPriceRules.h"
+#include "bidloader/session/SessionState.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 

@@ -3,13 +3,13 @@
 #include "bidloader/entryform/LotSender.h"
 
 #include "bidloader/consignees/ConsigneeStore.h"
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/look/OverrideCursor.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
@@ -140,7 +140,7 @@ void LotSender::writeServiceColumns(const QModelIndex& row, const LotWireForm::R
 
 void LotSender::SetServiceColumns(const QModelIndex& row)
 {
-    writeServiceColumns(row, rowWithServiceColumns(row, m_mainWindow.serviceColumnValues()));
+    writeServiceColumns(row, rowWithServiceColumns(row, m_session.serviceColumnValues()));
 }
 
 QStringList LotSender::AppendRowData(const QModelIndex& row)
@@ -160,7 +160,7 @@ LotSender::SendOutcome LotSender::SendLotToSession(const QModelIndex& lotRow, in
     // The rows are flattened from copies: the form's rows change only once the exchange took the lot,
     // so a refused or failed send leaves every typed value as it was. Each row is read and given its
     // service columns once: what goes out is what an accepted lot keeps.
-    const ServiceColumnValues values = m_mainWindow.serviceColumnValues();
+    const ServiceColumnValues values = m_session.serviceColumnValues();
     QList<LotWireForm::Row> served;
     QList<LotWireForm::Row> rows;
     const int sessionColumn = m_service[IdSession];

@@ -1,14 +1,14 @@
 // Loading a lot stored at the exchange into the bid-entry form as a new local lot.
 #include "bidloader/entryform/StoredLotLoader.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/LotPrices.h"
 #include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
 #include "bidloader/entryform/LotWireForm.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/gui/MessageBox.h"
 

@@ -1,8 +1,5 @@
 #include "bidloader/entryform/UUniForm.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
-#include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/EntryDictionaries.h"
 #include "bidloader/entryform/EntryRules.h"
@@ -20,6 +17,9 @@
 #include "bidloader/entryform/UniEditorsPopup.h"
 #include "bidloader/entryform/UniEditorsText.h"
 #include "bidloader/entryform/UniTemplateReader.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/session/WindowContext.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,13 +2,13 @@
 // the focus and the check boxes.
 #include "bidloader/entryform/UUniForm.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/entryform/EntryRules.h"
 #include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/LotRecords.h"
 #include "bidloader/entryform/LotRowsModel.h"
 #include "bidloader/entryform/LotTreeView.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 
 void TUniForm::followRows()
 {
@@ -97,7 +97,7 @@ void TUniForm::cxTreeList1Collapsed(const QModelIndex& lot)
     // A position hidden by the collapse keeps no focus: the commands that follow act on what is seen.
     if (focusedRow().parent() == lot.siblingAtColumn(0))
         cxTreeList1->focusRow(lot);
-    m_rows->collapseLot(lot, m_mainWindow.goodsGroupName());
+    m_rows->collapseLot(lot, m_sessionState.goodsGroupName);
 }
 
 void TUniForm::cxTreeList1Expanded(const QModelIndex& lot)

@@ -66,6 +66,12 @@ BrokerHeaderGrid::BrokerHeaderGrid(QWidget* parent)
     connect(m_delegate, &HeaderGridDelegate::clientListOpening, this, &BrokerHeaderGrid::clientListOpening);
     connect(m_delegate, &HeaderGridDelegate::clientChosen, this, &BrokerHeaderGrid::clientChosen);
     connect(m_delegate, &HeaderGridDelegate::branchChosen, this, &BrokerHeaderGrid::branchChosen);
+    // Whoever writes the client cell (a choice, a stored lot, the editor's commit), its text is told.
+    connect(model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            if (topLeft.column() <= m_client->index() && m_client->index() <= bottomRight.column())
+                emit clientTextChanged(clientText());
+        });
 }
 
 QString BrokerHeaderGrid::cell(const GridColumn* column) const

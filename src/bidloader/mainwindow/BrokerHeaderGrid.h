@@ -63,6 +63,8 @@ signals:
     // text and row are the chosen item of the client list.
     void clientChosen(const QString& text, int row);
     void branchChosen(const QString& text);
+    // The text of the client cell changed.
+    void clientTextChanged(const QString& text);
 
 private:
     QString cell(const GridColumn* column) const;

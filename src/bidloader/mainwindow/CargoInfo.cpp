@@ -1,5 +1,6 @@
 #include "bidloader/mainwindow/CargoInfo.h"
 
+#include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/datamodule/sumAndRound.h"
 #include "bidloader/filterwindows/FilterLine.h"
 #include "bidloader/filterwindows/GridFilterRow.h"
@@ -7,6 +8,7 @@
 #include "bidloader/rowfilter/RowFilterProxy.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QBrush>
 #include <QHBoxLayout>
@@ -161,4 +163,16 @@ void TCargoInf::setConsignees(const dataset::ClientDataSet& rows, bool ownBids)
     footerCount->setText(count);
     footerVolume->setText(volumeText(total));
     footerRecords->setText(count);
+}
+
+void TCargoInf::showLot(Tdata_Mod& data, int idGood, int idTrader, const QString& sFromOff, bool ownBids)
+{
+    data.getFirmsCargoData(idGood, idTrader, sFromOff);
+    const dataset::ClientDataSet& consignees = *data.getFirmsCargoData_CDS;
+    if (consignees.isEmpty()) {
+        platform::MessageBox::show(parentWidget(), QStringLiteral("Отсутствуют грузополучатели!"));
+        return;
+    }
+    setConsignees(consignees, ownBids);
+    exec();
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class Tdata_Mod;
 class QStandardItemModel;
 class QTableView;
 
@@ -26,6 +27,9 @@ public:
     // the user's own bids; then the contract kind is shown, and a finance source or contract kind
     // that the exchange did not confirm (its flag 0) is drawn in red.
     void setConsignees(const dataset::ClientDataSet& rows, bool ownBids);
+    // Asks the exchange for the consignees of the viewed lot idGood (sFromOff "YES" from the
+    // archive) and shows them modally; without any, the owner's user is told so.
+    void showLot(Tdata_Mod& data, int idGood, int idTrader, const QString& sFromOff, bool ownBids);
 
     // Display text of a delivery volume: thousands groups, up to four decimals.
     static QString volumeText(double volume);

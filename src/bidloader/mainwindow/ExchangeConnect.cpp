@@ -3,10 +3,10 @@
 #include "bidloader/mainwindow/ExchangeConnect.h"
 
 #include "bidloader/datamodule/ConnectionSettings.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/mainwindow/ApplicationTerminate.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/session/SessionState.h"
 #include "components/login/ClientLogin.h"
 #include "components/noticeboard/zkrMessageBoard.h"
 #include "components/pathloader/zkrPathLoader.h"

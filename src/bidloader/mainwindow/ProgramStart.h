@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/session/SessionState.h"
 
 #include <QString>
 

@@ -1,22 +1,25 @@
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 
 #include "bidloader/datamodule/sumAndRound.h"
 #include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
+#include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
+#include "bidloader/mainwindow/HelpCommands.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/ProgramStart.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/mainwindow/SessionChoice.h"
+#include "bidloader/views/DepositButton.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
 #include "platform/FormatSettings.h"
 #include "platform/KeyboardLayout.h"
-#include "platform/ProgramVersion.h"
-#include "platform/SpecialFolders.h"
-#include "platform/gui/Desktop.h"
 #include "platform/gui/InterfaceFont.h"
 #include "platform/gui/MessageBox.h"
 
@@ -24,8 +27,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QTabWidget>
@@ -35,17 +36,11 @@
 
 using namespace mainform;
 
-namespace {
-
-const QString kHelpFile = QStringLiteral("HarvellaHelp.chm");
-
-} // namespace
-
 Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& programIniFile, QWidget* parent)
     : QMainWindow(parent)
-    , session_state(session)
-    , data_module(data)
-    , exchange_connect(session, data, programIniFile, this)
+    , m_session(session)
+    , m_data(data)
+    , m_exchangeConnect(session, data, programIniFile, this)
 {
     setObjectName(QStringLiteral("main_Form"));
     setWindowTitle(QStringLiteral("Секция сельхозпродукции. Квартон"));
@@ -58,14 +53,18 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
     setCentralWidget(central);
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(buildHeaderGrid());
-    layout->addWidget(buildSessionPanel());
+    m_sessionChoice = new SessionChoice(m_session, m_data, central);
+    layout->addWidget(m_sessionChoice);
     layout->addWidget(buildPageControl(), 1);
     layout->addStretch(0); // keeps the panels at the top while the page control is hidden
 
     connectCommands();
     connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
     connectSessionControls();
-    connectHeaderControls();
+    connect(m_clientHeader, &ClientHeader::clientChosen, this, [this] {
+        if (!m_goodsGroups->chosenName().isEmpty())
+            followFinanceSourceOfFocusedRow();
+    });
 
     FormCreate();
 }
@@ -86,10 +85,10 @@ void Tmain_Form::connectCommand(QAction* action, void (Tmain_Form::*handler)())
 void Tmain_Form::connectCommands()
 {
     connectCommand(commands.tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
-    connectCommand(commands.Connect_DB, &Tmain_Form::Connect_DBClick);
+    onCommand(commands.Connect_DB, this, [this] { connectAndShowPages(); });
     connectCommand(commands.tbNotice, &Tmain_Form::tbNoticeClick);
-    connectCommand(commands.helpMenuItem, &Tmain_Form::helpClick);
-    connectCommand(commands.aboutMenuItem, &Tmain_Form::aboutClick);
+    onCommand(commands.helpMenuItem, this, [this] { showProgramHelp(this); });
+    onCommand(commands.aboutMenuItem, this, [this] { showProgramVersion(this); });
     connectCommand(commands.tool_seek_TB, &Tmain_Form::tool_seek_TBClick);
     connectCommand(commands.btnFirmsCargoTB, &Tmain_Form::btnFirmsCargoTBClick);
     connectCommand(commands.seekMenuItem, &Tmain_Form::tool_seek_TBClick);
@@ -109,10 +108,9 @@ void Tmain_Form::connectCommands()
 
 void Tmain_Form::FormCreate()
 {
-    show_client_combo = 0;
+    m_session.show_client_combo = 0;
     current_form = 0;
-    iMyBidIsSelected = 0;
-    NameSessionLookComboChanged = 0;
+    m_session.iMyBidIsSelected = 0;
     enableCommand({ commands.client_show_TB, commands.client_show }, false);
     enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
     enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
@@ -131,7 +129,6 @@ void Tmain_Form::FormCreate()
     formats.decimalSeparator = QLatin1Char(',');
     formats.shortDateFormat = QStringLiteral("dd.MM.yyyy");
 
-    FormList.clear();
     sSaveForSession.clear();
 
     cxPageControl1->hide();
@@ -142,11 +139,7 @@ void Tmain_Form::FormClose()
 {
     if (!LKL.isEmpty())
         platform::KeyboardLayout::activate(LKL);
-    for (const TMyRec& rec : std::as_const(FormList))
-        delete rec.form;
-    FormList.clear();
-    UniForm = nullptr;
-    UniFormUslOpl = nullptr;
+    first_TS->freeForms();
 }
 
 void Tmain_Form::closeEvent(QCloseEvent* event)
@@ -155,31 +148,10 @@ void Tmain_Form::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-TUniForm* Tmain_Form::getUniFormObj() const
-{
-    const int index = FindFormIndex(current_form);
-    return index < 0 ? nullptr : FormList.at(index).form;
-}
-
-int Tmain_Form::FindFormIndex(int key) const
-{
-    for (int i = 0; i < FormList.size(); ++i) {
-        if (FormList.at(i).indx == key)
-            return i;
-    }
-    return -1;
-}
-
 void Tmain_Form::resetDepositBtn()
 {
-    if (UniView && UniView->isDepositButtonDown())
-        UniView->setDepositButtonDown(false);
-}
-
-void Tmain_Form::repaintUniView()
-{
     if (UniView)
-        UniView->repaintBids();
+        UniView->deposit().releaseButton();
 }
 
 void Tmain_Form::tool_connect_TBClick()
@@ -191,39 +163,13 @@ void Tmain_Form::tool_connect_TBClick()
     platform::KeyboardLayout::activate(russianLayout());
 }
 
-void Tmain_Form::helpClick()
-{
-    const QString path = QDir(platform::SpecialFolders::programFolder()).filePath(kHelpFile);
-    if (!QFileInfo(path).isFile()) {
-        platform::MessageBox::show(this,
-            QStringLiteral("Не найден файл справки %1 в папке программы %2.")
-                .arg(kHelpFile, QDir::toNativeSeparators(QFileInfo(path).path())),
-            {}, platform::MsgIcon::Warning);
-        return;
-    }
-    if (!platform::Desktop::openFile(path)) {
-        platform::MessageBox::show(this,
-            QStringLiteral("Не удалось открыть файл справки %1. Для просмотра справки "
-                           "нужна программа, открывающая файлы CHM.")
-                .arg(QDir::toNativeSeparators(path)),
-            {}, platform::MsgIcon::Warning);
-    }
-}
-
-void Tmain_Form::aboutClick()
-{
-    platform::MessageBox::show(this,
-        QStringLiteral("Версия программы: ") + platform::ProgramVersion::displayVersion(), {},
-        platform::MsgIcon::Information);
-}
-
 void Tmain_Form::setViewCommandState()
 {
     enableCommand({ commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem,
                       commands.tool_send_TB, commands.tool_send },
         false);
-    if (!number_ses_Label->text().isEmpty()) {
-        if (!stage_session_Label->isHidden())
+    if (m_sessionChoice->hasSessionNumber()) {
+        if (m_sessionChoice->showsSession())
             enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, true);
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
     } else {
@@ -231,29 +177,16 @@ void Tmain_Form::setViewCommandState()
     }
     if (UniView && UniView->bidTreeHasRows()) {
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, true);
-        if (iMyBidIsSelected == 1)
+        if (m_session.iMyBidIsSelected == 1)
             enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, true);
     }
-}
-
-void Tmain_Form::setEditCommandState()
-{
-    enableCommand(
-        { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
-        false);
-    if (cbGoodsGroup->currentText().isEmpty())
-        return;
-    enableCommand(
-        { commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem }, true);
-    enableCommand({ commands.tool_send_TB, commands.tool_send }, !commands.packet_TB->isEnabled());
-    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
 }
 
 void Tmain_Form::pageChanged(int index)
 {
     PaintLock lock(this);
     runGuarded([&] { cxPageControl1PageChanging(index); });
-    iActivePage = index;
+    m_activePage = index;
     runGuarded([&] { cxPageControl1Change(); });
 }
 
@@ -269,7 +202,7 @@ void Tmain_Form::cxPageControl1PageChanging(int newPage)
 
 void Tmain_Form::cxPageControl1Change()
 {
-    if (iActivePage == PageEdit)
+    if (m_activePage == PageEdit)
         enableCommand(
             { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
             false);
@@ -277,7 +210,7 @@ void Tmain_Form::cxPageControl1Change()
 
 void Tmain_Form::showingCurrentBids()
 {
-    commands.btnFirmsCargoTB->setVisible(session_state.isSessionType4());
+    commands.btnFirmsCargoTB->setVisible(m_session.isSessionType4());
     setViewCommandState();
     enableCommand({ commands.seek_in_session_TB }, true);
     enableCommand({ commands.set_start_price_TB }, false);
@@ -287,24 +220,20 @@ void Tmain_Form::showingCurrentBids()
     }
     if (!UniView->filterRowHasNode())
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
-    commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && session_state.isSessionType4());
+    commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && m_session.isSessionType4());
     // A bid was sent since the last refresh: list it.
     if (!sSaveForSession.isEmpty())
         tool_seek_TBClick();
-    repaintUniView();
-    if (UniView->isDepositButtonDown()) {
-        UniView->setDepositWindowShown(true);
-        UniView->setDepositButtonShown(true);
-    } else {
+    UniView->repaintBids();
+    if (!UniView->deposit().reshowWhenDown())
         CheckDepositButton();
-    }
     enableCommand({ commands.packet_TB }, false);
     hideWindow(MultySessionsForm);
 }
 
 void Tmain_Form::showingArchive()
 {
-    commands.btnFirmsCargoTB->setVisible(session_state.isSessionType4());
+    commands.btnFirmsCargoTB->setVisible(m_session.isSessionType4());
     setViewCommandState();
     enableCommand({ commands.tool_del_TB, commands.deleteMenuItem, commands.seek_in_session_TB,
                       commands.set_start_price_TB },
@@ -314,24 +243,25 @@ void Tmain_Form::showingArchive()
     if (UniArchView) {
         const bool hasRows = UniArchView->bidTreeHasRows();
         enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, hasRows);
-        commands.btnFirmsCargoTB->setVisible(hasRows && session_state.isSessionType4());
+        commands.btnFirmsCargoTB->setVisible(hasRows && m_session.isSessionType4());
         UniArchView->repaintBids();
     }
-    hideDepositWindowWhenButtonDown();
+    if (UniView)
+        UniView->deposit().pageLeft(false);
     enableCommand({ commands.packet_TB }, false);
     hideWindow(MultySessionsForm);
 }
 
 void Tmain_Form::showingEditPage()
 {
-    if (UniForm) {
+    if (first_TS->lastMade()) {
         if (TUniForm* form = getUniFormObj()) {
             if (!form->hasRows()) {
                 commands.btnFirmsCargoTB->setVisible(false);
-            } else if (session_state.isSessionType4() && form->hasFocusedRow()) {
+            } else if (m_session.isSessionType4() && form->hasFocusedRow()) {
                 const QString financeSource = form->focusedFinanceSource();
                 if (!financeSource.isEmpty())
-                    commands.btnFirmsCargoTB->setVisible(session_state.offersConsignees(financeSource));
+                    commands.btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
             }
         }
     }
@@ -340,10 +270,9 @@ void Tmain_Form::showingEditPage()
         true);
     enableCommand({ commands.seek_in_session_TB, commands.set_start_price_TB }, false);
     hideWindow(seekOverSess_Form);
-    hideDepositWindowWhenButtonDown();
     if (UniView)
-        UniView->setDepositButtonShown(false);
-    if (session_state.inAddressDealStage()) {
+        UniView->deposit().pageLeft(true);
+    if (m_session.inAddressDealStage()) {
         enableCommand({ commands.tool_add_TB }, false);
         enableCommand({ commands.set_start_price_TB }, true);
     }
@@ -351,12 +280,6 @@ void Tmain_Form::showingEditPage()
         if (TUniForm* form = getUniFormObj())
             form->marks().scheduleSendStateUpdate();
     }
-}
-
-void Tmain_Form::hideDepositWindowWhenButtonDown()
-{
-    if (UniView && UniView->isDepositButtonDown())
-        UniView->setDepositWindowShown(false);
 }
 
 QList<TUniView*> Tmain_Form::existingViews() const
@@ -395,7 +318,7 @@ void Tmain_Form::resizeEvent(QResizeEvent* event)
 
 void Tmain_Form::showBidsCount(int count)
 {
-    lblBidsCounter->setText(QString::number(count));
+    m_goodsGroups->showBidsCount(count);
 }
 
 void Tmain_Form::showConsigneesCommand(bool shown)

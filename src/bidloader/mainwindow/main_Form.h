@@ -1,11 +1,11 @@
 #pragma once
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
-#include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/mainwindow/ExchangeConnect.h"
 #include "bidloader/mainwindow/MainCommands.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/session/WindowContext.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -16,11 +16,14 @@
 #include <functional>
 #include <memory>
 
-class BrokerHeaderGrid;
+class ClientHeader;
 class ConsigneeStore;
+class GoodsGroupChoice;
+class GoodsGroupForms;
 class QComboBox;
 class QLabel;
 class QTabWidget;
+class SessionChoice;
 class TCargoInf;
 class TMultySessionsForm;
 class TUniArchView;
@@ -29,12 +32,6 @@ class TUniView;
 class Tdata_Mod;
 class TfirmsCargo;
 class TseekOverSess_Form;
-
-// One bid-entry form of the edit page and its goods-group code, which is also its bid type.
-struct TMyRec {
-    TUniForm* form = nullptr;
-    int indx = 0;
-};
 
 // The main window: tool bar and menu, the header grid of trader, firm and broker's client, the
 // session panel and the pages of current bids, archive and bid entry. It writes the session state of
@@ -56,15 +53,15 @@ public:
     ~Tmain_Form() override;
 
     // What the other windows read of the signed-in user, the chosen session and the chosen client.
-    const SessionState& session() const { return session_state; }
+    const SessionState& session() const { return m_session; }
 
     // What the window shows, as the other windows read it.
     // Goods-group code of the bid-entry form on show; 0 before the first one.
     int goodsGroupOnShow() const { return current_form; }
-    // How many bid-entry forms the goods-group choice has made: one per goods group chosen.
-    int bidEntryFormCount() const { return int(FormList.size()); }
+    // The bid-entry forms the goods-group choice has made: one per goods group chosen.
+    GoodsGroupForms& bidEntryForms() { return *first_TS; }
     // Whether the header shows the client columns: a broker acting for the client chosen there.
-    bool clientColumnsShown() const { return show_client_combo == 1; }
+    bool clientColumnsShown() const { return m_session.clientColumnsShown(); }
 
     // The batch-send and search windows of the window set, which the page and session rules hide
     // and reload. A window without them has none to hide.
@@ -76,7 +73,7 @@ public:
     void attachConsigneeWindow(std::function<TfirmsCargo&()> consignees, ConsigneeStore& store)
     {
         firmsCargo = std::move(consignees);
-        consignee_store = &store;
+        m_consigneeStore = &store;
     }
 
     // The batch send of the window: the marked lots of the bid-entry form on show sent to session
@@ -86,12 +83,8 @@ public:
 
     // The bid-entry form of current_form, or none.
     TUniForm* getUniFormObj() const;
-    // Position in FormList of the form of that goods-group code, or -1.
-    int FindFormIndex(int key) const;
     // Releases the view's deposit button when it is down.
     void resetDepositBtn();
-    // The client cell of the header grid: the client a broker acts for, empty when none.
-    QString clientCellText() const;
 
     // Command states shared with the session and goods-group choice.
     void setEditCommandState();
@@ -99,13 +92,9 @@ public:
     // Chooses the session and shows the bids of that goods name in the current-bids view: the
     // search window's jump. iIdNaprav 2 is selling, anything else buying.
     void sessSelect(int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& sNameSession);
-    // Code of the goods group whose name the goods-group combo shows, "-1" when none.
-    QString findItem() const;
+    // The goods-group choice of the edit page.
+    GoodsGroupChoice& goodsGroupChoice() { return *m_goodsGroups; }
     // What the bid-entry forms and the views ask of the main window.
-    int goodsGroupCode() const override;
-    ServiceColumnValues serviceColumnValues() const override;
-    QWidget* paintedWindow() override { return this; }
-    QString goodsGroupName() const override;
     void showBidsCount(int count) override;
     void showConsigneesCommand(bool shown) override;
     void showLotsMarked(bool anyMarked) override;
@@ -117,21 +106,11 @@ public:
     void ApplyEditLotClient(const StoredLotClient& lot) override;
     void ShowGoodsGroupForm(int code);
     void CreateGoodsGroupForm(int code);
-    // Columns of the bid-entry form on show that follow the session and the goods group.
-    void setFieldAnalogForUniForm();
-    void setFieldPlaceDestination();
+    // The consignees button follows the bid-entry form on show.
     void setBtnFirmCargoUniForm();
 
-    // The firm branches of the broker's client, or of the firm when the broker's clients are not
-    // offered.
-    void GetFirmBranchData();
-    // Steps of ApplyEditLotClient before the header is fitted.
-    void takeOverStoredLotClient(const StoredLotClient& lot);
-    void takeOverStoredLotBranch(int client, const QVariant& branch);
-    // The branch of a stored lot cannot be taken over: the user is told, the branch column goes.
-    void refuseStoredLotBranch();
-    // The goods-group list opens: it is loaded afresh.
-    void cbGoodsGroupPropertiesInitPopup();
+    // The header of trader, firm and broker's client.
+    ClientHeader& clientHeader() { return *m_clientHeader; }
 
 protected:
     // Whether the exchange offers the deposit button for the chosen session.
@@ -144,7 +123,7 @@ protected:
     virtual TUniArchView* makeArchiveView();
     virtual TUniForm* makeGoodsGroupForm(int code);
     // What the window hands the forms and views it makes.
-    const WindowContext& windowContext() const { return window_context; }
+    const WindowContext& windowContext() const { return m_windowContext; }
     // A bid was sent in the session of that number: the current-bids page lists it when shown next.
     void noteSentBid(const QString& sessionNumber) { sSaveForSession = sessionNumber; }
 
@@ -157,36 +136,26 @@ private:
     MainCommands commands;
 
     // Header grid.
-    BrokerHeaderGrid* cxGrid1 = nullptr;
+    ClientHeader* m_clientHeader = nullptr;
 
     // Session panel.
-    DropDownCombo* name_session_LookCombo = nullptr;
-    QLabel* number_ses_Label = nullptr;
-    QLabel* time_session_Label = nullptr;
-    QLabel* stage_session_Label = nullptr;
-    QLabel* cur_date_Label = nullptr;
+    SessionChoice* m_sessionChoice = nullptr;
 
     // Pages.
     QTabWidget* cxPageControl1 = nullptr;
     QWidget* First = nullptr;
     QWidget* Second = nullptr;
     QWidget* Third = nullptr;
-    DropDownCombo* cbGoodsGroup = nullptr;
-    QComboBox* cbGoodsGroupStatCode = nullptr;
-    QLabel* lblBidsCounter = nullptr;
-    QLabel* my_bid_Panel = nullptr;
+    GoodsGroupChoice* m_goodsGroups = nullptr;
     QTabWidget* editPageControl = nullptr; // tabs hidden
-    QWidget* first_TS = nullptr; // hosts the bid-entry forms
+    GoodsGroupForms* first_TS = nullptr; // hosts the bid-entry forms
 
     // Commands.
     void tool_connect_TBClick();
-    void Connect_DBClick();
     // Shows the exchange's notices again, at any time after connecting.
     void tbNoticeClick();
     // The consignees of the focused lot of the bid-entry form on show.
     void editConsigneesOfFocusedLot();
-    void helpClick();
-    void aboutClick();
     // Adds a lot, or a position of the focused position's lot, to the bid-entry form on show.
     void tool_add_TBClick();
     // Deletes the focused row of the bid-entry form on show.
@@ -196,7 +165,6 @@ private:
     void tool_edit_TBClick();
     // Shows the goods group of that code in both goods-group lists and its bid-entry form.
     void showGoodsGroupOfCode(const QString& code);
-    void repaintUniView();
     void setViewCommandState();
     // Deleting: the focused lot of the current-bids view from the trading system, or the focused row
     // of the bid-entry form on any other page.
@@ -221,34 +189,18 @@ private:
     // the exchange; false when the program was asked to end. Throws CommandAborted when it ends the
     // connect command early.
     bool ConnectToExchange();
-    void FillFirmHeader();
     // The connect command: the sequence, then the pages shown and connecting disabled; false when
     // the sequence did not connect.
     bool connectAndShowPages();
 
-    // Broker's client, agreement and branch header.
-    void LoadBrokerClients();
-    void broker_client_show();
-    void ClientComboBoxPropertiesInitPopup();
-    // text and row are the chosen item of the client list.
-    void ClientComboBoxPropertiesCloseUp(const QString& text, int row);
-    void FirmBranchComboBoxPropertiesCloseUp(const QString& text);
-
-    // Session look-up and goods-group combo.
-    void cxLookupComboBox1PropertiesInitPopup();
-    void name_session_LookComboPropertiesEditValueChanged();
-    void cxLookupComboBox1PropertiesCloseUp();
+    // A session was chosen: the views, header and forms follow it. Goods-group combo.
+    void takeChosenSession();
     void cbGoodsGroupPropertiesCloseUp();
-    void LoadGoodsGroupPairs();
-    void FillGoodsGroups();
-    void UpdateFirmsBuyerColumn();
     // Shows the form of the goods group just chosen; when it cannot be made, the form on show stays
     // and the goods-group combo and panel name its group again.
     void showFormOfChosenGroup(int code);
-    void showGoodsGroupNameOnShow();
 
     QWidget* buildHeaderGrid();
-    QWidget* buildSessionPanel();
     QWidget* buildPageControl();
     QWidget* buildEditPage();
     void connectCommand(QAction* action, void (Tmain_Form::*handler)());
@@ -262,49 +214,36 @@ private:
     void showingCurrentBids();
     void showingArchive();
     void showingEditPage();
-    void hideDepositWindowWhenButtonDown();
     void connectSessionControls();
-    void connectHeaderControls();
     // The consignees button follows the finance source of the focused row of the form on show.
     void followFinanceSourceOfFocusedRow();
-    void fillSessionLookup();
-    void takeSessionValues();
     void replaceViews();
     QList<TUniView*> existingViews() const;
 
     // The window's own state.
     int current_form = 0; // goods-group code of the bid-entry form on show; 0 before the first one
-    TUniForm* UniFormUslOpl = nullptr;
-    int iMyBidIsSelected = 0;
-    int iMyBidIsSelectedArch = 0;
-    int show_client_combo = 0;
-    TUniForm* UniForm = nullptr; // the bid-entry form made last
 
     // State of the window's own rules, written by the session and goods-group choice and the
     // commands.
     TUniView* UniView = nullptr;
     TUniArchView* UniArchView = nullptr;
-    QList<TMyRec> FormList; // in creation order; the forms are freed when the window closes
-    int NameSessionLookComboChanged = 0;
     QString sSaveForSession; // session number after a send, until the next refresh of the view
-    QStringList saArray; // goods groups: name, code, name, code…
-    QString sNameStatGroup; // goods-group name when its list was opened
 
     // The window set's batch-send and search windows; none until attached.
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
     std::function<TfirmsCargo&()> firmsCargo;
-    ConsigneeStore* consignee_store = nullptr;
+    ConsigneeStore* m_consigneeStore = nullptr;
     // The consignees of a viewed lot, made on the first use of the consignees command.
     TCargoInf* CargoInf = nullptr;
 
     // The page the rules treat as active. While the page-change rules run it is still the page
     // being left.
-    int iActivePage = PageCurrentBids;
-    SessionState& session_state;
-    Tdata_Mod& data_module;
+    int m_activePage = PageCurrentBids;
+    SessionState& m_session;
+    Tdata_Mod& m_data;
     // What the window hands the forms and views it makes.
-    WindowContext window_context { session_state, *this, data_module };
-    ExchangeConnect exchange_connect;
+    WindowContext m_windowContext { m_session, *this, m_data };
+    ExchangeConnect m_exchangeConnect;
     QString LKL; // keyboard layout active before the connect tool button switched it
 };

@@ -5,6 +5,8 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/CargoInfo.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
@@ -20,9 +22,9 @@ using platform::MsgResult;
 
 void Tmain_Form::tool_del_TBClick()
 {
-    if (iActivePage == PageEdit && cbGoodsGroup->currentText().isEmpty())
+    if (m_activePage == PageEdit && m_goodsGroups->chosenName().isEmpty())
         return;
-    if (iActivePage == PageCurrentBids)
+    if (m_activePage == PageCurrentBids)
         deleteViewedLot();
     else
         deleteFocusedFormRow();
@@ -32,7 +34,7 @@ void Tmain_Form::deleteViewedLot()
 {
     if (!UniView)
         return;
-    if (iMyBidIsSelected == 0) {
+    if (m_session.iMyBidIsSelected == 0) {
         MessageBox::show(this,
             QStringLiteral("Удаление заявки в режиме просмотра,отличном от \"Мои заявки\", невозможно!"));
         return;
@@ -43,7 +45,7 @@ void Tmain_Form::deleteViewedLot()
     if (answer != MsgResult::Yes)
         return;
     // A failure of the request ends the command here: the view shows what it showed.
-    const bool deleted = UniView->DelDBLot(session_state.id_trader);
+    const bool deleted = UniView->DelDBLot(m_session.id_trader);
     // The next lot takes the focus of a deleted lot; a lot that stays keeps it, and when it has gone
     // all the same the next lot takes it.
     const int focused = UniView->focusedGood();
@@ -67,7 +69,8 @@ void Tmain_Form::seek_in_session_TBClick()
 
 void Tmain_Form::set_start_price_TBClick()
 {
-    if (!UniForm || !UniForm->hasVisibleColumn())
+    const TUniForm* last = first_TS->lastMade();
+    if (!last || !last->hasVisibleColumn())
         return;
     const OverrideCursor busy(Qt::BusyCursor);
     if (TUniForm* shown = getUniFormObj())
@@ -76,14 +79,14 @@ void Tmain_Form::set_start_price_TBClick()
 
 void Tmain_Form::btnFirmsCargoTBClick()
 {
-    switch (iActivePage) {
+    switch (m_activePage) {
     case PageCurrentBids:
         if (UniView)
-            showViewedConsignees(*UniView, QString(), iMyBidIsSelected == 1);
+            showViewedConsignees(*UniView, QString(), m_session.iMyBidIsSelected == 1);
         break;
     case PageArchive:
         if (UniArchView)
-            showViewedConsignees(*UniArchView, QStringLiteral("YES"), iMyBidIsSelectedArch == 1);
+            showViewedConsignees(*UniArchView, QStringLiteral("YES"), m_session.iMyBidIsSelectedArch == 1);
         break;
     default: editConsigneesOfFocusedLot(); break;
     }
@@ -96,12 +99,5 @@ void Tmain_Form::showViewedConsignees(const TUniView& view, const QString& sFrom
         return;
     if (!CargoInf)
         CargoInf = new TCargoInf(this);
-    data_module.getFirmsCargoData(idGood, session_state.id_trader, sFromOff);
-    const dataset::ClientDataSet& consignees = *data_module.getFirmsCargoData_CDS;
-    if (consignees.isEmpty()) {
-        MessageBox::show(this, QStringLiteral("Отсутствуют грузополучатели!"));
-        return;
-    }
-    CargoInf->setConsignees(consignees, ownBids);
-    CargoInf->exec();
+    CargoInf->showLot(m_data, idGood, m_session.id_trader, sFromOff, ownBids);
 }

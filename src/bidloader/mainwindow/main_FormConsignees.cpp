@@ -31,22 +31,15 @@ void Tmain_Form::editConsigneesOfFocusedLot()
     if (!isNumber)
         throw platform::Error(QStringLiteral("The focused lot has no local identifier (\"id_good\" is '%1')")
                                   .arg(lotId.text()));
-    firmsCargo().ShowForLot(localId, unit.text(), time_session_Label->text());
+    firmsCargo().ShowForLot(localId, unit.text(), m_session.time_begin);
 }
 
-// The consignees of a stored lot are the user's own to copy only from a view of the user's own
-// bids: the current ones, or the archive's.
 void Tmain_Form::copyStoredLotConsignees(
     int storedLotId, int localLot, const QString& unitName, bool fromArchive)
 {
-    if (!consignee_store)
+    if (!m_consigneeStore)
         return;
-    const auto copy = [&] {
-        consignee_store->CopyEditCargo(data_module, session_state, time_session_Label->text(), storedLotId,
-            localLot, unitName, fromArchive ? 1 : 0);
-    };
-    if (iMyBidIsSelected == 1)
-        copy();
-    if (iMyBidIsSelectedArch == 1 && fromArchive)
-        copy();
+    for (int copy = m_session.storedLotConsigneeCopies(fromArchive); copy > 0; --copy)
+        m_consigneeStore->CopyEditCargo(
+            m_data, m_session, m_session.time_begin, storedLotId, localLot, unitName, fromArchive ? 1 : 0);
 }

@@ -3,6 +3,7 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/OverrideCursor.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
@@ -15,9 +16,9 @@
 void Tmain_Form::tool_edit_TBClick()
 {
     const OverrideCursor wait(Qt::WaitCursor);
-    const bool fromArchive = iActivePage == PageArchive;
+    const bool fromArchive = m_activePage == PageArchive;
     TUniView* view = fromArchive ? static_cast<TUniView*>(UniArchView) : UniView;
-    if (iActivePage == PageEdit || !view || view->focusedGood() == -1)
+    if (m_activePage == PageEdit || !view || view->focusedGood() == -1)
         return;
     QString sIdGood;
     QString sAddGood;
@@ -34,7 +35,8 @@ void Tmain_Form::tool_edit_TBClick()
     if (fromArchive)
         form->storedLots().GetDBEditLot(sIdGood, sAddGood, QStringLiteral("0"), sFromOff);
     else
-        form->storedLots().GetDBEditLot(sIdGood, sAddGood, QString::number(iMyBidIsSelected), QString());
+        form->storedLots().GetDBEditLot(
+            sIdGood, sAddGood, QString::number(m_session.iMyBidIsSelected), QString());
     form->update();
 }
 
@@ -45,15 +47,6 @@ void Tmain_Form::showGoodsGroupOfCode(const QString& code)
     if (!isNumber)
         throw platform::Error(
             QStringLiteral("The viewed lot's goods group \"%1\" is not a number").arg(code));
-    LoadGoodsGroupPairs();
-    FillGoodsGroups();
-    const int item = cbGoodsGroupStatCode->findText(code);
-    {
-        const QSignalBlocker names(cbGoodsGroup);
-        const QSignalBlocker codes(cbGoodsGroupStatCode);
-        cbGoodsGroup->setCurrentIndex(item);
-        cbGoodsGroupStatCode->setCurrentIndex(item);
-    }
-    my_bid_Panel->setText(cbGoodsGroup->currentText());
+    m_goodsGroups->chooseCode(code);
     showFormOfChosenGroup(group);
 }

@@ -1,10 +1,12 @@
 // The commands on the rows of the bid-entry form on show, and what the form asks of the window as
 // its lots are marked for the batch send.
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
+#include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "platform/gui/MessageBox.h"
 
@@ -15,7 +17,7 @@ using namespace mainform;
 void Tmain_Form::tool_add_TBClick()
 {
     const OverrideCursor busy(Qt::BusyCursor);
-    if (iActivePage == PageEdit && cbGoodsGroup->currentText().isEmpty())
+    if (m_activePage == PageEdit && m_goodsGroups->chosenName().isEmpty())
         return;
     if (TUniForm* form = getUniFormObj())
         form->AddRow();
@@ -29,11 +31,6 @@ void Tmain_Form::deleteFocusedFormRow()
         return;
     }
     form->DelNode();
-}
-
-QString Tmain_Form::goodsGroupName() const
-{
-    return cbGoodsGroup->currentText();
 }
 
 void Tmain_Form::showLotsMarked(bool anyMarked)
@@ -65,6 +62,10 @@ void Tmain_Form::noLotsLeft()
 
 void Tmain_Form::addressDealRowDeleted()
 {
-    commands.client_show_TB->setChecked(false);
-    broker_client_show();
+    m_clientHeader->addressDealRowDeleted();
+}
+
+void Tmain_Form::ApplyEditLotClient(const StoredLotClient& lot)
+{
+    m_clientHeader->ApplyEditLotClient(lot);
 }

@@ -1,30 +1,16 @@
-// Building the panels of the main window: header grid, session panel, pages.
-#include "bidloader/look/DropDownCombo.h"
-#include "bidloader/look/PlainHeaderView.h"
+// Building the panels of the main window: header grid and pages.
 #include "bidloader/mainwindow/BrokerHeaderGrid.h"
+#include "bidloader/mainwindow/ClientHeader.h"
+#include "bidloader/mainwindow/GoodsGroupChoice.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/main_Form.h"
 
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* namedLabel(const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText); // they show the exchange's texts
-    return label;
-}
 
 QWidget* namedPage(const char* name, QWidget* parent)
 {
@@ -41,61 +27,12 @@ QWidget* Tmain_Form::buildHeaderGrid()
 {
     auto* panel = new QWidget(centralWidget());
     panel->setObjectName(QStringLiteral("headerPanel"));
-    cxGrid1 = new BrokerHeaderGrid(panel);
+    m_clientHeader
+        = new ClientHeader(m_session, m_data, panel, commands.client_show_TB, commands.client_show);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(cxGrid1);
+    row->addWidget(m_clientHeader->headerGrid());
     row->addStretch(1);
-    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    return panel;
-}
-
-QWidget* Tmain_Form::buildSessionPanel()
-{
-    auto* panel = new QGroupBox(centralWidget());
-    panel->setObjectName(QStringLiteral("sessionPanel"));
-    auto* layout = new QGridLayout(panel);
-
-    layout->addWidget(new QLabel(QStringLiteral("Выбор торговой  сессии"), panel), 0, 0);
-    name_session_LookCombo = new DropDownCombo(panel);
-    name_session_LookCombo->setObjectName(QStringLiteral("name_session_LookCombo"));
-    name_session_LookCombo->setMinimumWidth(400);
-    auto* sessions = new QStandardItemModel(0, 3, name_session_LookCombo);
-    sessions->setHorizontalHeaderLabels(
-        { QStringLiteral("Наименование"), QStringLiteral("Дата проведения"), QStringLiteral("Номер") });
-    name_session_LookCombo->setModel(sessions);
-    name_session_LookCombo->setListMaker([combo = name_session_LookCombo] {
-        auto* list = new QTreeView(combo);
-        list->setHeader(new PlainHeaderView(Qt::Horizontal, list));
-        list->setRootIsDecorated(false);
-        list->setMinimumWidth(600);
-        combo->setView(list);
-        list->setColumnWidth(0, 400);
-        list->setColumnWidth(1, 110);
-        list->setColumnWidth(2, 40);
-    });
-    name_session_LookCombo->setEnabled(false);
-    layout->addWidget(name_session_LookCombo, 1, 0, 1, 1);
-
-    number_ses_Label = namedLabel("number_ses_Label", panel);
-    time_session_Label = namedLabel("time_session_Label", panel);
-    stage_session_Label = namedLabel("stage_session_Label", panel);
-    cur_date_Label = namedLabel("cur_date_Label", panel);
-    const QList<QPair<QString, QLabel*>> values {
-        { QStringLiteral("Номер сессии:"), number_ses_Label },
-        { QStringLiteral("Дата проведения сессии: "), time_session_Label },
-        { QStringLiteral("Стадия сессии:"), stage_session_Label },
-        { QStringLiteral("Текущая биржевая дата:"), cur_date_Label },
-    };
-    for (int i = 0; i < values.size(); ++i) {
-        const int row = i % 2;
-        const int column = 1 + 2 * (i / 2);
-        layout->addWidget(new QLabel(values[i].first, panel), row, column, Qt::AlignRight);
-        layout->addWidget(values[i].second, row, column + 1);
-        values[i].second->setMinimumWidth(150);
-        values[i].second->hide();
-    }
-    layout->setColumnStretch(5, 1);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return panel;
 }
@@ -103,43 +40,19 @@ QWidget* Tmain_Form::buildSessionPanel()
 QWidget* Tmain_Form::buildEditPage()
 {
     QWidget* page = namedPage("Third", cxPageControl1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Товарная группа"), page));
-    cbGoodsGroup = new DropDownCombo(page);
-    // The shown name may outlive the list it came from (another session's goods groups), so the
-    // combo keeps its own text; the user still only picks from the list.
-    cbGoodsGroup->setEditable(true);
-    cbGoodsGroup->lineEdit()->setReadOnly(true);
-    cbGoodsGroup->setInsertPolicy(QComboBox::NoInsert);
-    cbGoodsGroup->setObjectName(QStringLiteral("cbGoodsGroup"));
-    cbGoodsGroup->setMinimumWidth(300);
-    top->addWidget(cbGoodsGroup);
-    cbGoodsGroupStatCode = new QComboBox(page);
-    cbGoodsGroupStatCode->setObjectName(QStringLiteral("cbGoodsGroupStatCode"));
-    cbGoodsGroupStatCode->hide();
-    top->addWidget(cbGoodsGroupStatCode);
-    top->addSpacing(20);
-    top->addWidget(new QLabel(QStringLiteral("Количество заявок:"), page));
-    lblBidsCounter = namedLabel("lblBidsCounter", page);
-    top->addWidget(lblBidsCounter);
-    top->addStretch(1);
-
-    my_bid_Panel = namedLabel("my_bid_Panel", page);
-    my_bid_Panel->setFrameShape(QFrame::StyledPanel);
-    my_bid_Panel->setAlignment(Qt::AlignCenter);
-    my_bid_Panel->setMinimumHeight(24);
+    m_goodsGroups = new GoodsGroupChoice(m_session, m_data, page);
 
     editPageControl = new QTabWidget(page);
     editPageControl->setObjectName(QStringLiteral("editPageControl"));
     editPageControl->tabBar()->hide();
     editPageControl->setDocumentMode(true);
-    first_TS = namedPage("first_TS", editPageControl);
+    first_TS = new GoodsGroupForms(m_session, editPageControl);
+    first_TS->setObjectName(QStringLiteral("first_TS"));
     editPageControl->addTab(first_TS, QString());
 
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(top);
-    layout->addWidget(my_bid_Panel);
+    layout->addWidget(m_goodsGroups);
     layout->addWidget(editPageControl, 1);
     return page;
 }

@@ -10,7 +10,7 @@ void Tmain_Form::tool_send_TBClick()
     if (!form)
         return;
     form->sender().SendBid();
-    noteSentBid(session_state.sessionNumberText());
+    noteSentBid(m_session.sessionNumberText());
 }
 
 void Tmain_Form::packet_TBClick()
@@ -25,8 +25,8 @@ QString Tmain_Form::SendBidsPacketMain(
     TUniForm* form = getUniFormObj();
     if (!form)
         return {};
-    const int session = viIdSession == -1 ? session_state.id_session : viIdSession;
+    const int session = viIdSession == -1 ? m_session.id_session : viIdSession;
     const QString totals = form->sender().SendBidsPacket(session, AddPacketLog);
-    noteSentBid(session_state.sessionNumberText());
+    noteSentBid(m_session.sessionNumberText());
     return totals;
 }

@@ -1,10 +1,11 @@
 #include "bidloader/views/UUniArchView.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/views/DepositButton.h"
 #include "dataset/ClientDataSet.h"
 #include "dataset/DataSetModel.h"
 #include "platform/FormatSettings.h"
@@ -43,10 +44,10 @@ void TUniArchView::buildArchiveChoice()
     name_session_LookCombo = new DropDownCombo(group);
     name_session_LookCombo->setObjectName(QStringLiteral("name_session_LookCombo"));
     name_session_LookCombo->setMinimumWidth(400);
-    sessions_model = new QStandardItemModel(0, 3, name_session_LookCombo);
-    sessions_model->setHorizontalHeaderLabels(
+    m_sessionsModel = new QStandardItemModel(0, 3, name_session_LookCombo);
+    m_sessionsModel->setHorizontalHeaderLabels(
         { QStringLiteral("Наименование"), QStringLiteral("Дата проведения"), QStringLiteral("Номер") });
-    name_session_LookCombo->setModel(sessions_model);
+    name_session_LookCombo->setModel(m_sessionsModel);
     auto* list = new QTableView(name_session_LookCombo);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->verticalHeader()->hide();
@@ -74,7 +75,7 @@ void TUniArchView::buildArchiveChoice()
     cbxView->clear();
     cbxView->addItems({ QStringLiteral("Все заявки"), QStringLiteral("Мои заявки") });
     cbxView->setCurrentIndex(-1);
-    depositBtn->hide();
+    deposit().depositButton()->hide();
 
     connect(name_session_LookCombo, &DropDownCombo::initPopup, this, [this] { archiveSessionsInitPopup(); });
     connect(name_session_LookCombo, &DropDownCombo::closeUp, this, [this] { archiveSessionsCloseUp(); });
@@ -82,19 +83,18 @@ void TUniArchView::buildArchiveChoice()
 
 void TUniArchView::archiveSessionsInitPopup()
 {
-    const QVariant session = session_state.inAddressDealStage()
-        ? QVariant(QString::number(session_state.id_session))
-        : QVariant(QString());
-    data_module.GetArchSessionsData(QStringLiteral("YES"), session);
-    dataset::ClientDataSet& sessions = *data_module.arch_sess_CDS;
+    const QVariant session = m_session.inAddressDealStage() ? QVariant(QString::number(m_session.id_session))
+                                                            : QVariant(QString());
+    m_data.GetArchSessionsData(QStringLiteral("YES"), session);
+    dataset::ClientDataSet& sessions = *m_data.arch_sess_CDS;
     const QSignalBlocker blocker(name_session_LookCombo);
     const QString chosen = name_session_LookCombo->currentText();
-    sessions_model->removeRows(0, sessions_model->rowCount());
+    m_sessionsModel->removeRows(0, m_sessionsModel->rowCount());
     for (sessions.first(); !sessions.eof(); sessions.next()) {
         auto* name = new QStandardItem(
             platform::FormatSettings::global().valueToText(sessions.value(u"NAME_SESSION")));
         name->setData(sessions.value(u"ID_SESSION"), Qt::UserRole);
-        sessions_model->appendRow({ name,
+        m_sessionsModel->appendRow({ name,
             new QStandardItem(platform::FormatSettings::global().valueToText(sessions.value(u"TIME_BEGIN"))),
             new QStandardItem(
                 platform::FormatSettings::global().valueToText(sessions.value(u"ID_SESSION"))) });
@@ -105,7 +105,7 @@ void TUniArchView::archiveSessionsInitPopup()
 void TUniArchView::archiveSessionsCloseUp()
 {
     const int item = name_session_LookCombo->currentIndex();
-    dataset::ClientDataSet& sessions = *data_module.arch_sess_CDS;
+    dataset::ClientDataSet& sessions = *m_data.arch_sess_CDS;
     if (item < 0 || !sessions.isActive() || item >= sessions.recordCount())
         return;
     sessions.setCurrentRow(item);
@@ -144,15 +144,6 @@ QString TUniArchView::AnalogToFromOff(const QString& analog, const QVariant& ses
     return SessionState::isType4(sessionType) ? QStringLiteral("GOODS_ORIGINAL") : QStringLiteral("OFF");
 }
 
-QVariant TUniArchView::GetAnalogValue() const
-{
-    if (!SessionState::isType4(vTypeSessionOff))
-        return {};
-    if (!cdsView->isActive() || cdsView->isEmpty() || cdsView->fieldIndex(u"analog") < 0)
-        return {};
-    return cdsView->value(u"analog");
-}
-
 QVariant TUniArchView::GetSessionType() const
 {
     return vTypeSessionOff;
@@ -164,7 +155,7 @@ void TUniArchView::cbxViewPropertiesInitPopup()
     const QSignalBlocker blocker(cbxView);
     const QString chosen = cbxView->currentText();
     cbxView->clear();
-    if (!session_state.inAddressDealStage() || session_state.iRole != 0)
+    if (!m_session.inAddressDealStage() || m_session.iRole != 0)
         cbxView->addItems({ QStringLiteral("Все заявки"), QStringLiteral("Мои заявки") });
     else
         cbxView->addItems({ QStringLiteral("Заявки участника торгов"), QStringLiteral("Мои заявки") });

@@ -26,7 +26,6 @@ public:
     static QString AnalogToFromOff(const QString& analog, const QVariant& sessionType);
 
 protected:
-    QVariant GetAnalogValue() const override;
     QVariant GetSessionType() const override;
     void cbxViewPropertiesInitPopup() override;
 
@@ -38,7 +37,7 @@ private:
     DropDownCombo* name_session_LookCombo = nullptr;
     QLabel* number_ses_Label = nullptr;
     QLabel* time_session_Label = nullptr;
-    QStandardItemModel* sessions_model = nullptr; // name, date, number
+    QStandardItemModel* m_sessionsModel = nullptr; // name, date, number
     // "id_session_type" of the chosen archive session; Null until one is chosen.
     QVariant vTypeSessionOff;
 };

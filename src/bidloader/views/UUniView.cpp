@@ -1,17 +1,18 @@
 #include "bidloader/views/UUniView.h"
 
 #include "bidloader/datamodule/DataModProviders.h"
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
-#include "bidloader/datamodule/WindowContext.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
+#include "bidloader/session/WindowContext.h"
+#include "bidloader/views/DepositButton.h"
 #include "bidloader/views/FilterCellDelegate.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
+#include "bidloader/views/ViewFilterLine.h"
 #include "bidloader/views/ViewPainting.h"
-#include "bidloader/views/deposit.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 
@@ -50,21 +51,21 @@ QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr)
 
 TUniView::TUniView(const WindowContext& context, QWidget* parent)
     : QWidget(parent)
-    , session_state(context.session)
-    , main_window(context.mainWindow)
-    , data_module(context.data)
+    , m_session(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_data(context.data)
 {
     buildForm();
 }
 
 TUniView::TUniView(int bidType, int typeMarket, int clientGrid, const WindowContext& context, QWidget* parent)
     : QWidget(parent)
-    , session_state(context.session)
-    , main_window(context.mainWindow)
-    , data_module(context.data)
+    , m_session(context.session)
+    , m_mainWindow(context.mainWindow)
+    , m_data(context.data)
     , bid_type(bidType)
     , type_market(typeMarket)
-    , client_grid(clientGrid)
+    , m_clientGrid(clientGrid)
 {
     buildForm();
     idClientGridNumber = clientGrid;
@@ -82,35 +83,32 @@ void TUniView::buildForm()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    headerBox = new QWidget(this);
-    auto* header = new QHBoxLayout(headerBox);
+    m_headerBox = new QWidget(this);
+    auto* header = new QHBoxLayout(m_headerBox);
     header->setContentsMargins(4, 2, 4, 2);
-    cbxNaprav = fixedList(headerBox, "cbxNaprav", { QStringLiteral("покупка"), QStringLiteral("продажа") });
-    cbxView = fixedList(headerBox, "cbxView",
+    cbxNaprav = fixedList(m_headerBox, "cbxNaprav", { QStringLiteral("покупка"), QStringLiteral("продажа") });
+    cbxView = fixedList(m_headerBox, "cbxView",
         { QStringLiteral("Все заявки"), QStringLiteral("Мои заявки"),
             QStringLiteral("Мои заявки, отклоненные отделом") });
-    cbxPageSize = fixedList(headerBox, "cbxPageSize",
+    cbxPageSize = fixedList(m_headerBox, "cbxPageSize",
         { QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("60") });
     cbxPageSize->setCurrentIndex(1);
-    btnInfo = new QToolButton(headerBox);
+    btnInfo = new QToolButton(m_headerBox);
     btnInfo->setObjectName(QStringLiteral("btnInfo"));
     btnInfo->setText(QStringLiteral("Подробнее о заявке"));
     btnInfo->setCheckable(true);
-    auto* deposit = new QPushButton(QStringLiteral("Расчет задатка на сессию"), headerBox);
-    deposit->setObjectName(QStringLiteral("depositBtn"));
-    deposit->setCheckable(true);
-    deposit->setEnabled(false);
-    depositBtn = deposit;
-    header->addWidget(label(headerBox, QStringLiteral("Направление")));
+    m_deposit = new DepositButton(m_session, m_data, this);
+    connect(m_deposit, &DepositButton::bidsToRepaint, this, [this] { repaintBids(); });
+    header->addWidget(label(m_headerBox, QStringLiteral("Направление")));
     header->addWidget(cbxNaprav);
-    header->addWidget(label(headerBox, QStringLiteral("Просмотреть")));
+    header->addWidget(label(m_headerBox, QStringLiteral("Просмотреть")));
     header->addWidget(cbxView);
-    header->addWidget(label(headerBox, QStringLiteral("Выводить по")));
+    header->addWidget(label(m_headerBox, QStringLiteral("Выводить по")));
     header->addWidget(cbxPageSize);
     header->addWidget(btnInfo);
-    header->addWidget(depositBtn);
+    header->addWidget(m_deposit->depositButton());
     header->addStretch(1);
-    layout->addWidget(headerBox);
+    layout->addWidget(m_headerBox);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -119,25 +117,6 @@ void TUniView::buildForm()
     auto* treesLayout = new QVBoxLayout(trees);
     treesLayout->setContentsMargins(0, 0, 0, 0);
     treesLayout->setSpacing(0);
-    auto* filterLine = new QHBoxLayout;
-    filterLine->setSpacing(0);
-    cxTreeList1 = new QTreeView(trees);
-    cxTreeList1->setObjectName(QStringLiteral("cxTreeList1"));
-    cxTreeList1->setHeaderHidden(true);
-    cxTreeList1->setRootIsDecorated(false);
-    cxTreeList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxTreeList1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxTreeList1->setFixedHeight(fontMetrics().height() + 14);
-    cxTreeList1->header()->setSectionsMovable(false);
-    auto* clear = new QToolButton(trees);
-    clear->setObjectName(QStringLiteral("btnFilter"));
-    clear->setText(QStringLiteral("✕"));
-    clear->setToolTip(QStringLiteral("Очистить фильтр"));
-    btnFilter = clear;
-    filterLine->addWidget(cxTreeList1, 1);
-    filterLine->addWidget(btnFilter);
-    treesLayout->addLayout(filterLine);
-
     cxDBTreeList1 = new QTreeView(trees);
     cxDBTreeList1->setObjectName(QStringLiteral("cxDBTreeList1"));
     cxDBTreeList1->setHeader(new BandHeaderView(cxDBTreeList1));
@@ -149,8 +128,10 @@ void TUniView::buildForm()
     cxDBTreeList1->setIndentation(12);
     cxDBTreeList1->setIconSize(QSize(12, 12));
     cxDBTreeList1->header()->setStretchLastSection(true);
-    bids_model = new ViewBidsModel(this);
-    cxDBTreeList1->setModel(bids_model);
+    m_bidsModel = new ViewBidsModel(this);
+    cxDBTreeList1->setModel(m_bidsModel);
+    m_filterLine = new ViewFilterLine(cxDBTreeList1, trees);
+    treesLayout->addWidget(m_filterLine);
     treesLayout->addWidget(cxDBTreeList1, 1);
 
     Panel4 = new LotInfoPanel(Splitter1);
@@ -179,100 +160,39 @@ void TUniView::buildForm()
     status->addWidget(pnlAllLot);
     layout->addLayout(status);
 
-    cdsView = new dataset::ClientDataSet(this);
-    cdsView->setObjectName(QStringLiteral("cdsView"));
-
     connect(cbxView, &DropDownCombo::initPopup, this, [this] { cbxViewPropertiesInitPopup(); });
     connect(cbxNaprav, &DropDownCombo::initPopup, this, [this] { cbxNapravPropertiesInitPopup(); });
     connect(cbxNaprav, &DropDownCombo::closeUp, this, [this] { cbxNapravPropertiesCloseUp(); });
-    connect(btnFilter, &QAbstractButton::clicked, this, [this] { clearFilter(); });
     connect(btnInfo, &QAbstractButton::clicked, this, [this] { btnInfoClick(); });
-    // A click of the user only: the main window's own presses of the button (its checks of whether
-    // the exchange offers it) never load the figures or show their window.
-    connect(depositBtn, &QAbstractButton::clicked, this, [this] { depositBtnClick(); });
     connect(cxScrollBar1, &QScrollBar::valueChanged, this, [this](int position) { scrollChanged(position); });
     connect(cxDBTreeList1, &QTreeView::collapsed, this, [this](const QModelIndex& i) { rowCollapsed(i); });
     connect(cxDBTreeList1, &QTreeView::expanded, this, [this](const QModelIndex& i) { rowExpanded(i); });
     connect(cxDBTreeList1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex& current) { focusedNodeChanged(current); });
-    connect(cxDBTreeList1->header(), &QHeaderView::sectionResized, this, [this] { AlignFilterRow(); });
     connect(Panel4, &LotInfoPanel::lotRowFocused, this, [this] { Panel4->showClassifierHint(gsNameOkrb); });
 }
 
 void TUniView::BuildColumns()
 {
-    dataset::ClientDataSet& rows = *data_module.cdsUniViewTemplate;
+    dataset::ClientDataSet& rows = *m_data.cdsUniViewTemplate;
     rows.close();
     rows.params().setValue(u"one", idClientGridNumber);
     rows.open();
     lsumList = readViewTemplate(rows);
-    bids_model->setColumns(lsumList);
+    m_bidsModel->setColumns(lsumList);
     for (const ViewColumnInfo& column : lsumList) {
         cxDBTreeList1->setColumnHidden(column.ColumnNum, !column.visible);
         if (!column.width.isNull() && column.width.isValid() && column.width.toInt() > 0)
             cxDBTreeList1->setColumnWidth(column.ColumnNum, column.width.toInt());
     }
-    BuildFilterRow();
+    m_filterLine->BuildFilterRow(lsumList);
     iCurrentPage = 1;
     setReasonRejectColumn();
 }
 
-void TUniView::BuildFilterRow()
-{
-    filter_model = new QStandardItemModel(1, int(lsumList.size()), this);
-    cxTreeList1->setModel(filter_model);
-    cxTreeList1->setItemDelegate(new FilterCellDelegate(lsumList, cxTreeList1));
-    for (const ViewColumnInfo& column : lsumList) {
-        cxTreeList1->setColumnHidden(column.ColumnNum, cxDBTreeList1->isColumnHidden(column.ColumnNum));
-        cxTreeList1->openPersistentEditor(filter_model->index(0, column.ColumnNum));
-    }
-    AlignFilterRow();
-}
-
-void TUniView::AlignFilterRow()
-{
-    if (!filter_model || filter_model->columnCount() != bids_model->columnCount())
-        return;
-    int lastVisible = -1;
-    for (int c = 0; c < bids_model->columnCount(); ++c) {
-        cxTreeList1->setColumnHidden(c, cxDBTreeList1->isColumnHidden(c));
-        if (!cxDBTreeList1->isColumnHidden(c))
-            lastVisible = c;
-    }
-    for (int c = 0; c < bids_model->columnCount(); ++c) {
-        if (cxDBTreeList1->isColumnHidden(c))
-            continue;
-        int width = cxDBTreeList1->columnWidth(c);
-        if (c == lastVisible)
-            width = std::max(0, width - btnFilter->width());
-        cxTreeList1->setColumnWidth(c, width);
-    }
-    cxTreeList1->viewport()->update();
-}
-
-void TUniView::commitFilterEdit()
-{
-    if (QWidget* editor = cxTreeList1->focusWidget())
-        editor->clearFocus();
-}
-
-QString TUniView::filterCellText(int column) const
-{
-    return filter_model ? filter_model->index(0, column).data(Qt::EditRole).toString() : QString();
-}
-
-void TUniView::clearFilter()
-{
-    commitFilterEdit();
-    if (!filter_model)
-        return;
-    for (int c = 0; c < filter_model->columnCount(); ++c)
-        filter_model->setData(filter_model->index(0, c), QVariant());
-}
-
 bool TUniView::filterRowHasNode() const
 {
-    return cxTreeList1->model() && cxTreeList1->model()->rowCount() > 0;
+    return m_filterLine->filterRowHasNode();
 }
 
 bool TUniView::bidTreeHasRows() const
@@ -287,7 +207,7 @@ QString TUniView::viewKindText() const
 
 void TUniView::cbxViewPropertiesInitPopup()
 {
-    if (!session_state.inAddressDealStage() || session_state.iRole != 0)
+    if (!m_session.inAddressDealStage() || m_session.iRole != 0)
         return;
     const QSignalBlocker blocker(cbxView);
     const QString chosen = cbxView->currentText();
@@ -298,7 +218,7 @@ void TUniView::cbxViewPropertiesInitPopup()
 
 void TUniView::cbxNapravPropertiesInitPopup()
 {
-    if (!session_state.inAddressDealStage())
+    if (!m_session.inAddressDealStage())
         return;
     // Address deals are sales only: the direction is fixed.
     cbxNaprav->setCurrentIndex(1);
@@ -307,14 +227,14 @@ void TUniView::cbxNapravPropertiesInitPopup()
 
 void TUniView::cbxNapravPropertiesCloseUp()
 {
-    const bool type4 = SessionState::isType4(session_state.vTypeSession);
-    main_window.showConsigneesCommand(cbxNaprav->currentIndex() == 0 && bidTreeHasRows() && type4);
+    const bool type4 = SessionState::isType4(m_session.vTypeSession);
+    m_mainWindow.showConsigneesCommand(cbxNaprav->currentIndex() == 0 && bidTreeHasRows() && type4);
 }
 
 void TUniView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (session_state.inAddressDealStage()) {
+    if (m_session.inAddressDealStage()) {
         cbxNaprav->setCurrentIndex(1);
         cbxView->setCurrentIndex(1);
     }
@@ -323,20 +243,20 @@ void TUniView::showEvent(QShowEvent* event)
 void TUniView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    AlignFilterRow();
+    m_filterLine->AlignFilterRow();
 }
 
 void TUniView::realignPanels()
 {
     layout()->invalidate();
     layout()->activate();
-    AlignFilterRow();
+    m_filterLine->AlignFilterRow();
 }
 
 void TUniView::resetTreeSizes()
 {
-    for (QTreeView* tree : { cxTreeList1, cxDBTreeList1 })
-        tree->updateGeometry();
+    m_filterLine->resetSize();
+    cxDBTreeList1->updateGeometry();
 }
 
 void TUniView::repaintBids()
@@ -348,42 +268,5 @@ void TUniView::showGoodsOfDirection(const QString& direction, const QString& goo
 {
     cbxNaprav->setCurrentIndex(cbxNaprav->findText(direction));
     cbxView->setCurrentIndex(cbxView->findText(QStringLiteral("Все заявки")));
-    QAbstractItemModel* filter = cxTreeList1->model();
-    if (!filter || filter->rowCount() == 0)
-        return;
-    int visible = 0;
-    for (int c = 0; c < filter->columnCount(); ++c) {
-        if (cxTreeList1->isColumnHidden(c))
-            continue;
-        if (visible++ == 1) {
-            filter->setData(filter->index(0, c), goodsName);
-            return;
-        }
-    }
-}
-
-void TUniView::setDepositButtonEnabled(bool enabled)
-{
-    depositBtn->setEnabled(enabled);
-}
-
-void TUniView::setDepositButtonShown(bool shown)
-{
-    depositBtn->setVisible(shown);
-}
-
-void TUniView::setDepositButtonDown(bool down)
-{
-    depositBtn->setChecked(down);
-}
-
-bool TUniView::isDepositButtonDown() const
-{
-    return depositBtn->isChecked();
-}
-
-void TUniView::setDepositWindowShown(bool shown)
-{
-    if (depositForm)
-        depositForm->setVisible(shown);
+    m_filterLine->showInSecondCell(goodsName);
 }

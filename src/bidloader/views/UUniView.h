@@ -8,13 +8,14 @@
 #include <QWidget>
 
 class ViewBidsModel;
+class ViewFilterLine;
 class MainWindowRequests;
 class Tdata_Mod;
 struct SessionState;
 struct WindowContext;
+class DepositButton;
 class DropDownCombo;
 class LotInfoPanel;
-class TdepositForm;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -50,7 +51,7 @@ public:
     // What the view was made for.
     int bidType() const { return bid_type; }
     int typeMarket() const { return type_market; }
-    int clientGrid() const { return client_grid; }
+    int clientGrid() const { return m_clientGrid; }
 
     // Loads page 1 for the chosen direction, view kind and filters.
     virtual void GetFirstPage(int id_session, int id_trader);
@@ -81,15 +82,8 @@ public:
     // The search window's jump: direction, "Все заявки" and the goods name in the second filter cell.
     void showGoodsOfDirection(const QString& direction, const QString& goodsName);
     void repaintBids();
-    // The deposit button and its window.
-    void setDepositButtonEnabled(bool enabled);
-    void setDepositButtonShown(bool shown);
-    void setDepositButtonDown(bool down);
-    bool isDepositButtonDown() const;
-    void setDepositWindowShown(bool shown);
-    // The main window's first check of the deposit button for a new view is running.
-    void setFirstDepositCheck(bool running) { iDepositBtnVFirst = running ? 1 : 0; }
-    bool firstDepositCheckRunning() const { return iDepositBtnVFirst == 1; }
+    // The deposit button and its window, which follow what the main window tells them.
+    DepositButton& deposit() { return *m_deposit; }
 
     // The window was maximised or resized: lay the filter, bid-tree and detail panels out again.
     virtual void realignPanels();
@@ -101,8 +95,7 @@ protected:
     QVariant focusedValue(const QString& field) const;
     // The head of the view-parameter string (the archive view builds it the same way).
     virtual QString BuildParamsHead() const;
-    // The analog value that decides the analog column, and the session type of the shown bids.
-    virtual QVariant GetAnalogValue() const;
+    // The session type of the shown bids.
     virtual QVariant GetSessionType() const;
     // The view-kind list opens.
     virtual void cbxViewPropertiesInitPopup();
@@ -111,32 +104,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     // What the window set gave the view: the program's state, the main window, the data module.
-    const SessionState& session_state;
-    MainWindowRequests& main_window;
-    Tdata_Mod& data_module;
+    const SessionState& m_session;
+    MainWindowRequests& m_mainWindow;
+    Tdata_Mod& m_data;
 
     // 1 in the archive view: every request carries the archive flag "YES".
     int iGetFromArch = 0;
-    dataset::ClientDataSet* cdsView = nullptr;
     // Controls the archive view changes: its own view kinds, no deposit button.
     DropDownCombo* cbxView = nullptr; // view kind
-    QAbstractButton* depositBtn = nullptr;
-    TdepositForm* depositForm = nullptr; // the deposit window, made on the first press of its button
+    DepositButton* m_deposit = nullptr;
 
 private:
     void buildForm();
     void BuildColumns();
-    void BuildFilterRow();
-    void AlignFilterRow();
-    void clearFilter();
-    void commitFilterEdit();
-    QString filterCellText(int column) const;
 
     // Paging.
     void buildParams();
     void GetBidCount();
     void CalcPageBounds();
-    void LoadPage();
+    // Loads the page of iCurrentPage; gives the first row's analog value (what decides the analog
+    // column).
+    QVariant LoadPage();
     void SetScrollRange(int position);
     void scrollChanged(int position);
     QString rangeText() const;
@@ -157,12 +145,6 @@ private:
     void rowExpanded(const QModelIndex& index);
     QModelIndex focusedIndex() const;
     bool isCollapsedParent(const QModelIndex& index) const;
-    // The view's dataset follows the focused row, as the analog rules read its current record.
-    void followFocusInDataSet(const QModelIndex& focused);
-
-    // The deposit button was clicked (its down state has already changed).
-    void depositBtnClick();
-    void depositWindowClosed();
 
     // Lot information panel.
     void btnInfoClick();
@@ -172,12 +154,11 @@ private:
     void hideLotInfo();
     void focusedNodeChanged(const QModelIndex& current);
 
-    QWidget* headerBox = nullptr;
+    QWidget* m_headerBox = nullptr;
     DropDownCombo* cbxNaprav = nullptr; // trading direction
     DropDownCombo* cbxPageSize = nullptr;
     QToolButton* btnInfo = nullptr;
-    QTreeView* cxTreeList1 = nullptr; // the one-row filter line
-    QAbstractButton* btnFilter = nullptr;
+    ViewFilterLine* m_filterLine = nullptr;
     QTreeView* cxDBTreeList1 = nullptr; // the bid tree
     QScrollBar* cxScrollBar1 = nullptr;
     QLabel* lblCurList = nullptr;
@@ -189,12 +170,11 @@ private:
     QList<ViewColumnInfo> lsumList;
     int bid_type = 0; // kept, not used
     int type_market = 0; // kept, not used
-    int client_grid = 0;
+    int m_clientGrid = 0;
     // Session and trader of the latest GetFirstPage.
     int id_session_view = 0;
     int id_trader_view = 0;
     int iBtnInfoPressed = 0;
-    int iDepositBtnVFirst = 0;
     int idClientGridNumber = 0;
     int iCurrentPage = 1; // 0: no page, no page requests
     int iFirst = 0;
@@ -202,7 +182,6 @@ private:
     int iFirstExpand = 1;
     int iShowVgPanel = 0;
     QString gsNameOkrb;
-    ViewBidsModel* bids_model = nullptr;
-    QStandardItemModel* filter_model = nullptr;
+    ViewBidsModel* m_bidsModel = nullptr;
     QSplitter* Splitter1 = nullptr;
 };

@@ -1,37 +1,8 @@
-// Deleting the focused lot of the bid view from the trading system.
+// The focused lot of the bid view deleted from the trading system.
 #include "bidloader/views/UUniView.h"
 
-#include "bidloader/datamodule/DataModProviders.h"
-#include "bidloader/datamodule/SessionState.h"
-#include "bidloader/datamodule/data_Unit.h"
-#include "bidloader/lotguard/LotDeletionGuard.h"
+#include "bidloader/views/LotDeletion.h"
 #include "bidloader/views/ViewBidsModel.h"
-#include "dataset/ClientDataSet.h"
-#include "platform/gui/MessageBox.h"
-#include "soap/SoapError.h"
-
-#include <QTreeView>
-
-namespace {
-
-// The row's trader as a number; nothing for a Null or unreadable value, which is nobody's lot.
-std::optional<int> traderOf(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    bool isNumber = false;
-    const int trader = value.toInt(&isNumber);
-    return isNumber ? std::optional<int>(trader) : std::nullopt;
-}
-
-// The request went out and its answer was lost: the lot may be gone already.
-QString deletionUnansweredText()
-{
-    return QStringLiteral("Ответ на удаление лота не получен! Лот мог быть удален из торговой системы. "
-                          "Перед повторным удалением проверьте его наличие на странице \"Поданные заявки\".");
-}
-
-} // namespace
 
 int TUniView::focusedGood() const
 {
@@ -39,7 +10,7 @@ int TUniView::focusedGood() const
     if (!focused.isValid())
         return -1;
     bool isNumber = false;
-    const int idGood = bids_model->value(focused, QStringLiteral("id_good")).toInt(&isNumber);
+    const int idGood = m_bidsModel->value(focused, QStringLiteral("id_good")).toInt(&isNumber);
     return isNumber ? idGood : -1;
 }
 
@@ -48,52 +19,10 @@ bool TUniView::DelDBLot(int id_trader)
     const QModelIndex focused = focusedIndex();
     if (!focused.isValid())
         return false;
-    const std::optional<int> rowTrader = traderOf(bids_model->value(focused, QStringLiteral("id_trader")));
-    if (!rowTrader || *rowTrader != id_trader) {
-        platform::MessageBox::show(
-            this, QStringLiteral("Вы не можете удалить заявку поданную другим трейдером!"));
-        return false;
-    }
-    int group = 1;
-    QModelIndex lotRow = focused;
-    if (focused.parent().isValid())
-        lotRow = focused.parent();
-    else if (!bids_model->hasSubLots(focused))
-        group = 0;
-    const int lot = bids_model->value(lotRow, QStringLiteral("id_good")).toInt();
-
-    const auto deletionFailed
-        = [this] { platform::MessageBox::show(this, QStringLiteral("Ошибка при удалении лота!")); };
-    int result = 0;
-    try {
-        dataset::ClientDataSet& request = *data_module.cdsDelLot;
-        datamod::recreateParams(request, datamod::providerSpec(datamod::Provider::delLot));
-        dataset::Params& params = request.params();
-        params.setValue(u"VNIDGOOD", lot);
-        params.setValue(u"VNIDGROUP", group);
-        params.setValue(u"VNIDSEL", 1);
-        params.setValue(u"VSIDU", MakeDelLotGuard(*rowTrader, lot));
-        params.setValue(u"VSSESSIONKEY", session_state.SessionKey);
-        params.setValue(u"VsRetStr", QString());
-        params.setValue(u"VNRET", 0);
-        request.execute();
-        result = params.value(u"VNRET").toInt();
-        const QString text = params.value(u"VsRetStr").toString();
-        if (result < 0)
-            platform::MessageBox::show(this, QStringLiteral("Невозможно удалить выбранный лот!"));
-        if (!text.isEmpty())
-            platform::MessageBox::show(this, text);
-    } catch (const soap::SoapError& error) {
-        if (!error.outcomeUnknown()) {
-            deletionFailed();
-            throw;
-        }
-        // Not a failure: the caller reads the view again, which shows whether the lot is still there.
-        platform::MessageBox::show(this, deletionUnansweredText());
-        return false;
-    } catch (...) {
-        deletionFailed();
-        throw;
-    }
-    return result >= 0;
+    // A focused sub-lot deletes its lot; a lot with sub-lots goes with them.
+    const QModelIndex lotRow = focused.parent().isValid() ? focused.parent() : focused;
+    const bool withSubLots = focused.parent().isValid() || m_bidsModel->hasSubLots(focused);
+    const LotDeletion deletion { m_data, m_session, this };
+    return deletion.deleteLot(m_bidsModel->value(focused, QStringLiteral("id_trader")), id_trader,
+        m_bidsModel->value(lotRow, QStringLiteral("id_good")).toInt(), withSubLots);
 }

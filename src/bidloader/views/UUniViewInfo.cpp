@@ -2,11 +2,12 @@
 #include "bidloader/views/UUniView.h"
 
 #include "bidloader/datamodule/DataModProviders.h"
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "bidloader/views/LotInfoPanel.h"
+#include "bidloader/views/LotInfoRequests.h"
 #include "bidloader/views/ViewBidsModel.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
@@ -26,8 +27,7 @@ void TUniView::hideLotInfo()
 
 void TUniView::btnInfoClick()
 {
-    QWidget* window = main_window.paintedWindow();
-    const PaintLock lock(window ? window : this);
+    const PaintLock lock(window());
     const QModelIndex focused = focusedIndex();
     if (!focused.isValid() || isCollapsedParent(focused)) {
         iBtnInfoPressed = 0;
@@ -65,67 +65,38 @@ void TUniView::ShowLotInfo()
 
 void TUniView::FillLotInfo()
 {
-    dataset::ClientDataSet& lot = *data_module.cdsGetVgDataTemplate;
-    datamod::recreateParams(lot, datamod::providerSpec(datamod::Provider::vgDataTemplate));
     const QModelIndex focused = focusedIndex();
-    const QVariant idValue = bids_model->value(focused, QStringLiteral("id_good"));
     bool isNumber = false;
-    const int id = idValue.toInt(&isNumber);
+    const int id = m_bidsModel->value(focused, QStringLiteral("id_good")).toInt(&isNumber);
     if (!isNumber)
         throw std::invalid_argument("the focused lot has no identifier");
-    const QVariant precision = bids_model->value(focused, QStringLiteral("PRECISION"));
-    lot.params().setValue(u"VNIDGOOD", id);
-    lot.params().setValue(u"VNIDSESSION", id_session_view);
     const int analog = isColumnShown(QStringLiteral("IS_TRADE_ANALOGUES"))
-        ? bids_model->value(focused, QStringLiteral("ANALOG")).toInt()
+        ? m_bidsModel->value(focused, QStringLiteral("ANALOG")).toInt()
         : 0;
     QString fromOff;
     if (iGetFromArch == 1)
         fromOff = analog < 0 ? QStringLiteral("GOODS_ORIGINAL") : QStringLiteral("YES");
-    lot.params().setValue(u"vsFromOff", fromOff);
-    lot.params().setValue(u"VsRetStr", QString());
-    lot.open();
-
-    QList<LotInfoField> fields;
-    for (lot.first(); !lot.eof(); lot.next())
-        fields.append({ lot.value(u"name").toString(), lot.value(u"name_header").toString(),
-            lot.value(u"field_data") });
+    const QList<LotInfoField> fields = lotinfo::lotFields(m_data, id, id_session_view, fromOff);
     LotInfoRules rules;
-    rules.precision = precision;
+    rules.precision = m_bidsModel->value(focused, QStringLiteral("PRECISION"));
     rules.showAnalog = SessionState::isType4(GetSessionType()) && analog != 0;
-    rules.showBuyers = session_state.inAddressDealStage() && iGetFromArch == 0;
+    rules.showBuyers = m_session.inAddressDealStage() && iGetFromArch == 0;
     Panel4->clearLotRows();
     Panel4->setLotRows(lotInfoRows(fields, rules));
-
-    data_module.GetNameOkrb(id, iGetFromArch == 1 ? QStringLiteral("YES") : QString());
-    const dataset::ClientDataSet& okrb = *data_module.cdsGetNameOkrb;
-    gsNameOkrb = okrb.isEmpty() ? QString()
-                                : platform::FormatSettings::global().valueToText(okrb.value(u"name_okrb"));
+    gsNameOkrb = lotinfo::classifierName(m_data, id, iGetFromArch == 1);
 }
 
 void TUniView::FillParticipantInfo()
 {
-    dataset::ClientDataSet& firm = *data_module.cdsGetVgFirmData;
-    datamod::recreateParams(firm, datamod::providerSpec(datamod::Provider::vgFirmData));
-    firm.params().setValue(u"VNIDGOOD", bids_model->value(focusedIndex(), QStringLiteral("id_good")));
-    firm.params().setValue(u"VNIDSESSION", id_session_view);
-    firm.params().setValue(u"vsFromOff", iGetFromArch == 1 ? QStringLiteral("YES") : QString());
-    firm.params().setValue(u"VsRetStr", QString());
-    firm.open();
     // All six values come from the first record.
-    QList<QVariant> fields;
-    if (!firm.isEmpty()) {
-        for (int f = 0; f < firm.fieldCount(); ++f)
-            fields.append(firm.value(f));
-    }
-    Panel4->setParticipantRows(participantRows(fields));
+    Panel4->setParticipantRows(participantRows(lotinfo::participantFields(m_data,
+        m_bidsModel->value(focusedIndex(), QStringLiteral("id_good")), id_session_view, iGetFromArch == 1)));
 }
 
 void TUniView::focusedNodeChanged(const QModelIndex& current)
 {
     if (!current.isValid())
         return;
-    followFocusInDataSet(current.siblingAtColumn(0));
     if (isCollapsedParent(current.siblingAtColumn(0))) {
         hideLotInfo();
         return;

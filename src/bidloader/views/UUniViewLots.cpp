@@ -2,9 +2,9 @@
 // expanding.
 #include "bidloader/views/UUniView.h"
 
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
 #include "dataset/ClientDataSet.h"
@@ -20,12 +20,12 @@ QModelIndex TUniView::focusedIndex() const
 
 bool TUniView::isCollapsedParent(const QModelIndex& index) const
 {
-    return index.isValid() && bids_model->hasSubLots(index) && !cxDBTreeList1->isExpanded(index);
+    return index.isValid() && m_bidsModel->hasSubLots(index) && !cxDBTreeList1->isExpanded(index);
 }
 
 QVariant TUniView::focusedValue(const QString& field) const
 {
-    return bids_model->value(focusedIndex(), field);
+    return m_bidsModel->value(focusedIndex(), field);
 }
 
 void TUniView::GetLotIdGoods(QString& sIdGood, QString& sAddGood) const
@@ -33,17 +33,17 @@ void TUniView::GetLotIdGoods(QString& sIdGood, QString& sAddGood) const
     const QModelIndex focused = focusedIndex();
     if (!focused.isValid())
         return;
-    if (bids_model->hasSubLots(focused)) {
+    if (m_bidsModel->hasSubLots(focused)) {
         sIdGood = platform::FormatSettings::global().valueToText(
-            bids_model->value(focused, QStringLiteral("id_good")));
+            m_bidsModel->value(focused, QStringLiteral("id_good")));
         sAddGood = sIdGood;
     } else if (!focused.parent().isValid()) {
         sIdGood = platform::FormatSettings::global().valueToText(
-            bids_model->value(focused, QStringLiteral("id_good")));
+            m_bidsModel->value(focused, QStringLiteral("id_good")));
         sAddGood.clear();
     } else {
         sIdGood = platform::FormatSettings::global().valueToText(
-            bids_model->value(focused.parent(), QStringLiteral("id_good")));
+            m_bidsModel->value(focused.parent(), QStringLiteral("id_good")));
         sAddGood = sIdGood;
     }
 }
@@ -60,21 +60,14 @@ void TUniView::GetFocusBeforeDel(int& iIdGood) const
     if (!neighbour.isValid())
         neighbour = lot.siblingAtRow(lot.row() - 1);
     if (neighbour.isValid())
-        iIdGood = bids_model->value(neighbour, QStringLiteral("id_good")).toInt();
+        iIdGood = m_bidsModel->value(neighbour, QStringLiteral("id_good")).toInt();
 }
 
 void TUniView::SetFocusAfterDel(int iIdGood)
 {
-    const QModelIndex found = bids_model->indexOfGood(iIdGood);
+    const QModelIndex found = m_bidsModel->indexOfGood(iIdGood);
     if (found.isValid())
         cxDBTreeList1->setCurrentIndex(found);
-}
-
-void TUniView::followFocusInDataSet(const QModelIndex& focused)
-{
-    const int record = bids_model->recordOf(focused);
-    if (cdsView->isActive() && record >= 0 && record < cdsView->recordCount())
-        cdsView->setCurrentRow(record);
 }
 
 void TUniView::CloseVg()
@@ -84,10 +77,10 @@ void TUniView::CloseVg()
 
 void TUniView::rowCollapsed(const QModelIndex& index)
 {
-    bids_model->rowCollapsed(index);
+    m_bidsModel->rowCollapsed(index);
 }
 
 void TUniView::rowExpanded(const QModelIndex& index)
 {
-    bids_model->rowExpanded(index, iFirstExpand != 0);
+    m_bidsModel->rowExpanded(index, iFirstExpand != 0);
 }

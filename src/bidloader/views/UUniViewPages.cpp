@@ -1,23 +1,27 @@
-// Counting and paging of the bid view.
+// Counting and paging of the bid view, and the columns that follow the view kind and the session.
 #include "bidloader/views/UUniView.h"
 
 #include "bidloader/datamodule/DataModProviders.h"
-#include "bidloader/datamodule/MainWindowRequests.h"
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/PaintLock.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "bidloader/views/LotInfoPanel.h"
 #include "bidloader/views/ViewBidsModel.h"
+#include "bidloader/views/ViewFilterLine.h"
+#include "bidloader/views/ViewPageRequests.h"
 #include "bidloader/views/ViewPaging.h"
 #include "bidloader/views/ViewParams.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -67,35 +71,27 @@ void TUniView::buildParams()
     sParams = BuildParamsHead();
     QStringList cells;
     std::optional<QString> analog;
-    for (int c = 0; c < bids_model->columnCount(); ++c) {
+    for (int c = 0; c < m_bidsModel->columnCount(); ++c) {
         if (cxDBTreeList1->isColumnHidden(c))
             continue;
         if (lsumList.at(c).name.compare(analogColumn, Qt::CaseInsensitive) == 0)
-            analog = filterCellText(c);
+            analog = m_filterLine->filterCellText(c);
         else
-            cells.append(filterCellText(c));
+            cells.append(m_filterLine->filterCellText(c));
     }
-    sParams += viewparams::filters(cells, analog, session_state.sessionNumberText());
+    sParams += viewparams::filters(cells, analog, m_session.sessionNumberText());
 }
 
 void TUniView::GetBidCount()
 {
-    commitFilterEdit();
+    m_filterLine->commitFilterEdit();
     buildParams();
-    int iCount = 0;
-    QString vsRetStr;
-    data_module.loader().GetViewBidCountN(
-        sParams, iGetFromArch == 1 ? QStringLiteral("YES") : QString(), iCount, vsRetStr);
-    if (iCount == 0) {
-        // Nothing matches: the counters say so rather than keep the previous total.
-        pnlAllLot->setText(QStringLiteral("0"));
-        iCurrentPage = 1;
-        if (!vsRetStr.isEmpty())
-            platform::MessageBox::show(this, vsRetStr);
-        return;
-    }
+    const viewpages::BidCount found = viewpages::GetBidCount(m_data, sParams, iGetFromArch == 1);
     iCurrentPage = 1;
-    pnlAllLot->setText(QString::number(iCount));
+    // Nothing matches: the counters say so rather than keep the previous total.
+    pnlAllLot->setText(QString::number(found.count));
+    if (found.count == 0 && !found.message.isEmpty())
+        platform::MessageBox::show(this, found.message);
 }
 
 void TUniView::CalcPageBounds()
@@ -110,44 +106,30 @@ QString TUniView::rangeText() const
     return viewpaging::rangeText({ iFirst, iLast });
 }
 
-void TUniView::LoadPage()
+QVariant TUniView::LoadPage()
 {
     if (iCurrentPage == 0)
-        return;
-    commitFilterEdit();
+        return {};
+    m_filterLine->commitFilterEdit();
     buildParams();
     CalcPageBounds();
-    cdsView->close();
-    datamod::recreateParams(*cdsView, datamod::providerSpec(datamod::Provider::viewN));
-    cdsView->setRemoteServer(&data_module.SoapConnection1);
+    QVariant analog;
     cxDBTreeList1->setUpdatesEnabled(false);
     withFinally(
         [&] {
-            dataset::Params& params = cdsView->params();
-            params.setValue(u"VSPARAMS", sParams);
-            params.setValue(u"vsFromOff", iGetFromArch == 1 ? QStringLiteral("YES") : QString());
-            params.setValue(u"VNFIRST", iFirst);
-            params.setValue(u"VNLAST", iLast);
-            params.setValue(u"VsRetStr", QString());
-            cdsView->open();
-            QList<dataset::Record> rows;
-            rows.reserve(cdsView->recordCount());
-            for (int r = 0; r < cdsView->recordCount(); ++r) {
-                dataset::Record record(cdsView->fieldCount());
-                for (int f = 0; f < cdsView->fieldCount(); ++f)
-                    record[f] = cdsView->valueAt(r, f);
-                rows.append(std::move(record));
-            }
-            cdsView->first();
-            bids_model->setPage(cdsView->fields(), rows);
+            const viewpages::Page page
+                = viewpages::LoadPage(m_data, sParams, iGetFromArch == 1, { iFirst, iLast });
+            analog = page.firstRowValue(u"analog");
+            m_bidsModel->setPage(page.fields, page.rows);
         },
         [&] {
             cxDBTreeList1->setUpdatesEnabled(true);
             iFirstExpand = 0;
-            for (int r = 0; r < bids_model->rowCount(); ++r)
-                cxDBTreeList1->setExpanded(bids_model->index(r, 0), true);
+            for (int r = 0; r < m_bidsModel->rowCount(); ++r)
+                cxDBTreeList1->setExpanded(m_bidsModel->index(r, 0), true);
             iFirstExpand = 1;
         });
+    return analog;
 }
 
 void TUniView::SetScrollRange(int position)
@@ -165,8 +147,7 @@ void TUniView::SetScrollRange(int position)
 
 void TUniView::scrollChanged(int position)
 {
-    QWidget* window = main_window.paintedWindow();
-    const PaintLock lock(window ? window : this);
+    const PaintLock lock(window());
     if (pnlAllLot->text() == QLatin1String("0")) {
         const QSignalBlocker blocker(cxScrollBar1);
         cxScrollBar1->setValue(1);
@@ -198,16 +179,15 @@ void TUniView::GetFirstPage(int id_session, int id_trader)
     if (viewparams::sendsTrader(cbxView->currentText()))
         iShowVgPanel = 1;
     GetBidCount();
-    LoadPage();
+    const QVariant analog = LoadPage();
     CalcPageBounds();
     SetScrollRange(1);
     pnlViewAct->setText(rangeText());
     pnlViewAct->setVisible(true);
 
     setReasonRejectColumn();
-    SetAnalogColumn(GetAnalogValue());
-    AlignFilterRow();
-    cxTreeList1->viewport()->update();
+    SetAnalogColumn(SessionState::isType4(GetSessionType()) ? analog : QVariant());
+    m_filterLine->AlignFilterRow();
     cxDBTreeList1->viewport()->update();
 }
 
@@ -217,7 +197,7 @@ void TUniView::setColumnShown(const QString& name, bool shown)
     if (column < 0)
         return;
     cxDBTreeList1->setColumnHidden(column, !shown);
-    cxTreeList1->setColumnHidden(column, !shown);
+    m_filterLine->setColumnShown(column, shown);
 }
 
 bool TUniView::isColumnShown(const QString& name) const
@@ -243,19 +223,10 @@ void TUniView::SetAnalogColumn(const QVariant& value)
     const bool shown = !isNullOrZero(value) && type4 && cbxNaprav->currentText() != QStringLiteral("продажа");
     setColumnShown(analogColumn, shown);
     if (!shown)
-        AlignFilterRow();
-}
-
-QVariant TUniView::GetAnalogValue() const
-{
-    if (!SessionState::isType4(GetSessionType()))
-        return {};
-    if (!cdsView->isActive() || cdsView->isEmpty() || cdsView->fieldIndex(u"analog") < 0)
-        return {};
-    return cdsView->value(u"analog");
+        m_filterLine->AlignFilterRow();
 }
 
 QVariant TUniView::GetSessionType() const
 {
-    return session_state.vTypeSession;
+    return m_session.vTypeSession;
 }

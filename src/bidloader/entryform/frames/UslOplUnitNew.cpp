@@ -1,10 +1,10 @@
 #include "bidloader/entryform/frames/UslOplUnitNew.h"
 
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/frames/FrameControls.h"
 #include "bidloader/entryform/frames/FrameLists.h"
 #include "bidloader/entryform/frames/OptionalDateEdit.h"
+#include "bidloader/session/SessionState.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/gui/MessageBox.h"
 

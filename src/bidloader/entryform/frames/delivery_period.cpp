@@ -1,6 +1,5 @@
 #include "bidloader/entryform/frames/delivery_period.h"
 
-#include "bidloader/datamodule/SessionState.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/frames/DeliveryPeriodText.h"
 #include "bidloader/entryform/frames/FrameControls.h"
@@ -8,6 +7,7 @@
 #include "bidloader/entryform/frames/LotFrameRows.h"
 #include "bidloader/entryform/frames/OptionalDateEdit.h"
 #include "bidloader/look/DropDownCombo.h"
+#include "bidloader/session/SessionState.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/MessageBox.h"
 

@@ -4,10 +4,23 @@
 #include <QString>
 #include <QVariant>
 
-// What the program knows of the signed-in user, the chosen session and the broker's chosen client:
-// one value, owned by the program's window set and handed to the windows that read it. The connect
-// command writes the sign-in part, the session choice the session part, the client header the client
-// part.
+// The trader, the firm and the broker's client as a row of a bid carries them to the exchange in its
+// service columns.
+struct ServiceColumnValues {
+    QString idTrader;
+    QString nameTrader;
+    QString idSaler;
+    QString nameSaler;
+    QString nameClient;
+    QString nameFClient;
+    int idSession = 0; // the session now chosen
+    QVariant idFirmBranch; // invalid: Null
+};
+
+// What the program knows of the signed-in user, the chosen session, the broker's chosen client and
+// what the main window shows: one value, owned by the program's window set and handed to the windows
+// that read it. The connect command writes the sign-in part, the session choice the session part, the
+// client header the client part, the main window the part it shows.
 struct SessionState {
     // Sign-in.
     int id_trader = 0;
@@ -20,6 +33,9 @@ struct SessionState {
     QString sProxy;
     QString sUserProxy;
     QString sPasswordProxy;
+    // The trader's name ("fio") and the firm's short name ("name_sh") of the firm header.
+    QString nameTrader;
+    QString nameSaler;
 
     // The chosen session.
     int id_session = 0;
@@ -35,6 +51,14 @@ struct SessionState {
     int iIsVirtualClient = 0;
     int id_firm_client = 0;
     QVariant vid_firm_branch; // Null when no branch is chosen
+    QString clientName; // the header's client cell: the client's short name, empty when none
+    int show_client_combo = 0; // 1 while the header shows the client columns
+
+    // What the main window shows.
+    int goodsGroupCode = -1; // the goods group chosen on the edit page; -1 when none
+    QString goodsGroupName; // the name the goods-group choice shows
+    int iMyBidIsSelected = 0; // 1 while the current-bids view shows the user's own bids
+    int iMyBidIsSelectedArch = 0; // 1 while the archive view shows the user's own bids
 
     // The stage of a session in which address deals are made.
     static constexpr int kAddressDealStage = 32;
@@ -52,4 +76,12 @@ struct SessionState {
     QDate sessionStartDate() const;
     // The chosen session's number as the session panel shows it; empty before a choice.
     QString sessionNumberText() const { return id_session ? QString::number(id_session) : QString(); }
+    // Whether the header shows the client columns: a broker acting for the client chosen there.
+    bool clientColumnsShown() const { return show_client_combo == 1; }
+    // The service columns of a row of a bid: the client's when the header acts for a chosen client,
+    // the broker's own otherwise.
+    ServiceColumnValues serviceColumnValues() const;
+    // How often the consignees of a stored lot loaded for editing are copied with it: from a view of
+    // the user's own bids only, the current ones or (fromArchive) the archive's.
+    int storedLotConsigneeCopies(bool fromArchive) const;
 };

@@ -1,4 +1,4 @@
-#include "bidloader/datamodule/SessionState.h"
+#include "bidloader/session/SessionState.h"
 
 #include "platform/Error.h"
 
@@ -29,4 +29,24 @@ QDate SessionState::sessionStartDate() const
     if (!start.isValid())
         throw platform::Error(QStringLiteral("The session's start \"%1\" is not a date").arg(time_begin));
     return start;
+}
+
+ServiceColumnValues SessionState::serviceColumnValues() const
+{
+    ServiceColumnValues values;
+    values.idTrader = QString::number(id_trader);
+    values.nameTrader = nameTrader;
+    values.idSaler = QString::number(id_firm);
+    values.nameSaler = nameSaler;
+    const bool forClient = clientColumnsShown() && !reg_number_client.isEmpty();
+    values.nameClient = forClient ? reg_number_client : reg_number_broker;
+    values.nameFClient = forClient ? clientName : nameSaler;
+    values.idSession = id_session;
+    values.idFirmBranch = vid_firm_branch;
+    return values;
+}
+
+int SessionState::storedLotConsigneeCopies(bool fromArchive) const
+{
+    return (iMyBidIsSelected == 1 ? 1 : 0) + (iMyBidIsSelectedArch == 1 && fromArchive ? 1 : 0);
 }

@@ -3,21 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-class QWidget;
-
-// What the main window shows of the trader, the firm and the broker's client, for the service
-// columns that a row of a bid carries to the exchange.
-struct ServiceColumnValues {
-    QString idTrader;
-    QString nameTrader;
-    QString idSaler;
-    QString nameSaler;
-    QString nameClient;
-    QString nameFClient;
-    int idSession = 0; // the session now chosen
-    QVariant idFirmBranch; // invalid: Null
-};
-
 // Whose a stored lot loaded in the address-deal stage is: the values of its last row. Invalid: Null.
 struct StoredLotClient {
     QVariant seller; // "ID_SALER"
@@ -30,15 +15,6 @@ struct StoredLotClient {
 class MainWindowRequests {
 public:
     virtual ~MainWindowRequests() = default;
-
-    // Code of the goods group chosen in the main window, -1 when none.
-    virtual int goodsGroupCode() const = 0;
-    virtual ServiceColumnValues serviceColumnValues() const = 0;
-    // The window whose painting a view holds while it reloads; nullptr when none.
-    virtual QWidget* paintedWindow() = 0;
-
-    // The name the goods-group choice shows, which a collapsed lot shows in its goods-group cell.
-    virtual QString goodsGroupName() const = 0;
 
     // The count of lots of the bid-entry form on show.
     virtual void showBidsCount(int count) = 0;
@@ -67,10 +43,6 @@ public:
 // A main window that is not there: the windows of a test, or a window on its own.
 class NoMainWindow : public MainWindowRequests {
 public:
-    int goodsGroupCode() const override { return -1; }
-    ServiceColumnValues serviceColumnValues() const override { return {}; }
-    QWidget* paintedWindow() override { return nullptr; }
-    QString goodsGroupName() const override { return {}; }
     void showBidsCount(int) override { }
     void showConsigneesCommand(bool) override { }
     void showLotsMarked(bool) override { }

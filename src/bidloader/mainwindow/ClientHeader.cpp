@@ -1,11 +1,10 @@
-// The main window's header of broker's client, agreement type and firm branch: the client list, the
-// client choice with its agreement rule, the branch list and the showing and hiding of the client
-// columns.
+#include "bidloader/mainwindow/ClientHeader.h"
+
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/mainwindow/BrokerHeaderGrid.h"
 #include "bidloader/mainwindow/CommandGuard.h"
-#include "bidloader/mainwindow/main_Form.h"
-#include "bidloader/mainwindow/main_FormRules.h"
+#include "bidloader/session/MainWindowRequests.h"
+#include "bidloader/session/SessionState.h"
 #include "dataset/ClientDataSet.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
@@ -14,8 +13,6 @@
 #include <QAction>
 
 #include <climits>
-
-using namespace mainform;
 
 namespace {
 
@@ -48,12 +45,30 @@ int firmOfRegNumber(const QString& regNumber, int absent)
     return int(*number);
 }
 
+constexpr int kBrokerFirmType = 2;
+
+// A field of the firm header; empty when the header has no such field.
+QString firmField(const dataset::ClientDataSet& firm, const char16_t* name)
+{
+    return firm.isActive() && firm.fieldIndex(name) >= 0
+        ? platform::FormatSettings::global().valueToText(firm.value(name))
+        : QString();
+}
+
 const QString kNotMyClient = QStringLiteral("Заявка не моего клиента!");
 
 } // namespace
 
-void Tmain_Form::connectHeaderControls()
+ClientHeader::ClientHeader(
+    SessionState& session, Tdata_Mod& data, QWidget* panel, QAction* clientShowTool, QAction* clientShowMenu)
+    : QObject(panel)
+    , m_session(session)
+    , m_data(data)
+    , m_panel(panel)
+    , client_show_TB(clientShowTool)
+    , client_show(clientShowMenu)
 {
+    cxGrid1 = new BrokerHeaderGrid(panel);
     connect(cxGrid1, &BrokerHeaderGrid::clientListOpening, this,
         [this] { runGuarded([this] { ClientComboBoxPropertiesInitPopup(); }); });
     connect(cxGrid1, &BrokerHeaderGrid::clientChosen, this, [this](const QString& text, int row) {
@@ -61,78 +76,74 @@ void Tmain_Form::connectHeaderControls()
     });
     connect(cxGrid1, &BrokerHeaderGrid::branchChosen, this,
         [this](const QString& text) { runGuarded([&] { FirmBranchComboBoxPropertiesCloseUp(text); }); });
-    for (QAction* command : { commands.client_show_TB, commands.client_show })
+    for (QAction* command : { client_show_TB, client_show })
         connect(command, &QAction::triggered, this, [this] { runGuarded([this] { broker_client_show(); }); });
+    connect(cxGrid1, &BrokerHeaderGrid::clientTextChanged, this,
+        [this](const QString& text) { m_session.clientName = text; });
 }
 
-QString Tmain_Form::clientCellText() const
-{
-    return cxGrid1->clientText();
-}
-
-void Tmain_Form::LoadBrokerClients()
+void ClientHeader::LoadBrokerClients()
 {
     if (!cxGrid1->clientText().isEmpty()) {
         cxGrid1->clearClient();
-        session_state.reg_number_client.clear();
+        m_session.reg_number_client.clear();
     }
-    data_module.GetGetClientPowerData(session_state.id_trader, session_state.id_firm);
-    dataset::ClientDataSet& clients = *data_module.client_power_CDS;
+    m_data.GetGetClientPowerData(m_session.id_trader, m_session.id_firm);
+    dataset::ClientDataSet& clients = *m_data.client_power_CDS;
     if (clients.isEmpty())
         return;
     cxGrid1->offerClients(fieldTexts(clients, u"CLIENT_NAME_SHORT"));
-    for (QAction* command : { commands.client_show_TB, commands.client_show }) {
+    for (QAction* command : { client_show_TB, client_show }) {
         command->setVisible(true);
         command->setEnabled(true);
     }
 }
 
-void Tmain_Form::broker_client_show()
+void ClientHeader::broker_client_show()
 {
-    if (show_client_combo == 1) {
+    if (m_session.show_client_combo == 1) {
         if (cxGrid1->hideClientColumns())
-            session_state.vid_firm_branch = QVariant();
-        show_client_combo = 0;
-        commands.client_show_TB->setChecked(false);
+            m_session.vid_firm_branch = QVariant();
+        m_session.show_client_combo = 0;
+        client_show_TB->setChecked(false);
         return;
     }
-    const dataset::ClientDataSet& branches = *data_module.firm_branch_CDS;
+    const dataset::ClientDataSet& branches = *m_data.firm_branch_CDS;
     cxGrid1->showClientColumns(branches.isActive() && branches.recordCount() > 0);
-    show_client_combo = 1;
-    commands.client_show_TB->setChecked(true);
+    m_session.show_client_combo = 1;
+    client_show_TB->setChecked(true);
 }
 
-void Tmain_Form::ClientComboBoxPropertiesInitPopup()
+void ClientHeader::ClientComboBoxPropertiesInitPopup()
 {
-    session_state.vid_firm_branch = QVariant();
+    m_session.vid_firm_branch = QVariant();
     cxGrid1->clearBranch();
 }
 
-void Tmain_Form::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
+void ClientHeader::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
 {
     cxGrid1->offerAgreementChoice(false);
     if (text.isEmpty())
         return;
     // The chosen item is the client row of the same number: two clients may share a short name.
-    dataset::ClientDataSet& clients = *data_module.client_power_CDS;
+    dataset::ClientDataSet& clients = *m_data.client_power_CDS;
     if (row < 0 || row >= clients.recordCount())
         throw platform::UserError(QStringLiteral("Клиент «%1» не найден в списке клиентов").arg(text));
     clients.setCurrentRow(row);
-    session_state.reg_number_client
+    m_session.reg_number_client
         = platform::FormatSettings::global().valueToText(clients.value(u"CLIENT_REGNUM"));
-    session_state.iIsVirtualClient = clients.value(u"is_virtual_client").toInt();
-    cxGrid1->showClient(text, session_state.reg_number_client);
-    if (!cbGoodsGroup->currentText().isEmpty())
-        followFinanceSourceOfFocusedRow();
-    session_state.id_firm_client = clients.value(u"ID_CLIENT").toInt();
+    m_session.iIsVirtualClient = clients.value(u"is_virtual_client").toInt();
+    cxGrid1->showClient(text, m_session.reg_number_client);
+    emit clientChosen();
+    m_session.id_firm_client = clients.value(u"ID_CLIENT").toInt();
 
-    dataset::ClientDataSet& agreements = *data_module.cdsGetClientToBrokerAgreements;
+    dataset::ClientDataSet& agreements = *m_data.cdsGetClientToBrokerAgreements;
     agreements.close();
-    agreements.params().setValue(u"reg_number", session_state.reg_number_client);
-    agreements.params().setValue(u"id_firm", session_state.id_firm);
+    agreements.params().setValue(u"reg_number", m_session.reg_number_client);
+    agreements.params().setValue(u"id_firm", m_session.id_firm);
     agreements.open();
     if (agreements.recordCount() == 0) {
-        platform::MessageBox::show(this,
+        platform::MessageBox::show(m_panel,
             QStringLiteral("У выбранного Вами клиента отсутствуют договор комиссии или договор поручения!"));
         return;
     }
@@ -146,124 +157,139 @@ void Tmain_Form::ClientComboBoxPropertiesCloseUp(const QString& text, int row)
     GetFirmBranchData();
 }
 
-void Tmain_Form::GetFirmBranchData()
+void ClientHeader::GetFirmBranchData()
 {
-    int clientFirm = session_state.id_firm;
-    if (commands.client_show_TB->isVisible()) {
+    int clientFirm = m_session.id_firm;
+    if (client_show_TB->isVisible()) {
         clientFirm = -1;
         if (!cxGrid1->clientText().isEmpty())
-            clientFirm = firmOfRegNumber(session_state.reg_number_client, -1);
+            clientFirm = firmOfRegNumber(m_session.reg_number_client, -1);
     }
     if (clientFirm == -1)
         return;
-    data_module.GetFirmBranchData(session_state.id_trader, session_state.id_firm, clientFirm);
-    session_state.vid_firm_branch = QVariant();
-    const dataset::ClientDataSet& branches = *data_module.firm_branch_CDS;
+    m_data.GetFirmBranchData(m_session.id_trader, m_session.id_firm, clientFirm);
+    m_session.vid_firm_branch = QVariant();
+    const dataset::ClientDataSet& branches = *m_data.firm_branch_CDS;
     const QStringList names = fieldTexts(branches, u"NAME_SHORT");
     cxGrid1->offerBranches(names);
     cxGrid1->setBranchColumnShown(!names.isEmpty());
 }
 
-void Tmain_Form::FirmBranchComboBoxPropertiesCloseUp(const QString& text)
+void ClientHeader::FirmBranchComboBoxPropertiesCloseUp(const QString& text)
 {
     cxGrid1->offerAgreementChoice(false);
     if (text.isEmpty()) {
-        session_state.vid_firm_branch = QVariant();
+        m_session.vid_firm_branch = QVariant();
         return;
     }
-    dataset::ClientDataSet& branches = *data_module.firm_branch_CDS;
-    session_state.vid_firm_branch
+    dataset::ClientDataSet& branches = *m_data.firm_branch_CDS;
+    m_session.vid_firm_branch
         = branches.locate(u"NAME_SHORT", text) ? branches.value(u"id_firm_branch") : QVariant();
     cxGrid1->showBranch(text);
 }
 
-void Tmain_Form::ApplyEditLotClient(const StoredLotClient& lot)
+void ClientHeader::readFirmHeader()
+{
+    dataset::ClientDataSet& firm = *m_data.firm_name_CDS;
+    firm.close();
+    firm.params().setValue(0, m_session.id_firm);
+    firm.params().setValue(1, m_session.id_trader);
+    firm.open();
+    m_session.nameTrader = firmField(firm, u"fio");
+    m_session.nameSaler = firmField(firm, u"name_sh");
+    FillFirmHeader();
+    m_session.firm_is_broker = firm.value(u"id_firm_type").toInt() == kBrokerFirmType;
+    m_session.reg_number_broker = platform::FormatSettings::global().valueToText(firm.value(u"reg_number"));
+}
+
+void ClientHeader::FillFirmHeader()
+{
+    const dataset::ClientDataSet& firm = *m_data.firm_name_CDS;
+    const platform::FormatSettings& formats = platform::FormatSettings::global();
+    try {
+        cxGrid1->showTrader(
+            formats.valueToText(firm.value(u"fio")), formats.valueToText(firm.value(u"trader_reg_num")));
+        cxGrid1->showFirm(
+            formats.valueToText(firm.value(u"name_sh")), formats.valueToText(firm.value(u"reg_number")));
+    } catch (...) {
+        GetFirmBranchData();
+        throw;
+    }
+    GetFirmBranchData();
+}
+
+void ClientHeader::addressDealRowDeleted()
+{
+    client_show_TB->setChecked(false);
+    broker_client_show();
+}
+
+void ClientHeader::ApplyEditLotClient(const StoredLotClient& lot)
 {
     takeOverStoredLotClient(lot);
     cxGrid1->setFirmColumnVisible();
     cxGrid1->setWidth();
 }
 
-void Tmain_Form::takeOverStoredLotClient(const StoredLotClient& lot)
+void ClientHeader::takeOverStoredLotClient(const StoredLotClient& lot)
 {
-    if (lot.seller.toInt() != session_state.id_firm)
+    if (lot.seller.toInt() != m_session.id_firm)
         return;
     const QString reg = platform::FormatSettings::global().valueToText(lot.regNumber);
     const int client = firmOfRegNumber(reg, 0);
     // A lot without a client registration number is the firm's own, like one of the firm's own number.
     // A branch the exchange gives as empty text is no branch, as a Null one.
     const bool withBranch = !platform::FormatSettings::global().valueToText(lot.branch).isEmpty();
-    if (client == session_state.id_firm || reg.isEmpty()) {
-        commands.client_show_TB->setEnabled(false);
-        show_client_combo = 0;
+    if (client == m_session.id_firm || reg.isEmpty()) {
+        client_show_TB->setEnabled(false);
+        m_session.show_client_combo = 0;
         if (withBranch)
-            takeOverStoredLotBranch(session_state.id_firm, lot.branch);
+            takeOverStoredLotBranch(m_session.id_firm, lot.branch);
         return;
     }
-    commands.client_show_TB->setChecked(true);
-    commands.client_show_TB->setEnabled(false);
-    show_client_combo = 1;
-    data_module.GetGetClientPowerData(session_state.id_trader, session_state.id_firm);
-    dataset::ClientDataSet& clients = *data_module.client_power_CDS;
+    client_show_TB->setChecked(true);
+    client_show_TB->setEnabled(false);
+    m_session.show_client_combo = 1;
+    m_data.GetGetClientPowerData(m_session.id_trader, m_session.id_firm);
+    dataset::ClientDataSet& clients = *m_data.client_power_CDS;
     if (!clients.locate(u"ID_CLIENT", client)) {
-        platform::MessageBox::show(this, kNotMyClient, QString(), platform::MsgIcon::Warning);
-        commands.client_show_TB->setEnabled(false);
+        platform::MessageBox::show(m_panel, kNotMyClient, QString(), platform::MsgIcon::Warning);
+        client_show_TB->setEnabled(false);
         return;
     }
-    session_state.reg_number_client = reg;
+    m_session.reg_number_client = reg;
     cxGrid1->revealClient(
         platform::FormatSettings::global().valueToText(clients.value(u"CLIENT_NAME_SHORT")), reg);
     if (withBranch)
         takeOverStoredLotBranch(client, lot.branch);
 }
 
-void Tmain_Form::takeOverStoredLotBranch(int client, const QVariant& branch)
+void ClientHeader::takeOverStoredLotBranch(int client, const QVariant& branch)
 {
     GetFirmBranchData();
-    dataset::ClientDataSet& branches = *data_module.firm_branch_CDS;
+    dataset::ClientDataSet& branches = *m_data.firm_branch_CDS;
     if (!branches.isActive() || branches.recordCount() == 0) {
         refuseStoredLotBranch();
         return;
     }
     // The client's columns stay shown with the branch beside them.
-    if (client != session_state.id_firm)
+    if (client != m_session.id_firm)
         cxGrid1->showClientColumns(true);
     QVariant name;
     if (branches.locate(u"id_firm_branch", branch))
         name = branches.value(u"NAME_SHORT");
     else
         refuseStoredLotBranch();
-    session_state.vid_firm_branch = branch;
+    m_session.vid_firm_branch = branch;
     cxGrid1->revealBranch(name);
     // In the address-deal stage the header is not chosen again once a lot has set it.
     cxGrid1->forbidChoices();
-    show_client_combo = 1;
+    m_session.show_client_combo = 1;
 }
 
-void Tmain_Form::refuseStoredLotBranch()
+void ClientHeader::refuseStoredLotBranch()
 {
-    platform::MessageBox::show(this, kNotMyClient, QString(), platform::MsgIcon::Warning);
-    commands.client_show_TB->setEnabled(false);
+    platform::MessageBox::show(m_panel, kNotMyClient, QString(), platform::MsgIcon::Warning);
+    client_show_TB->setEnabled(false);
     cxGrid1->withdrawBranchColumn();
-}
-
-ServiceColumnValues Tmain_Form::serviceColumnValues() const
-{
-    const dataset::ClientDataSet& firm = *data_module.firm_name_CDS;
-    const auto firmField = [&firm](const char16_t* name) {
-        return firm.isActive() && firm.fieldIndex(name) >= 0
-            ? platform::FormatSettings::global().valueToText(firm.value(name))
-            : QString();
-    };
-    ServiceColumnValues values;
-    values.idTrader = QString::number(session_state.id_trader);
-    values.nameTrader = firmField(u"fio");
-    values.idSaler = QString::number(session_state.id_firm);
-    values.nameSaler = firmField(u"name_sh");
-    const bool forClient = clientColumnsShown() && !session_state.reg_number_client.isEmpty();
-    values.nameClient = forClient ? session_state.reg_number_client : session_state.reg_number_broker;
-    values.nameFClient = forClient ? clientCellText() : values.nameSaler;
-    values.idSession = session_state.id_session;
-    values.idFirmBranch = session_state.vid_firm_branch;
-    return values;
 }
