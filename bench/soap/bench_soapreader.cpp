@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sched.h>
 #include <sys/personality.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +143,12 @@ template<typename Work> double peakInChild(Work work)
         qFatal("no child: %s", std::strerror(errno));
     if (child == 0) {
         close(fds[0]);
+        // On one processor: the kernel counts resident pages per processor and sums them lazily,
+        // up to a megabyte off when the pages were touched on several.
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
         const testsupport::PeakMemory memory;
         const auto kept = work();
         const qint64 bytes = memory.growthBytes();
