@@ -1,11 +1,14 @@
 // The batch send of the bid-entry form: 200 marked lots, each with its payment terms and a
 // consignee, sent to 3 sessions (600 WriteLot calls) through the form, against the same 600 bodies
-// posted with a bare libcurl handle. The bodies are the form's own, sent once to the fake exchange,
-// which checks and keeps every lot; the timed blocks then go to a loopback server that answers every
-// post from a prepared reply (the fake's answer to the first lot) without reading it, so that the
-// server's work is no part of either side. The goal is on the main thread's processor time per lot:
-// the client's own work, without the server's thread and the waits for it; the wall time is printed
-// beside it. The sides run interleaved after a warm-up.
+// posted with a bare libcurl handle. The bodies and header lines are the form's own, sent once to the
+// fake exchange, which checks and keeps every lot; the timed blocks then go to a loopback server that
+// answers every post from a prepared reply (the fake's answer to the first lot) without reading it,
+// so that the server's work is no part of either side. The form sends every lot on a new connection
+// of its own, so the floor opens one per post too; the price of that connection against a kept one
+// is printed apart. The goal is on the main thread's processor time per lot: the client's own work,
+// without the server's thread and the waits for it; the wall time is printed beside it. The sides run
+// interleaved after a warm-up.
+#include "BarePost.h"
 #include "BenchCompare.h"
 
 #include "bidloader/consignees/ConsigneeStore.h"
@@ -31,12 +34,6 @@ namespace {
 
 constexpr int lots = 200;
 const QList<int> sessions { 1234, 1240, 1246 };
-
-size_t keepAnswer(char* data, size_t size, size_t count, void* answer)
-{
-    static_cast<QByteArray*>(answer)->append(data, qsizetype(size * count));
-    return size * count;
-}
 
 } // namespace
 
@@ -112,42 +109,33 @@ int main(int argc, char** argv)
         bodies.append(request.body);
     if (bodies.size() != lots * int(sessions.size()))
         qFatal("the batch sent %d lots", int(bodies.size()));
+    const testsupport::HttpRequest first = fake.requests().entries().first();
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURL* handle = curl_easy_init();
-    QByteArray answer;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
-    headers = curl_slist_append(headers, "SOAPAction: \"urn:dorv_LoaderIntf-Idorv_Loader#WriteLot\"");
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-    // The fake's answer to the first lot, which the prepared server gives to every post; libcurl
-    // keeps its own copy of an address.
-    curl_easy_setopt(handle, CURLOPT_URL, url.toString().toUtf8().constData());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keepAnswer);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+    // The fake's answer to the first lot, which the prepared server gives to every post.
     fake.scenario().setBidBook(originalBook);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, bodies.first().constData());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, long(bodies.first().size()));
-    if (curl_easy_perform(handle) != CURLE_OK || !answer.contains("Лот зарегистрирован"))
+    bench::BarePost asked(url, first, false);
+    asked.post();
+    if (!asked.answer().contains("Лот зарегистрирован"))
         qFatal("the fake exchange did not take the first lot");
     testsupport::HttpServer prepared;
-    prepared.setReply(url.path(), testsupport::HttpReply::ok(answer, "text/xml; charset=utf-8"));
+    prepared.setReply(url.path(), testsupport::HttpReply::ok(asked.answer(), "text/xml; charset=utf-8"));
     prepared.start();
     const QUrl preparedUrl = prepared.url(url.path());
     dataMod.setLoaderAddress(preparedUrl);
-    curl_easy_setopt(handle, CURLOPT_URL, preparedUrl.toString().toUtf8().constData());
+    bench::BarePost newConnection(preparedUrl, first, true);
+    bench::BarePost keptConnection(preparedUrl, first, false);
     std::vector<double> bareWall;
-    const auto bare = [&] {
+    const auto bare = [&](bench::BarePost& poster, std::vector<double>& wall) {
         prepared.requests().clear();
         const bench::Timing t = bench::timed([&] {
             for (const QByteArray& body : std::as_const(bodies)) {
-                answer.clear();
-                curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.constData());
-                curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, long(body.size()));
-                if (curl_easy_perform(handle) != CURLE_OK || !answer.contains("Лот зарегистрирован"))
+                poster.post(body);
+                if (!poster.answer().contains("Лот зарегистрирован"))
                     qFatal("a bare POST was not answered with an accepted lot");
             }
         });
-        bareWall.push_back(t.wallMs / double(bodies.size()));
+        wall.push_back(t.wallMs / double(bodies.size()));
         return t.cpuMs / double(bodies.size());
     };
     const auto formBatch = [&] {
@@ -156,15 +144,23 @@ int main(int argc, char** argv)
     };
 
     formWall.clear();
-    const bench::Comparison c = bench::interleave(1, rounds, formBatch, bare);
+    const bench::Comparison c
+        = bench::interleave(1, rounds, formBatch, [&] { return bare(newConnection, bareWall); });
     bench::printRatioGoal("batch send, main thread's processor time per lot", c, 1.5,
-        "form, 200 lots x 3 sessions", "bare libcurl, 600 POSTs");
+        "form, 200 lots x 3 sessions", "bare libcurl, 600 POSTs, a new connection each");
     const bench::Comparison wall { { formWall.begin() + 1, formWall.end() },
         { bareWall.begin() + 1, bareWall.end() } };
     bench::printRatioFigures(
         "batch send, wall time per lot", wall, "form, 200 lots x 3 sessions", "bare libcurl, 600 POSTs");
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(handle);
+
+    // What the new connection costs the floor: its processor time per post against the kept one's.
+    std::vector<double> unused;
+    const bench::Comparison connection = bench::interleave(
+        1, std::min(rounds, 21), [&] { return bare(newConnection, unused); },
+        [&] { return bare(keptConnection, unused); });
+    bench::printRatioFigures("batch send, bare POSTs on a new connection each against the kept one, "
+                             "main thread's processor time per lot",
+        connection, "bare libcurl, new connection", "bare libcurl, kept connection");
     curl_global_cleanup();
     return 0;
 }

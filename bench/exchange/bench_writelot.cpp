@@ -9,6 +9,7 @@
 // for it. A last comparison prices the new connection itself against the kept one. Both sides keep
 // their objects across the rounds, as a running program does; after a warm-up they run interleaved,
 // a block of calls each per round.
+#include "BarePost.h"
 #include "BenchCompare.h"
 
 #include "bidloader/datamodule/dorv_LoaderIntf.h"
@@ -25,77 +26,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
 constexpr int callsPerBlock = 50;
-
-size_t keepBody(char* data, size_t, size_t size, void* body)
-{
-    static_cast<QByteArray*>(body)->append(data, qsizetype(size));
-    return size;
-}
-
-// One libcurl handle, kept across calls as the client keeps its own, posting one request's bytes on
-// the kept connection or on a new one each time.
-class BarePost {
-public:
-    BarePost(const QUrl& url, const testsupport::HttpRequest& sent, bool newConnection)
-        : m_url(url.toEncoded())
-        , m_body(sent.body)
-    {
-        for (const auto& [name, value] : sent.headers.fields()) {
-            // libcurl writes these itself, as it does for the client.
-            if (name.compare("Host", Qt::CaseInsensitive) == 0
-                || name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                continue;
-            m_lines.append(name + ": " + value);
-        }
-        m_lines.append("Expect:");
-        for (const QByteArray& line : m_lines)
-            m_headers = curl_slist_append(m_headers, line.constData());
-        curl_easy_setopt(m_easy, CURLOPT_URL, m_url.constData());
-        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
-        curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-        curl_easy_setopt(m_easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_body.constData());
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_body.size()));
-        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, keepBody);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_answer);
-        curl_easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, long(newConnection));
-    }
-    ~BarePost()
-    {
-        curl_easy_cleanup(m_easy);
-        curl_slist_free_all(m_headers);
-    }
-    BarePost(const BarePost&) = delete;
-    BarePost& operator=(const BarePost&) = delete;
-
-    // The answer of the last post.
-    const QByteArray& answer() const { return m_answer; }
-
-    void post()
-    {
-        m_answer.clear();
-        long status = 0;
-        if (curl_easy_perform(m_easy) != CURLE_OK
-            || curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200
-            || m_answer.isEmpty())
-            qFatal("the bare POST failed (status %ld)", status);
-    }
-
-private:
-    CURL* m_easy = curl_easy_init();
-    QByteArray m_url;
-    QByteArray m_body;
-    QList<QByteArray> m_lines;
-    curl_slist* m_headers = nullptr;
-    QByteArray m_answer;
-};
 
 // The wall time of a block of calls; the calling thread's processor time goes to `cpu`.
 template<typename Call> double timeBlock(std::vector<double>& cpu, Call call)
@@ -143,7 +77,7 @@ int main(int argc, char* argv[])
     writeLot();
     const testsupport::HttpRequest sent = exchange.requests().entries().last();
     // The fake's answer to the client's call, which the prepared server gives to every post.
-    BarePost asked(fakeUrl, sent, false);
+    bench::BarePost asked(fakeUrl, sent, false);
     asked.post();
     testsupport::HttpServer prepared;
     prepared.setReply(fakeUrl.path(), testsupport::HttpReply::ok(asked.answer(), "text/xml; charset=utf-8"));
@@ -151,8 +85,8 @@ int main(int argc, char* argv[])
     const QUrl url = prepared.url(fakeUrl.path());
     channel.setUrl(url);
     // A lot goes on a new connection of its own, so the floor opens one too.
-    BarePost bare(url, sent, true);
-    BarePost bareKept(url, sent, false);
+    bench::BarePost bare(url, sent, true);
+    bench::BarePost bareKept(url, sent, false);
 
     std::vector<double> clientCpu;
     std::vector<double> bareCpu;

@@ -5,7 +5,10 @@
 // shape of answer that weighs most per byte is read: items as small as XML writes them, in arrays
 // that declare their type and in arrays that do not, arrays whose items are references to elements
 // after the answer (multi-ref), and structs of many small fields. The two sides are interleaved
-// round by round after a warm-up, in time and in peak memory (the values kept until measured).
+// round by round after a warm-up, in time and in peak memory (the values kept until measured). Each
+// peak is measured in a child process forked for it, so that every measurement starts from the same
+// state of the allocator, whatever the earlier ones left behind; and every run lays out its memory
+// alike (see main).
 #include "BenchCompare.h"
 #include "support/PeakMemory.h"
 #include "support/SoapAnswerShapes.h"
@@ -16,7 +19,13 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sched.h>
+#include <sys/personality.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,28 +128,58 @@ Taken takenByBarePass(const QByteArray& xml)
     return taken;
 }
 
+// How far running the work raises the resident memory at its peak, what it returns kept until
+// measured, in bytes; measured in a child process forked for it (this process is single-threaded,
+// so a child may run anything).
+template<typename Work> double peakInChild(Work work)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        qFatal("no pipe: %s", std::strerror(errno));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0)
+        qFatal("no child: %s", std::strerror(errno));
+    if (child == 0) {
+        close(fds[0]);
+        // On one processor: the kernel counts resident pages per processor and sums them lazily,
+        // up to a megabyte off when the pages were touched on several.
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+        const testsupport::PeakMemory memory;
+        const auto kept = work();
+        const qint64 bytes = memory.growthBytes();
+        _exit(write(fds[1], &bytes, sizeof bytes) == sizeof bytes ? 0 : 1);
+    }
+    close(fds[1]);
+    qint64 bytes = -1;
+    const bool got = read(fds[0], &bytes, sizeof bytes) == sizeof bytes;
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("the child measuring a peak failed");
+    return double(bytes);
+}
+
 // Prints the goal lines of one answer; false when either side did not read it back.
 bool measure(const std::string& label, const QByteArray& xml, SoapAnswerShape shape, qsizetype values)
 {
-    Taken caller;
-    Taken bare;
-    const bench::Comparison memory = bench::interleave(
-        1, 5,
-        [&] {
-            caller = {};
-            return double(testsupport::PeakMemory::of([&] { caller = takenByCaller(xml, shape); }));
-        },
-        [&] {
-            bare = {};
-            return double(testsupport::PeakMemory::of([&] { bare = takenByBarePass(xml); }));
-        });
-    if (caller.values.size() != values || caller.values != bare.values || caller.rezult != bare.rezult) {
-        std::fprintf(stderr, "%s: the caller took %lld values, the bare pass %lld, of %lld\n", label.c_str(),
-            qlonglong(caller.values.size()), qlonglong(bare.values.size()), qlonglong(values));
-        return false;
+    {
+        const Taken caller = takenByCaller(xml, shape);
+        const Taken bare = takenByBarePass(xml);
+        if (caller.values.size() != values || caller.values != bare.values || caller.rezult != bare.rezult) {
+            std::fprintf(stderr, "%s: the caller took %lld values, the bare pass %lld, of %lld\n",
+                label.c_str(), qlonglong(caller.values.size()), qlonglong(bare.values.size()),
+                qlonglong(values));
+            return false;
+        }
     }
-    caller = {};
-    bare = {};
+    const bench::Comparison memory = bench::interleave(
+        1, 5, [&] { return peakInChild([&] { return takenByCaller(xml, shape); }); },
+        [&] { return peakInChild([&] { return takenByBarePass(xml); }); });
     const bench::Comparison times = bench::interleave(
         2, 21, [&] { return bench::elapsedMs([&] { takenByCaller(xml, shape); }); },
         [&] { return bench::elapsedMs([&] { takenByBarePass(xml); }); });
@@ -162,8 +201,15 @@ bool measure(const char* label, SoapAnswerShape shape)
 
 } // namespace
 
-int main()
+int main(int, char* argv[])
 {
+    // The peaks repeat from run to run only where the allocator's blocks land at the same addresses
+    // and hashes keep the same seed: the benchmark runs itself again without address randomisation
+    // (as setarch -R does), and fixes the seed. Should the first fail, it measures as it is.
+    const int persona = personality(0xffffffff);
+    if (persona != -1 && !(persona & ADDR_NO_RANDOMIZE) && personality(persona | ADDR_NO_RANDOMIZE) != -1)
+        execv("/proc/self/exe", argv);
+    QHashSeed::setDeterministicGlobalSeed();
     QStringList rows;
     qsizetype bytes = 0;
     for (int i = 0; bytes < 10 * 1024 * 1024; ++i) {

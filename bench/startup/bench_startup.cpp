@@ -105,9 +105,11 @@ int main(int argc, char* argv[])
 
     constexpr int rounds = 21;
     {
+        // The goal's figure: 21 rounds let two runs differ by 5 %.
+        constexpr int displayRounds = 41;
         bench::DisplayFirstPaint display;
         const bench::Comparison shown = bench::interleave(
-            2, rounds, [&] { return display.start(harvella.program, harvella.arguments); },
+            2, displayRounds, [&] { return display.start(harvella.program, harvella.arguments); },
             [&] { return display.start(hello.program, hello.arguments); });
         bench::printRatioGoal("start-up on a display (Xvfb, first paint seen from outside)", shown, 1.5,
             "Harvella", "maximised hello world, one label");

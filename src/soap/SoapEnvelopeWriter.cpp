@@ -157,14 +157,22 @@ private:
                 QStringLiteral("The value of \"%1\" holds a character that XML cannot carry").arg(where));
     }
 
+    // An element's text; checked and escaped unless it is plain.
+    template<typename Name> void appendText(Name where, const QString& text)
+    {
+        if (appendPlainText(m_out, text))
+            return;
+        checkText(where, text);
+        appendEscapedText(m_out, text);
+    }
+
     void writeSimple(int depth, const char* tag, const QString& text)
     {
-        checkText(QLatin1String(tag), text);
         indent(depth);
         m_out += '<';
         m_out += tag;
         m_out += '>';
-        appendEscapedText(m_out, text);
+        appendText(QLatin1String(tag), text);
         m_out += "</";
         m_out += tag;
         m_out += ">\n";
@@ -172,7 +180,6 @@ private:
 
     void writeScalar(int depth, QStringView name, const QString& text, const SoapType& valueType, bool typed)
     {
-        checkText(name, text);
         const QualifiedName tag { std::string(), name };
         // The type's namespace is declared on this element when it needs one.
         const QualifiedName type = typed ? qualified(valueType.ns, valueType.name) : QualifiedName();
@@ -183,10 +190,23 @@ private:
             m_out += '"';
         }
         m_out += '>';
-        appendEscapedText(m_out, text);
+        appendText(name, text);
         m_out += "</";
         appendName(tag);
         m_out += ">\n";
+    }
+
+    // Texts as items without a type, as writeScalar writes each: the same element every time, whose
+    // tags are made once (a lot's rows are hundreds of items).
+    void writeUntypedItems(int depth, const QStringList& texts)
+    {
+        std::string open(size_t(depth), ' ');
+        open += "<item>";
+        for (const QString& text : texts) {
+            m_out += open;
+            appendText(u"item", text);
+            m_out += "</item>\n";
+        }
     }
 
     void writeValue(int depth, QStringView name, const SoapValue& value, bool typed)
@@ -222,9 +242,11 @@ private:
             }
             m_out += ">\n";
             const bool itemsTyped = !type.isXsd();
-            if (texts) {
+            if (texts && !itemsTyped) {
+                writeUntypedItems(depth + 1, *texts);
+            } else if (texts) {
                 for (const QString& text : *texts)
-                    writeScalar(depth + 1, u"item", text, type, itemsTyped);
+                    writeScalar(depth + 1, u"item", text, type, true);
             }
             for (const SoapValue& item : items)
                 writeValue(depth + 1, u"item", item, itemsTyped);

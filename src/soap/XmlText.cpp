@@ -3,26 +3,66 @@
 namespace soap {
 namespace {
 
+// The character reference a unit is written as, or null when it is written as it is.
+const char* referenceOf(char16_t c, bool attribute)
+{
+    switch (c) {
+    case u'&': return "&amp;";
+    case u'<': return "&lt;";
+    case u'>': return "&gt;";
+    case u'\r': return "&#13;";
+    case u'"': return attribute ? "&quot;" : nullptr;
+    case u'\n': return attribute ? "&#10;" : nullptr;
+    case u'\t': return attribute ? "&#9;" : nullptr;
+    default: return nullptr;
+    }
+}
+
+// The units below 0x40 that a plain text cannot hold as they are: control characters other than
+// tab and line feed (a carriage return is referenced, the others XML cannot carry), and those
+// written as references; in an attribute, tab, line feed and the quote too.
+constexpr quint64 bit(char c)
+{
+    return quint64(1) << c;
+}
+constexpr quint64 notPlainInText = (0xFFFFFFFFu & ~(bit('\t') | bit('\n'))) | bit('&') | bit('<') | bit('>');
+constexpr quint64 notPlainInAttribute = notPlainInText | bit('\t') | bit('\n') | bit('"');
+
+// How many units at the start of the text are ASCII written as they are.
+qsizetype plainLength(QStringView text, bool attribute)
+{
+    const quint64 notPlain = attribute ? notPlainInAttribute : notPlainInText;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80 || (c < 0x40 && (notPlain >> c) & 1))
+            return i;
+    }
+    return text.size();
+}
+
+// Appends the first units of the text, ASCII, one byte each.
+template<typename Bytes> void appendAscii(Bytes& out, QStringView text, qsizetype length)
+{
+    const auto start = out.size();
+    using Size = decltype(out.size());
+    out.resize(start + Size(length));
+    char* bytes = out.data() + start;
+    for (qsizetype i = 0; i < length; ++i)
+        bytes[i] = char(text[i].unicode());
+}
+
 template<typename Bytes> void appendEscaped(Bytes& out, QStringView text, bool attribute)
 {
-    qsizetype plainStart = 0;
+    // Most texts are plain ASCII, copied in one pass; from the first unit that is not, the rest goes
+    // the long way.
+    qsizetype plainStart = plainLength(text, attribute);
+    appendAscii(out, text, plainStart);
     auto flush = [&](qsizetype end) {
         if (end > plainStart)
             appendUtf8(out, text.sliced(plainStart, end - plainStart));
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const char* entity = nullptr;
-        switch (c) {
-        case u'&': entity = "&amp;"; break;
-        case u'<': entity = "&lt;"; break;
-        case u'>': entity = "&gt;"; break;
-        case u'\r': entity = "&#13;"; break;
-        case u'"': entity = attribute ? "&quot;" : nullptr; break;
-        case u'\n': entity = attribute ? "&#10;" : nullptr; break;
-        case u'\t': entity = attribute ? "&#9;" : nullptr; break;
-        default: break;
-        }
+    for (qsizetype i = plainStart; i < text.size(); ++i) {
+        const char* entity = referenceOf(text[i].unicode(), attribute);
         if (!entity)
             continue;
         flush(i);
@@ -53,6 +93,15 @@ template<typename Bytes> void appendUtf8(Bytes& out, QStringView text)
     }
 }
 
+template<typename Bytes> bool appendPlainText(Bytes& out, QStringView text)
+{
+    const qsizetype length = plainLength(text, false);
+    if (length != text.size())
+        return false;
+    appendAscii(out, text, length);
+    return true;
+}
+
 template<typename Bytes> void appendEscapedText(Bytes& out, QStringView text)
 {
     appendEscaped(out, text, false);
@@ -65,6 +114,8 @@ template<typename Bytes> void appendEscapedAttribute(Bytes& out, QStringView tex
 
 template void appendUtf8(QByteArray&, QStringView);
 template void appendUtf8(std::string&, QStringView);
+template bool appendPlainText(QByteArray&, QStringView);
+template bool appendPlainText(std::string&, QStringView);
 template void appendEscapedText(QByteArray&, QStringView);
 template void appendEscapedText(std::string&, QStringView);
 template void appendEscapedAttribute(QByteArray&, QStringView);

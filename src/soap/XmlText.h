@@ -14,6 +14,11 @@ namespace soap {
 // The text as UTF-8, appended.
 template<typename Bytes> void appendUtf8(Bytes& out, QStringView text);
 
+// Appends the text as it is when it is ASCII that an element's text holds without a reference and
+// that XML can carry, and returns true: the usual text, written without the checks and escaping
+// below. Otherwise appends nothing and returns false.
+template<typename Bytes> bool appendPlainText(Bytes& out, QStringView text);
+
 // Escaping for the envelope writer. A carriage return is written as a character reference so that
 // it survives the line-end normalisation of the reader.
 template<typename Bytes> void appendEscapedText(Bytes& out, QStringView text);
@@ -21,6 +26,8 @@ template<typename Bytes> void appendEscapedAttribute(Bytes& out, QStringView tex
 
 extern template void appendUtf8(QByteArray&, QStringView);
 extern template void appendUtf8(std::string&, QStringView);
+extern template bool appendPlainText(QByteArray&, QStringView);
+extern template bool appendPlainText(std::string&, QStringView);
 extern template void appendEscapedText(QByteArray&, QStringView);
 extern template void appendEscapedText(std::string&, QStringView);
 extern template void appendEscapedAttribute(QByteArray&, QStringView);

@@ -135,17 +135,63 @@ private slots:
             QByteArray("urn:dorv_LoaderIntf-Idorv_Loader#WriteLot"));
     }
 
+    void unencodableTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("bad");
+        QTest::newRow("control character") << QStringLiteral("a") + QChar(0x01);
+        QTest::newRow("control character after references") << QStringLiteral("<&>") + QChar(0x1F);
+        QTest::newRow("control character after Cyrillic") << QStringLiteral("лот") + QChar(0x0B);
+        QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b");
+        QTest::newRow("lone low surrogate") << QString(QChar(0xDE00));
+        QTest::newRow("U+FFFE") << QStringLiteral("x") + QChar(0xFFFE);
+    }
     void unencodableTextIsRefused()
     {
-        const QString bad = QStringLiteral("a") + QChar(0x01);
-        try {
-            writeRequest({ loaderNs, QStringLiteral("GetNsiData1") },
-                { { QStringLiteral("sParam"), SoapValue::fromString(bad) } });
-            QFAIL("no error raised");
-        } catch (const SoapError& e) {
-            QCOMPARE(e.kind(), SoapError::Kind::Request);
-            QVERIFY(e.message().contains(QStringLiteral("sParam")));
+        QFETCH(QString, bad);
+        // As a part of its own, and as an item of a list among good ones.
+        const QList<SoapPart> parts[] = { { { QStringLiteral("sParam"), SoapValue::fromString(bad) } },
+            { { QStringLiteral("DataArr"), SoapValue::fromStringList({ QStringLiteral("1"), bad }) } } };
+        const QString named[] = { QStringLiteral("\"sParam\""), QStringLiteral("\"item\"") };
+        for (int i = 0; i < 2; ++i) {
+            try {
+                writeRequest({ loaderNs, QStringLiteral("GetNsiData1") }, parts[i]);
+                QFAIL("no error raised");
+            } catch (const SoapError& e) {
+                QCOMPARE(e.kind(), SoapError::Kind::Request);
+                QVERIFY2(e.message().contains(named[i]), qPrintable(e.message()));
+            }
         }
+    }
+
+    // A text goes as XML carries it, whatever its characters: as a part's value and as a list's item.
+    void textsAreWrittenAsXmlCarriesThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("plain") << QStringLiteral("12,5 ab;C=?@~") << QByteArray("12,5 ab;C=?@~");
+        QTest::newRow("references") << QStringLiteral("a&b<c>d\re") << QByteArray("a&amp;b&lt;c&gt;d&#13;e");
+        QTest::newRow("tab, line feed and quotes as they are")
+            << QStringLiteral("a\tb\nc\"d'") << QByteArray("a\tb\nc\"d'");
+        QTest::newRow("Cyrillic, then references")
+            << QStringLiteral("Лот <1>") << QStringLiteral("Лот &lt;1&gt;").toUtf8();
+        QTest::newRow("references, then Cyrillic")
+            << QStringLiteral("ОАО \"Хлеб\" & сын") << QStringLiteral("ОАО \"Хлеб\" &amp; сын").toUtf8();
+        QTest::newRow("surrogate pair") << QStringLiteral("x😀y") << QStringLiteral("x😀y").toUtf8();
+    }
+    void textsAreWrittenAsXmlCarriesThem()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        const QByteArray xml = writeRequest({ loaderNs, QStringLiteral("WriteLot") },
+            { { QStringLiteral("sParam"), SoapValue::fromString(text) },
+                { QStringLiteral("DataArr"), SoapValue::fromStringList({ text, text }) } });
+        QVERIFY2(xml.contains("<sParam xsi:type=\"xsd:string\">" + written + "</sParam>\n"), xml.constData());
+        QVERIFY2(xml.contains(" <item>" + written + "</item>\n    <item>" + written + "</item>\n"),
+            xml.constData());
+        const SoapMessage read = readEnvelope(xml);
+        QCOMPARE(read.part(u"sParam").toString(), text);
+        QCOMPARE(read.part(u"DataArr").toStringList(), QStringList({ text, text }));
     }
 
     // What the writer produces, the reader reads back unchanged (the fakes answer with writeResponse).
