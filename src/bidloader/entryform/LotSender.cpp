@@ -70,6 +70,7 @@ LotSender::LotSender(QWidget& owner, LotRowsModel& rows, LotTreeView& view, cons
     , m_data(data)
     , bid_type(bidType)
     , type_market(typeMarket)
+    , m_wire(rows.columns())
     , m_hasGoods(rows.columnIndex(u"name_good") >= 0)
 {
     static_assert(std::size(kServiceNames) == ServiceCount);
@@ -79,11 +80,6 @@ LotSender::LotSender(QWidget& owner, LotRowsModel& rows, LotTreeView& view, cons
             m_serviceColumns.append(m_service[size_t(s)]);
     }
     std::sort(m_serviceColumns.begin(), m_serviceColumns.end());
-}
-
-LotWireForm LotSender::wireForm() const
-{
-    return LotWireForm(m_rows.columns());
 }
 
 LotWireForm::Row LotSender::cellsOf(const QModelIndex& row) const
@@ -175,7 +171,7 @@ LotSender::SendOutcome LotSender::SendLotToSession(const QModelIndex& lotRow, in
             cells[lotNumberColumn] = UniCell::null();
         rows.append(std::move(cells));
     }
-    const LotWireForm wire = wireForm();
+    const LotWireForm& wire = m_wire;
     const QStringList wstr_arr = wire.lotPairs(rows);
 
     const int key = m_rows.cell(lot, m_rows.columnIndex(u"id_good")).value().toInt();

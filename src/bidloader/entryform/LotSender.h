@@ -47,7 +47,7 @@ public:
     void setTypeMarket(int typeMarket) { type_market = typeMarket; }
 
     // The lot's wire form for the form's columns.
-    LotWireForm wireForm() const;
+    const LotWireForm& wireForm() const { return m_wire; }
     // Writes the service columns into the row.
     void SetServiceColumns(const QModelIndex& row);
     // The row as (field id, value) pairs in column order, the service columns written first.
@@ -102,5 +102,6 @@ private:
     // service column's index (-1 when absent) and those present in column order.
     std::array<int, ServiceCount> m_service {};
     QList<int> m_serviceColumns;
+    const LotWireForm m_wire;
     bool m_hasGoods = false; // service columns are written only in a template with "name_good"
 };

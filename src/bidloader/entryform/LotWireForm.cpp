@@ -6,31 +6,13 @@
 #include <QDate>
 #include <QDateTime>
 
-#include <iterator>
-
-namespace {
-
-// As QString::number(value), without the locale machinery it goes through: a batch writes one per
-// column of every lot.
-QString decimalText(int value)
-{
-    char16_t digits[12];
-    qsizetype at = std::size(digits);
-    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
-    do {
-        digits[--at] = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        digits[--at] = u'-';
-    return QString(reinterpret_cast<const QChar*>(digits + at), qsizetype(std::size(digits)) - at);
-}
-
-} // namespace
-
 LotWireForm::LotWireForm(QList<UniColumnSpec> columns)
     : m_columns(std::move(columns))
 {
+    // Every row of every lot sent carries these texts: made once, shared by each list that holds them.
+    m_fieldIds.reserve(m_columns.size());
+    for (const UniColumnSpec& column : std::as_const(m_columns))
+        m_fieldIds.append(QString::number(column.record.ColumnIndx));
 }
 
 QString LotWireForm::wireText(EditorKind kind, const UniCell& cell)
@@ -49,28 +31,36 @@ QString LotWireForm::wireText(EditorKind kind, const UniCell& cell)
     return text;
 }
 
+template<typename CellAt> void LotWireForm::appendPairs(QStringList& pairs, const CellAt& cellAt) const
+{
+    for (qsizetype c = 0; c < m_columns.size(); ++c) {
+        const UniColumnSpec& column = m_columns.at(c);
+        pairs.append(m_fieldIds.at(c));
+        pairs.append(wireText(column.kind, cellAt(column.index)));
+    }
+}
+
 QStringList LotWireForm::rowPairs(const std::function<UniCell(int column)>& cellAt) const
 {
     QStringList pairs;
     pairs.reserve(columnCount() * 2);
-    for (const UniColumnSpec& column : m_columns) {
-        pairs.append(decimalText(column.record.ColumnIndx));
-        pairs.append(wireText(column.kind, cellAt(column.index)));
-    }
+    appendPairs(pairs, cellAt);
     return pairs;
 }
 
 QStringList LotWireForm::rowPairs(const Row& row) const
 {
-    return rowPairs([&row](int column) { return column < row.size() ? row.at(column) : UniCell(); });
+    return lotPairs({ row });
 }
 
 QStringList LotWireForm::lotPairs(const QList<Row>& rows) const
 {
+    static const UniCell missing;
     QStringList pairs;
-    pairs.reserve(int(rows.size()) * columnCount() * 2);
+    pairs.reserve(rows.size() * columnCount() * 2);
     for (const Row& row : rows)
-        pairs.append(rowPairs(row));
+        appendPairs(pairs,
+            [&row](int column) -> const UniCell& { return column < row.size() ? row.at(column) : missing; });
     return pairs;
 }
 

@@ -51,7 +51,9 @@ public:
     QList<Row> rowsOf(const QList<StoredLotField>& fields) const;
 
 private:
+    template<typename CellAt> void appendPairs(QStringList& pairs, const CellAt& cellAt) const;
     UniCell storedValue(const UniColumnSpec& column, const StoredLotField& field) const;
 
     QList<UniColumnSpec> m_columns;
+    QStringList m_fieldIds; // each column's "id" as decimal text, in column order
 };
