@@ -7,8 +7,14 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <memory>
+
+class LotInfoToggle;
 class ViewBidsModel;
+class ViewColumns;
 class ViewFilterLine;
+class ViewPageBar;
+struct LotInfoSubject;
 class MainWindowRequests;
 class Tdata_Mod;
 struct SessionState;
@@ -16,19 +22,10 @@ struct WindowContext;
 class DepositButton;
 class DropDownCombo;
 class LotInfoPanel;
-class QAbstractButton;
-class QComboBox;
 class QLabel;
 class QModelIndex;
-class QScrollBar;
 class QSplitter;
-class QStandardItemModel;
-class QToolButton;
 class QTreeView;
-
-namespace dataset {
-class ClientDataSet;
-}
 
 // The bids of one trading session, one page at a time: a two-level tree of lots and sub-lots whose
 // columns come from the exchange's view template, a filter line above it, the choice of direction,
@@ -121,67 +118,37 @@ private:
     // Paging.
     void buildParams();
     void GetBidCount();
-    void CalcPageBounds();
-    // Loads the page of iCurrentPage; gives the first row's analog value (what decides the analog
-    // column).
+    // Loads the current page; gives the first row's analog value (what decides the analog column).
     QVariant LoadPage();
-    void SetScrollRange(int position);
-    void scrollChanged(int position);
-    QString rangeText() const;
-    int pageSize() const;
-
-    // Columns that follow the view kind, direction and session.
-    void setReasonRejectColumn();
-    void SetAnalogColumn(const QVariant& value);
-    void setColumnShown(const QString& name, bool shown);
-    bool isColumnShown(const QString& name) const;
 
     // Combo rules.
     void cbxNapravPropertiesInitPopup();
     void cbxNapravPropertiesCloseUp();
 
     // Tree.
-    void rowCollapsed(const QModelIndex& index);
-    void rowExpanded(const QModelIndex& index);
     QModelIndex focusedIndex() const;
     bool isCollapsedParent(const QModelIndex& index) const;
-
-    // Lot information panel.
-    void btnInfoClick();
-    void ShowLotInfo();
-    void FillLotInfo();
-    void FillParticipantInfo();
-    void hideLotInfo();
-    void focusedNodeChanged(const QModelIndex& current);
+    LotInfoSubject lotInfoSubject() const;
 
     QWidget* m_headerBox = nullptr;
     DropDownCombo* cbxNaprav = nullptr; // trading direction
     DropDownCombo* cbxPageSize = nullptr;
-    QToolButton* btnInfo = nullptr;
     ViewFilterLine* m_filterLine = nullptr;
     QTreeView* cxDBTreeList1 = nullptr; // the bid tree
-    QScrollBar* cxScrollBar1 = nullptr;
-    QLabel* lblCurList = nullptr;
-    QLabel* pnlViewAct = nullptr;
-    QLabel* pnlAllLot = nullptr;
+    ViewPageBar* m_pageBar = nullptr;
     LotInfoPanel* Panel4 = nullptr;
+    LotInfoToggle* m_lotInfo = nullptr;
+    std::unique_ptr<ViewColumns> m_columns;
 
     QString sParams;
-    QList<ViewColumnInfo> lsumList;
     int bid_type = 0; // kept, not used
     int type_market = 0; // kept, not used
     int m_clientGrid = 0;
     // Session and trader of the latest GetFirstPage.
     int id_session_view = 0;
     int id_trader_view = 0;
-    int iBtnInfoPressed = 0;
     int idClientGridNumber = 0;
-    int iCurrentPage = 1; // 0: no page, no page requests
-    int iFirst = 0;
-    int iLast = 0;
     int iFirstExpand = 1;
-    int iShowVgPanel = 0;
-    QString gsNameOkrb;
     ViewBidsModel* m_bidsModel = nullptr;
     QSplitter* Splitter1 = nullptr;
 };
