@@ -35,11 +35,6 @@ DropDownCombo* fixedList(QWidget* parent, const char* name, const QStringList& i
     return combo;
 }
 
-QLabel* label(QWidget* parent, const QString& text)
-{
-    return new QLabel(text, parent);
-}
-
 } // namespace
 
 TUniView::TUniView(const WindowContext& context, QWidget* parent)
@@ -74,32 +69,32 @@ void TUniView::buildForm()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_headerBox = new QWidget(this);
-    auto* header = new QHBoxLayout(m_headerBox);
+    auto* headerBox = new QWidget(this);
+    auto* header = new QHBoxLayout(headerBox);
     header->setContentsMargins(4, 2, 4, 2);
-    cbxNaprav = fixedList(m_headerBox, "cbxNaprav", { QStringLiteral("покупка"), QStringLiteral("продажа") });
-    cbxView = fixedList(m_headerBox, "cbxView",
+    cbxNaprav = fixedList(headerBox, "cbxNaprav", { QStringLiteral("покупка"), QStringLiteral("продажа") });
+    cbxView = fixedList(headerBox, "cbxView",
         { QStringLiteral("Все заявки"), QStringLiteral("Мои заявки"),
             QStringLiteral("Мои заявки, отклоненные отделом") });
-    cbxPageSize = fixedList(m_headerBox, "cbxPageSize",
+    cbxPageSize = fixedList(headerBox, "cbxPageSize",
         { QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("60") });
     cbxPageSize->setCurrentIndex(1);
-    auto* btnInfo = new QToolButton(m_headerBox);
+    auto* btnInfo = new QToolButton(headerBox);
     btnInfo->setObjectName(QStringLiteral("btnInfo"));
     btnInfo->setText(QStringLiteral("Подробнее о заявке"));
     btnInfo->setCheckable(true);
     m_deposit = new DepositButton(m_session, m_data, this);
     connect(m_deposit, &DepositButton::bidsToRepaint, this, [this] { repaintBids(); });
-    header->addWidget(label(m_headerBox, QStringLiteral("Направление")));
+    header->addWidget(new QLabel(QStringLiteral("Направление"), headerBox));
     header->addWidget(cbxNaprav);
-    header->addWidget(label(m_headerBox, QStringLiteral("Просмотреть")));
+    header->addWidget(new QLabel(QStringLiteral("Просмотреть"), headerBox));
     header->addWidget(cbxView);
-    header->addWidget(label(m_headerBox, QStringLiteral("Выводить по")));
+    header->addWidget(new QLabel(QStringLiteral("Выводить по"), headerBox));
     header->addWidget(cbxPageSize);
     header->addWidget(btnInfo);
     header->addWidget(m_deposit->depositButton());
     header->addStretch(1);
-    layout->addWidget(m_headerBox);
+    layout->addWidget(headerBox);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));

@@ -9,31 +9,28 @@
 
 #include <memory>
 
+class DepositButton;
+class DropDownCombo;
+class LotInfoPanel;
 class LotInfoToggle;
+class MainWindowRequests;
+class QModelIndex;
+class QSplitter;
+class QTreeView;
+class Tdata_Mod;
 class ViewBidsModel;
 class ViewColumns;
 class ViewFilterLine;
 class ViewPageBar;
 struct LotInfoSubject;
-class MainWindowRequests;
-class Tdata_Mod;
 struct SessionState;
 struct WindowContext;
-class DepositButton;
-class DropDownCombo;
-class LotInfoPanel;
-class QLabel;
-class QModelIndex;
-class QSplitter;
-class QTreeView;
 
 // The bids of one trading session, one page at a time: a two-level tree of lots and sub-lots whose
 // columns come from the exchange's view template, a filter line above it, the choice of direction,
-// view kind and page size, a paging scroll bar with counters, and the lot information panel.
-//
-// The view reads the program's state and reaches the main window only through the window set's
-// context, and asks the exchange through the data module it is given. The main window drives it
-// through the calls below.
+// view kind and page size, a paging bar with counters, and the lot information panel. The view reads
+// the program's state, reaches the main window only through the window set's context and asks the
+// exchange through the data module it is given. The main window drives it through the calls below.
 class TUniView : public QWidget {
     Q_OBJECT
 public:
@@ -115,22 +112,18 @@ private:
     void buildForm();
     void BuildColumns();
 
-    // Paging.
     void buildParams();
     void GetBidCount();
     // Loads the current page; gives the first row's analog value (what decides the analog column).
     QVariant LoadPage();
 
-    // Combo rules.
     void cbxNapravPropertiesInitPopup();
     void cbxNapravPropertiesCloseUp();
 
-    // Tree.
     QModelIndex focusedIndex() const;
     bool isCollapsedParent(const QModelIndex& index) const;
     LotInfoSubject lotInfoSubject() const;
 
-    QWidget* m_headerBox = nullptr;
     DropDownCombo* cbxNaprav = nullptr; // trading direction
     DropDownCombo* cbxPageSize = nullptr;
     ViewFilterLine* m_filterLine = nullptr;
