@@ -53,10 +53,9 @@ TUniView::TUniView(int bidType, int typeMarket, int clientGrid, const WindowCont
     , m_data(context.data)
     , bid_type(bidType)
     , type_market(typeMarket)
-    , m_clientGrid(clientGrid)
+    , idClientGridNumber(clientGrid)
 {
     buildForm();
-    idClientGridNumber = clientGrid;
     BuildColumns();
     Panel4->hide();
 }

@@ -45,7 +45,7 @@ public:
     // What the view was made for.
     int bidType() const { return bid_type; }
     int typeMarket() const { return type_market; }
-    int clientGrid() const { return m_clientGrid; }
+    int clientGrid() const { return idClientGridNumber; }
 
     // Loads page 1 for the chosen direction, view kind and filters.
     virtual void GetFirstPage(int id_session, int id_trader);
@@ -136,7 +136,6 @@ private:
     QString sParams;
     int bid_type = 0; // kept, not used
     int type_market = 0; // kept, not used
-    int m_clientGrid = 0;
     // Session and trader of the latest GetFirstPage.
     int id_session_view = 0;
     int id_trader_view = 0;
