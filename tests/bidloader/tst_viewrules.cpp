@@ -1,7 +1,9 @@
 // Rules of the bid views that do not need a window: the view-parameter string, page arithmetic,
-// the lot information rows with their tax amounts, and the archive source of an edited lot.
+// the lot information rows with their tax amounts, the columns that follow the view kind and the
+// session, and the archive source of an edited lot.
 #include "bidloader/views/LotInfoRows.h"
 #include "bidloader/views/UUniArchView.h"
+#include "bidloader/views/ViewColumns.h"
 #include "bidloader/views/ViewPaging.h"
 #include "bidloader/views/ViewParams.h"
 #include "platform/FormatSettings.h"
@@ -200,6 +202,45 @@ private slots:
         QTEST(rows.at(2).value, "clientName");
         QCOMPARE(rows.at(3).value.isEmpty(), rows.at(2).value.isEmpty());
         QCOMPARE(rows.at(5).value, QStringLiteral("77"));
+    }
+
+    void reasonRejectShown_data()
+    {
+        QTest::addColumn<bool>("inTemplate");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("rejected bids") << true << "Мои заявки, отклоненные отделом" << true;
+        QTest::newRow("own bids") << true << "Мои заявки" << false;
+        QTest::newRow("hidden by the template") << false << "Мои заявки, отклоненные отделом" << false;
+    }
+
+    void reasonRejectShown()
+    {
+        QFETCH(bool, inTemplate);
+        QFETCH(QString, kind);
+        QTEST(viewcolumns::reasonRejectShown(inTemplate, kind), "shown");
+    }
+
+    void analogShown_data()
+    {
+        QTest::addColumn<QVariant>("analog");
+        QTest::addColumn<QVariant>("sessionType");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("purchase, type 4") << QVariant(1) << QVariant(4) << "покупка" << true;
+        QTest::newRow("sale") << QVariant(1) << QVariant(4) << "продажа" << false;
+        QTest::newRow("other session type") << QVariant(1) << QVariant(1) << "покупка" << false;
+        QTest::newRow("analog 0") << QVariant(0) << QVariant(4) << "покупка" << false;
+        QTest::newRow("analog Null") << QVariant() << QVariant(4) << "покупка" << false;
+        QTest::newRow("direction not chosen") << QVariant(-1) << QVariant(4) << "" << true;
+    }
+
+    void analogShown()
+    {
+        QFETCH(QVariant, analog);
+        QFETCH(QVariant, sessionType);
+        QFETCH(QString, direction);
+        QTEST(viewcolumns::analogShown(analog, sessionType, direction), "shown");
     }
 
     void analogToFromOff_data()

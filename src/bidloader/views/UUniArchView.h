@@ -3,6 +3,7 @@
 #include "bidloader/views/UUniView.h"
 
 class DropDownCombo;
+class QLabel;
 class QStandardItemModel;
 
 // The bids of a past session on the archive page: the current-bids view with its own choice of an

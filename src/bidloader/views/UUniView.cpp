@@ -1,28 +1,24 @@
 #include "bidloader/views/UUniView.h"
 
-#include "bidloader/datamodule/DataModProviders.h"
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/look/DropDownCombo.h"
-#include "bidloader/look/PaintLock.h"
 #include "bidloader/session/MainWindowRequests.h"
 #include "bidloader/session/SessionState.h"
 #include "bidloader/session/WindowContext.h"
 #include "bidloader/views/DepositButton.h"
-#include "bidloader/views/FilterCellDelegate.h"
 #include "bidloader/views/LotInfoPanel.h"
+#include "bidloader/views/LotInfoToggle.h"
 #include "bidloader/views/ViewBidsModel.h"
+#include "bidloader/views/ViewColumns.h"
 #include "bidloader/views/ViewFilterLine.h"
+#include "bidloader/views/ViewPageBar.h"
 #include "bidloader/views/ViewPainting.h"
 #include "dataset/ClientDataSet.h"
-#include "platform/FormatSettings.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -37,14 +33,6 @@ DropDownCombo* fixedList(QWidget* parent, const char* name, const QStringList& i
     combo->setCurrentIndex(-1);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return combo;
-}
-
-QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    return l;
 }
 
 } // namespace
@@ -65,14 +53,11 @@ TUniView::TUniView(int bidType, int typeMarket, int clientGrid, const WindowCont
     , m_data(context.data)
     , bid_type(bidType)
     , type_market(typeMarket)
-    , m_clientGrid(clientGrid)
+    , idClientGridNumber(clientGrid)
 {
     buildForm();
-    idClientGridNumber = clientGrid;
     BuildColumns();
-    iBtnInfoPressed = 0;
     Panel4->hide();
-    iCurrentPage = 1;
 }
 
 TUniView::~TUniView() = default;
@@ -83,32 +68,32 @@ void TUniView::buildForm()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_headerBox = new QWidget(this);
-    auto* header = new QHBoxLayout(m_headerBox);
+    auto* headerBox = new QWidget(this);
+    auto* header = new QHBoxLayout(headerBox);
     header->setContentsMargins(4, 2, 4, 2);
-    cbxNaprav = fixedList(m_headerBox, "cbxNaprav", { QStringLiteral("покупка"), QStringLiteral("продажа") });
-    cbxView = fixedList(m_headerBox, "cbxView",
+    cbxNaprav = fixedList(headerBox, "cbxNaprav", { QStringLiteral("покупка"), QStringLiteral("продажа") });
+    cbxView = fixedList(headerBox, "cbxView",
         { QStringLiteral("Все заявки"), QStringLiteral("Мои заявки"),
             QStringLiteral("Мои заявки, отклоненные отделом") });
-    cbxPageSize = fixedList(m_headerBox, "cbxPageSize",
+    cbxPageSize = fixedList(headerBox, "cbxPageSize",
         { QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("60") });
     cbxPageSize->setCurrentIndex(1);
-    btnInfo = new QToolButton(m_headerBox);
+    auto* btnInfo = new QToolButton(headerBox);
     btnInfo->setObjectName(QStringLiteral("btnInfo"));
     btnInfo->setText(QStringLiteral("Подробнее о заявке"));
     btnInfo->setCheckable(true);
     m_deposit = new DepositButton(m_session, m_data, this);
     connect(m_deposit, &DepositButton::bidsToRepaint, this, [this] { repaintBids(); });
-    header->addWidget(label(m_headerBox, QStringLiteral("Направление")));
+    header->addWidget(new QLabel(QStringLiteral("Направление"), headerBox));
     header->addWidget(cbxNaprav);
-    header->addWidget(label(m_headerBox, QStringLiteral("Просмотреть")));
+    header->addWidget(new QLabel(QStringLiteral("Просмотреть"), headerBox));
     header->addWidget(cbxView);
-    header->addWidget(label(m_headerBox, QStringLiteral("Выводить по")));
+    header->addWidget(new QLabel(QStringLiteral("Выводить по"), headerBox));
     header->addWidget(cbxPageSize);
     header->addWidget(btnInfo);
     header->addWidget(m_deposit->depositButton());
     header->addStretch(1);
-    layout->addWidget(m_headerBox);
+    layout->addWidget(headerBox);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -131,10 +116,12 @@ void TUniView::buildForm()
     m_bidsModel = new ViewBidsModel(this);
     cxDBTreeList1->setModel(m_bidsModel);
     m_filterLine = new ViewFilterLine(cxDBTreeList1, trees);
+    m_columns = std::make_unique<ViewColumns>(*cxDBTreeList1, *m_filterLine);
     treesLayout->addWidget(m_filterLine);
     treesLayout->addWidget(cxDBTreeList1, 1);
 
     Panel4 = new LotInfoPanel(Splitter1);
+    m_lotInfo = new LotInfoToggle(*btnInfo, *Panel4, m_data, m_session, [this] { return lotInfoSubject(); });
     Splitter1->addWidget(trees);
     Splitter1->addWidget(Panel4);
     Splitter1->setStretchFactor(0, 1);
@@ -142,34 +129,21 @@ void TUniView::buildForm()
     Panel4->hide();
     layout->addWidget(Splitter1, 1);
 
-    auto* status = new QHBoxLayout;
-    status->setContentsMargins(4, 0, 4, 2);
-    cxScrollBar1 = new QScrollBar(Qt::Horizontal, this);
-    cxScrollBar1->setObjectName(QStringLiteral("cxScrollBar1"));
-    cxScrollBar1->setRange(1, 2);
-    cxScrollBar1->setPageStep(1);
-    lblCurList = label(this, QStringLiteral("1"), "lblCurList");
-    pnlViewAct = label(this, QStringLiteral("1-40"), "pnlViewAct");
-    pnlAllLot = label(this, QStringLiteral("0"), "pnlAllLot");
-    status->addWidget(cxScrollBar1, 1);
-    status->addWidget(label(this, QStringLiteral("Раздел ")));
-    status->addWidget(lblCurList);
-    status->addWidget(label(this, QStringLiteral("Заявки:")));
-    status->addWidget(pnlViewAct);
-    status->addWidget(label(this, QStringLiteral("Всего заявок")));
-    status->addWidget(pnlAllLot);
-    layout->addLayout(status);
+    m_pageBar = new ViewPageBar(*cbxPageSize, this);
+    layout->addWidget(m_pageBar);
 
     connect(cbxView, &DropDownCombo::initPopup, this, [this] { cbxViewPropertiesInitPopup(); });
     connect(cbxNaprav, &DropDownCombo::initPopup, this, [this] { cbxNapravPropertiesInitPopup(); });
     connect(cbxNaprav, &DropDownCombo::closeUp, this, [this] { cbxNapravPropertiesCloseUp(); });
-    connect(btnInfo, &QAbstractButton::clicked, this, [this] { btnInfoClick(); });
-    connect(cxScrollBar1, &QScrollBar::valueChanged, this, [this](int position) { scrollChanged(position); });
-    connect(cxDBTreeList1, &QTreeView::collapsed, this, [this](const QModelIndex& i) { rowCollapsed(i); });
-    connect(cxDBTreeList1, &QTreeView::expanded, this, [this](const QModelIndex& i) { rowExpanded(i); });
-    connect(cxDBTreeList1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex& current) { focusedNodeChanged(current); });
-    connect(Panel4, &LotInfoPanel::lotRowFocused, this, [this] { Panel4->showClassifierHint(gsNameOkrb); });
+    connect(m_pageBar, &ViewPageBar::pageChosen, this, [this] { LoadPage(); });
+    connect(cxDBTreeList1, &QTreeView::collapsed, m_bidsModel, &ViewBidsModel::rowCollapsed);
+    connect(cxDBTreeList1, &QTreeView::expanded, this,
+        [this](const QModelIndex& i) { m_bidsModel->rowExpanded(i, iFirstExpand != 0); });
+    connect(cxDBTreeList1->selectionModel(), &QItemSelectionModel::currentChanged, m_lotInfo,
+        [this](const QModelIndex& current) {
+            if (current.isValid())
+                m_lotInfo->focusedNodeChanged();
+        });
 }
 
 void TUniView::BuildColumns()
@@ -178,16 +152,10 @@ void TUniView::BuildColumns()
     rows.close();
     rows.params().setValue(u"one", idClientGridNumber);
     rows.open();
-    lsumList = readViewTemplate(rows);
-    m_bidsModel->setColumns(lsumList);
-    for (const ViewColumnInfo& column : lsumList) {
-        cxDBTreeList1->setColumnHidden(column.ColumnNum, !column.visible);
-        if (!column.width.isNull() && column.width.isValid() && column.width.toInt() > 0)
-            cxDBTreeList1->setColumnWidth(column.ColumnNum, column.width.toInt());
-    }
-    m_filterLine->BuildFilterRow(lsumList);
-    iCurrentPage = 1;
-    setReasonRejectColumn();
+    const QList<ViewColumnInfo> columns = readViewTemplate(rows);
+    m_bidsModel->setColumns(columns);
+    m_columns->setColumns(columns);
+    m_columns->setReasonRejectColumn(cbxView->currentText());
 }
 
 bool TUniView::filterRowHasNode() const

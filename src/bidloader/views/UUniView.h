@@ -7,36 +7,30 @@
 #include <QVariant>
 #include <QWidget>
 
-class ViewBidsModel;
-class ViewFilterLine;
-class MainWindowRequests;
-class Tdata_Mod;
-struct SessionState;
-struct WindowContext;
+#include <memory>
+
 class DepositButton;
 class DropDownCombo;
 class LotInfoPanel;
-class QAbstractButton;
-class QComboBox;
-class QLabel;
+class LotInfoToggle;
+class MainWindowRequests;
 class QModelIndex;
-class QScrollBar;
 class QSplitter;
-class QStandardItemModel;
-class QToolButton;
 class QTreeView;
-
-namespace dataset {
-class ClientDataSet;
-}
+class Tdata_Mod;
+class ViewBidsModel;
+class ViewColumns;
+class ViewFilterLine;
+class ViewPageBar;
+struct LotInfoSubject;
+struct SessionState;
+struct WindowContext;
 
 // The bids of one trading session, one page at a time: a two-level tree of lots and sub-lots whose
 // columns come from the exchange's view template, a filter line above it, the choice of direction,
-// view kind and page size, a paging scroll bar with counters, and the lot information panel.
-//
-// The view reads the program's state and reaches the main window only through the window set's
-// context, and asks the exchange through the data module it is given. The main window drives it
-// through the calls below.
+// view kind and page size, a paging bar with counters, and the lot information panel. The view reads
+// the program's state, reaches the main window only through the window set's context and asks the
+// exchange through the data module it is given. The main window drives it through the calls below.
 class TUniView : public QWidget {
     Q_OBJECT
 public:
@@ -51,7 +45,7 @@ public:
     // What the view was made for.
     int bidType() const { return bid_type; }
     int typeMarket() const { return type_market; }
-    int clientGrid() const { return m_clientGrid; }
+    int clientGrid() const { return idClientGridNumber; }
 
     // Loads page 1 for the chosen direction, view kind and filters.
     virtual void GetFirstPage(int id_session, int id_trader);
@@ -118,70 +112,35 @@ private:
     void buildForm();
     void BuildColumns();
 
-    // Paging.
     void buildParams();
     void GetBidCount();
-    void CalcPageBounds();
-    // Loads the page of iCurrentPage; gives the first row's analog value (what decides the analog
-    // column).
+    // Loads the current page; gives the first row's analog value (what decides the analog column).
     QVariant LoadPage();
-    void SetScrollRange(int position);
-    void scrollChanged(int position);
-    QString rangeText() const;
-    int pageSize() const;
 
-    // Columns that follow the view kind, direction and session.
-    void setReasonRejectColumn();
-    void SetAnalogColumn(const QVariant& value);
-    void setColumnShown(const QString& name, bool shown);
-    bool isColumnShown(const QString& name) const;
-
-    // Combo rules.
     void cbxNapravPropertiesInitPopup();
     void cbxNapravPropertiesCloseUp();
 
-    // Tree.
-    void rowCollapsed(const QModelIndex& index);
-    void rowExpanded(const QModelIndex& index);
     QModelIndex focusedIndex() const;
     bool isCollapsedParent(const QModelIndex& index) const;
+    LotInfoSubject lotInfoSubject() const;
 
-    // Lot information panel.
-    void btnInfoClick();
-    void ShowLotInfo();
-    void FillLotInfo();
-    void FillParticipantInfo();
-    void hideLotInfo();
-    void focusedNodeChanged(const QModelIndex& current);
-
-    QWidget* m_headerBox = nullptr;
     DropDownCombo* cbxNaprav = nullptr; // trading direction
     DropDownCombo* cbxPageSize = nullptr;
-    QToolButton* btnInfo = nullptr;
     ViewFilterLine* m_filterLine = nullptr;
     QTreeView* cxDBTreeList1 = nullptr; // the bid tree
-    QScrollBar* cxScrollBar1 = nullptr;
-    QLabel* lblCurList = nullptr;
-    QLabel* pnlViewAct = nullptr;
-    QLabel* pnlAllLot = nullptr;
+    ViewPageBar* m_pageBar = nullptr;
     LotInfoPanel* Panel4 = nullptr;
+    LotInfoToggle* m_lotInfo = nullptr;
+    std::unique_ptr<ViewColumns> m_columns;
 
     QString sParams;
-    QList<ViewColumnInfo> lsumList;
     int bid_type = 0; // kept, not used
     int type_market = 0; // kept, not used
-    int m_clientGrid = 0;
     // Session and trader of the latest GetFirstPage.
     int id_session_view = 0;
     int id_trader_view = 0;
-    int iBtnInfoPressed = 0;
     int idClientGridNumber = 0;
-    int iCurrentPage = 1; // 0: no page, no page requests
-    int iFirst = 0;
-    int iLast = 0;
     int iFirstExpand = 1;
-    int iShowVgPanel = 0;
-    QString gsNameOkrb;
     ViewBidsModel* m_bidsModel = nullptr;
     QSplitter* Splitter1 = nullptr;
 };

@@ -1,13 +1,13 @@
-// The focused lot of the bid view: its identifiers, the focus around a deletion, collapsing and
-// expanding.
+// The focused lot of the bid view: its identifiers, its details, its deletion and the focus around
+// it.
 #include "bidloader/views/UUniView.h"
 
-#include "bidloader/look/PaintLock.h"
-#include "bidloader/session/MainWindowRequests.h"
 #include "bidloader/session/SessionState.h"
+#include "bidloader/views/LotDeletion.h"
 #include "bidloader/views/LotInfoPanel.h"
+#include "bidloader/views/LotInfoToggle.h"
 #include "bidloader/views/ViewBidsModel.h"
-#include "dataset/ClientDataSet.h"
+#include "bidloader/views/ViewColumns.h"
 #include "platform/FormatSettings.h"
 
 #include <QTreeView>
@@ -75,12 +75,41 @@ void TUniView::CloseVg()
     Panel4->hide();
 }
 
-void TUniView::rowCollapsed(const QModelIndex& index)
+int TUniView::focusedGood() const
 {
-    m_bidsModel->rowCollapsed(index);
+    const QModelIndex focused = focusedIndex();
+    if (!focused.isValid())
+        return -1;
+    bool isNumber = false;
+    const int idGood = m_bidsModel->value(focused, QStringLiteral("id_good")).toInt(&isNumber);
+    return isNumber ? idGood : -1;
 }
 
-void TUniView::rowExpanded(const QModelIndex& index)
+bool TUniView::DelDBLot(int id_trader)
 {
-    m_bidsModel->rowExpanded(index, iFirstExpand != 0);
+    const QModelIndex focused = focusedIndex();
+    if (!focused.isValid())
+        return false;
+    // A focused sub-lot deletes its lot; a lot with sub-lots goes with them.
+    const QModelIndex lotRow = focused.parent().isValid() ? focused.parent() : focused;
+    const bool withSubLots = focused.parent().isValid() || m_bidsModel->hasSubLots(focused);
+    const LotDeletion deletion { m_data, m_session, this };
+    return deletion.deleteLot(m_bidsModel->value(focused, QStringLiteral("id_trader")), id_trader,
+        m_bidsModel->value(lotRow, QStringLiteral("id_good")).toInt(), withSubLots);
+}
+
+LotInfoSubject TUniView::lotInfoSubject() const
+{
+    const QModelIndex focused = focusedIndex();
+    LotInfoSubject lot;
+    lot.focused = focused.isValid();
+    lot.collapsedParent = isCollapsedParent(focused);
+    lot.idGood = m_bidsModel->value(focused, QStringLiteral("id_good"));
+    lot.precision = m_bidsModel->value(focused, QStringLiteral("PRECISION"));
+    if (m_columns->isColumnShown(QStringLiteral("IS_TRADE_ANALOGUES")))
+        lot.analog = m_bidsModel->value(focused, QStringLiteral("ANALOG")).toInt();
+    lot.session = id_session_view;
+    lot.fromArchive = iGetFromArch == 1;
+    lot.sessionType4 = SessionState::isType4(GetSessionType());
+    return lot;
 }
