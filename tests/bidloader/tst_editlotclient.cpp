@@ -112,7 +112,7 @@ private slots:
         chooseSession(form(), 1235);
         named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageEdit);
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Мясо и мясопродукты"));
-        TUniForm* entry = form().getUniFormObj();
+        TUniForm* entry = form().bidEntryForms().getUniFormObj();
         QVERIFY(entry);
         const int narrow = named<QFrame>(form(), "cxGrid1")->minimumWidth();
 
@@ -146,7 +146,7 @@ private slots:
         chooseSession(form(), 1235);
         named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageEdit);
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Мясо и мясопродукты"));
-        TUniForm* entry = form().getUniFormObj();
+        TUniForm* entry = form().bidEntryForms().getUniFormObj();
         QVERIFY(entry);
         m_program->exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"),
             QStringLiteral("client_power_OP"),

@@ -5,9 +5,11 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/CargoInfo.h"
+#include "bidloader/mainwindow/EditPageCommands.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/mainwindow/SessionViews.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
@@ -27,12 +29,12 @@ void Tmain_Form::tool_del_TBClick()
     if (m_activePage == PageCurrentBids)
         deleteViewedLot();
     else
-        deleteFocusedFormRow();
+        m_editCommands->deleteFocusedFormRow();
 }
 
 void Tmain_Form::deleteViewedLot()
 {
-    if (!UniView)
+    if (!m_views->currentBids())
         return;
     if (m_session.iMyBidIsSelected == 0) {
         MessageBox::show(this,
@@ -45,17 +47,17 @@ void Tmain_Form::deleteViewedLot()
     if (answer != MsgResult::Yes)
         return;
     // A failure of the request ends the command here: the view shows what it showed.
-    const bool deleted = UniView->DelDBLot(m_session.id_trader);
+    const bool deleted = m_views->currentBids()->DelDBLot(m_session.id_trader);
     // The next lot takes the focus of a deleted lot; a lot that stays keeps it, and when it has gone
     // all the same the next lot takes it.
-    const int focused = UniView->focusedGood();
+    const int focused = m_views->currentBids()->focusedGood();
     int iIdGood = -1;
-    UniView->GetFocusBeforeDel(iIdGood);
+    m_views->currentBids()->GetFocusBeforeDel(iIdGood);
     tool_seek_TBClick();
-    UniView->SetFocusAfterDel(iIdGood);
+    m_views->currentBids()->SetFocusAfterDel(iIdGood);
     if (!deleted)
-        UniView->SetFocusAfterDel(focused);
-    recheckDepositButton();
+        m_views->currentBids()->SetFocusAfterDel(focused);
+    m_views->recheckDepositButton();
 }
 
 void Tmain_Form::seek_in_session_TBClick()
@@ -67,28 +69,19 @@ void Tmain_Form::seek_in_session_TBClick()
     seekOverSess_Form->activateWindow();
 }
 
-void Tmain_Form::set_start_price_TBClick()
-{
-    const TUniForm* last = first_TS->lastMade();
-    if (!last || !last->hasVisibleColumn())
-        return;
-    const OverrideCursor busy(Qt::BusyCursor);
-    if (TUniForm* shown = getUniFormObj())
-        shown->prices().SetAddrQuotaPrice();
-}
-
 void Tmain_Form::btnFirmsCargoTBClick()
 {
     switch (m_activePage) {
     case PageCurrentBids:
-        if (UniView)
-            showViewedConsignees(*UniView, QString(), m_session.iMyBidIsSelected == 1);
+        if (m_views->currentBids())
+            showViewedConsignees(*m_views->currentBids(), QString(), m_session.iMyBidIsSelected == 1);
         break;
     case PageArchive:
-        if (UniArchView)
-            showViewedConsignees(*UniArchView, QStringLiteral("YES"), m_session.iMyBidIsSelectedArch == 1);
+        if (m_views->archive())
+            showViewedConsignees(
+                *m_views->archive(), QStringLiteral("YES"), m_session.iMyBidIsSelectedArch == 1);
         break;
-    default: editConsigneesOfFocusedLot(); break;
+    default: m_editCommands->editConsigneesOfFocusedLot(); break;
     }
 }
 

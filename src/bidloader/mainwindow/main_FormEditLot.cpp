@@ -4,6 +4,8 @@
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
+#include "bidloader/mainwindow/SessionViews.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
@@ -17,19 +19,19 @@ void Tmain_Form::tool_edit_TBClick()
 {
     const OverrideCursor wait(Qt::WaitCursor);
     const bool fromArchive = m_activePage == PageArchive;
-    TUniView* view = fromArchive ? static_cast<TUniView*>(UniArchView) : UniView;
+    TUniView* view = fromArchive ? static_cast<TUniView*>(m_views->archive()) : m_views->currentBids();
     if (m_activePage == PageEdit || !view || view->focusedGood() == -1)
         return;
     QString sIdGood;
     QString sAddGood;
     QString sFromOff;
     if (fromArchive)
-        UniArchView->GetLotIdGoods(sIdGood, sAddGood, sFromOff);
+        m_views->archive()->GetLotIdGoods(sIdGood, sAddGood, sFromOff);
     else
-        UniView->GetLotIdGoods(sIdGood, sAddGood);
+        m_views->currentBids()->GetLotIdGoods(sIdGood, sAddGood);
     showGoodsGroupOfCode(view->focusedGoodsGroup());
     cxPageControl1->setCurrentIndex(PageEdit);
-    TUniForm* form = getUniFormObj();
+    TUniForm* form = first_TS->getUniFormObj();
     if (!form)
         return;
     if (fromArchive)

@@ -3,6 +3,7 @@
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
+#include "bidloader/mainwindow/SessionViews.h"
 #include "bidloader/mainwindow/main_Form.h"
 
 #include <QHBoxLayout>
@@ -61,11 +62,13 @@ QWidget* Tmain_Form::buildPageControl()
 {
     cxPageControl1 = new QTabWidget(centralWidget());
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
-    First = namedPage("First", cxPageControl1);
-    Second = namedPage("Second", cxPageControl1);
-    Third = buildEditPage();
-    cxPageControl1->addTab(First, QStringLiteral("Поданные заявки"));
-    cxPageControl1->addTab(Second, QStringLiteral("Архив"));
-    cxPageControl1->addTab(Third, QStringLiteral("Редактирование"));
+    QWidget* first = namedPage("First", cxPageControl1);
+    QWidget* second = namedPage("Second", cxPageControl1);
+    cxPageControl1->addTab(first, QStringLiteral("Поданные заявки"));
+    cxPageControl1->addTab(second, QStringLiteral("Архив"));
+    cxPageControl1->addTab(buildEditPage(), QStringLiteral("Редактирование"));
+    m_views = std::make_unique<SessionViews>(*first, *second,
+        SessionViews::Makers { [this] { return makeCurrentBidsView(); }, [this] { return makeArchiveView(); },
+            [this] { CheckDepositButton(); } });
     return cxPageControl1;
 }
