@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 
 class QWidget;
+class SessionChoice;
+class TCargoInf;
+class Tdata_Mod;
+struct MainCommands;
+struct SessionState;
 class TUniArchView;
 class TUniView;
 
@@ -17,9 +23,13 @@ public:
         std::function<TUniView*()> currentBids;
         std::function<TUniArchView*()> archive;
         std::function<void()> checkDeposit;
+        // The window's refresh command, which a deletion runs.
+        std::function<void()> refresh;
     };
 
-    SessionViews(QWidget& currentBidsPage, QWidget& archivePage, Makers makers);
+    // The boxes show in the window of the pages; the commands follow what the views show.
+    SessionViews(SessionState& session, Tdata_Mod& data, const MainCommands& commands,
+        const SessionChoice& sessionChoice, QWidget& currentBidsPage, QWidget& archivePage, Makers makers);
 
     // None before the first session is chosen.
     TUniView* currentBids() const { return UniView; }
@@ -33,10 +43,30 @@ public:
     // Releases the deposit button when it is down.
     void resetDepositBtn();
 
+    // A bid was sent in the session of that number: the current-bids view lists it when shown next.
+    void noteSentBid(const QString& sessionNumber) { sSaveForSession = sessionNumber; }
+    bool bidSentSinceRefresh() const { return !sSaveForSession.isEmpty(); }
+    // The refresh of the views with the page control on that page.
+    void refresh(int page);
+    // Deletes the focused lot of the current-bids view from the trading system.
+    void deleteViewedLot();
+    // The consignees of the focused lot of the current-bids or the archive view.
+    void showViewedConsignees(bool archive);
+
 private:
+    void showViewedConsignees(const TUniView& view, const QString& sFromOff, bool ownBids);
+    QWidget* window() const;
+
+    SessionState& m_session;
+    Tdata_Mod& m_data;
+    const MainCommands& m_commands;
+    const SessionChoice& m_sessionChoice;
     QWidget& m_currentBidsPage;
     QWidget& m_archivePage;
     Makers m_makers;
     TUniView* UniView = nullptr;
     TUniArchView* UniArchView = nullptr;
+    QString sSaveForSession; // session number after a send, until the next refresh of the view
+    // The consignees of a viewed lot, made on the first use of the consignees command.
+    TCargoInf* CargoInf = nullptr;
 };

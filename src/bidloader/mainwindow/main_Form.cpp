@@ -63,7 +63,7 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
     m_pages = std::make_unique<PageCommandRules>(commands, m_session, *m_sessionChoice, *m_views, *first_TS,
         *m_goodsGroups,
         PageCommandRules::Hooks { [this] { tool_seek_TBClick(); }, [this] { CheckDepositButton(); },
-            [this] { return !sSaveForSession.isEmpty(); } });
+            [this] { return m_views->bidSentSinceRefresh(); } });
     first_TS->setFormMaker([this](int code) { return makeGoodsGroupForm(code); });
     m_editCommands = std::make_unique<EditPageCommands>(
         m_session, m_data, *first_TS, commands, this, [this] { noteSentBid(m_session.sessionNumberText()); });
@@ -146,8 +146,6 @@ void Tmain_Form::FormCreate()
     formats.decimalSeparator = QLatin1Char(',');
     formats.shortDateFormat = QStringLiteral("dd.MM.yyyy");
 
-    sSaveForSession.clear();
-
     cxPageControl1->hide();
     cxPageControl1->setEnabled(false);
 }
@@ -157,6 +155,16 @@ void Tmain_Form::FormClose()
     if (!LKL.isEmpty())
         platform::KeyboardLayout::activate(LKL);
     first_TS->freeForms();
+}
+
+void Tmain_Form::noteSentBid(const QString& sessionNumber)
+{
+    m_views->noteSentBid(sessionNumber);
+}
+
+void Tmain_Form::tool_seek_TBClick()
+{
+    m_views->refresh(cxPageControl1->currentIndex());
 }
 
 void Tmain_Form::closeEvent(QCloseEvent* event)

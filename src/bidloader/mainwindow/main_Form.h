@@ -27,7 +27,6 @@ class QLabel;
 class QTabWidget;
 class SessionChoice;
 class SessionViews;
-class TCargoInf;
 class TMultySessionsForm;
 class TUniArchView;
 class TUniForm;
@@ -108,7 +107,7 @@ protected:
     // What the window hands the forms and views it makes.
     const WindowContext& windowContext() const { return m_windowContext; }
     // A bid was sent in the session of that number: the current-bids page lists it when shown next.
-    void noteSentBid(const QString& sessionNumber) { sSaveForSession = sessionNumber; }
+    void noteSentBid(const QString& sessionNumber);
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -144,13 +143,11 @@ private:
     // Deleting: the focused lot of the current-bids view from the trading system, or the focused row
     // of the bid-entry form on any other page.
     void tool_del_TBClick();
-    void deleteViewedLot();
     // Shows the search over all sessions, without modality.
     void seek_in_session_TBClick();
     // The consignees of the focused lot: of the current-bids or the archive view, or of the
     // bid-entry form on show.
     void btnFirmsCargoTBClick();
-    void showViewedConsignees(const TUniView& view, const QString& sFromOff, bool ownBids);
 
     // The connect sequence, then the firm header: true when signed in with both channels pointed at
     // the exchange; false when the program was asked to end. Throws CommandAborted when it ends the
@@ -182,14 +179,11 @@ private:
     // commands.
     std::unique_ptr<SessionViews> m_views;
     std::unique_ptr<PageCommandRules> m_pages;
-    QString sSaveForSession; // session number after a send, until the next refresh of the view
 
     // The window set's batch-send and search windows; none until attached.
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
     std::unique_ptr<EditPageCommands> m_editCommands;
-    // The consignees of a viewed lot, made on the first use of the consignees command.
-    TCargoInf* CargoInf = nullptr;
 
     // The page the rules treat as active. While the page-change rules run it is still the page
     // being left.

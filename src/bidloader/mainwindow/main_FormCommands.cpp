@@ -27,37 +27,9 @@ void Tmain_Form::tool_del_TBClick()
     if (m_activePage == PageEdit && m_goodsGroups->chosenName().isEmpty())
         return;
     if (m_activePage == PageCurrentBids)
-        deleteViewedLot();
+        m_views->deleteViewedLot();
     else
         m_editCommands->deleteFocusedFormRow();
-}
-
-void Tmain_Form::deleteViewedLot()
-{
-    if (!m_views->currentBids())
-        return;
-    if (m_session.iMyBidIsSelected == 0) {
-        MessageBox::show(this,
-            QStringLiteral("Удаление заявки в режиме просмотра,отличном от \"Мои заявки\", невозможно!"));
-        return;
-    }
-    const MsgResult answer = MessageBox::show(this,
-        QStringLiteral("Вы действительно хотите удалить выбранный Вами лот из торговой системы?"),
-        QStringLiteral("Подтверждение удаления лота"), MsgIcon::None, MsgButtons::YesNo);
-    if (answer != MsgResult::Yes)
-        return;
-    // A failure of the request ends the command here: the view shows what it showed.
-    const bool deleted = m_views->currentBids()->DelDBLot(m_session.id_trader);
-    // The next lot takes the focus of a deleted lot; a lot that stays keeps it, and when it has gone
-    // all the same the next lot takes it.
-    const int focused = m_views->currentBids()->focusedGood();
-    int iIdGood = -1;
-    m_views->currentBids()->GetFocusBeforeDel(iIdGood);
-    tool_seek_TBClick();
-    m_views->currentBids()->SetFocusAfterDel(iIdGood);
-    if (!deleted)
-        m_views->currentBids()->SetFocusAfterDel(focused);
-    m_views->recheckDepositButton();
 }
 
 void Tmain_Form::seek_in_session_TBClick()
@@ -71,26 +43,8 @@ void Tmain_Form::seek_in_session_TBClick()
 
 void Tmain_Form::btnFirmsCargoTBClick()
 {
-    switch (m_activePage) {
-    case PageCurrentBids:
-        if (m_views->currentBids())
-            showViewedConsignees(*m_views->currentBids(), QString(), m_session.iMyBidIsSelected == 1);
-        break;
-    case PageArchive:
-        if (m_views->archive())
-            showViewedConsignees(
-                *m_views->archive(), QStringLiteral("YES"), m_session.iMyBidIsSelectedArch == 1);
-        break;
-    default: m_editCommands->editConsigneesOfFocusedLot(); break;
-    }
-}
-
-void Tmain_Form::showViewedConsignees(const TUniView& view, const QString& sFromOff, bool ownBids)
-{
-    const int idGood = view.focusedGood();
-    if (idGood < 0)
-        return;
-    if (!CargoInf)
-        CargoInf = new TCargoInf(this);
-    CargoInf->showLot(m_data, idGood, m_session.id_trader, sFromOff, ownBids);
+    if (m_activePage == PageCurrentBids || m_activePage == PageArchive)
+        m_views->showViewedConsignees(m_activePage == PageArchive);
+    else
+        m_editCommands->editConsigneesOfFocusedLot();
 }

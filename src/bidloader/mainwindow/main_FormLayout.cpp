@@ -67,8 +67,8 @@ QWidget* Tmain_Form::buildPageControl()
     cxPageControl1->addTab(first, QStringLiteral("Поданные заявки"));
     cxPageControl1->addTab(second, QStringLiteral("Архив"));
     cxPageControl1->addTab(buildEditPage(), QStringLiteral("Редактирование"));
-    m_views = std::make_unique<SessionViews>(*first, *second,
+    m_views = std::make_unique<SessionViews>(m_session, m_data, commands, *m_sessionChoice, *first, *second,
         SessionViews::Makers { [this] { return makeCurrentBidsView(); }, [this] { return makeArchiveView(); },
-            [this] { CheckDepositButton(); } });
+            [this] { CheckDepositButton(); }, [this] { tool_seek_TBClick(); } });
     return cxPageControl1;
 }
