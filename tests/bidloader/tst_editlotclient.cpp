@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(named<GridColumn>(form(), "ClientColumn")->isVisible(), clientColumnsShown);
         QCOMPARE(named<GridColumn>(form(), "ClRegNumColumn")->isVisible(), clientColumnsShown);
         QCOMPARE(named<GridColumn>(form(), "FirmBranchColumn")->isVisible(), branch.isValid());
-        QCOMPARE(form().clientColumnsShown(), clientColumnsShown);
+        QCOMPARE(form().session().clientColumnsShown(), clientColumnsShown);
         QVERIFY(!named<QAction>(form(), "client_show_TB")->isEnabled());
         QCOMPARE(form().session().vid_firm_branch.toInt(), branchKept);
         QCOMPARE(form().session().reg_number_client, regNumber.toString());

@@ -69,7 +69,12 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
         m_session, m_data, *first_TS, commands, this, [this] { noteSentBid(m_session.sessionNumberText()); });
 
     connectCommands();
-    connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
+    connect(cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        PaintLock lock(this);
+        runGuarded([&] { m_pages->showingPage(index); });
+        m_activePage = index;
+        runGuarded([&] { m_pages->pageShown(index); });
+    });
     connectSessionControls();
     connect(m_clientHeader, &ClientHeader::clientChosen, this, [this] {
         if (!m_goodsGroups->chosenName().isEmpty())
@@ -88,15 +93,13 @@ void Tmain_Form::attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSe
     m_pages->attachCommandWindows(batchSend, search);
 }
 
-void Tmain_Form::connectCommand(QAction* action, void (Tmain_Form::*handler)())
-{
-    onCommand(action, this, [this, handler] { (this->*handler)(); });
-}
-
 void Tmain_Form::connectCommands()
 {
+    const auto connectCommand = [this](QAction* action, void (Tmain_Form::*handler)()) {
+        onCommand(action, this, [this, handler] { (this->*handler)(); });
+    };
     connectCommand(commands.tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
-    onCommand(commands.Connect_DB, this, [this] { connectAndShowPages(); });
+    onCommand(commands.Connect_DB, this, [this] { ConnectToExchange(); });
     connectCommand(commands.tbNotice, &Tmain_Form::tbNoticeClick);
     onCommand(commands.helpMenuItem, this, [this] { showProgramHelp(this); });
     onCommand(commands.aboutMenuItem, this, [this] { showProgramVersion(this); });
@@ -109,7 +112,14 @@ void Tmain_Form::connectCommands()
     connectCommand(commands.editMenuItem, &Tmain_Form::tool_edit_TBClick);
     connectCommand(commands.tool_del_TB, &Tmain_Form::tool_del_TBClick);
     connectCommand(commands.deleteMenuItem, &Tmain_Form::tool_del_TBClick);
-    connectCommand(commands.seek_in_session_TB, &Tmain_Form::seek_in_session_TBClick);
+    // The search over all sessions, without modality.
+    onCommand(commands.seek_in_session_TB, this, [this] {
+        if (!seekOverSess_Form)
+            return;
+        seekOverSess_Form->show();
+        seekOverSess_Form->raise();
+        seekOverSess_Form->activateWindow();
+    });
     const auto onEditCommand = [this](QAction* action, void (EditPageCommands::*handler)()) {
         onCommand(action, this, [this, handler] { ((*m_editCommands).*handler)(); });
     };
@@ -175,19 +185,11 @@ void Tmain_Form::closeEvent(QCloseEvent* event)
 
 void Tmain_Form::tool_connect_TBClick()
 {
-    if (!connectAndShowPages())
+    if (!ConnectToExchange())
         return;
     enableCommand({ commands.tool_connect_TB, commands.Connect_DB }, false);
     LKL = platform::KeyboardLayout::activeName();
     platform::KeyboardLayout::activate(russianLayout());
-}
-
-void Tmain_Form::pageChanged(int index)
-{
-    PaintLock lock(this);
-    runGuarded([&] { m_pages->showingPage(index); });
-    m_activePage = index;
-    runGuarded([&] { m_pages->pageShown(index); });
 }
 
 void Tmain_Form::changeEvent(QEvent* event)

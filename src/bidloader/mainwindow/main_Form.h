@@ -58,8 +58,6 @@ public:
 
     // The bid-entry forms the goods-group choice has made: one per goods group chosen, one on show.
     GoodsGroupForms& bidEntryForms() { return *first_TS; }
-    // Whether the header shows the client columns: a broker acting for the client chosen there.
-    bool clientColumnsShown() const { return m_session.clientColumnsShown(); }
 
     // The batch-send and search windows of the window set, which the page and session rules hide
     // and reload. A window without them has none to hide.
@@ -126,7 +124,6 @@ private:
     // Pages.
     QTabWidget* cxPageControl1 = nullptr;
     GoodsGroupChoice* m_goodsGroups = nullptr;
-    QTabWidget* editPageControl = nullptr; // tabs hidden
     GoodsGroupForms* first_TS = nullptr; // hosts the bid-entry forms
 
     // Commands.
@@ -138,24 +135,17 @@ private:
     // Takes the focused lot of the current-bids or the archive view into the bid-entry form of its
     // goods group, on the edit page, as a new local lot.
     void tool_edit_TBClick();
-    // Shows the goods group of that code in both goods-group lists and its bid-entry form.
-    void showGoodsGroupOfCode(const QString& code);
     // Deleting: the focused lot of the current-bids view from the trading system, or the focused row
     // of the bid-entry form on any other page.
     void tool_del_TBClick();
-    // Shows the search over all sessions, without modality.
-    void seek_in_session_TBClick();
     // The consignees of the focused lot: of the current-bids or the archive view, or of the
     // bid-entry form on show.
     void btnFirmsCargoTBClick();
 
-    // The connect sequence, then the firm header: true when signed in with both channels pointed at
-    // the exchange; false when the program was asked to end. Throws CommandAborted when it ends the
-    // connect command early.
+    // The connect sequence, then the firm header, the pages shown and connecting disabled: true when
+    // signed in with both channels pointed at the exchange; false when the program was asked to end. Throws
+    // CommandAborted when it ends the connect command early.
     bool ConnectToExchange();
-    // The connect command: the sequence, then the pages shown and connecting disabled; false when
-    // the sequence did not connect.
-    bool connectAndShowPages();
 
     // A session was chosen: the views, header and forms follow it. Goods-group combo.
     void takeChosenSession();
@@ -166,13 +156,10 @@ private:
 
     QWidget* buildHeaderGrid();
     QWidget* buildPageControl();
-    QWidget* buildEditPage();
-    void connectCommand(QAction* action, void (Tmain_Form::*handler)());
     void connectCommands();
 
     void FormCreate();
     void FormClose();
-    void pageChanged(int index);
     void connectSessionControls();
 
     // State of the window's own rules, written by the session and goods-group choice and the

@@ -32,15 +32,6 @@ void Tmain_Form::tool_del_TBClick()
         m_editCommands->deleteFocusedFormRow();
 }
 
-void Tmain_Form::seek_in_session_TBClick()
-{
-    if (!seekOverSess_Form)
-        return;
-    seekOverSess_Form->show();
-    seekOverSess_Form->raise();
-    seekOverSess_Form->activateWindow();
-}
-
 void Tmain_Form::btnFirmsCargoTBClick()
 {
     if (m_activePage == PageCurrentBids || m_activePage == PageArchive)

@@ -29,7 +29,15 @@ void Tmain_Form::tool_edit_TBClick()
         m_views->archive()->GetLotIdGoods(sIdGood, sAddGood, sFromOff);
     else
         m_views->currentBids()->GetLotIdGoods(sIdGood, sAddGood);
-    showGoodsGroupOfCode(view->focusedGoodsGroup());
+    // The goods group of the lot is shown in both goods-group lists, with its bid-entry form.
+    const QString code = view->focusedGoodsGroup();
+    bool isNumber = false;
+    const int group = code.toInt(&isNumber);
+    if (!isNumber)
+        throw platform::Error(
+            QStringLiteral("The viewed lot's goods group \"%1\" is not a number").arg(code));
+    m_goodsGroups->chooseCode(code);
+    showFormOfChosenGroup(group);
     cxPageControl1->setCurrentIndex(PageEdit);
     TUniForm* form = first_TS->getUniFormObj();
     if (!form)
@@ -40,15 +48,4 @@ void Tmain_Form::tool_edit_TBClick()
         form->storedLots().GetDBEditLot(
             sIdGood, sAddGood, QString::number(m_session.iMyBidIsSelected), QString());
     form->update();
-}
-
-void Tmain_Form::showGoodsGroupOfCode(const QString& code)
-{
-    bool isNumber = false;
-    const int group = code.toInt(&isNumber);
-    if (!isNumber)
-        throw platform::Error(
-            QStringLiteral("The viewed lot's goods group \"%1\" is not a number").arg(code));
-    m_goodsGroups->chooseCode(code);
-    showFormOfChosenGroup(group);
 }
