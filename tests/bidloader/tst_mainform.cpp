@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(form().refreshes, 0);
 
         clickPage(Tmain_Form::PageEdit);
-        form().noteSentBid(QStringLiteral("1234"));
+        form().views().noteSentBid(QStringLiteral("1234"));
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().refreshes, 1);
         QCOMPARE(form().currentBidsView->firstPages, 1);
@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(form().refreshes, 1);
 
         clickPage(Tmain_Form::PageEdit);
-        form().noteSentBid(QStringLiteral("1234"));
+        form().views().noteSentBid(QStringLiteral("1234"));
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().refreshes, 2);
         QCOMPARE(form().currentBidsView->firstPages, 2);

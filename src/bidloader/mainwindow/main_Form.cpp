@@ -65,8 +65,8 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
         PageCommandRules::Hooks { [this] { tool_seek_TBClick(); }, [this] { CheckDepositButton(); },
             [this] { return m_views->bidSentSinceRefresh(); } });
     first_TS->setFormMaker([this](int code) { return makeGoodsGroupForm(code); });
-    m_editCommands = std::make_unique<EditPageCommands>(
-        m_session, m_data, *first_TS, commands, this, [this] { noteSentBid(m_session.sessionNumberText()); });
+    m_editCommands = std::make_unique<EditPageCommands>(m_session, m_data, *first_TS, commands, this,
+        [this] { m_views->noteSentBid(m_session.sessionNumberText()); });
 
     connectCommands();
     connect(cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
@@ -165,11 +165,6 @@ void Tmain_Form::FormClose()
     if (!LKL.isEmpty())
         platform::KeyboardLayout::activate(LKL);
     first_TS->freeForms();
-}
-
-void Tmain_Form::noteSentBid(const QString& sessionNumber)
-{
-    m_views->noteSentBid(sessionNumber);
 }
 
 void Tmain_Form::tool_seek_TBClick()

@@ -104,8 +104,6 @@ protected:
     virtual TUniForm* makeGoodsGroupForm(int code);
     // What the window hands the forms and views it makes.
     const WindowContext& windowContext() const { return m_windowContext; }
-    // A bid was sent in the session of that number: the current-bids page lists it when shown next.
-    void noteSentBid(const QString& sessionNumber);
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
