@@ -9,6 +9,7 @@
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/MainCommands.h"
+#include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/session/SessionState.h"
 #include "platform/Error.h"
 #include "platform/gui/MessageBox.h"
@@ -61,6 +62,12 @@ QString EditPageCommands::SendBidsPacketMain(
     const QString totals = form->sender().SendBidsPacket(session, AddPacketLog);
     m_bidSent();
     return totals;
+}
+
+void EditPageCommands::packet_TBClick()
+{
+    if (m_batchSend)
+        m_batchSend->ShowWithEmptyLog();
 }
 
 void EditPageCommands::set_start_price_TBClick()

@@ -8,6 +8,7 @@ class ConsigneeStore;
 class GoodsGroupForms;
 class QWidget;
 class Tdata_Mod;
+class TMultySessionsForm;
 class TfirmsCargo;
 struct MainCommands;
 struct SessionState;
@@ -29,6 +30,8 @@ public:
         m_consigneeStore = &store;
     }
     ConsigneeStore* consigneeStore() const { return m_consigneeStore; }
+    // The window set's batch-send window; none until attached.
+    void attachBatchSend(TMultySessionsForm& batchSend) { m_batchSend = &batchSend; }
 
     // Adds a lot, or a position of the focused position's lot.
     void tool_add_TBClick();
@@ -39,6 +42,8 @@ public:
     // The batch send: the marked lots sent to session viIdSession (the chosen session for -1), each
     // lot's line given to AddPacketLog; returns the totals line, empty when nothing could be sent.
     QString SendBidsPacketMain(int viIdSession, const std::function<void(const QString&)>& AddPacketLog);
+    // Shows the batch-send window with an empty log.
+    void packet_TBClick();
     // Fills the start prices of the quota lots with their minimum.
     void set_start_price_TBClick();
     // The consignees of the focused lot.
@@ -59,4 +64,5 @@ private:
     std::function<void()> m_bidSent;
     std::function<TfirmsCargo&()> firmsCargo;
     ConsigneeStore* m_consigneeStore = nullptr;
+    TMultySessionsForm* m_batchSend = nullptr;
 };

@@ -91,6 +91,7 @@ void Tmain_Form::attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSe
     MultySessionsForm = &batchSend;
     seekOverSess_Form = &search;
     m_pages->attachCommandWindows(batchSend, search);
+    m_editCommands->attachBatchSend(batchSend);
 }
 
 void Tmain_Form::connectCommands()
@@ -126,11 +127,7 @@ void Tmain_Form::connectCommands()
     onEditCommand(commands.set_start_price_TB, &EditPageCommands::set_start_price_TBClick);
     onEditCommand(commands.tool_send_TB, &EditPageCommands::tool_send_TBClick);
     onEditCommand(commands.tool_send, &EditPageCommands::tool_send_TBClick);
-    // Shows the batch-send window with an empty log.
-    onCommand(commands.packet_TB, this, [this] {
-        if (MultySessionsForm)
-            MultySessionsForm->ShowWithEmptyLog();
-    });
+    onEditCommand(commands.packet_TB, &EditPageCommands::packet_TBClick);
     connect(commands.exitMenuItem, &QAction::triggered, this, &QWidget::close);
 }
 
