@@ -53,7 +53,6 @@ public:
 // and the views and bid-entry forms it makes replaced by ones that hold the rows a test describes.
 class MainFormDouble : public Tmain_Form {
 public:
-    using Tmain_Form::noteSentBid;
     using Tmain_Form::Tmain_Form;
 
     int depositChecks = 0;

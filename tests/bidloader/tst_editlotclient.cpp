@@ -112,7 +112,7 @@ private slots:
         chooseSession(form(), 1235);
         named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageEdit);
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Мясо и мясопродукты"));
-        TUniForm* entry = form().getUniFormObj();
+        TUniForm* entry = form().bidEntryForms().getUniFormObj();
         QVERIFY(entry);
         const int narrow = named<QFrame>(form(), "cxGrid1")->minimumWidth();
 
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(named<GridColumn>(form(), "ClientColumn")->isVisible(), clientColumnsShown);
         QCOMPARE(named<GridColumn>(form(), "ClRegNumColumn")->isVisible(), clientColumnsShown);
         QCOMPARE(named<GridColumn>(form(), "FirmBranchColumn")->isVisible(), branch.isValid());
-        QCOMPARE(form().clientColumnsShown(), clientColumnsShown);
+        QCOMPARE(form().session().clientColumnsShown(), clientColumnsShown);
         QVERIFY(!named<QAction>(form(), "client_show_TB")->isEnabled());
         QCOMPARE(form().session().vid_firm_branch.toInt(), branchKept);
         QCOMPARE(form().session().reg_number_client, regNumber.toString());
@@ -146,7 +146,7 @@ private slots:
         chooseSession(form(), 1235);
         named<QTabWidget>(form(), "cxPageControl1")->setCurrentIndex(Tmain_Form::PageEdit);
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Мясо и мясопродукты"));
-        TUniForm* entry = form().getUniFormObj();
+        TUniForm* entry = form().bidEntryForms().getUniFormObj();
         QVERIFY(entry);
         m_program->exchange().scenario().prependReply(QStringLiteral("IAppServerSOAP"),
             QStringLiteral("client_power_OP"),

@@ -10,6 +10,7 @@
 #include "bidloader/mainwindow/GridColumn.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/mainwindow/SessionViews.h"
 #include "bidloader/views/UUniArchView.h"
 #include "platform/FormatSettings.h"
 #include "platform/SpecialFolders.h"
@@ -106,8 +107,8 @@ private:
         form().formRows = rows;
         form().formRowFocused = focused;
         form().financeSource = financeSource;
-        form().ShowGoodsGroupForm(code);
-        TUniForm* entry = form().getUniFormObj();
+        form().bidEntryForms().ShowGoodsGroupForm(code);
+        TUniForm* entry = form().bidEntryForms().getUniFormObj();
         if (!entry)
             qFatal("no bid-entry form of goods group %d on show", code);
         return entry;
@@ -247,9 +248,9 @@ private slots:
             { "cbGoodsGroup", "lblBidsCounter", "my_bid_Panel", "first_TS", "time_session_Label" })
             QVERIFY2(form().findChild<QWidget*>(QLatin1String(name)), name);
         QVERIFY(named<QComboBox>(form(), "cbGoodsGroupStatCode")->isHidden());
-        QCOMPARE(form().goodsGroupOnShow(), 0);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 0);
         QCOMPARE(form().bidEntryForms().count(), 0);
-        QCOMPARE(form().getUniFormObj(), nullptr);
+        QCOMPARE(form().bidEntryForms().getUniFormObj(), nullptr);
     }
 
     void creationRestoresFormats()
@@ -354,7 +355,7 @@ private slots:
         clickPage(Tmain_Form::PageArchive);
         QVERIFY(!depositWindow->isVisible());
 
-        form().resetDepositBtn();
+        form().views().resetDepositBtn();
         QVERIFY(!deposit->isChecked());
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().depositChecks, 1);
@@ -369,7 +370,7 @@ private slots:
         QCOMPARE(form().refreshes, 0);
 
         clickPage(Tmain_Form::PageEdit);
-        form().noteSentBid(QStringLiteral("1234"));
+        form().views().noteSentBid(QStringLiteral("1234"));
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().refreshes, 1);
         QCOMPARE(form().currentBidsView->firstPages, 1);
@@ -378,7 +379,7 @@ private slots:
         QCOMPARE(form().refreshes, 1);
 
         clickPage(Tmain_Form::PageEdit);
-        form().noteSentBid(QStringLiteral("1234"));
+        form().views().noteSentBid(QStringLiteral("1234"));
         clickPage(Tmain_Form::PageCurrentBids);
         QCOMPARE(form().refreshes, 2);
         QCOMPARE(form().currentBidsView->firstPages, 2);
@@ -554,7 +555,7 @@ private slots:
         if (!goodsGroup.isEmpty())
             named<DropDownCombo>(form(), "cbGoodsGroup")->addItem(goodsGroup);
         named<QAction>(form(), "packet_TB")->setEnabled(batchSendOn);
-        form().setEditCommandState();
+        form().pageRules().setEditCommandState();
         QVERIFY(!named<QAction>(form(), "tool_edit_TB")->isEnabled());
         QVERIFY(!named<QAction>(form(), "tool_seek_TB")->isEnabled());
         QCOMPARE(named<QAction>(form(), "tool_add_TB")->isEnabled(), addDeleteOn);
@@ -565,17 +566,17 @@ private slots:
 
     void formOfCurrentGoodsGroup()
     {
-        QCOMPARE(form().getUniFormObj(), nullptr); // none before the first goods group
+        QCOMPARE(form().bidEntryForms().getUniFormObj(), nullptr); // none before the first goods group
         TUniForm* grain = showGoodsGroup(7, 1);
         TUniForm* oil = showGoodsGroup(12, 1);
         QCOMPARE(form().bidEntryForms().FindFormIndex(12), 1);
         QCOMPARE(form().bidEntryForms().FindFormIndex(99), -1);
-        QCOMPARE(form().goodsGroupOnShow(), 12);
-        QCOMPARE(form().getUniFormObj(), oil);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 12);
+        QCOMPARE(form().bidEntryForms().getUniFormObj(), oil);
         QVERIFY(grain->isHidden());
-        form().ShowGoodsGroupForm(7);
-        QCOMPARE(form().goodsGroupOnShow(), 7);
-        QCOMPARE(form().getUniFormObj(), grain);
+        form().bidEntryForms().ShowGoodsGroupForm(7);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 7);
+        QCOMPARE(form().bidEntryForms().getUniFormObj(), grain);
         QVERIFY(oil->isHidden());
         QCOMPARE(form().bidEntryForms().count(), 2);
     }

@@ -35,7 +35,7 @@ private:
         QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
         chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        return window().getUniFormObj();
+        return window().bidEntryForms().getUniFormObj();
     }
 
 private slots:

@@ -91,7 +91,7 @@ private:
         m_exchange.chooseSession(1234);
         QVERIFY(named<QAction>(form(), "client_show_TB")->isVisible());
         named<QAction>(form(), "client_show_TB")->trigger();
-        QCOMPARE(form().clientColumnsShown(), true);
+        QCOMPARE(form().session().clientColumnsShown(), true);
         QCOMPARE(gridWidth(), kWide);
     }
 
@@ -307,7 +307,7 @@ private slots:
         closeEditor();
 
         named<QAction>(form(), "client_show_TB")->trigger();
-        QCOMPARE(form().clientColumnsShown(), false);
+        QCOMPARE(form().session().clientColumnsShown(), false);
         QVERIFY(!named<QAction>(form(), "client_show_TB")->isChecked());
         for (GridColumn* column :
             { named<GridColumn>(form(), "ClientColumn"), named<GridColumn>(form(), "ClRegNumColumn"),
@@ -320,7 +320,7 @@ private slots:
 
         // Shown again by the menu item: the branch list of the last client is still there.
         named<QAction>(form(), "client_show")->trigger();
-        QCOMPARE(form().clientColumnsShown(), true);
+        QCOMPARE(form().session().clientColumnsShown(), true);
         QVERIFY(named<QAction>(form(), "client_show_TB")->isChecked());
         QVERIFY(named<GridColumn>(form(), "FirmBranchColumn")->isVisible());
         QCOMPARE(gridWidth(), kWideWithBranch);

@@ -12,6 +12,7 @@
 #include "bidloader/entryform/LotSender.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/EditPageCommands.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/DepositButton.h"
@@ -292,7 +293,7 @@ private slots:
         QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Масличные культуры"));
         const QPointer<TUniView> oldView = currentBidsView();
         const QPointer<TUniArchView> oldArchive = archiveView();
-        const QPointer<TUniForm> entry = form().getUniFormObj();
+        const QPointer<TUniForm> entry = form().bidEntryForms().getUniFormObj();
         const int reloadsBefore = m_exchange.program->windows().multySessionsForm().loadCount();
 
         chooseSession(1236);
@@ -406,11 +407,11 @@ private slots:
         QCOMPARE(named<QComboBox>(form(), "cbGoodsGroupStatCode")->itemText(4), QStringLiteral("25"));
         QCOMPARE(form().goodsGroupChoice().findItem(), QStringLiteral("2"));
 
-        TUniForm* oilseeds = form().getUniFormObj();
+        TUniForm* oilseeds = form().bidEntryForms().getUniFormObj();
         QVERIFY(oilseeds);
         QCOMPARE(bidEntryForms(), QList<TUniForm*> { oilseeds });
         QCOMPARE(form().bidEntryForms().count(), 1);
-        QCOMPARE(form().goodsGroupOnShow(), 2);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 2);
         QCOMPARE(oilseeds->parentWidget(), named<QWidget>(form(), "first_TS"));
         QCOMPARE(oilseeds->bidType(), 2);
         QCOMPARE(oilseeds->sender().typeMarket(), 0);
@@ -424,11 +425,11 @@ private slots:
         QVERIFY(named<DropDownCombo>(form(), "cbGoodsGroup")->isReadOnly());
 
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Живой скот"));
-        TUniForm* livestock = form().getUniFormObj();
+        TUniForm* livestock = form().bidEntryForms().getUniFormObj();
         QVERIFY(livestock != oilseeds);
         QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
         QCOMPARE(form().bidEntryForms().count(), 2);
-        QCOMPARE(form().goodsGroupOnShow(), 3);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 3);
         QVERIFY(!oilseeds->isVisible());
         QVERIFY(livestock->isVisible());
 
@@ -436,15 +437,15 @@ private slots:
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
         QCOMPARE(form().bidEntryForms().count(), 2);
-        QCOMPARE(form().goodsGroupOnShow(), 2);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 2);
         QVERIFY(oilseeds->isVisible());
         QVERIFY(!livestock->isVisible());
-        QCOMPARE(form().getUniFormObj(), oilseeds);
+        QCOMPARE(form().bidEntryForms().getUniFormObj(), oilseeds);
 
         // The group on show again: nothing changes.
         chooseInList(named<DropDownCombo>(form(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
         QCOMPARE(form().bidEntryForms().count(), 2);
-        QCOMPARE(form().goodsGroupOnShow(), 2);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 2);
     }
 
     // The exchange refuses the template of a goods group chosen for the first time: the form on show
@@ -455,7 +456,7 @@ private slots:
         clickPage(Tmain_Form::PageEdit);
         auto* groups = named<DropDownCombo>(form(), "cbGoodsGroup");
         chooseInList(groups, QStringLiteral("Масличные культуры"));
-        TUniForm* oilseeds = form().getUniFormObj();
+        TUniForm* oilseeds = form().bidEntryForms().getUniFormObj();
         m_exchange.fake->scenario().prependReply(QStringLiteral("IAppServerSOAP"),
             QStringLiteral("odpUniTemplate"),
             QJsonObject {
@@ -469,8 +470,8 @@ private slots:
 
         QCOMPARE(bidEntryForms(), QList<TUniForm*> { oilseeds });
         QVERIFY(oilseeds->isVisible());
-        QCOMPARE(form().goodsGroupOnShow(), 2);
-        QCOMPARE(form().getUniFormObj(), oilseeds);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 2);
+        QCOMPARE(form().bidEntryForms().getUniFormObj(), oilseeds);
         QCOMPARE(groups->currentText(), QStringLiteral("Масличные культуры"));
         QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Масличные культуры"));
         named<QAction>(form(), "tool_add_TB")->trigger();
@@ -478,11 +479,11 @@ private slots:
 
         // Asked again, the exchange gives the template: the group's form is made and shown.
         chooseInList(groups, QStringLiteral("Живой скот"));
-        TUniForm* livestock = form().getUniFormObj();
+        TUniForm* livestock = form().bidEntryForms().getUniFormObj();
         QCOMPARE(bidEntryForms(), (QList<TUniForm*> { oilseeds, livestock }));
         QVERIFY(livestock->isVisible());
         QVERIFY(!oilseeds->isVisible());
-        QCOMPARE(form().goodsGroupOnShow(), 3);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 3);
         // And the first group comes back when chosen again.
         chooseInList(groups, QStringLiteral("Масличные культуры"));
         QVERIFY(oilseeds->isVisible());
@@ -497,11 +498,11 @@ private slots:
         clickPage(Tmain_Form::PageEdit);
         auto* groups = named<DropDownCombo>(form(), "cbGoodsGroup");
         chooseInList(groups, QStringLiteral("Покупка сельскохозяйственной продукции"));
-        TUniForm* purchase = form().getUniFormObj();
+        TUniForm* purchase = form().bidEntryForms().getUniFormObj();
         chooseInList(groups, QStringLiteral("Масличные культуры"));
-        TUniForm* oilseeds = form().getUniFormObj();
+        TUniForm* oilseeds = form().bidEntryForms().getUniFormObj();
         chooseInList(groups, QStringLiteral("Покупка сельскохозяйственной продукции"));
-        QCOMPARE(form().getUniFormObj(), purchase);
+        QCOMPARE(form().bidEntryForms().getUniFormObj(), purchase);
         QCOMPARE(isColumnShown(purchase, "FIRM_BUYER"), 0);
         QCOMPARE(isColumnShown(purchase, "IS_TRADE_ANALOGUES"), 0);
 
@@ -548,7 +549,7 @@ private slots:
                     .isEmpty());
         QVERIFY(!named<QAction>(form(), "packet_TB")->isEnabled());
         QCOMPARE(form().bidEntryForms().count(), 1);
-        QCOMPARE(form().goodsGroupOnShow(), 2);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 2);
     }
 
     void findItem_data()
@@ -621,8 +622,8 @@ private slots:
         QFETCH(int, shown);
         chooseSession(market == 0 ? 1234 : 1236);
         QCOMPARE(form().session().id_type_market, market);
-        form().CreateGoodsGroupForm(5);
-        TUniForm* entry = form().getUniFormObj();
+        form().bidEntryForms().CreateGoodsGroupForm(5);
+        TUniForm* entry = form().bidEntryForms().getUniFormObj();
         columnsModel(entry, { "NAME_GOOD", "PLACE_DESTINATION" });
         named<QTreeView>(*entry, "cxTreeList1")->setColumnHidden(1, shown == 1);
         named<DropDownCombo>(form(), "cbGoodsGroup")->setEditText(groupText);
@@ -652,8 +653,8 @@ private slots:
         QFETCH(int, shown);
         chooseSessionOfType(sessionType);
         // On the current-bids page: the rule acts on the form on show all the same.
-        form().CreateGoodsGroupForm(goodsGroup);
-        TUniForm* entry = form().getUniFormObj();
+        form().bidEntryForms().CreateGoodsGroupForm(goodsGroup);
+        TUniForm* entry = form().bidEntryForms().getUniFormObj();
         QCOMPARE(entry->dictionaries().analog().isValid(), goodsGroup == 5);
         columnsModel(entry, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
         named<QTreeView>(*entry, "cxTreeList1")->setColumnHidden(1, !shownBefore);
@@ -665,14 +666,14 @@ private slots:
     void analogColumnFollowsAnOlderFormOnShow()
     {
         chooseSessionOfType(1);
-        form().CreateGoodsGroupForm(5);
-        TUniForm* first = form().getUniFormObj();
+        form().bidEntryForms().CreateGoodsGroupForm(5);
+        TUniForm* first = form().bidEntryForms().getUniFormObj();
         columnsModel(first, { "NAME_GOOD", "IS_TRADE_ANALOGUES" });
-        form().CreateGoodsGroupForm(7);
-        TUniForm* second = form().getUniFormObj();
+        form().bidEntryForms().CreateGoodsGroupForm(7);
+        TUniForm* second = form().bidEntryForms().getUniFormObj();
         columnsModel(second, { "NAME_GOOD" });
-        form().ShowGoodsGroupForm(5);
-        QCOMPARE(form().getUniFormObj(), first);
+        form().bidEntryForms().ShowGoodsGroupForm(5);
+        QCOMPARE(form().bidEntryForms().getUniFormObj(), first);
         QVERIFY(second->isHidden());
         form().bidEntryForms().setFieldAnalogForUniForm();
         QCOMPARE(isColumnShown(first, "IS_TRADE_ANALOGUES"), 0);
@@ -699,8 +700,8 @@ private slots:
         QFETCH(bool, visible);
         m_exchange.signInAs(ExchangeProgram::broker());
         chooseSession(1234);
-        form().CreateGoodsGroupForm(5);
-        TUniForm* entry = form().getUniFormObj();
+        form().bidEntryForms().CreateGoodsGroupForm(5);
+        TUniForm* entry = form().bidEntryForms().getUniFormObj();
         QStringList names;
         for (int i = 0; i < 60; ++i)
             names.append(QStringLiteral("C%1").arg(i));
@@ -713,7 +714,7 @@ private slots:
         m_exchange.chooseClient(virtualClient == 1 ? KolosVirtual : NivaAgro);
         QCOMPARE(form().session().iIsVirtualClient, virtualClient);
         named<QAction>(form(), "btnFirmsCargoTB")->setVisible(true);
-        form().setBtnFirmCargoUniForm();
+        form().editCommands().setBtnFirmCargoUniForm();
         QCOMPARE(named<QAction>(form(), "btnFirmsCargoTB")->isVisible(), visible);
     }
 };

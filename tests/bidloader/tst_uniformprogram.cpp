@@ -40,7 +40,7 @@ private:
         QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
         chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        return window().getUniFormObj();
+        return window().bidEntryForms().getUniFormObj();
     }
 
     // Clicks the check-style tool button, which is released when its command has run.
@@ -61,7 +61,7 @@ private slots:
         QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
         chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        TUniForm* form = window().getUniFormObj();
+        TUniForm* form = window().bidEntryForms().getUniFormObj();
         QVERIFY(form);
         QCOMPARE(form->bidType(), 2);
         QCOMPARE(form->columnCount(), 150);
@@ -105,7 +105,7 @@ private slots:
         QTabBar* tabs = named<QTabWidget>(window(), "cxPageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Tmain_Form::PageEdit).center());
         chooseInList(named<DropDownCombo>(window(), "cbGoodsGroup"), QStringLiteral("Масличные культуры"));
-        TUniForm* form = window().getUniFormObj();
+        TUniForm* form = window().bidEntryForms().getUniFormObj();
         QVERIFY(form);
         const QModelIndex lot = form->addLot();
         form->sender().AppendRowData(lot);

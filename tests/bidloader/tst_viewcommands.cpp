@@ -941,14 +941,14 @@ private slots:
         QCOMPARE(script.texts(), QStringList { QStringLiteral("Заявка не моего клиента!") });
         QCOMPARE(form().session().reg_number_client, QString());
         QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), int(Tmain_Form::PageEdit));
-        QCOMPARE(form().goodsGroupOnShow(), 25);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 25);
         QCOMPARE(named<QLabel>(form(), "my_bid_Panel")->text(), QStringLiteral("Мясо и мясопродукты"));
         const QList<RecordedCall> loads = providerCalls(QStringLiteral("odpGetDBEditLot"));
         QCOMPARE(loads.size(), 1);
         QCOMPARE(sentParam(loads.first(), QStringLiteral("VSIDGOOD")).toString(), QStringLiteral("910137"));
         QCOMPARE(sentParam(loads.first(), QStringLiteral("VSISMYLOT")).toString(), QStringLiteral("1"));
         QCOMPARE(sentParam(loads.first(), QStringLiteral("VSFROMOFF")).toString(), QString());
-        TUniForm* entry = form().getUniFormObj();
+        TUniForm* entry = form().bidEntryForms().getUniFormObj();
         QVERIFY(entry);
         QCOMPARE(entry->model()->lotCount(), 1);
         QCOMPARE(entry->cell(entry->model()->index(0, 0), u"NAME_GOOD").text(),
@@ -963,13 +963,13 @@ private slots:
         exchange().calls().clear();
         named<QAction>(form(), "editMenuItem")->trigger();
         QCOMPARE(named<QTabWidget>(form(), "cxPageControl1")->currentIndex(), int(Tmain_Form::PageEdit));
-        QCOMPARE(form().goodsGroupOnShow(), 25);
+        QCOMPARE(form().bidEntryForms().goodsGroupOnShow(), 25);
         const QList<RecordedCall> loads = providerCalls(QStringLiteral("odpGetDBEditLot"));
         QCOMPARE(loads.size(), 1);
         QCOMPARE(sentParam(loads.first(), QStringLiteral("VSIDGOOD")).toString(), QStringLiteral("910164"));
         QCOMPARE(sentParam(loads.first(), QStringLiteral("VSISMYLOT")).toString(), QStringLiteral("0"));
         QCOMPARE(sentParam(loads.first(), QStringLiteral("VSFROMOFF")).toString(), QStringLiteral("OFF"));
-        QCOMPARE(form().getUniFormObj()->model()->lotCount(), 1);
+        QCOMPARE(form().bidEntryForms().getUniFormObj()->model()->lotCount(), 1);
     }
 
     // Every load of an archived lot's editing names the lot and its archive source: the lot's fields,
@@ -980,7 +980,7 @@ private slots:
         tree->setCurrentIndex(static_cast<ViewBidsModel*>(tree->model())->indexOfGood(910164));
         exchange().calls().clear();
         named<QAction>(form(), "tool_edit_TB")->trigger();
-        QCOMPARE(form().getUniFormObj()->model()->lotCount(), 1);
+        QCOMPARE(form().bidEntryForms().getUniFormObj()->model()->lotCount(), 1);
 
         const QList<RecordedCall> loads = providerCalls(QStringLiteral("odpGetDBEditLot"));
         QCOMPARE(loads.size(), 1);
@@ -1051,7 +1051,7 @@ private slots:
         }
         exchange().calls().clear();
         named<QAction>(form(), "tool_edit_TB")->trigger();
-        QCOMPARE(form().getUniFormObj()->model()->lotCount(), 1);
+        QCOMPARE(form().bidEntryForms().getUniFormObj()->model()->lotCount(), 1);
 
         const QList<RecordedCall> requests = callsOf(QStringLiteral("opGetFirmsCargoData"));
         QCOMPARE(requests.size(), copies);

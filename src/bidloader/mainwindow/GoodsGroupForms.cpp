@@ -47,6 +47,30 @@ void GoodsGroupForms::showForm(int code)
         setCurrentWidget(shown);
 }
 
+TUniForm* GoodsGroupForms::getUniFormObj() const
+{
+    return formOf(current_form);
+}
+
+void GoodsGroupForms::ShowGoodsGroupForm(int code)
+{
+    if (!formOf(code)) {
+        // Made before the form on show goes: a form the exchange refuses leaves that one shown.
+        CreateGoodsGroupForm(code);
+        return;
+    }
+    if (code == current_form)
+        return;
+    showForm(code);
+    current_form = code;
+}
+
+void GoodsGroupForms::CreateGoodsGroupForm(int code)
+{
+    addForm(code, m_makeForm(code));
+    current_form = code;
+}
+
 void GoodsGroupForms::freeForms()
 {
     const QList<TUniForm*> all = allForms();

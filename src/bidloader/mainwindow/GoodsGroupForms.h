@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStackedWidget>
 
+#include <functional>
+
 class TUniForm;
 struct SessionState;
 
@@ -25,6 +27,15 @@ public:
     void addForm(int code, TUniForm* form);
     // Shows the form of that goods group, made before.
     void showForm(int code);
+    // Makes the form of a goods group chosen for the first time; none before it is given.
+    void setFormMaker(std::function<TUniForm*(int code)> maker) { m_makeForm = std::move(maker); }
+    // Goods-group code of the form on show; 0 before the first one.
+    int goodsGroupOnShow() const { return current_form; }
+    // The form on show, or none.
+    TUniForm* getUniFormObj() const;
+    // Shows the form of that goods group, made first when there is none.
+    void ShowGoodsGroupForm(int code);
+    void CreateGoodsGroupForm(int code);
     // Frees every form.
     void freeForms();
 
@@ -40,4 +51,6 @@ public:
 private:
     const SessionState& m_session;
     QList<int> m_codes; // the goods group of each form, in the order of the stack
+    std::function<TUniForm*(int code)> m_makeForm;
+    int current_form = 0;
 };

@@ -6,6 +6,7 @@
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/entryform/LotRecords.h"
 #include "bidloader/look/ToolBarIcons.h"
+#include "bidloader/mainwindow/EditPageCommands.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
 #include "bidloader/mainwindow/main_Form.h"
@@ -85,7 +86,8 @@ ProgramWindows::ProgramWindows(const QString& programIniFile, const MainFormFact
     });
     m_consigneeWorkbooks = std::make_unique<ConsigneeWorkbookFiles>();
     m_mainForm->attachCommandWindows(*m_multySessionsForm, *m_seekOverSessForm);
-    m_mainForm->attachConsigneeWindow([this]() -> TfirmsCargo& { return firmsCargoForm(); }, *m_consignees);
+    m_mainForm->editCommands().attachConsigneeWindow(
+        [this]() -> TfirmsCargo& { return firmsCargoForm(); }, *m_consignees);
 }
 
 TfirmsCargo& ProgramWindows::firmsCargoForm()
@@ -102,7 +104,7 @@ TfirmsCargo& ProgramWindows::firmsCargoForm()
 QString ProgramWindows::sendBatchToSession(int idSession)
 {
     TMultySessionsForm& batchSend = *m_multySessionsForm;
-    return m_mainForm->SendBidsPacketMain(
+    return m_mainForm->editCommands().SendBidsPacketMain(
         idSession, [&batchSend](const QString& line) { batchSend.AppendLog(line); });
 }
 

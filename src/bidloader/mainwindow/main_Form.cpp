@@ -9,12 +9,15 @@
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/EditPageCommands.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/HelpCommands.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/PageCommandRules.h"
 #include "bidloader/mainwindow/ProgramStart.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
 #include "bidloader/mainwindow/SessionChoice.h"
+#include "bidloader/mainwindow/SessionViews.h"
 #include "bidloader/views/DepositButton.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
@@ -57,13 +60,25 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
     layout->addWidget(m_sessionChoice);
     layout->addWidget(buildPageControl(), 1);
     layout->addStretch(0); // keeps the panels at the top while the page control is hidden
+    m_pages = std::make_unique<PageCommandRules>(commands, m_session, *m_sessionChoice, *m_views, *first_TS,
+        *m_goodsGroups,
+        PageCommandRules::Hooks { [this] { tool_seek_TBClick(); }, [this] { CheckDepositButton(); },
+            [this] { return m_views->bidSentSinceRefresh(); } });
+    first_TS->setFormMaker([this](int code) { return makeGoodsGroupForm(code); });
+    m_editCommands = std::make_unique<EditPageCommands>(m_session, m_data, *first_TS, commands, this,
+        [this] { m_views->noteSentBid(m_session.sessionNumberText()); });
 
     connectCommands();
-    connect(cxPageControl1, &QTabWidget::currentChanged, this, &Tmain_Form::pageChanged);
+    connect(cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        PaintLock lock(this);
+        runGuarded([&] { m_pages->showingPage(index); });
+        m_activePage = index;
+        runGuarded([&] { m_pages->pageShown(index); });
+    });
     connectSessionControls();
     connect(m_clientHeader, &ClientHeader::clientChosen, this, [this] {
         if (!m_goodsGroups->chosenName().isEmpty())
-            followFinanceSourceOfFocusedRow();
+            m_editCommands->followFinanceSourceOfFocusedRow();
     });
 
     FormCreate();
@@ -75,17 +90,17 @@ void Tmain_Form::attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSe
 {
     MultySessionsForm = &batchSend;
     seekOverSess_Form = &search;
-}
-
-void Tmain_Form::connectCommand(QAction* action, void (Tmain_Form::*handler)())
-{
-    onCommand(action, this, [this, handler] { (this->*handler)(); });
+    m_pages->attachCommandWindows(batchSend, search);
+    m_editCommands->attachBatchSend(batchSend);
 }
 
 void Tmain_Form::connectCommands()
 {
+    const auto connectCommand = [this](QAction* action, void (Tmain_Form::*handler)()) {
+        onCommand(action, this, [this, handler] { (this->*handler)(); });
+    };
     connectCommand(commands.tool_connect_TB, &Tmain_Form::tool_connect_TBClick);
-    onCommand(commands.Connect_DB, this, [this] { connectAndShowPages(); });
+    onCommand(commands.Connect_DB, this, [this] { ConnectToExchange(); });
     connectCommand(commands.tbNotice, &Tmain_Form::tbNoticeClick);
     onCommand(commands.helpMenuItem, this, [this] { showProgramHelp(this); });
     onCommand(commands.aboutMenuItem, this, [this] { showProgramVersion(this); });
@@ -98,18 +113,27 @@ void Tmain_Form::connectCommands()
     connectCommand(commands.editMenuItem, &Tmain_Form::tool_edit_TBClick);
     connectCommand(commands.tool_del_TB, &Tmain_Form::tool_del_TBClick);
     connectCommand(commands.deleteMenuItem, &Tmain_Form::tool_del_TBClick);
-    connectCommand(commands.seek_in_session_TB, &Tmain_Form::seek_in_session_TBClick);
-    connectCommand(commands.set_start_price_TB, &Tmain_Form::set_start_price_TBClick);
-    connectCommand(commands.tool_send_TB, &Tmain_Form::tool_send_TBClick);
-    connectCommand(commands.tool_send, &Tmain_Form::tool_send_TBClick);
-    connectCommand(commands.packet_TB, &Tmain_Form::packet_TBClick);
+    // The search over all sessions, without modality.
+    onCommand(commands.seek_in_session_TB, this, [this] {
+        if (!seekOverSess_Form)
+            return;
+        seekOverSess_Form->show();
+        seekOverSess_Form->raise();
+        seekOverSess_Form->activateWindow();
+    });
+    const auto onEditCommand = [this](QAction* action, void (EditPageCommands::*handler)()) {
+        onCommand(action, this, [this, handler] { ((*m_editCommands).*handler)(); });
+    };
+    onEditCommand(commands.set_start_price_TB, &EditPageCommands::set_start_price_TBClick);
+    onEditCommand(commands.tool_send_TB, &EditPageCommands::tool_send_TBClick);
+    onEditCommand(commands.tool_send, &EditPageCommands::tool_send_TBClick);
+    onEditCommand(commands.packet_TB, &EditPageCommands::packet_TBClick);
     connect(commands.exitMenuItem, &QAction::triggered, this, &QWidget::close);
 }
 
 void Tmain_Form::FormCreate()
 {
     m_session.show_client_combo = 0;
-    current_form = 0;
     m_session.iMyBidIsSelected = 0;
     enableCommand({ commands.client_show_TB, commands.client_show }, false);
     enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
@@ -129,8 +153,6 @@ void Tmain_Form::FormCreate()
     formats.decimalSeparator = QLatin1Char(',');
     formats.shortDateFormat = QStringLiteral("dd.MM.yyyy");
 
-    sSaveForSession.clear();
-
     cxPageControl1->hide();
     cxPageControl1->setEnabled(false);
 }
@@ -142,154 +164,24 @@ void Tmain_Form::FormClose()
     first_TS->freeForms();
 }
 
+void Tmain_Form::tool_seek_TBClick()
+{
+    m_views->refresh(cxPageControl1->currentIndex());
+}
+
 void Tmain_Form::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
 }
 
-void Tmain_Form::resetDepositBtn()
-{
-    if (UniView)
-        UniView->deposit().releaseButton();
-}
-
 void Tmain_Form::tool_connect_TBClick()
 {
-    if (!connectAndShowPages())
+    if (!ConnectToExchange())
         return;
     enableCommand({ commands.tool_connect_TB, commands.Connect_DB }, false);
     LKL = platform::KeyboardLayout::activeName();
     platform::KeyboardLayout::activate(russianLayout());
-}
-
-void Tmain_Form::setViewCommandState()
-{
-    enableCommand({ commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem,
-                      commands.tool_send_TB, commands.tool_send },
-        false);
-    if (m_sessionChoice->hasSessionNumber()) {
-        if (m_sessionChoice->showsSession())
-            enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, true);
-        enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
-    } else {
-        enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
-    }
-    if (UniView && UniView->bidTreeHasRows()) {
-        enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, true);
-        if (m_session.iMyBidIsSelected == 1)
-            enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, true);
-    }
-}
-
-void Tmain_Form::pageChanged(int index)
-{
-    PaintLock lock(this);
-    runGuarded([&] { cxPageControl1PageChanging(index); });
-    m_activePage = index;
-    runGuarded([&] { cxPageControl1Change(); });
-}
-
-void Tmain_Form::cxPageControl1PageChanging(int newPage)
-{
-    switch (newPage) {
-    case PageCurrentBids: showingCurrentBids(); break;
-    case PageArchive: showingArchive(); break;
-    case PageEdit: showingEditPage(); break;
-    default: break;
-    }
-}
-
-void Tmain_Form::cxPageControl1Change()
-{
-    if (m_activePage == PageEdit)
-        enableCommand(
-            { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
-            false);
-}
-
-void Tmain_Form::showingCurrentBids()
-{
-    commands.btnFirmsCargoTB->setVisible(m_session.isSessionType4());
-    setViewCommandState();
-    enableCommand({ commands.seek_in_session_TB }, true);
-    enableCommand({ commands.set_start_price_TB }, false);
-    if (!UniView) {
-        commands.btnFirmsCargoTB->setVisible(false);
-        return;
-    }
-    if (!UniView->filterRowHasNode())
-        enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
-    commands.btnFirmsCargoTB->setVisible(UniView->bidTreeHasRows() && m_session.isSessionType4());
-    // A bid was sent since the last refresh: list it.
-    if (!sSaveForSession.isEmpty())
-        tool_seek_TBClick();
-    UniView->repaintBids();
-    if (!UniView->deposit().reshowWhenDown())
-        CheckDepositButton();
-    enableCommand({ commands.packet_TB }, false);
-    hideWindow(MultySessionsForm);
-}
-
-void Tmain_Form::showingArchive()
-{
-    commands.btnFirmsCargoTB->setVisible(m_session.isSessionType4());
-    setViewCommandState();
-    enableCommand({ commands.tool_del_TB, commands.deleteMenuItem, commands.seek_in_session_TB,
-                      commands.set_start_price_TB },
-        false);
-    hideWindow(seekOverSess_Form);
-    commands.btnFirmsCargoTB->setVisible(false);
-    if (UniArchView) {
-        const bool hasRows = UniArchView->bidTreeHasRows();
-        enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, hasRows);
-        commands.btnFirmsCargoTB->setVisible(hasRows && m_session.isSessionType4());
-        UniArchView->repaintBids();
-    }
-    if (UniView)
-        UniView->deposit().pageLeft(false);
-    enableCommand({ commands.packet_TB }, false);
-    hideWindow(MultySessionsForm);
-}
-
-void Tmain_Form::showingEditPage()
-{
-    if (first_TS->lastMade()) {
-        if (TUniForm* form = getUniFormObj()) {
-            if (!form->hasRows()) {
-                commands.btnFirmsCargoTB->setVisible(false);
-            } else if (m_session.isSessionType4() && form->hasFocusedRow()) {
-                const QString financeSource = form->focusedFinanceSource();
-                if (!financeSource.isEmpty())
-                    commands.btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
-            }
-        }
-    }
-    enableCommand({ commands.tool_send_TB, commands.tool_send, commands.tool_add_TB, commands.addMenuItem,
-                      commands.tool_del_TB, commands.deleteMenuItem },
-        true);
-    enableCommand({ commands.seek_in_session_TB, commands.set_start_price_TB }, false);
-    hideWindow(seekOverSess_Form);
-    if (UniView)
-        UniView->deposit().pageLeft(true);
-    if (m_session.inAddressDealStage()) {
-        enableCommand({ commands.tool_add_TB }, false);
-        enableCommand({ commands.set_start_price_TB }, true);
-    }
-    if (current_form != 0) {
-        if (TUniForm* form = getUniFormObj())
-            form->marks().scheduleSendStateUpdate();
-    }
-}
-
-QList<TUniView*> Tmain_Form::existingViews() const
-{
-    QList<TUniView*> views;
-    if (UniView)
-        views.append(UniView);
-    if (UniArchView)
-        views.append(UniArchView);
-    return views;
 }
 
 void Tmain_Form::changeEvent(QEvent* event)
@@ -300,11 +192,11 @@ void Tmain_Form::changeEvent(QEvent* event)
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
     const Qt::WindowStates now = windowState();
     if (now.testFlag(Qt::WindowMaximized) && !before.testFlag(Qt::WindowMaximized)) {
-        for (TUniView* view : existingViews())
+        for (TUniView* view : m_views->existingViews())
             view->realignPanels();
     } else if (!(now & (Qt::WindowMaximized | Qt::WindowMinimized))
         && (before & (Qt::WindowMaximized | Qt::WindowMinimized))) {
-        for (TUniView* view : existingViews())
+        for (TUniView* view : m_views->existingViews())
             view->resetTreeSizes();
     }
 }
@@ -312,7 +204,7 @@ void Tmain_Form::changeEvent(QEvent* event)
 void Tmain_Form::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    for (TUniView* view : existingViews())
+    for (TUniView* view : m_views->existingViews())
         view->realignPanels();
 }
 

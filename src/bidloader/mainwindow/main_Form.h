@@ -3,6 +3,7 @@
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/mainwindow/ExchangeConnect.h"
 #include "bidloader/mainwindow/MainCommands.h"
+#include "bidloader/mainwindow/PageCommandRules.h"
 #include "bidloader/session/MainWindowRequests.h"
 #include "bidloader/session/SessionState.h"
 #include "bidloader/session/WindowContext.h"
@@ -18,19 +19,19 @@
 
 class ClientHeader;
 class ConsigneeStore;
+class EditPageCommands;
 class GoodsGroupChoice;
 class GoodsGroupForms;
 class QComboBox;
 class QLabel;
 class QTabWidget;
 class SessionChoice;
-class TCargoInf;
+class SessionViews;
 class TMultySessionsForm;
 class TUniArchView;
 class TUniForm;
 class TUniView;
 class Tdata_Mod;
-class TfirmsCargo;
 class TseekOverSess_Form;
 
 // The main window: tool bar and menu, the header grid of trader, firm and broker's client, the
@@ -41,7 +42,7 @@ class Tmain_Form : public QMainWindow, public MainWindowRequests {
     Q_OBJECT
 public:
     // Pages of cxPageControl1, in order.
-    enum Page { PageCurrentBids = 0, PageArchive = 1, PageEdit = 2 };
+    using enum MainPage;
     // The layout the connect tool button switches to.
     static QString russianLayout() { return QStringLiteral("00000419"); }
 
@@ -55,39 +56,22 @@ public:
     // What the other windows read of the signed-in user, the chosen session and the chosen client.
     const SessionState& session() const { return m_session; }
 
-    // What the window shows, as the other windows read it.
-    // Goods-group code of the bid-entry form on show; 0 before the first one.
-    int goodsGroupOnShow() const { return current_form; }
-    // The bid-entry forms the goods-group choice has made: one per goods group chosen.
+    // The bid-entry forms the goods-group choice has made: one per goods group chosen, one on show.
     GoodsGroupForms& bidEntryForms() { return *first_TS; }
-    // Whether the header shows the client columns: a broker acting for the client chosen there.
-    bool clientColumnsShown() const { return m_session.clientColumnsShown(); }
 
     // The batch-send and search windows of the window set, which the page and session rules hide
     // and reload. A window without them has none to hide.
     void attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSess_Form& search);
-    // The window set's consignee window, which the consignee command shows for a lot of the edit
-    // page (given as the way to it: the set makes it when first asked), and the store of the lots'
-    // consignees, which the bid-entry forms send with their lots and a stored lot's loading fills.
-    // A window without them offers no consignees.
-    void attachConsigneeWindow(std::function<TfirmsCargo&()> consignees, ConsigneeStore& store)
-    {
-        firmsCargo = std::move(consignees);
-        m_consigneeStore = &store;
-    }
+    // The commands on the bid-entry form on show; the window set attaches its consignee window
+    // there and sends its batches from there.
+    EditPageCommands& editCommands() { return *m_editCommands; }
 
-    // The batch send of the window: the marked lots of the bid-entry form on show sent to session
-    // viIdSession (the chosen session for -1), each lot's line given to AddPacketLog; returns the
-    // totals line, empty when nothing could be sent.
-    QString SendBidsPacketMain(int viIdSession, const std::function<void(const QString&)>& AddPacketLog);
+    // The views of the chosen session: current bids and archive.
+    SessionViews& views() { return *m_views; }
 
-    // The bid-entry form of current_form, or none.
-    TUniForm* getUniFormObj() const;
-    // Releases the view's deposit button when it is down.
-    void resetDepositBtn();
-
-    // Command states shared with the session and goods-group choice.
-    void setEditCommandState();
+    // What the commands offer on each page; the edit page's states are shared with the session and
+    // goods-group choice.
+    PageCommandRules& pageRules() { return *m_pages; }
 
     // Chooses the session and shows the bids of that goods name in the current-bids view: the
     // search window's jump. iIdNaprav 2 is selling, anything else buying.
@@ -104,10 +88,6 @@ public:
     void copyStoredLotConsignees(
         int storedLotId, int localLot, const QString& unitName, bool fromArchive) override;
     void ApplyEditLotClient(const StoredLotClient& lot) override;
-    void ShowGoodsGroupForm(int code);
-    void CreateGoodsGroupForm(int code);
-    // The consignees button follows the bid-entry form on show.
-    void setBtnFirmCargoUniForm();
 
     // The header of trader, firm and broker's client.
     ClientHeader& clientHeader() { return *m_clientHeader; }
@@ -124,8 +104,6 @@ protected:
     virtual TUniForm* makeGoodsGroupForm(int code);
     // What the window hands the forms and views it makes.
     const WindowContext& windowContext() const { return m_windowContext; }
-    // A bid was sent in the session of that number: the current-bids page lists it when shown next.
-    void noteSentBid(const QString& sessionNumber) { sSaveForSession = sessionNumber; }
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -143,55 +121,29 @@ private:
 
     // Pages.
     QTabWidget* cxPageControl1 = nullptr;
-    QWidget* First = nullptr;
-    QWidget* Second = nullptr;
-    QWidget* Third = nullptr;
     GoodsGroupChoice* m_goodsGroups = nullptr;
-    QTabWidget* editPageControl = nullptr; // tabs hidden
     GoodsGroupForms* first_TS = nullptr; // hosts the bid-entry forms
 
     // Commands.
     void tool_connect_TBClick();
     // Shows the exchange's notices again, at any time after connecting.
     void tbNoticeClick();
-    // The consignees of the focused lot of the bid-entry form on show.
-    void editConsigneesOfFocusedLot();
     // Adds a lot, or a position of the focused position's lot, to the bid-entry form on show.
     void tool_add_TBClick();
-    // Deletes the focused row of the bid-entry form on show.
-    void deleteFocusedFormRow();
     // Takes the focused lot of the current-bids or the archive view into the bid-entry form of its
     // goods group, on the edit page, as a new local lot.
     void tool_edit_TBClick();
-    // Shows the goods group of that code in both goods-group lists and its bid-entry form.
-    void showGoodsGroupOfCode(const QString& code);
-    void setViewCommandState();
     // Deleting: the focused lot of the current-bids view from the trading system, or the focused row
     // of the bid-entry form on any other page.
     void tool_del_TBClick();
-    void deleteViewedLot();
-    // Shows the search over all sessions, without modality.
-    void seek_in_session_TBClick();
-    // Sends the focused lot of the bid-entry form on show to the chosen session.
-    void tool_send_TBClick();
-    // Shows the batch-send window with an empty log.
-    void packet_TBClick();
-    // Fills the start prices of the quota lots of the form on show with their minimum.
-    void set_start_price_TBClick();
     // The consignees of the focused lot: of the current-bids or the archive view, or of the
     // bid-entry form on show.
     void btnFirmsCargoTBClick();
-    void showViewedConsignees(const TUniView& view, const QString& sFromOff, bool ownBids);
-    // Asks the exchange again whether it offers the deposit button, as for a new view.
-    void recheckDepositButton();
 
-    // The connect sequence, then the firm header: true when signed in with both channels pointed at
-    // the exchange; false when the program was asked to end. Throws CommandAborted when it ends the
-    // connect command early.
+    // The connect sequence, then the firm header, the pages shown and connecting disabled: true when
+    // signed in with both channels pointed at the exchange; false when the program was asked to end. Throws
+    // CommandAborted when it ends the connect command early.
     bool ConnectToExchange();
-    // The connect command: the sequence, then the pages shown and connecting disabled; false when
-    // the sequence did not connect.
-    bool connectAndShowPages();
 
     // A session was chosen: the views, header and forms follow it. Goods-group combo.
     void takeChosenSession();
@@ -202,40 +154,21 @@ private:
 
     QWidget* buildHeaderGrid();
     QWidget* buildPageControl();
-    QWidget* buildEditPage();
-    void connectCommand(QAction* action, void (Tmain_Form::*handler)());
     void connectCommands();
 
     void FormCreate();
     void FormClose();
-    void pageChanged(int index);
-    void cxPageControl1PageChanging(int newPage);
-    void cxPageControl1Change();
-    void showingCurrentBids();
-    void showingArchive();
-    void showingEditPage();
     void connectSessionControls();
-    // The consignees button follows the finance source of the focused row of the form on show.
-    void followFinanceSourceOfFocusedRow();
-    void replaceViews();
-    QList<TUniView*> existingViews() const;
-
-    // The window's own state.
-    int current_form = 0; // goods-group code of the bid-entry form on show; 0 before the first one
 
     // State of the window's own rules, written by the session and goods-group choice and the
     // commands.
-    TUniView* UniView = nullptr;
-    TUniArchView* UniArchView = nullptr;
-    QString sSaveForSession; // session number after a send, until the next refresh of the view
+    std::unique_ptr<SessionViews> m_views;
+    std::unique_ptr<PageCommandRules> m_pages;
 
     // The window set's batch-send and search windows; none until attached.
     TMultySessionsForm* MultySessionsForm = nullptr;
     TseekOverSess_Form* seekOverSess_Form = nullptr;
-    std::function<TfirmsCargo&()> firmsCargo;
-    ConsigneeStore* m_consigneeStore = nullptr;
-    // The consignees of a viewed lot, made on the first use of the consignees command.
-    TCargoInf* CargoInf = nullptr;
+    std::unique_ptr<EditPageCommands> m_editCommands;
 
     // The page the rules treat as active. While the page-change rules run it is still the page
     // being left.

@@ -5,9 +5,11 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/CargoInfo.h"
+#include "bidloader/mainwindow/EditPageCommands.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
+#include "bidloader/mainwindow/SessionViews.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
@@ -25,79 +27,15 @@ void Tmain_Form::tool_del_TBClick()
     if (m_activePage == PageEdit && m_goodsGroups->chosenName().isEmpty())
         return;
     if (m_activePage == PageCurrentBids)
-        deleteViewedLot();
+        m_views->deleteViewedLot();
     else
-        deleteFocusedFormRow();
-}
-
-void Tmain_Form::deleteViewedLot()
-{
-    if (!UniView)
-        return;
-    if (m_session.iMyBidIsSelected == 0) {
-        MessageBox::show(this,
-            QStringLiteral("Удаление заявки в режиме просмотра,отличном от \"Мои заявки\", невозможно!"));
-        return;
-    }
-    const MsgResult answer = MessageBox::show(this,
-        QStringLiteral("Вы действительно хотите удалить выбранный Вами лот из торговой системы?"),
-        QStringLiteral("Подтверждение удаления лота"), MsgIcon::None, MsgButtons::YesNo);
-    if (answer != MsgResult::Yes)
-        return;
-    // A failure of the request ends the command here: the view shows what it showed.
-    const bool deleted = UniView->DelDBLot(m_session.id_trader);
-    // The next lot takes the focus of a deleted lot; a lot that stays keeps it, and when it has gone
-    // all the same the next lot takes it.
-    const int focused = UniView->focusedGood();
-    int iIdGood = -1;
-    UniView->GetFocusBeforeDel(iIdGood);
-    tool_seek_TBClick();
-    UniView->SetFocusAfterDel(iIdGood);
-    if (!deleted)
-        UniView->SetFocusAfterDel(focused);
-    recheckDepositButton();
-}
-
-void Tmain_Form::seek_in_session_TBClick()
-{
-    if (!seekOverSess_Form)
-        return;
-    seekOverSess_Form->show();
-    seekOverSess_Form->raise();
-    seekOverSess_Form->activateWindow();
-}
-
-void Tmain_Form::set_start_price_TBClick()
-{
-    const TUniForm* last = first_TS->lastMade();
-    if (!last || !last->hasVisibleColumn())
-        return;
-    const OverrideCursor busy(Qt::BusyCursor);
-    if (TUniForm* shown = getUniFormObj())
-        shown->prices().SetAddrQuotaPrice();
+        m_editCommands->deleteFocusedFormRow();
 }
 
 void Tmain_Form::btnFirmsCargoTBClick()
 {
-    switch (m_activePage) {
-    case PageCurrentBids:
-        if (UniView)
-            showViewedConsignees(*UniView, QString(), m_session.iMyBidIsSelected == 1);
-        break;
-    case PageArchive:
-        if (UniArchView)
-            showViewedConsignees(*UniArchView, QStringLiteral("YES"), m_session.iMyBidIsSelectedArch == 1);
-        break;
-    default: editConsigneesOfFocusedLot(); break;
-    }
-}
-
-void Tmain_Form::showViewedConsignees(const TUniView& view, const QString& sFromOff, bool ownBids)
-{
-    const int idGood = view.focusedGood();
-    if (idGood < 0)
-        return;
-    if (!CargoInf)
-        CargoInf = new TCargoInf(this);
-    CargoInf->showLot(m_data, idGood, m_session.id_trader, sFromOff, ownBids);
+    if (m_activePage == PageCurrentBids || m_activePage == PageArchive)
+        m_views->showViewedConsignees(m_activePage == PageArchive);
+    else
+        m_editCommands->editConsigneesOfFocusedLot();
 }

@@ -21,13 +21,6 @@ bool Tmain_Form::ConnectToExchange()
     m_sessionChoice->offerSessions();
     m_clientHeader->readFirmHeader();
     enableCommand({ commands.tbNotice, commands.seek_in_session_TB }, true);
-    return true;
-}
-
-bool Tmain_Form::connectAndShowPages()
-{
-    if (!ConnectToExchange())
-        return false;
     cxPageControl1->setCurrentIndex(PageCurrentBids);
     cxPageControl1->show();
     enableCommand({ commands.tool_connect_TB, commands.Connect_DB }, false);

@@ -4,6 +4,8 @@
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
+#include "bidloader/mainwindow/GoodsGroupForms.h"
+#include "bidloader/mainwindow/SessionViews.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
@@ -17,19 +19,27 @@ void Tmain_Form::tool_edit_TBClick()
 {
     const OverrideCursor wait(Qt::WaitCursor);
     const bool fromArchive = m_activePage == PageArchive;
-    TUniView* view = fromArchive ? static_cast<TUniView*>(UniArchView) : UniView;
+    TUniView* view = fromArchive ? static_cast<TUniView*>(m_views->archive()) : m_views->currentBids();
     if (m_activePage == PageEdit || !view || view->focusedGood() == -1)
         return;
     QString sIdGood;
     QString sAddGood;
     QString sFromOff;
     if (fromArchive)
-        UniArchView->GetLotIdGoods(sIdGood, sAddGood, sFromOff);
+        m_views->archive()->GetLotIdGoods(sIdGood, sAddGood, sFromOff);
     else
-        UniView->GetLotIdGoods(sIdGood, sAddGood);
-    showGoodsGroupOfCode(view->focusedGoodsGroup());
+        m_views->currentBids()->GetLotIdGoods(sIdGood, sAddGood);
+    // The goods group of the lot is shown in both goods-group lists, with its bid-entry form.
+    const QString code = view->focusedGoodsGroup();
+    bool isNumber = false;
+    const int group = code.toInt(&isNumber);
+    if (!isNumber)
+        throw platform::Error(
+            QStringLiteral("The viewed lot's goods group \"%1\" is not a number").arg(code));
+    m_goodsGroups->chooseCode(code);
+    showFormOfChosenGroup(group);
     cxPageControl1->setCurrentIndex(PageEdit);
-    TUniForm* form = getUniFormObj();
+    TUniForm* form = first_TS->getUniFormObj();
     if (!form)
         return;
     if (fromArchive)
@@ -38,15 +48,4 @@ void Tmain_Form::tool_edit_TBClick()
         form->storedLots().GetDBEditLot(
             sIdGood, sAddGood, QString::number(m_session.iMyBidIsSelected), QString());
     form->update();
-}
-
-void Tmain_Form::showGoodsGroupOfCode(const QString& code)
-{
-    bool isNumber = false;
-    const int group = code.toInt(&isNumber);
-    if (!isNumber)
-        throw platform::Error(
-            QStringLiteral("The viewed lot's goods group \"%1\" is not a number").arg(code));
-    m_goodsGroups->chooseCode(code);
-    showFormOfChosenGroup(group);
 }

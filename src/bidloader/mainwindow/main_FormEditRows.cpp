@@ -7,6 +7,7 @@
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/ClientHeader.h"
+#include "bidloader/mainwindow/EditPageCommands.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "platform/gui/MessageBox.h"
 
@@ -19,18 +20,7 @@ void Tmain_Form::tool_add_TBClick()
     const OverrideCursor busy(Qt::BusyCursor);
     if (m_activePage == PageEdit && m_goodsGroups->chosenName().isEmpty())
         return;
-    if (TUniForm* form = getUniFormObj())
-        form->AddRow();
-}
-
-void Tmain_Form::deleteFocusedFormRow()
-{
-    TUniForm* form = getUniFormObj();
-    if (!form || !form->hasFocusedRow()) {
-        platform::MessageBox::show(this, QStringLiteral("Не выбрана запись для удаления!"));
-        return;
-    }
-    form->DelNode();
+    m_editCommands->tool_add_TBClick();
 }
 
 void Tmain_Form::showLotsMarked(bool anyMarked)
@@ -58,6 +48,12 @@ void Tmain_Form::noLotsLeft()
         MultySessionsForm->HideAndClearLog();
     }
     enableCommand({ commands.tool_send_TB }, true);
+}
+
+void Tmain_Form::copyStoredLotConsignees(
+    int storedLotId, int localLot, const QString& unitName, bool fromArchive)
+{
+    m_editCommands->copyStoredLotConsignees(storedLotId, localLot, unitName, fromArchive);
 }
 
 void Tmain_Form::addressDealRowDeleted()

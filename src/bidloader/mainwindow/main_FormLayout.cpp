@@ -3,6 +3,7 @@
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
+#include "bidloader/mainwindow/SessionViews.h"
 #include "bidloader/mainwindow/main_Form.h"
 
 #include <QHBoxLayout>
@@ -37,12 +38,16 @@ QWidget* Tmain_Form::buildHeaderGrid()
     return panel;
 }
 
-QWidget* Tmain_Form::buildEditPage()
+QWidget* Tmain_Form::buildPageControl()
 {
+    cxPageControl1 = new QTabWidget(centralWidget());
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    QWidget* first = namedPage("First", cxPageControl1);
+    QWidget* second = namedPage("Second", cxPageControl1);
     QWidget* page = namedPage("Third", cxPageControl1);
     m_goodsGroups = new GoodsGroupChoice(m_session, m_data, page);
 
-    editPageControl = new QTabWidget(page);
+    auto* editPageControl = new QTabWidget(page); // tabs hidden
     editPageControl->setObjectName(QStringLiteral("editPageControl"));
     editPageControl->tabBar()->hide();
     editPageControl->setDocumentMode(true);
@@ -54,18 +59,11 @@ QWidget* Tmain_Form::buildEditPage()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_goodsGroups);
     layout->addWidget(editPageControl, 1);
-    return page;
-}
-
-QWidget* Tmain_Form::buildPageControl()
-{
-    cxPageControl1 = new QTabWidget(centralWidget());
-    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
-    First = namedPage("First", cxPageControl1);
-    Second = namedPage("Second", cxPageControl1);
-    Third = buildEditPage();
-    cxPageControl1->addTab(First, QStringLiteral("Поданные заявки"));
-    cxPageControl1->addTab(Second, QStringLiteral("Архив"));
-    cxPageControl1->addTab(Third, QStringLiteral("Редактирование"));
+    cxPageControl1->addTab(first, QStringLiteral("Поданные заявки"));
+    cxPageControl1->addTab(second, QStringLiteral("Архив"));
+    cxPageControl1->addTab(page, QStringLiteral("Редактирование"));
+    m_views = std::make_unique<SessionViews>(m_session, m_data, commands, *m_sessionChoice, *first, *second,
+        SessionViews::Makers { [this] { return makeCurrentBidsView(); }, [this] { return makeArchiveView(); },
+            [this] { CheckDepositButton(); }, [this] { tool_seek_TBClick(); } });
     return cxPageControl1;
 }

@@ -7,10 +7,13 @@
 #include "bidloader/mainwindow/BrokerHeaderGrid.h"
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
+#include "bidloader/mainwindow/EditPageCommands.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/PageCommandRules.h"
 #include "bidloader/mainwindow/SessionChoice.h"
+#include "bidloader/mainwindow/SessionViews.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 #include "bidloader/views/DepositButton.h"
@@ -69,26 +72,12 @@ void Tmain_Form::takeChosenSession()
     if (m_session.firm_is_broker)
         m_clientHeader->LoadBrokerClients();
     m_sessionChoice->holdChoice();
-    replaceViews();
+    m_views->replaceViews();
     first_TS->followSession();
     enableCommand({ commands.set_start_price_TB }, false);
     m_clientHeader->headerGrid()->allowChoices();
     if (m_session.inAddressDealStage() && m_activePage == PageEdit)
         enableCommand({ commands.set_start_price_TB }, true);
-}
-
-// The views of the previous session go; the new session gets its own.
-void Tmain_Form::replaceViews()
-{
-    delete UniView;
-    delete UniArchView;
-    UniView = makeCurrentBidsView();
-    First->layout()->addWidget(UniView);
-    UniView->deposit().awaitCheck();
-    recheckDepositButton();
-
-    UniArchView = makeArchiveView();
-    Second->layout()->addWidget(UniArchView);
 }
 
 TUniView* Tmain_Form::makeCurrentBidsView()
@@ -101,20 +90,13 @@ TUniArchView* Tmain_Form::makeArchiveView()
     return new TUniArchView(kCurrentBidsBidType, kViewsMarketType, kViewsClientGrid, m_windowContext);
 }
 
-void Tmain_Form::recheckDepositButton()
-{
-    UniView->deposit().startCheck();
-    CheckDepositButton();
-    UniView->deposit().releaseButton();
-}
-
 void Tmain_Form::CheckDepositButton()
 {
-    if (!UniView)
+    if (!m_views->currentBids())
         return;
     int show = 0;
     m_data.GetDepositInfoBtnShow(m_session.id_session, m_session.id_trader, m_session.id_firm, show);
-    UniView->deposit().offerButton(show > 0);
+    m_views->currentBids()->deposit().offerButton(show > 0);
 }
 
 void Tmain_Form::sessSelect(
@@ -122,9 +104,9 @@ void Tmain_Form::sessSelect(
 {
     m_sessionChoice->chooseSession(iIdSession);
 
-    if (!UniView)
+    if (!m_views->currentBids())
         return;
-    UniView->showGoodsOfDirection(
+    m_views->currentBids()->showGoodsOfDirection(
         iIdNaprav == kSellingNaprav ? QStringLiteral("продажа") : QStringLiteral("покупка"), sNameGood);
     tool_seek_TBClick();
 }
@@ -138,83 +120,30 @@ void Tmain_Form::cbGoodsGroupPropertiesCloseUp()
             MultySessionsForm->HideAndClearLog();
         return;
     }
-    if (code == current_form)
+    if (code == first_TS->goodsGroupOnShow())
         return;
     showFormOfChosenGroup(code);
-    setEditCommandState();
+    m_pages->setEditCommandState();
     enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
     enableCommand({ commands.tool_add_TB, commands.addMenuItem }, true);
     m_goodsGroups->holdChoice(true);
-    setBtnFirmCargoUniForm();
+    m_editCommands->setBtnFirmCargoUniForm();
     first_TS->followSession();
 }
 
 void Tmain_Form::showFormOfChosenGroup(int code)
 {
     try {
-        ShowGoodsGroupForm(code);
+        first_TS->ShowGoodsGroupForm(code);
     } catch (...) {
         // The form on show stays on show: the goods group chosen is again the one it belongs to.
-        m_goodsGroups->showGroupOf(current_form);
+        m_goodsGroups->showGroupOf(first_TS->goodsGroupOnShow());
         throw;
     }
 }
 
-void Tmain_Form::ShowGoodsGroupForm(int code)
-{
-    if (!first_TS->formOf(code)) {
-        // Made before the form on show goes: a form the exchange refuses leaves that one shown.
-        CreateGoodsGroupForm(code);
-        return;
-    }
-    if (code == current_form)
-        return;
-    first_TS->showForm(code);
-    current_form = code;
-}
-
-void Tmain_Form::CreateGoodsGroupForm(int code)
-{
-    first_TS->addForm(code, makeGoodsGroupForm(code));
-    current_form = code;
-}
-
 TUniForm* Tmain_Form::makeGoodsGroupForm(int code)
 {
-    return new TUniForm(code, m_session.id_type_market, 1, m_windowContext, m_consigneeStore, first_TS);
-}
-
-void Tmain_Form::setBtnFirmCargoUniForm()
-{
-    commands.btnFirmsCargoTB->setVisible(false);
-    if (first_TS->lastMade())
-        followFinanceSourceOfFocusedRow();
-}
-
-void Tmain_Form::followFinanceSourceOfFocusedRow()
-{
-    TUniForm* shown = getUniFormObj();
-    if (!shown || !shown->hasFocusedRow())
-        return;
-    const QString financeSource = shown->focusedFinanceSource();
-    if (!financeSource.isEmpty())
-        commands.btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
-}
-
-TUniForm* Tmain_Form::getUniFormObj() const
-{
-    return first_TS->formOf(current_form);
-}
-
-void Tmain_Form::setEditCommandState()
-{
-    enableCommand(
-        { commands.tool_edit_TB, commands.editMenuItem, commands.tool_seek_TB, commands.seekMenuItem },
-        false);
-    if (m_goodsGroups->chosenName().isEmpty())
-        return;
-    enableCommand(
-        { commands.tool_add_TB, commands.addMenuItem, commands.tool_del_TB, commands.deleteMenuItem }, true);
-    enableCommand({ commands.tool_send_TB, commands.tool_send }, !commands.packet_TB->isEnabled());
-    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
+    return new TUniForm(
+        code, m_session.id_type_market, 1, m_windowContext, m_editCommands->consigneeStore(), first_TS);
 }
