@@ -7,6 +7,7 @@
 #include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/DropDownCombo.h"
+#include "bidloader/mainwindow/ChoiceFollowing.h"
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "bidloader/mainwindow/EditPageCommands.h"
@@ -75,7 +76,11 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
         m_activePage = index;
         runGuarded([&] { m_pages->pageShown(index); });
     });
-    connectSessionControls();
+    m_following = std::make_unique<ChoiceFollowing>(
+        ChoiceFollowing::Parts { commands, m_session, *m_sessionChoice, *m_goodsGroups, *first_TS,
+            *m_clientHeader, *m_views, *m_pages, *m_editCommands, *cxPageControl1,
+            [this] { return m_activePage; } },
+        nullptr);
     connect(m_clientHeader, &ClientHeader::clientChosen, this, [this] {
         if (!m_goodsGroups->chosenName().isEmpty())
             m_editCommands->followFinanceSourceOfFocusedRow();
@@ -88,10 +93,10 @@ Tmain_Form::~Tmain_Form() = default;
 
 void Tmain_Form::attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSess_Form& search)
 {
-    MultySessionsForm = &batchSend;
     seekOverSess_Form = &search;
     m_pages->attachCommandWindows(batchSend, search);
     m_editCommands->attachBatchSend(batchSend);
+    m_following->attachBatchSend(batchSend);
 }
 
 void Tmain_Form::connectCommands()

@@ -25,29 +25,17 @@ void Tmain_Form::tool_add_TBClick()
 
 void Tmain_Form::showLotsMarked(bool anyMarked)
 {
-    enableCommand({ commands.packet_TB }, anyMarked);
-    enableCommand({ commands.tool_send_TB }, !anyMarked);
-    if (!anyMarked)
-        hideWindow(MultySessionsForm);
+    m_editCommands->showLotsMarked(anyMarked);
 }
 
 void Tmain_Form::showEntryFormMarks(bool anyMarked)
 {
-    enableCommand({ commands.packet_TB }, anyMarked);
-    enableCommand({ commands.tool_send_TB, commands.tool_send }, !anyMarked);
-    if (!anyMarked && MultySessionsForm)
-        MultySessionsForm->HideAndClearLog();
+    m_editCommands->showEntryFormMarks(anyMarked);
 }
 
 void Tmain_Form::noLotsLeft()
 {
-    enableCommand({ commands.packet_TB }, false);
-    // The batch window's clear and exit: no session stays ticked for a batch that is gone.
-    if (MultySessionsForm) {
-        MultySessionsForm->ClearTicksAndLog();
-        MultySessionsForm->HideAndClearLog();
-    }
-    enableCommand({ commands.tool_send_TB }, true);
+    m_editCommands->noLotsLeft();
 }
 
 void Tmain_Form::copyStoredLotConsignees(
