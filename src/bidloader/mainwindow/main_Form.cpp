@@ -3,10 +3,7 @@
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 
-#include "bidloader/datamodule/sumAndRound.h"
-#include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/UUniForm.h"
-#include "bidloader/look/DropDownCombo.h"
 #include "bidloader/mainwindow/ChoiceFollowing.h"
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
@@ -15,27 +12,17 @@
 #include "bidloader/mainwindow/HelpCommands.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/PageCommandRules.h"
-#include "bidloader/mainwindow/ProgramStart.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
 #include "bidloader/mainwindow/SessionChoice.h"
 #include "bidloader/mainwindow/SessionViews.h"
-#include "bidloader/views/DepositButton.h"
-#include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
 #include "platform/FormatSettings.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/gui/InterfaceFont.h"
-#include "platform/gui/MessageBox.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFont>
-#include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace mainform;

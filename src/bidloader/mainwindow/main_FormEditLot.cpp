@@ -1,7 +1,6 @@
 // The edit command: a lot stored at the exchange, focused in a view, taken into the bid-entry form.
 #include "bidloader/entryform/StoredLotLoader.h"
 #include "bidloader/entryform/UUniForm.h"
-#include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/ChoiceFollowing.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
@@ -12,8 +11,6 @@
 #include "bidloader/views/UUniView.h"
 #include "platform/Error.h"
 
-#include <QLabel>
-#include <QSignalBlocker>
 #include <QTabWidget>
 
 void Tmain_Form::tool_edit_TBClick()

@@ -2,18 +2,10 @@
 // its lots are marked for the batch send.
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_Form.h"
-#include "bidloader/mainwindow/main_FormRules.h"
 
-#include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/EditPageCommands.h"
-#include "bidloader/mainwindow/MultySessionsUnit.h"
-#include "platform/gui/MessageBox.h"
-
-#include <QTabWidget>
-
-using namespace mainform;
 
 void Tmain_Form::tool_add_TBClick()
 {
