@@ -127,19 +127,7 @@ void Tmain_Form::FormCreate()
 {
     m_session.show_client_combo = 0;
     m_session.iMyBidIsSelected = 0;
-    enableCommand({ commands.client_show_TB, commands.client_show }, false);
-    enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
-    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
-    enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, false);
-    enableCommand({ commands.seek_in_session_TB }, false);
-    // Nothing to act on before a connection and a session: the commands that act on bids, the
-    // notices and the client command wait for the steps that offer them.
-    enableCommand({ commands.tool_add_TB, commands.addMenuItem, commands.tool_send_TB, commands.tool_send,
-                      commands.packet_TB, commands.set_start_price_TB, commands.tbNotice },
-        false);
-    commands.client_show_TB->setVisible(false);
-    commands.client_show->setVisible(false);
-    commands.btnFirmsCargoTB->setVisible(false);
+    m_pages->setStartCommandState();
 
     platform::FormatSettings& formats = platform::FormatSettings::global();
     formats.decimalSeparator = QLatin1Char(',');
