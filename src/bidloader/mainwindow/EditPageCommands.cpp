@@ -10,6 +10,7 @@
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/MainCommands.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
+#include "bidloader/mainwindow/main_FormRules.h"
 #include "bidloader/session/SessionState.h"
 #include "platform/Error.h"
 #include "platform/gui/MessageBox.h"
@@ -129,4 +130,31 @@ void EditPageCommands::followFinanceSourceOfFocusedRow()
     const QString financeSource = shown->focusedFinanceSource();
     if (!financeSource.isEmpty())
         m_commands.btnFirmsCargoTB->setVisible(m_session.offersConsignees(financeSource));
+}
+
+void EditPageCommands::showLotsMarked(bool anyMarked)
+{
+    mainform::enableCommand({ m_commands.packet_TB }, anyMarked);
+    mainform::enableCommand({ m_commands.tool_send_TB }, !anyMarked);
+    if (!anyMarked)
+        mainform::hideWindow(m_batchSend);
+}
+
+void EditPageCommands::showEntryFormMarks(bool anyMarked)
+{
+    mainform::enableCommand({ m_commands.packet_TB }, anyMarked);
+    mainform::enableCommand({ m_commands.tool_send_TB, m_commands.tool_send }, !anyMarked);
+    if (!anyMarked && m_batchSend)
+        m_batchSend->HideAndClearLog();
+}
+
+void EditPageCommands::noLotsLeft()
+{
+    mainform::enableCommand({ m_commands.packet_TB }, false);
+    // The batch window's clear and exit: no session stays ticked for a batch that is gone.
+    if (m_batchSend) {
+        m_batchSend->ClearTicksAndLog();
+        m_batchSend->HideAndClearLog();
+    }
+    mainform::enableCommand({ m_commands.tool_send_TB }, true);
 }

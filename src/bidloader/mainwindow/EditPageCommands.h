@@ -54,6 +54,11 @@ public:
     void setBtnFirmCargoUniForm();
     // The consignees button follows the finance source of the focused row.
     void followFinanceSourceOfFocusedRow();
+    // The send commands as lots are marked for the batch send: in a view, on the form on show, or
+    // when the form's last lot is gone.
+    void showLotsMarked(bool anyMarked);
+    void showEntryFormMarks(bool anyMarked);
+    void noLotsLeft();
 
 private:
     SessionState& m_session;

@@ -161,3 +161,20 @@ void PageCommandRules::setEditCommandState()
     enableCommand({ m_commands.tool_send_TB, m_commands.tool_send }, !m_commands.packet_TB->isEnabled());
     enableCommand({ m_commands.tool_seek_TB, m_commands.seekMenuItem }, false);
 }
+
+void PageCommandRules::setStartCommandState()
+{
+    enableCommand({ m_commands.client_show_TB, m_commands.client_show }, false);
+    enableCommand({ m_commands.tool_edit_TB, m_commands.editMenuItem }, false);
+    enableCommand({ m_commands.tool_seek_TB, m_commands.seekMenuItem }, false);
+    enableCommand({ m_commands.tool_del_TB, m_commands.deleteMenuItem }, false);
+    enableCommand({ m_commands.seek_in_session_TB }, false);
+    // The commands that act on bids, the notices and the client command among them.
+    enableCommand(
+        { m_commands.tool_add_TB, m_commands.addMenuItem, m_commands.tool_send_TB, m_commands.tool_send,
+            m_commands.packet_TB, m_commands.set_start_price_TB, m_commands.tbNotice },
+        false);
+    m_commands.client_show_TB->setVisible(false);
+    m_commands.client_show->setVisible(false);
+    m_commands.btnFirmsCargoTB->setVisible(false);
+}

@@ -36,6 +36,9 @@ public:
     void showingPage(int newPage);
     // Runs once the page is shown.
     void pageShown(int page);
+    // Nothing to act on before a connection and a session: the window's commands wait for the
+    // steps that offer them.
+    void setStartCommandState();
     void setViewCommandState();
     void setEditCommandState();
 

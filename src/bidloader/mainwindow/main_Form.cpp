@@ -3,10 +3,8 @@
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 
-#include "bidloader/datamodule/sumAndRound.h"
-#include "bidloader/entryform/LotMarks.h"
 #include "bidloader/entryform/UUniForm.h"
-#include "bidloader/look/DropDownCombo.h"
+#include "bidloader/mainwindow/ChoiceFollowing.h"
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/CommandGuard.h"
 #include "bidloader/mainwindow/EditPageCommands.h"
@@ -14,27 +12,17 @@
 #include "bidloader/mainwindow/HelpCommands.h"
 #include "bidloader/mainwindow/MultySessionsUnit.h"
 #include "bidloader/mainwindow/PageCommandRules.h"
-#include "bidloader/mainwindow/ProgramStart.h"
 #include "bidloader/mainwindow/SeekOverSess.h"
 #include "bidloader/mainwindow/SessionChoice.h"
 #include "bidloader/mainwindow/SessionViews.h"
-#include "bidloader/views/DepositButton.h"
-#include "bidloader/views/UUniArchView.h"
 #include "bidloader/views/UUniView.h"
 #include "platform/FormatSettings.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/gui/InterfaceFont.h"
-#include "platform/gui/MessageBox.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFont>
-#include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace mainform;
@@ -75,7 +63,11 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
         m_activePage = index;
         runGuarded([&] { m_pages->pageShown(index); });
     });
-    connectSessionControls();
+    m_following = std::make_unique<ChoiceFollowing>(
+        ChoiceFollowing::Parts { commands, m_session, *m_sessionChoice, *m_goodsGroups, *first_TS,
+            *m_clientHeader, *m_views, *m_pages, *m_editCommands, *cxPageControl1,
+            [this] { return m_activePage; } },
+        nullptr);
     connect(m_clientHeader, &ClientHeader::clientChosen, this, [this] {
         if (!m_goodsGroups->chosenName().isEmpty())
             m_editCommands->followFinanceSourceOfFocusedRow();
@@ -88,10 +80,10 @@ Tmain_Form::~Tmain_Form() = default;
 
 void Tmain_Form::attachCommandWindows(TMultySessionsForm& batchSend, TseekOverSess_Form& search)
 {
-    MultySessionsForm = &batchSend;
     seekOverSess_Form = &search;
     m_pages->attachCommandWindows(batchSend, search);
     m_editCommands->attachBatchSend(batchSend);
+    m_following->attachBatchSend(batchSend);
 }
 
 void Tmain_Form::connectCommands()
@@ -135,19 +127,7 @@ void Tmain_Form::FormCreate()
 {
     m_session.show_client_combo = 0;
     m_session.iMyBidIsSelected = 0;
-    enableCommand({ commands.client_show_TB, commands.client_show }, false);
-    enableCommand({ commands.tool_edit_TB, commands.editMenuItem }, false);
-    enableCommand({ commands.tool_seek_TB, commands.seekMenuItem }, false);
-    enableCommand({ commands.tool_del_TB, commands.deleteMenuItem }, false);
-    enableCommand({ commands.seek_in_session_TB }, false);
-    // Nothing to act on before a connection and a session: the commands that act on bids, the
-    // notices and the client command wait for the steps that offer them.
-    enableCommand({ commands.tool_add_TB, commands.addMenuItem, commands.tool_send_TB, commands.tool_send,
-                      commands.packet_TB, commands.set_start_price_TB, commands.tbNotice },
-        false);
-    commands.client_show_TB->setVisible(false);
-    commands.client_show->setVisible(false);
-    commands.btnFirmsCargoTB->setVisible(false);
+    m_pages->setStartCommandState();
 
     platform::FormatSettings& formats = platform::FormatSettings::global();
     formats.decimalSeparator = QLatin1Char(',');

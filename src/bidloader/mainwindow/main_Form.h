@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class ChoiceFollowing;
 class ClientHeader;
 class ConsigneeStore;
 class EditPageCommands;
@@ -145,30 +146,23 @@ private:
     // CommandAborted when it ends the connect command early.
     bool ConnectToExchange();
 
-    // A session was chosen: the views, header and forms follow it. Goods-group combo.
-    void takeChosenSession();
-    void cbGoodsGroupPropertiesCloseUp();
-    // Shows the form of the goods group just chosen; when it cannot be made, the form on show stays
-    // and the goods-group combo and panel name its group again.
-    void showFormOfChosenGroup(int code);
-
     QWidget* buildHeaderGrid();
     QWidget* buildPageControl();
     void connectCommands();
 
     void FormCreate();
     void FormClose();
-    void connectSessionControls();
 
     // State of the window's own rules, written by the session and goods-group choice and the
     // commands.
     std::unique_ptr<SessionViews> m_views;
     std::unique_ptr<PageCommandRules> m_pages;
 
-    // The window set's batch-send and search windows; none until attached.
-    TMultySessionsForm* MultySessionsForm = nullptr;
+    // The window set's search window; none until attached.
     TseekOverSess_Form* seekOverSess_Form = nullptr;
     std::unique_ptr<EditPageCommands> m_editCommands;
+    // After the parts it drives, so that it stops following the choice before they go.
+    std::unique_ptr<ChoiceFollowing> m_following;
 
     // The page the rules treat as active. While the page-change rules run it is still the page
     // being left.

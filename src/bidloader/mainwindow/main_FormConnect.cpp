@@ -2,12 +2,10 @@
 // choice offered.
 #include "bidloader/datamodule/data_Unit.h"
 #include "bidloader/mainwindow/ClientHeader.h"
-#include "bidloader/mainwindow/ExchangeConnect.h"
 #include "bidloader/mainwindow/SessionChoice.h"
 #include "bidloader/mainwindow/main_Form.h"
 #include "bidloader/mainwindow/main_FormRules.h"
 #include "components/noticeboard/zkrMessageBoard.h"
-#include "platform/FormatSettings.h"
 
 #include <QAction>
 #include <QTabWidget>

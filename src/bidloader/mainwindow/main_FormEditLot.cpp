@@ -1,8 +1,8 @@
 // The edit command: a lot stored at the exchange, focused in a view, taken into the bid-entry form.
 #include "bidloader/entryform/StoredLotLoader.h"
 #include "bidloader/entryform/UUniForm.h"
-#include "bidloader/look/DropDownCombo.h"
 #include "bidloader/look/OverrideCursor.h"
+#include "bidloader/mainwindow/ChoiceFollowing.h"
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/GoodsGroupForms.h"
 #include "bidloader/mainwindow/SessionViews.h"
@@ -11,8 +11,6 @@
 #include "bidloader/views/UUniView.h"
 #include "platform/Error.h"
 
-#include <QLabel>
-#include <QSignalBlocker>
 #include <QTabWidget>
 
 void Tmain_Form::tool_edit_TBClick()
@@ -37,7 +35,7 @@ void Tmain_Form::tool_edit_TBClick()
         throw platform::Error(
             QStringLiteral("The viewed lot's goods group \"%1\" is not a number").arg(code));
     m_goodsGroups->chooseCode(code);
-    showFormOfChosenGroup(group);
+    m_following->showFormOfChosenGroup(group);
     cxPageControl1->setCurrentIndex(PageEdit);
     TUniForm* form = first_TS->getUniFormObj();
     if (!form)

@@ -2,18 +2,10 @@
 // its lots are marked for the batch send.
 #include "bidloader/mainwindow/GoodsGroupChoice.h"
 #include "bidloader/mainwindow/main_Form.h"
-#include "bidloader/mainwindow/main_FormRules.h"
 
-#include "bidloader/entryform/UUniForm.h"
 #include "bidloader/look/OverrideCursor.h"
 #include "bidloader/mainwindow/ClientHeader.h"
 #include "bidloader/mainwindow/EditPageCommands.h"
-#include "bidloader/mainwindow/MultySessionsUnit.h"
-#include "platform/gui/MessageBox.h"
-
-#include <QTabWidget>
-
-using namespace mainform;
 
 void Tmain_Form::tool_add_TBClick()
 {
@@ -25,29 +17,17 @@ void Tmain_Form::tool_add_TBClick()
 
 void Tmain_Form::showLotsMarked(bool anyMarked)
 {
-    enableCommand({ commands.packet_TB }, anyMarked);
-    enableCommand({ commands.tool_send_TB }, !anyMarked);
-    if (!anyMarked)
-        hideWindow(MultySessionsForm);
+    m_editCommands->showLotsMarked(anyMarked);
 }
 
 void Tmain_Form::showEntryFormMarks(bool anyMarked)
 {
-    enableCommand({ commands.packet_TB }, anyMarked);
-    enableCommand({ commands.tool_send_TB, commands.tool_send }, !anyMarked);
-    if (!anyMarked && MultySessionsForm)
-        MultySessionsForm->HideAndClearLog();
+    m_editCommands->showEntryFormMarks(anyMarked);
 }
 
 void Tmain_Form::noLotsLeft()
 {
-    enableCommand({ commands.packet_TB }, false);
-    // The batch window's clear and exit: no session stays ticked for a batch that is gone.
-    if (MultySessionsForm) {
-        MultySessionsForm->ClearTicksAndLog();
-        MultySessionsForm->HideAndClearLog();
-    }
-    enableCommand({ commands.tool_send_TB }, true);
+    m_editCommands->noLotsLeft();
 }
 
 void Tmain_Form::copyStoredLotConsignees(
