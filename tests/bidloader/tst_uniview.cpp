@@ -182,9 +182,9 @@ private slots:
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         named<QLabel>(form(), "number_ses_Label")->setText(QStringLiteral("1234"));
-        m_view = new TUniView(11, 1, 0, WindowContext { m_session, form(), *m_dataMod });
+        m_view = new TUniView(11, 1, 0, form().windowContext());
         named<QWidget>(form(), "First")->layout()->addWidget(m_view);
-        m_archive = new TUniArchView(11, 1, 0, WindowContext { m_session, form(), *m_dataMod });
+        m_archive = new TUniArchView(11, 1, 0, form().windowContext());
         named<QWidget>(form(), "Second")->layout()->addWidget(m_archive);
         m_fake->calls().clear();
     }

@@ -68,6 +68,7 @@ Tmain_Form::Tmain_Form(SessionState& session, Tdata_Mod& data, const QString& pr
             *m_clientHeader, *m_views, *m_pages, *m_editCommands, *cxPageControl1,
             [this] { return m_activePage; } },
         nullptr);
+    m_intents.attach({ *m_goodsGroups, *commands.btnFirmsCargoTB, *m_editCommands, *m_clientHeader });
     connect(m_clientHeader, &ClientHeader::clientChosen, this, [this] {
         if (!m_goodsGroups->chosenName().isEmpty())
             m_editCommands->followFinanceSourceOfFocusedRow();
@@ -186,14 +187,4 @@ void Tmain_Form::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     for (TUniView* view : m_views->existingViews())
         view->realignPanels();
-}
-
-void Tmain_Form::showBidsCount(int count)
-{
-    m_goodsGroups->showBidsCount(count);
-}
-
-void Tmain_Form::showConsigneesCommand(bool shown)
-{
-    commands.btnFirmsCargoTB->setVisible(shown);
 }

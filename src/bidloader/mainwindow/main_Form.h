@@ -3,8 +3,8 @@
 #include "bidloader/look/DropDownCombo.h"
 #include "bidloader/mainwindow/ExchangeConnect.h"
 #include "bidloader/mainwindow/MainCommands.h"
+#include "bidloader/mainwindow/MainWindowIntents.h"
 #include "bidloader/mainwindow/PageCommandRules.h"
-#include "bidloader/session/MainWindowRequests.h"
 #include "bidloader/session/SessionState.h"
 #include "bidloader/session/WindowContext.h"
 
@@ -38,8 +38,8 @@ class TseekOverSess_Form;
 // The main window: tool bar and menu, the header grid of trader, firm and broker's client, the
 // session panel and the pages of current bids, archive and bid entry. It writes the session state of
 // the window set, which the bid-entry forms and views read; they ask it for what they need through
-// MainWindowRequests.
-class Tmain_Form : public QMainWindow, public MainWindowRequests {
+// MainWindowIntents.
+class Tmain_Form : public QMainWindow {
     Q_OBJECT
 public:
     // Pages of cxPageControl1, in order.
@@ -79,17 +79,9 @@ public:
     void sessSelect(int iIdNaprav, int iIdSession, const QString& sNameGood, const QString& sNameSession);
     // The goods-group choice of the edit page.
     GoodsGroupChoice& goodsGroupChoice() { return *m_goodsGroups; }
-    // What the bid-entry forms and the views ask of the main window.
-    void showBidsCount(int count) override;
-    void showConsigneesCommand(bool shown) override;
-    void showLotsMarked(bool anyMarked) override;
-    void showEntryFormMarks(bool anyMarked) override;
-    void noLotsLeft() override;
-    void addressDealRowDeleted() override;
-    void copyStoredLotConsignees(
-        int storedLotId, int localLot, const QString& unitName, bool fromArchive) override;
-    void ApplyEditLotClient(const StoredLotClient& lot) override;
 
+    // What the window hands the forms and views it makes.
+    const WindowContext& windowContext() const { return m_windowContext; }
     // The header of trader, firm and broker's client.
     ClientHeader& clientHeader() { return *m_clientHeader; }
 
@@ -103,8 +95,6 @@ protected:
     virtual TUniView* makeCurrentBidsView();
     virtual TUniArchView* makeArchiveView();
     virtual TUniForm* makeGoodsGroupForm(int code);
-    // What the window hands the forms and views it makes.
-    const WindowContext& windowContext() const { return m_windowContext; }
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -170,7 +160,9 @@ private:
     SessionState& m_session;
     Tdata_Mod& m_data;
     // What the window hands the forms and views it makes.
-    WindowContext m_windowContext { m_session, *this, m_data };
+    // What those forms and views ask of the window, carried out by its parts.
+    MainWindowIntents m_intents;
+    WindowContext m_windowContext { m_session, m_intents, m_data };
     ExchangeConnect m_exchangeConnect;
     QString LKL; // keyboard layout active before the connect tool button switched it
 };
