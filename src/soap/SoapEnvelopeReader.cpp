@@ -3,8 +3,7 @@
 #include "soap/SoapError.h"
 #include "soap/SoapTree.h"
 
-#include <QBuffer>
-#include <QXmlStreamReader>
+#include "soap/XmlPullReader.h"
 
 #include <algorithm>
 #include <bit>
@@ -24,50 +23,15 @@ constexpr qint64 checkEvery = 4096;
         SoapError::Kind::Response, QStringLiteral("The response could not be read: ") + why, httpStatus);
 }
 
-QStringView localPart(QStringView qualifiedName)
+QByteArrayView localPart(QByteArrayView qualifiedName)
 {
-    const qsizetype colon = qualifiedName.lastIndexOf(u':');
-    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+    const qsizetype colon = qualifiedName.lastIndexOf(':');
+    return colon < 0 ? qualifiedName : qualifiedName.sliced(colon + 1);
 }
 
-// Line and column (both from 1, the column in characters) of the first byte that is not UTF-8.
-bool firstInvalidUtf8(QByteArrayView bytes, qint64& line, qint64& column)
+bool sameLatin1Name(QByteArrayView name, QLatin1StringView wanted)
 {
-    line = 1;
-    column = 1;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        int length = 0;
-        if (c < 0x80)
-            length = 1;
-        else if (c >= 0xC2 && c <= 0xDF)
-            length = 2;
-        else if (c >= 0xE0 && c <= 0xEF)
-            length = 3;
-        else if (c >= 0xF0 && c <= 0xF4)
-            length = 4;
-        else
-            return true;
-        if (i + length > n)
-            return true;
-        for (int k = 1; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return true;
-        }
-        if ((c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] > 0x9F) || (c == 0xF0 && p[i + 1] < 0x90)
-            || (c == 0xF4 && p[i + 1] > 0x8F))
-            return true; // overlong, surrogate or beyond U+10FFFF
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-        i += length;
-    }
-    return false;
+    return QLatin1StringView(name).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 // The tags the reading has made, at hand by their name and type so that each is made once: a small
@@ -81,72 +45,36 @@ public:
     {
     }
 
-    quint32 tagOf(SoapTree& tree, QStringView name, QStringView type)
+    quint32 tagOf(SoapTree& tree, QByteArrayView name, QByteArrayView type)
     {
         Slot& slot = m_slots[qHash(name, qHash(type, 0)) & (m_slots.size() - 1)];
         if (slot.made && slot.name == name && slot.type == type)
             return slot.tag;
-        slot = { name.toString(), type.toString(), tree.addTag(name, type), true };
+        slot = { name.toByteArray(), type.toByteArray(),
+            tree.addTag(QUtf8StringView(name), QUtf8StringView(type)), true };
         return slot.tag;
     }
 
 private:
     struct Slot {
-        QString name;
-        QString type;
+        QByteArray name;
+        QByteArray type;
         quint32 tag = 0;
         bool made = false;
     };
     std::vector<Slot> m_slots;
 };
 
-// The XML reader of this thread, kept from one answer to the next: making and freeing one costs as
-// much as reading a short answer. It is lent to one reading at a time and kept again only after it
-// read a whole document without an error, when every element it opened is closed: clear() does not
-// undo the namespace declarations of elements a stopped reading left open, so after any other
-// reading the reader is dropped and the next reading makes a new one. clear() also forgets the
-// device, which the reading owns.
-class LentXmlReader {
-public:
-    LentXmlReader()
-        : m_reader(kept ? std::move(kept) : std::make_unique<QXmlStreamReader>())
-    {
-    }
-    ~LentXmlReader()
-    {
-        if (!m_wholeDocumentRead)
-            return;
-        m_reader->clear();
-        kept = std::move(m_reader);
-    }
-    LentXmlReader(const LentXmlReader&) = delete;
-    LentXmlReader& operator=(const LentXmlReader&) = delete;
-
-    QXmlStreamReader& reader() const { return *m_reader; }
-    void wholeDocumentRead() { m_wholeDocumentRead = true; }
-
-private:
-    static thread_local std::unique_ptr<QXmlStreamReader> kept;
-    std::unique_ptr<QXmlStreamReader> m_reader;
-    bool m_wholeDocumentRead = false;
-};
-
-thread_local std::unique_ptr<QXmlStreamReader> LentXmlReader::kept;
-
 class StreamReader {
+    using Token = XmlPullReader::Token;
+
 public:
     StreamReader(QByteArrayView xml, int httpStatus, const ReadLimits& limits)
-        : m_bytes(xml)
-        , m_httpStatus(httpStatus)
+        : m_httpStatus(httpStatus)
         , m_limits(limits)
-        , m_reader(m_lent.reader())
+        , m_reader(xml)
         , m_tags(xml.size())
     {
-        // Read through a device, in blocks: the reader never holds the whole answer decoded.
-        m_raw = QByteArray::fromRawData(xml.data(), xml.size());
-        m_device.setData(m_raw);
-        m_device.open(QIODevice::ReadOnly);
-        m_reader.setDevice(&m_device);
         m_tree->reserveFor(xml.size());
     }
 
@@ -155,7 +83,7 @@ public:
         if (!nextStart())
             unreadableXml();
         countElement();
-        if (m_reader.name() != u"Envelope") {
+        if (m_reader.name() != "Envelope") {
             // A document that is not even well-formed says so first.
             skipElement();
             while (!m_reader.atEnd())
@@ -171,17 +99,17 @@ public:
         quint32 operation = 0;
         while (nextChildStart()) {
             countElement();
-            if (haveBody || m_reader.name().compare(u"Body", Qt::CaseInsensitive) != 0) {
+            if (haveBody || !sameLatin1Name(m_reader.name(), QLatin1StringView("Body"))) {
                 skipElement();
                 continue;
             }
             haveBody = true;
             while (nextChildStart()) {
-                const bool hasId = m_reader.attributes().hasAttribute(QLatin1String("id"));
+                const bool hasId = m_reader.hasAttribute("id");
                 if (!haveOperation && !hasId) {
                     haveOperation = true;
-                    message.ns = m_reader.namespaceUri().toString();
-                    message.element = m_reader.name().toString();
+                    message.ns = QString::fromUtf8(m_reader.namespaceUri());
+                    message.element = QString::fromUtf8(m_reader.name());
                     isFault = message.element == u"Fault";
                     operation = readElement(3);
                 } else {
@@ -194,7 +122,6 @@ public:
             next();
         if (m_reader.hasError())
             unreadableXml();
-        m_lent.wholeDocumentRead();
         if (!haveBody)
             unreadable(QStringLiteral("the envelope has no body"), m_httpStatus);
         if (!haveOperation)
@@ -214,17 +141,12 @@ public:
     }
 
 private:
-    QXmlStreamReader::TokenType next()
+    Token next()
     {
-        const QXmlStreamReader::TokenType token = m_reader.readNext();
-        switch (token) {
-        case QXmlStreamReader::DTD:
-            // SOAP messages carry no document type declaration; refusing it rules out entity tricks.
+        const Token token = m_reader.readNext();
+        // SOAP messages carry no document type declaration; refusing it rules out entity tricks.
+        if (token == Token::DocumentType)
             unreadable(QStringLiteral("a document type declaration is not allowed"), m_httpStatus);
-        case QXmlStreamReader::EntityReference:
-            unreadable(QStringLiteral("unknown entity \"%1\"").arg(m_reader.name()), m_httpStatus);
-        default: break;
-        }
         return token;
     }
 
@@ -232,7 +154,7 @@ private:
     bool nextStart()
     {
         while (!m_reader.atEnd()) {
-            if (next() == QXmlStreamReader::StartElement)
+            if (next() == Token::StartElement)
                 return true;
         }
         return false;
@@ -243,8 +165,8 @@ private:
     {
         while (!m_reader.atEnd()) {
             switch (next()) {
-            case QXmlStreamReader::StartElement: return true;
-            case QXmlStreamReader::EndElement: return false;
+            case Token::StartElement: return true;
+            case Token::EndElement: return false;
             default: break;
             }
         }
@@ -258,11 +180,11 @@ private:
         int depth = 1;
         while (depth > 0 && !m_reader.atEnd()) {
             switch (next()) {
-            case QXmlStreamReader::StartElement:
+            case Token::StartElement:
                 countElement();
                 ++depth;
                 break;
-            case QXmlStreamReader::EndElement: --depth; break;
+            case Token::EndElement: --depth; break;
             default: break;
             }
         }
@@ -291,37 +213,40 @@ private:
         if (depth > maxDepth)
             unreadable(QStringLiteral("elements nest too deeply"), m_httpStatus);
 
-        QStringView href;
+        QByteArrayView href;
         bool nil = false;
         bool array = false;
-        QStringView type;
-        QStringView itemType;
+        QByteArrayView type;
+        QByteArrayView itemType;
         const quint32 node = m_tree->addNode();
-        const QXmlStreamAttributes attributes = m_reader.attributes();
-        for (const QXmlStreamAttribute& attribute : attributes) {
-            const QStringView name = attribute.name();
-            const QStringView value = attribute.value();
-            if (name == u"id") {
-                m_ids.push_back({ m_tree->addUtf8(value), node });
-            } else if (name == u"href") {
+        for (const XmlPullReader::Attribute& attribute : m_reader.attributes()) {
+            const QByteArrayView name = attribute.name;
+            const QByteArrayView value = attribute.value;
+            if (name == "id") {
+                m_ids.push_back({ m_tree->addUtf8(QUtf8StringView(value)), node });
+            } else if (name == "href") {
                 href = value.trimmed();
-            } else if (name == u"nil") {
-                nil = value.trimmed() == u"true" || value.trimmed() == u"1";
-            } else if (name == u"type" && attribute.namespaceUri().endsWith(u"XMLSchema-instance")) {
+            } else if (name == "nil") {
+                nil = value.trimmed() == "true" || value.trimmed() == "1";
+            } else if (name == "type" && attribute.namespaceUri.endsWith("XMLSchema-instance")) {
                 type = localPart(value.trimmed());
-                if (type == u"Array")
+                if (type == "Array")
                     array = true;
-            } else if (name == u"arrayType") {
+            } else if (name == "arrayType") {
                 array = true;
-                const QStringView declared = value.trimmed();
-                itemType = localPart(declared.left(declared.indexOf(u'[')));
+                const QByteArrayView declared = value.trimmed();
+                const qsizetype bracket = declared.indexOf('[');
+                itemType = localPart(bracket < 0 ? declared : declared.first(bracket));
             }
         }
         // A struct without a type is named by its element; that tag is made at its end.
         const quint32 tag = m_tags.tagOf(*m_tree, m_reader.name(), array ? itemType : type);
         const bool reference = !href.isEmpty();
         m_hasReferences = m_hasReferences || reference;
-        const quint32 hrefText = reference ? m_tree->addText(href) : SoapTree::emptyText;
+        const quint32 hrefText = reference ? m_tree->addText(QUtf8StringView(href)) : SoapTree::emptyText;
+        // The attributes' texts last until the next token: what is needed of them after is kept now.
+        const bool stringType = type == "string";
+        const bool typed = !type.isEmpty();
         // What a reference or nil element holds is not its value: dropped from these marks on.
         const size_t idsKept = m_ids.size();
         const qsizetype textsKept = m_tree->textMark();
@@ -330,19 +255,19 @@ private:
         qsizetype text = -1;
         bool hasChildren = false;
         while (!m_reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = next();
-            if (token == QXmlStreamReader::StartElement) {
+            const Token token = next();
+            if (token == Token::StartElement) {
                 if (text >= 0)
                     m_tree->dropText(text);
                 text = -1;
                 hasChildren = true;
                 readElement(depth + 1);
-            } else if (token == QXmlStreamReader::EndElement) {
+            } else if (token == Token::EndElement) {
                 break;
-            } else if (token == QXmlStreamReader::Characters && !hasChildren && !reference && !nil) {
+            } else if (token == Token::Characters && !hasChildren && !reference && !nil) {
                 if (text < 0)
                     text = m_tree->beginText();
-                m_tree->appendText(m_reader.text());
+                m_tree->appendText(QUtf8StringView(m_reader.text()));
             }
         }
         if (m_reader.hasError())
@@ -357,7 +282,7 @@ private:
         if (reference) {
             m_tree->finish(node, K::Reference, hrefText, tag);
         } else if (nil) {
-            m_tree->finish(node, type == u"string" ? K::Scalar : K::Null, SoapTree::emptyText, tag);
+            m_tree->finish(node, stringType ? K::Scalar : K::Null, SoapTree::emptyText, tag);
         } else if (array) {
             if (text >= 0)
                 m_tree->dropText(text);
@@ -365,7 +290,7 @@ private:
         } else if (hasChildren) {
             // At the end element the reader still names this element.
             m_tree->finish(node, K::Struct, m_tree->size(),
-                type.isEmpty() ? m_tags.tagOf(*m_tree, m_reader.name(), m_reader.name()) : tag);
+                typed ? tag : m_tags.tagOf(*m_tree, m_reader.name(), m_reader.name()));
         } else {
             m_tree->finish(node, K::Scalar, text >= 0 ? m_tree->endText(text) : SoapTree::emptyText, tag);
         }
@@ -447,20 +372,13 @@ private:
 
     [[noreturn]] void unreadableXml() const
     {
-        qint64 line = m_reader.lineNumber();
-        qint64 column = m_reader.columnNumber();
-        QString why = m_reader.errorString();
         if (!m_reader.hasError())
-            why = QStringLiteral("Premature end of document.");
-        // The decoder reports bad bytes where its block ends; name the byte itself.
-        qint64 badLine = 0;
-        qint64 badColumn = 0;
-        if (why.contains(QLatin1String("incorrectly encoded"))
-            && firstInvalidUtf8(m_bytes, badLine, badColumn)) {
-            line = badLine;
-            column = badColumn;
-        }
-        unreadable(QStringLiteral("%1 (line %2, column %3)").arg(why).arg(line).arg(column), m_httpStatus);
+            unreadable(QStringLiteral("Premature end of document."), m_httpStatus);
+        unreadable(QStringLiteral("%1 (line %2, column %3)")
+                       .arg(m_reader.errorString())
+                       .arg(m_reader.lineNumber())
+                       .arg(m_reader.columnNumber()),
+            m_httpStatus);
     }
 
     // An element's id: its text in the tree's name pool, and its node.
@@ -470,13 +388,9 @@ private:
     };
     enum class State : quint8 { New, Resolving, Done };
 
-    QByteArrayView m_bytes;
     int m_httpStatus;
     ReadLimits m_limits;
-    QByteArray m_raw;
-    QBuffer m_device;
-    LentXmlReader m_lent;
-    QXmlStreamReader& m_reader;
+    XmlPullReader m_reader;
     qint64 m_elements = 0;
     std::unique_ptr<SoapTree> m_tree = std::make_unique<SoapTree>();
     TagCache m_tags;

@@ -1,8 +1,7 @@
 #include "soap/SoapTree.h"
 
-#include <QStringEncoder>
+#include <QStringDecoder>
 
-#include <cstring>
 #include <new>
 
 namespace soap {
@@ -62,32 +61,24 @@ void SoapTree::truncate(quint32 node)
     m_nodes.resize(node);
 }
 
-quint32 SoapTree::addUtf8(QStringView text)
+quint32 SoapTree::addUtf8(QUtf8StringView text)
 {
     if (m_names.size() >= qsizetype(noName) / 2)
         beyondIndexes();
     const auto offset = quint32(m_names.size());
-    // Written in place, its length before it once known (a UTF-8 form takes at most 3 bytes for
-    // each UTF-16 unit, its length at most 5 bytes).
-    const qsizetype room = 5 + 3 * text.size();
-    m_names.resize(offset + room);
-    char* const start = m_names.data() + offset + 5;
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
-    const qsizetype length = toUtf8.appendToBuffer(start, text) - start;
-    char* at = m_names.data() + offset;
-    for (quint64 rest = quint64(length);; rest >>= 7) {
+    // Its length first, in 7-bit groups.
+    for (quint64 rest = quint64(text.size());; rest >>= 7) {
         if (rest < 0x80) {
-            *at++ = char(rest);
+            m_names.append(char(rest));
             break;
         }
-        *at++ = char((rest & 0x7F) | 0x80);
+        m_names.append(char((rest & 0x7F) | 0x80));
     }
-    std::memmove(at, start, size_t(length));
-    m_names.resize(at + length - m_names.data());
+    m_names.append(text.data(), text.size());
     return offset;
 }
 
-quint32 SoapTree::addTag(QStringView name, QStringView type)
+quint32 SoapTree::addTag(QUtf8StringView name, QUtf8StringView type)
 {
     if (m_tags.size() >= tagMask)
         beyondIndexes();
@@ -121,7 +112,18 @@ quint32 SoapTree::endText(qsizetype mark)
     return quint32(mark);
 }
 
-quint32 SoapTree::addText(QStringView text)
+void SoapTree::appendText(QUtf8StringView text)
+{
+    // UTF-16 takes no more units than UTF-8 takes bytes: written in place, then cut to its length.
+    const qsizetype start = m_texts.size();
+    m_texts.resize(start + text.size());
+    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar* const end
+        = fromUtf8.appendToBuffer(m_texts.data() + start, QByteArrayView(text.data(), text.size()));
+    m_texts.resize(end - m_texts.constData());
+}
+
+quint32 SoapTree::addText(QUtf8StringView text)
 {
     const qsizetype mark = beginText();
     appendText(text);

@@ -61,18 +61,19 @@ public:
     // Drops the nodes from `node` on (the children of an element that is a reference or nil).
     void truncate(quint32 node);
     // A new tag of a name and type (the reader keeps those it has made at hand, to make each once).
-    quint32 addTag(QStringView name, QStringView type);
+    quint32 addTag(QUtf8StringView name, QUtf8StringView type);
     // Starts a text; returns its mark.
     qsizetype beginText();
-    void appendText(QStringView text) { m_texts.append(text); }
+    // Appends UTF-8 as UTF-16 (the reader has checked it is UTF-8).
+    void appendText(QUtf8StringView text);
     // Keeps the text begun at the mark: its value for the node, emptyText when it is empty.
     quint32 endText(qsizetype mark);
-    quint32 addText(QStringView text);
+    quint32 addText(QUtf8StringView text);
     // Where the next text starts, and dropping every text from such a mark on.
     qsizetype textMark() const { return m_texts.size(); }
     void dropText(qsizetype mark) { m_texts.truncate(mark); }
     // A string kept in the name pool (an id); its offset.
-    quint32 addUtf8(QStringView text);
+    quint32 addUtf8(QUtf8StringView text);
     QUtf8StringView utf8At(quint32 offset) const;
     // Room for the most an answer of that many bytes can hold (an element takes 4 bytes at the
     // least, a character of text one), taken at once: the room no answer fills is never touched, so

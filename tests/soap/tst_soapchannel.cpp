@@ -226,10 +226,10 @@ private slots:
                                                    << int(K::Response) << 200 << "incorrect header check";
         QTest::newRow("malformed body")
             << xmlReply(200, "<SOAP-ENV:Envelope><Body>") << int(K::Response) << 200
-            << "The response could not be read: Namespace prefix 'SOAP-ENV' not declared (line 1, column 19)";
+            << "The response could not be read: Namespace prefix 'SOAP-ENV' not declared (line 1, column 1)";
         QTest::newRow("truncated body, close-delimited")
             << xmlReply(200, answer()).untilClose().truncatedAfter(200) << int(K::Response) << 200
-            << "The response could not be read: Premature end of document. (line 2, column 161)";
+            << "The response could not be read: Premature end of document. (line 2, column 162)";
         QTest::newRow("truncated body with its length")
             << xmlReply(200, answer()).truncatedAfter(200) << int(K::Reset) << 0 << transportText::reset;
         QTest::newRow("reset in the body")
