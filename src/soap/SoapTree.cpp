@@ -117,7 +117,9 @@ void SoapTree::appendText(QUtf8StringView text)
     // UTF-16 takes no more units than UTF-8 takes bytes: written in place, then cut to its length.
     const qsizetype start = m_texts.size();
     m_texts.resize(start + text.size());
-    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A text may begin with U+FEFF: it is a character of the value, not a byte-order mark.
+    QStringDecoder fromUtf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QChar* const end
         = fromUtf8.appendToBuffer(m_texts.data() + start, QByteArrayView(text.data(), text.size()));
     m_texts.resize(end - m_texts.constData());

@@ -178,6 +178,8 @@ private slots:
         QTest::newRow("references, then Cyrillic")
             << QStringLiteral("ОАО \"Хлеб\" & сын") << QStringLiteral("ОАО \"Хлеб\" &amp; сын").toUtf8();
         QTest::newRow("surrogate pair") << QStringLiteral("x😀y") << QStringLiteral("x😀y").toUtf8();
+        QTest::newRow("zero-width no-break space first")
+            << QString(QChar(0xFEFF)) + QStringLiteral("x") << QByteArray("\xEF\xBB\xBFx");
     }
     void textsAreWrittenAsXmlCarriesThem()
     {
