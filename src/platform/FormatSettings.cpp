@@ -25,7 +25,9 @@ struct Digits {
     int pointPos = 1;
 };
 
-Digits significantDigits(long double value)
+// A double goes as itself: its digits are those of the same value as a long double, and the double's
+// conversion is many times faster.
+template<typename Float> Digits significantDigits(Float value)
 {
     Digits d;
     d.negative = std::signbit(value);
@@ -84,6 +86,33 @@ QString specialText(long double value)
     return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
+// floatToText, for a double or a long double.
+template<typename Float> QString floatText(Float value, QChar decimalSeparator)
+{
+    if (!std::isfinite(value))
+        return specialText(value);
+    if (value == 0)
+        return QStringLiteral("0");
+    Digits d = significantDigits(value);
+    stripTrailingZeros(d.digits);
+    const QString sign = d.negative ? QStringLiteral("-") : QString();
+    const auto n = static_cast<int>(d.digits.size());
+
+    if (d.pointPos > SignificantDigits || d.pointPos < -4) {
+        QString out = sign + QLatin1Char(d.digits[0]);
+        if (n > 1)
+            out += decimalSeparator + QString::fromLatin1(d.digits.substr(1));
+        return out + QLatin1Char('E') + QString::number(d.pointPos - 1);
+    }
+    if (d.pointPos <= 0)
+        return sign + QLatin1Char('0') + decimalSeparator + QString(-d.pointPos, QLatin1Char('0'))
+            + QString::fromLatin1(d.digits);
+    if (n <= d.pointPos)
+        return sign + QString::fromLatin1(d.digits) + QString(d.pointPos - n, QLatin1Char('0'));
+    return sign + QString::fromLatin1(d.digits.substr(0, static_cast<size_t>(d.pointPos))) + decimalSeparator
+        + QString::fromLatin1(d.digits.substr(static_cast<size_t>(d.pointPos)));
+}
+
 // Floats carry their own shortest decimal form; taken through it, 0.01f stays 0.01 instead of
 // becoming 0.00999999977648258.
 double floatAsDouble(float value)
@@ -132,33 +161,12 @@ void FormatSettings::installDefaults()
 
 QString FormatSettings::floatToText(double value) const
 {
-    return floatToText(static_cast<long double>(value));
+    return floatText(value, decimalSeparator);
 }
 
 QString FormatSettings::floatToText(long double value) const
 {
-    if (!std::isfinite(value))
-        return specialText(value);
-    if (value == 0)
-        return QStringLiteral("0");
-    Digits d = significantDigits(value);
-    stripTrailingZeros(d.digits);
-    const QString sign = d.negative ? QStringLiteral("-") : QString();
-    const auto n = static_cast<int>(d.digits.size());
-
-    if (d.pointPos > SignificantDigits || d.pointPos < -4) {
-        QString out = sign + QLatin1Char(d.digits[0]);
-        if (n > 1)
-            out += decimalSeparator + QString::fromLatin1(d.digits.substr(1));
-        return out + QLatin1Char('E') + QString::number(d.pointPos - 1);
-    }
-    if (d.pointPos <= 0)
-        return sign + QLatin1Char('0') + decimalSeparator + QString(-d.pointPos, QLatin1Char('0'))
-            + QString::fromLatin1(d.digits);
-    if (n <= d.pointPos)
-        return sign + QString::fromLatin1(d.digits) + QString(d.pointPos - n, QLatin1Char('0'));
-    return sign + QString::fromLatin1(d.digits.substr(0, static_cast<size_t>(d.pointPos))) + decimalSeparator
-        + QString::fromLatin1(d.digits.substr(static_cast<size_t>(d.pointPos)));
+    return floatText(value, decimalSeparator);
 }
 
 std::optional<double> FormatSettings::textToFloat(QStringView text) const
