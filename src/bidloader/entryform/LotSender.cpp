@@ -17,6 +17,7 @@
 
 #include <QItemSelectionModel>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <iterator>
@@ -135,8 +136,14 @@ void LotSender::writeServiceColumns(const QModelIndex& row, const ServiceCells& 
     if (!row.isValid() || !m_hasGoods)
         return;
     // Only the service columns: a row's other cells are the user's. A cell that holds its value
-    // already is left alone.
-    for (int column : std::as_const(m_serviceColumns))
+    // already is left alone; the others are found before any is written.
+    const std::span<const UniCell> cells = m_rows.rowCellsView(row);
+    QVarLengthArray<int, ServiceCount> changed;
+    for (int column : std::as_const(m_serviceColumns)) {
+        if (!(cells[size_t(column)] == served[size_t(m_serviceOfColumn.at(column))]))
+            changed.append(column);
+    }
+    for (int column : std::as_const(changed))
         m_rows.setCell(row, column, served[size_t(m_serviceOfColumn.at(column))]);
 }
 

@@ -45,7 +45,11 @@ public:
         for (qsizetype c = 0; c < m_columns.size(); ++c) {
             const UniColumnSpec& column = m_columns.at(c);
             *out++ = m_fieldIds.at(c);
-            *out++ = wireText(column.kind, cellAt(column.index));
+            // Most cells of a row are empty, and so is their text.
+            const UniCell& cell = cellAt(column.index);
+            if (!cell.isMissing())
+                *out = wireText(column.kind, cell);
+            ++out;
         }
     }
     // A cell's text on the wire: empty for Null, "dd.mm.yyyy" in a date column, otherwise the text
