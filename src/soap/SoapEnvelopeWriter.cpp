@@ -202,7 +202,13 @@ private:
     {
         std::string open(size_t(depth), ' ');
         open += "<item>";
+        // An empty item (most of a lot's values) goes in one piece.
+        const std::string empty = open + "</item>\n";
         for (const QString& text : texts) {
+            if (text.isEmpty()) {
+                m_out += empty;
+                continue;
+            }
             m_out += open;
             appendText(u"item", text);
             m_out += "</item>\n";
