@@ -93,6 +93,9 @@ template<typename Float> QString floatText(Float value, QChar decimalSeparator)
         return specialText(value);
     if (value == 0)
         return QStringLiteral("0");
+    // A whole number of up to 15 digits is shown as its integer, which is far quicker to write.
+    if (std::fabs(value) < Float(1e15) && value == std::trunc(value))
+        return QString::number(qint64(value));
     Digits d = significantDigits(value);
     stripTrailingZeros(d.digits);
     const QString sign = d.negative ? QStringLiteral("-") : QString();
@@ -364,11 +367,14 @@ QString FormatSettings::valueToText(const QVariant& value) const
 {
     if (!value.isValid() || value.isNull())
         return {};
+    // The usual types are read as they are held (value<T>() of the variant's own type is a plain
+    // copy, where the to...() conversions go through the meta-type system).
     switch (value.typeId()) {
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double: return floatToText(value.toDouble());
+    case QMetaType::Double: return floatToText(value.value<double>());
     case QMetaType::Float: return floatToText(floatAsDouble(value.toFloat()));
-    case QMetaType::Int:
+    case QMetaType::Int: return intToText(value.value<int>());
+    case QMetaType::QString: return value.value<QString>();
     case QMetaType::Short:
     case QMetaType::SChar:
     case QMetaType::LongLong: return intToText(value.toLongLong());
