@@ -270,16 +270,19 @@ QString LotSender::SendBidsPacket(int viIdSession, const std::function<void(cons
             continue;
         const SendOutcome outcome = SendLotToSession(lot, viIdSession);
         ++sent;
-        QString result = outcome.message();
+        // An accepted lot's line says so in a word; any other carries what the user would read.
+        QString result;
         if (outcome.kind == SendOutcome::Accepted) {
             result = QStringLiteral("Принят");
             ++accepted;
+        } else {
+            result = outcome.message();
         }
         if (outcome.kind == SendOutcome::Unanswered)
             ++unanswered;
-        AddPacketLog(QStringLiteral("Сессия: ") + QString::number(viIdSession) + QStringLiteral("; ")
-            + QStringLiteral("Номер лота: ") + QString::number(lotNumber + 1) + QStringLiteral("; ")
-            + QStringLiteral("Результат: ") + result + QLatin1Char(' ') + outcome.StrGZ);
+        AddPacketLog(QStringLiteral("Сессия: ") + QString::number(viIdSession)
+            + QStringLiteral("; Номер лота: ") + QString::number(lotNumber + 1)
+            + QStringLiteral("; Результат: ") + result + QLatin1Char(' ') + outcome.StrGZ);
     }
     QString totals = QStringLiteral("Принято заявок: ") + QString::number(accepted) + QStringLiteral(".")
         + QStringLiteral("  Отклонено заявок: ") + QString::number(sent - accepted - unanswered)
