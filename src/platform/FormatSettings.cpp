@@ -25,7 +25,9 @@ struct Digits {
     int pointPos = 1;
 };
 
-Digits significantDigits(long double value)
+// A double goes as itself: its digits are those of the same value as a long double, and the double's
+// conversion is many times faster.
+template<typename Float> Digits significantDigits(Float value)
 {
     Digits d;
     d.negative = std::signbit(value);
@@ -84,6 +86,36 @@ QString specialText(long double value)
     return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
+// floatToText, for a double or a long double.
+template<typename Float> QString floatText(Float value, QChar decimalSeparator)
+{
+    if (!std::isfinite(value))
+        return specialText(value);
+    if (value == 0)
+        return QStringLiteral("0");
+    // A whole number of up to 15 digits is shown as its integer, which is far quicker to write.
+    if (std::fabs(value) < Float(1e15) && value == std::trunc(value))
+        return QString::number(qint64(value));
+    Digits d = significantDigits(value);
+    stripTrailingZeros(d.digits);
+    const QString sign = d.negative ? QStringLiteral("-") : QString();
+    const auto n = static_cast<int>(d.digits.size());
+
+    if (d.pointPos > SignificantDigits || d.pointPos < -4) {
+        QString out = sign + QLatin1Char(d.digits[0]);
+        if (n > 1)
+            out += decimalSeparator + QString::fromLatin1(d.digits.substr(1));
+        return out + QLatin1Char('E') + QString::number(d.pointPos - 1);
+    }
+    if (d.pointPos <= 0)
+        return sign + QLatin1Char('0') + decimalSeparator + QString(-d.pointPos, QLatin1Char('0'))
+            + QString::fromLatin1(d.digits);
+    if (n <= d.pointPos)
+        return sign + QString::fromLatin1(d.digits) + QString(d.pointPos - n, QLatin1Char('0'));
+    return sign + QString::fromLatin1(d.digits.substr(0, static_cast<size_t>(d.pointPos))) + decimalSeparator
+        + QString::fromLatin1(d.digits.substr(static_cast<size_t>(d.pointPos)));
+}
+
 // Floats carry their own shortest decimal form; taken through it, 0.01f stays 0.01 instead of
 // becoming 0.00999999977648258.
 double floatAsDouble(float value)
@@ -132,33 +164,12 @@ void FormatSettings::installDefaults()
 
 QString FormatSettings::floatToText(double value) const
 {
-    return floatToText(static_cast<long double>(value));
+    return floatText(value, decimalSeparator);
 }
 
 QString FormatSettings::floatToText(long double value) const
 {
-    if (!std::isfinite(value))
-        return specialText(value);
-    if (value == 0)
-        return QStringLiteral("0");
-    Digits d = significantDigits(value);
-    stripTrailingZeros(d.digits);
-    const QString sign = d.negative ? QStringLiteral("-") : QString();
-    const auto n = static_cast<int>(d.digits.size());
-
-    if (d.pointPos > SignificantDigits || d.pointPos < -4) {
-        QString out = sign + QLatin1Char(d.digits[0]);
-        if (n > 1)
-            out += decimalSeparator + QString::fromLatin1(d.digits.substr(1));
-        return out + QLatin1Char('E') + QString::number(d.pointPos - 1);
-    }
-    if (d.pointPos <= 0)
-        return sign + QLatin1Char('0') + decimalSeparator + QString(-d.pointPos, QLatin1Char('0'))
-            + QString::fromLatin1(d.digits);
-    if (n <= d.pointPos)
-        return sign + QString::fromLatin1(d.digits) + QString(d.pointPos - n, QLatin1Char('0'));
-    return sign + QString::fromLatin1(d.digits.substr(0, static_cast<size_t>(d.pointPos))) + decimalSeparator
-        + QString::fromLatin1(d.digits.substr(static_cast<size_t>(d.pointPos)));
+    return floatText(value, decimalSeparator);
 }
 
 std::optional<double> FormatSettings::textToFloat(QStringView text) const
@@ -356,11 +367,14 @@ QString FormatSettings::valueToText(const QVariant& value) const
 {
     if (!value.isValid() || value.isNull())
         return {};
+    // The usual types are read as they are held (value<T>() of the variant's own type is a plain
+    // copy, where the to...() conversions go through the meta-type system).
     switch (value.typeId()) {
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double: return floatToText(value.toDouble());
+    case QMetaType::Double: return floatToText(value.value<double>());
     case QMetaType::Float: return floatToText(floatAsDouble(value.toFloat()));
-    case QMetaType::Int:
+    case QMetaType::Int: return intToText(value.value<int>());
+    case QMetaType::QString: return value.value<QString>();
     case QMetaType::Short:
     case QMetaType::SChar:
     case QMetaType::LongLong: return intToText(value.toLongLong());

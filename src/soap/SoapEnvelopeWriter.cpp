@@ -5,10 +5,12 @@
 
 #include <QHash>
 
+#include <array>
 #include <charconv>
 #include <deque>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace soap {
 namespace {
@@ -197,15 +199,26 @@ private:
     }
 
     // Texts as items without a type, as writeScalar writes each: the same element every time, whose
-    // tags are made once (a lot's rows are hundreds of items).
+    // tags are made once (a lot's rows are hundreds of items). An empty or short plain item, most of
+    // a lot's, is put together beside the tags and goes in one piece.
     void writeUntypedItems(int depth, const QStringList& texts)
     {
         std::string open(size_t(depth), ' ');
         open += "<item>";
+        constexpr std::string_view close = "</item>\n";
+        std::array<char, 96> item {};
+        // Negative past any depth an envelope reaches: every item goes the long way.
+        const qsizetype room = qsizetype(item.size()) - qsizetype(open.size() + close.size());
+        char* const textStart = room >= 0 ? std::copy(open.begin(), open.end(), item.begin()) : item.data();
         for (const QString& text : texts) {
+            if (text.size() <= room && copyPlainText(text, textStart)) {
+                const char* end = std::copy(close.begin(), close.end(), textStart + text.size());
+                m_out.append(item.data(), size_t(end - item.data()));
+                continue;
+            }
             m_out += open;
             appendText(u"item", text);
-            m_out += "</item>\n";
+            m_out += close;
         }
     }
 

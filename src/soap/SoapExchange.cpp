@@ -11,6 +11,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace soap {
 namespace {
@@ -37,13 +38,14 @@ const char* redirectProtocols(const QUrl& url)
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? "https" : "http,https";
 }
 
-// A list of header lines for one exchange, freed with it.
+// A list of header lines, freed with it.
 class HeaderList {
 public:
     HeaderList() = default;
     ~HeaderList() { curl().slist_free_all(m_list); }
     HeaderList(const HeaderList&) = delete;
     HeaderList& operator=(const HeaderList&) = delete;
+    void swap(HeaderList& other) { std::swap(m_list, other.m_list); }
     void add(const QByteArray& line)
     {
         curl_slist* grown = curl().slist_append(m_list, line.constData());
@@ -315,8 +317,29 @@ void setSharedOptions(CURL* easy)
 
 } // namespace
 
+// What the handle was last given of the options that change from one request to another: a channel
+// sends request after request alike, and libcurl keeps a handle's options, so a call sets only what
+// differs. Unset: never given. The lists and texts the handle points at live here.
+struct HttpExchange::Applied {
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::optional<int> maxRedirects;
+    const char* redirectProtocols = nullptr;
+    std::optional<QList<QByteArray>> headerLines;
+    std::optional<bool> decodeContent;
+    HeaderList headers;
+    std::optional<QByteArray> proxyAuthorization;
+    HeaderList proxyHeaders;
+    std::optional<QByteArray> proxy;
+    std::optional<std::pair<QByteArray, QByteArray>> caSources; // the request's own and the defaults
+    QByteArray caPem; // the blob the handle points at
+    std::optional<qint64> responseBound;
+    std::optional<long> connectTimeoutMs;
+    std::optional<bool> freshConnection;
+};
+
 HttpExchange::HttpExchange(const std::atomic<bool>* aborted)
     : m_aborted(aborted)
+    , m_applied(std::make_unique<Applied>())
 {
 }
 
@@ -344,6 +367,7 @@ void HttpExchange::makeHandles()
     }
     try {
         setSharedOptions(easy);
+        set(easy, CURLOPT_ERRORBUFFER, m_applied->errorText);
     } catch (...) {
         library.easy_cleanup(easy);
         library.multi_cleanup(multi);
@@ -382,6 +406,73 @@ void HttpExchange::wake()
         curl().multi_wakeup(multi);
 }
 
+void HttpExchange::applyOptions(const ExchangeRequest& in)
+{
+    CURL* easy = m_easy;
+    Applied& applied = *m_applied;
+    // Each value is noted once the handle took it, so a failure halfway leaves no option unset.
+    if (applied.maxRedirects != in.maxRedirects) {
+        set(easy, CURLOPT_FOLLOWLOCATION, long(in.maxRedirects > 0));
+        set(easy, CURLOPT_MAXREDIRS, long(in.maxRedirects));
+        applied.maxRedirects = in.maxRedirects;
+    }
+    const char* protocols = redirectProtocols(in.url);
+    if (applied.redirectProtocols != protocols) {
+        set(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        applied.redirectProtocols = protocols;
+    }
+    if (applied.headerLines != in.headers || applied.decodeContent != in.decodeContent) {
+        HeaderList headers;
+        for (const QByteArray& line : in.headers)
+            headers.add(line);
+        headers.add("Expect:"); // the body goes with the request, without waiting for a 100 Continue
+        if (in.decodeContent)
+            headers.add("Accept-Encoding:"); // decoding is on, but nothing is asked for
+        set(easy, CURLOPT_HTTPHEADER, headers.get());
+        applied.headers.swap(headers);
+        applied.headerLines = in.headers;
+        // "": every encoding this libcurl was built to decode; null: the body is left as it came.
+        set(easy, CURLOPT_ACCEPT_ENCODING, in.decodeContent ? "" : static_cast<const char*>(nullptr));
+        applied.decodeContent = in.decodeContent;
+    }
+    if (applied.proxyAuthorization != in.proxyAuthorization) {
+        HeaderList proxyHeaders;
+        if (!in.proxyAuthorization.isEmpty())
+            proxyHeaders.add("Proxy-Authorization: " + in.proxyAuthorization);
+        set(easy, CURLOPT_PROXYHEADER, proxyHeaders.get());
+        applied.proxyHeaders.swap(proxyHeaders);
+        applied.proxyAuthorization = in.proxyAuthorization;
+    }
+    const QByteArray proxy = proxyUrl(in.proxy);
+    if (applied.proxy != proxy) {
+        set(easy, CURLOPT_PROXY, proxy.constData());
+        applied.proxy = proxy;
+    }
+    auto caSources = std::make_pair(in.caPem, defaultCaCertificates());
+    if (applied.caSources != caSources) {
+        // Without extra authorities libcurl reads its own bundle.
+        const QByteArray extraPem = joinPem(caSources.first, caSources.second);
+        QByteArray caPem = extraPem.isEmpty() ? QByteArray() : joinPem(extraPem, systemAuthorities(easy));
+        curl_blob ca { const_cast<char*>(caPem.constData()), size_t(caPem.size()), CURL_BLOB_NOCOPY };
+        set(easy, CURLOPT_CAINFO_BLOB, caPem.isEmpty() ? nullptr : &ca);
+        applied.caPem.swap(caPem);
+        applied.caSources = std::move(caSources);
+    }
+    if (applied.responseBound != in.responseBound) {
+        set(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(in.responseBound));
+        applied.responseBound = in.responseBound;
+    }
+    const long connectTimeoutMs = long(std::max(std::min(in.connectTimeoutMs, in.deadlineMs), 1));
+    if (applied.connectTimeoutMs != connectTimeoutMs) {
+        set(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+        applied.connectTimeoutMs = connectTimeoutMs;
+    }
+    if (applied.freshConnection != in.freshConnection) {
+        set(easy, CURLOPT_FRESH_CONNECT, long(in.freshConnection));
+        applied.freshConnection = in.freshConnection;
+    }
+}
+
 ExchangeResult HttpExchange::run(const ExchangeRequest& in)
 {
     ExchangeResult out;
@@ -391,24 +482,10 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
     }
     makeHandles();
     Transfer transfer { in, out, m_aborted, {} };
-    HeaderList headers;
-    for (const QByteArray& line : in.headers)
-        headers.add(line);
-    headers.add("Expect:"); // the body goes with the request, without waiting for a 100 Continue
-    if (in.decodeContent)
-        headers.add("Accept-Encoding:"); // decoding is on, but nothing is asked for
-    HeaderList proxyHeaders;
-    if (!in.proxyAuthorization.isEmpty())
-        proxyHeaders.add("Proxy-Authorization: " + in.proxyAuthorization);
-    const QByteArray proxy = proxyUrl(in.proxy);
-    char errorText[CURL_ERROR_SIZE] = {};
-
     CURL* easy = m_easy;
     CURLM* multi = m_multi.load();
+    applyOptions(in);
     set(easy, CURLOPT_URL, encoded(in.url).constData());
-    set(easy, CURLOPT_FOLLOWLOCATION, long(in.maxRedirects > 0));
-    set(easy, CURLOPT_MAXREDIRS, long(in.maxRedirects));
-    set(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols(in.url));
     if (in.method == ExchangeRequest::Method::Get) {
         set(easy, CURLOPT_HTTPGET, 1L);
     } else {
@@ -416,23 +493,11 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
         set(easy, CURLOPT_POSTFIELDS, in.body.constData());
         set(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(in.body.size()));
     }
-    set(easy, CURLOPT_HTTPHEADER, headers.get());
-    set(easy, CURLOPT_PROXYHEADER, proxyHeaders.get());
-    set(easy, CURLOPT_PROXY, proxy.constData());
-    // Without extra authorities libcurl reads its own bundle.
-    const QByteArray extraPem = joinPem(in.caPem, defaultCaCertificates());
-    const QByteArray caPem = extraPem.isEmpty() ? QByteArray() : joinPem(extraPem, systemAuthorities(easy));
-    curl_blob ca { const_cast<char*>(caPem.constData()), size_t(caPem.size()), CURL_BLOB_NOCOPY };
-    set(easy, CURLOPT_CAINFO_BLOB, caPem.isEmpty() ? nullptr : &ca);
-    set(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(in.responseBound));
-    // "": every encoding this libcurl was built to decode; null: the body is left as it came.
-    set(easy, CURLOPT_ACCEPT_ENCODING, in.decodeContent ? "" : static_cast<const char*>(nullptr));
     set(easy, CURLOPT_WRITEDATA, &transfer);
     set(easy, CURLOPT_HEADERDATA, &transfer);
     set(easy, CURLOPT_XFERINFODATA, &transfer);
-    set(easy, CURLOPT_ERRORBUFFER, errorText);
-    set(easy, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(std::min(in.connectTimeoutMs, in.deadlineMs), 1)));
-    set(easy, CURLOPT_FRESH_CONNECT, long(in.freshConnection));
+    char* errorText = m_applied->errorText;
+    errorText[0] = '\0';
 
     transfer.clock.start();
     if (curl().multi_add_handle(multi, easy) != CURLM_OK)
@@ -487,10 +552,6 @@ ExchangeResult HttpExchange::run(const ExchangeRequest& in)
         out.failure = failureOf(code);
         out.errorString = QString::fromUtf8(errorText[0] ? errorText : curl().easy_strerror(code)).trimmed();
     }
-    // The buffers of this call are gone once it returns: the handle must not point at them.
-    set(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-    set(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    set(easy, CURLOPT_PROXYHEADER, static_cast<curl_slist*>(nullptr));
     // A final response without a body still tells the receiver its status.
     if (in.receiver && !transfer.stopped() && code == CURLE_OK)
         transfer.beginOnce();

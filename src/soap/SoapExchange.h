@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <limits>
+#include <memory>
 
 typedef void CURL;
 typedef void CURLM;
@@ -103,8 +104,12 @@ public:
     static QByteArray defaultCaCertificates();
 
 private:
+    struct Applied;
+
     // The libcurl handles, made on the first exchange and kept for the next ones.
     void makeHandles();
+    // Gives the handle the request's options that differ from those it was last given.
+    void applyOptions(const ExchangeRequest& in);
     // The URL as libcurl takes it; a channel posts to one URL call after call, so the last one is kept.
     const QByteArray& encoded(const QUrl& url);
 
@@ -113,6 +118,7 @@ private:
     CURL* m_easy = nullptr;
     QUrl m_url;
     QByteArray m_encodedUrl; // of m_url
+    std::unique_ptr<Applied> m_applied;
 };
 
 } // namespace soap

@@ -102,6 +102,17 @@ template<typename Bytes> bool appendPlainText(Bytes& out, QStringView text)
     return true;
 }
 
+bool copyPlainText(QStringView text, char* out)
+{
+    for (const QChar unit : text) {
+        const char16_t c = unit.unicode();
+        if (c >= 0x80 || (c < 0x40 && (notPlainInText >> c) & 1))
+            return false;
+        *out++ = char(c);
+    }
+    return true;
+}
+
 template<typename Bytes> void appendEscapedText(Bytes& out, QStringView text)
 {
     appendEscaped(out, text, false);

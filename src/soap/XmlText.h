@@ -19,6 +19,10 @@ template<typename Bytes> void appendUtf8(Bytes& out, QStringView text);
 // below. Otherwise appends nothing and returns false.
 template<typename Bytes> bool appendPlainText(Bytes& out, QStringView text);
 
+// Writes the text to `out`, one byte a unit, when appendPlainText would append it as it is, and
+// returns true; otherwise returns false, with `out` holding part of it. `out` has room for the text.
+bool copyPlainText(QStringView text, char* out);
+
 // Escaping for the envelope writer. A carriage return is written as a character reference so that
 // it survives the line-end normalisation of the reader.
 template<typename Bytes> void appendEscapedText(Bytes& out, QStringView text);

@@ -1,6 +1,7 @@
 #include "soap/SoapExchange.h"
 
 #include "platform/Error.h"
+#include "support/Deflated.h"
 #include "support/HttpServer.h"
 #include "support/RawTcpServer.h"
 #include "support/TestMain.h"
@@ -206,6 +207,89 @@ private slots:
         const ExchangeResult result = exchange.run(download(server.url(path), &receiver));
         QCOMPARE(result.httpStatus, 200);
         QCOMPARE(receiver.taken, body);
+    }
+
+    // One exchange serves request after request, each going as it asks whatever the one before it
+    // asked: its method and body, its header lines, whether redirects are followed and whether a
+    // compressed answer is decoded.
+    void eachRequestGoesAsItAsks()
+    {
+        const QByteArray plain = patterned(4096);
+        HttpServer server;
+        server.setReply(
+            path, HttpReply::ok(deflated(plain, MAX_WBITS + 16)).header("Content-Encoding", "gzip"));
+        server.setReply(QStringLiteral("/latest"), HttpReply::redirect(302, path.toLatin1()));
+        server.start();
+        const std::atomic<bool> aborted { false };
+        HttpExchange exchange(&aborted);
+
+        ExchangeRequest post;
+        post.url = server.url(path);
+        post.headers = { "Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:first#Call\"" };
+        post.body = "<first/>";
+        post.responseBound = 1024 * 1024;
+        post.decodeContent = true;
+        ExchangeResult result = exchange.run(post);
+        QCOMPARE(result.httpStatus, 200);
+        QCOMPARE(result.body, plain);
+
+        RecordingReceiver receiver;
+        ExchangeRequest get = download(server.url(QStringLiteral("/latest")), &receiver);
+        get.headers = { "X-Asked: again" };
+        result = exchange.run(get);
+        QCOMPARE(result.httpStatus, 200);
+        QCOMPARE(receiver.taken, deflated(plain, MAX_WBITS + 16)); // left as it came
+
+        ExchangeRequest unfollowed = post;
+        unfollowed.url = server.url(QStringLiteral("/latest"));
+        unfollowed.headers = { "SOAPAction: \"urn:second#Call\"" };
+        unfollowed.body = "<second/>";
+        result = exchange.run(unfollowed);
+        QCOMPARE(result.httpStatus, 302);
+
+        const QList<HttpRequest> requests = server.requests().entries();
+        QCOMPARE(requests.size(), 4);
+        QCOMPARE(requests.at(0).method, QByteArray("POST"));
+        QCOMPARE(requests.at(0).body, QByteArray("<first/>"));
+        QCOMPARE(requests.at(0).headers.value("SOAPAction"), QByteArray("\"urn:first#Call\""));
+        for (int i : { 1, 2 }) {
+            QCOMPARE(requests.at(i).method, QByteArray("GET"));
+            QVERIFY(requests.at(i).body.isEmpty());
+            QCOMPARE(requests.at(i).headers.value("X-Asked"), QByteArray("again"));
+            QVERIFY(!requests.at(i).headers.contains("SOAPAction"));
+            QVERIFY(!requests.at(i).headers.contains("Content-Type"));
+        }
+        QCOMPARE(requests.at(3).method, QByteArray("POST"));
+        QCOMPARE(requests.at(3).path(), QStringLiteral("/latest"));
+        QCOMPARE(requests.at(3).body, QByteArray("<second/>"));
+        QCOMPARE(requests.at(3).headers.value("SOAPAction"), QByteArray("\"urn:second#Call\""));
+        QVERIFY(!requests.at(3).headers.contains("X-Asked"));
+        for (const HttpRequest& request : requests)
+            QVERIFY(!request.headers.contains("Accept-Encoding"));
+    }
+
+    // The authorities a request trusts are its own: one exchange trusts a server for the request
+    // that names its CA, not for the next one that does not, and again for one that does.
+    void eachRequestTrustsItsOwnAuthorities()
+    {
+        const TestCa ca;
+        HttpServer server;
+        server.setTls(ca.issue(CertificateSpec::tlsServer()).tlsIdentity());
+        server.setReply(path, HttpReply::ok(body));
+        server.start();
+        const std::atomic<bool> aborted { false };
+        HttpExchange exchange(&aborted);
+
+        for (const bool trusted : { true, false, true }) {
+            RecordingReceiver receiver;
+            ExchangeRequest request = download(server.url(path), &receiver);
+            if (trusted)
+                request.caPem = ca.certificate().pem();
+            const ExchangeResult result = exchange.run(request);
+            QCOMPARE(int(result.failure),
+                int(trusted ? ExchangeResult::Failure::None : ExchangeResult::Failure::Tls));
+            QCOMPARE(receiver.taken, trusted ? body : QByteArray());
+        }
     }
 
     // The bound holds for a body given to a receiver too: a declared length beyond it is refused

@@ -271,6 +271,14 @@ private slots:
         QTest::newRow("one empty") << QStringList { QString() };
         QTest::newRow("escapes and Cyrillic") << QStringList { QStringLiteral("a<b&c"), QString(),
             QStringLiteral("Пшеница \"3\""), QStringLiteral(" ") };
+        // Short and long items alike, plain or not at their very end.
+        QStringList lengths;
+        for (int length = 0; length <= 160; ++length) {
+            lengths.append(QString(length, QLatin1Char('a' + length % 26)));
+            lengths.append(QString(length, QLatin1Char('7')) + QStringLiteral("&"));
+            lengths.append(QString(length, QLatin1Char('7')) + QStringLiteral("й"));
+        }
+        QTest::newRow("every length up to a long one") << lengths;
     }
     void stringListIsAnArrayOfStrings()
     {

@@ -179,6 +179,13 @@ QList<UniCell> LotRowsModel::rowCells(const QModelIndex& row) const
     return QList<UniCell>(cells.begin(), cells.end());
 }
 
+std::span<const UniCell> LotRowsModel::rowCellsView(const QModelIndex& row) const
+{
+    if (!row.isValid() || row.model() != this)
+        return {};
+    return nodeOf(row)->cells;
+}
+
 bool LotRowsModel::setCell(const QModelIndex& index, const UniCell& value)
 {
     if (!index.isValid() || index.model() != this || index.column() >= m_columns.size())

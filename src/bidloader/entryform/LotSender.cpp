@@ -17,9 +17,11 @@
 
 #include <QItemSelectionModel>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 using platform::MessageBox;
 
@@ -72,77 +74,92 @@ LotSender::LotSender(QWidget& owner, LotRowsModel& rows, LotTreeView& view, cons
     , type_market(typeMarket)
     , m_wire(rows.columns())
     , m_hasGoods(rows.columnIndex(u"name_good") >= 0)
+    , m_goodsKeyColumn(rows.columnIndex(u"id_good"))
 {
     static_assert(std::size(kServiceNames) == ServiceCount);
+    m_serviceOfColumn.fill(-1, m_rows.columnCount());
     for (int s = 0; s < ServiceCount; ++s) {
-        m_service[size_t(s)] = m_rows.columnIndex(kServiceNames[s]);
-        if (m_service[size_t(s)] >= 0)
-            m_serviceColumns.append(m_service[size_t(s)]);
+        const int column = m_rows.columnIndex(kServiceNames[s]);
+        m_service[size_t(s)] = column;
+        if (column >= 0) {
+            m_serviceColumns.append(column);
+            m_serviceOfColumn[column] = s;
+        }
     }
     std::sort(m_serviceColumns.begin(), m_serviceColumns.end());
 }
 
-LotWireForm::Row LotSender::cellsOf(const QModelIndex& row) const
-{
-    LotWireForm::Row cells = m_rows.rowCells(row);
-    // No row: every cell unset.
-    if (cells.isEmpty())
-        cells.resize(m_rows.columnCount());
-    return cells;
-}
-
-LotWireForm::Row LotSender::rowWithServiceColumns(
+LotSender::ServiceCells LotSender::serviceCells(
     const QModelIndex& row, const ServiceColumnValues& values) const
 {
-    LotWireForm::Row cells = cellsOf(row);
+    const std::span<const UniCell> cells = m_rows.rowCellsView(row);
+    ServiceCells served;
+    for (int s = 0; s < ServiceCount; ++s) {
+        const int column = m_service[size_t(s)];
+        if (column >= 0 && size_t(column) < cells.size())
+            served[size_t(s)] = cells[size_t(column)];
+    }
     if (!row.isValid() || !m_hasGoods)
-        return cells;
-    const auto put = [&](Service service, const UniCell& value) {
-        const int column = m_service[size_t(service)];
-        if (column >= 0)
-            cells[column] = value;
-    };
-    const auto at = [&](Service service) {
-        const int column = m_service[size_t(service)];
-        return column >= 0 ? cells.at(column) : UniCell();
-    };
-    put(IdTrader, UniCell::of(values.idTrader));
-    put(NameTrader, UniCell::of(values.nameTrader));
-    put(IdStatGroup, UniCell::of(bid_type));
-    put(IdTypeMarket, UniCell::of(type_market));
-    put(NameSaler, UniCell::of(values.nameSaler));
-    put(IdSaler, UniCell::of(values.idSaler));
-    put(NameClient, UniCell::of(values.nameClient));
-    put(NameFClient, UniCell::of(values.nameFClient));
+        return served;
+    served[IdTrader] = UniCell::of(values.idTrader);
+    served[NameTrader] = UniCell::of(values.nameTrader);
+    served[IdStatGroup] = UniCell::of(bid_type);
+    served[IdTypeMarket] = UniCell::of(type_market);
+    served[NameSaler] = UniCell::of(values.nameSaler);
+    served[IdSaler] = UniCell::of(values.idSaler);
+    served[NameClient] = UniCell::of(values.nameClient);
+    served[NameFClient] = UniCell::of(values.nameFClient);
     // A lot numbered in another session is a new lot in this one.
-    if (at(NumLot).hasValue() && at(IdSession).text() != QString::number(values.idSession))
-        put(NumLot, UniCell::null());
-    put(IdSession, UniCell::of(values.idSession));
-    put(IdFirmBranch, UniCell::of(values.idFirmBranch));
-    return cells;
+    if (served[NumLot].hasValue() && served[IdSession].text() != QString::number(values.idSession))
+        served[NumLot] = UniCell::null();
+    served[IdSession] = UniCell::of(values.idSession);
+    served[IdFirmBranch] = UniCell::of(values.idFirmBranch);
+    return served;
 }
 
-void LotSender::writeServiceColumns(const QModelIndex& row, const LotWireForm::Row& cells)
+void LotSender::appendRowPairs(QStringList& pairs, const QModelIndex& row, const ServiceCells& service) const
+{
+    static const UniCell missing;
+    const std::span<const UniCell> cells = m_rows.rowCellsView(row);
+    m_wire.appendRowPairs(pairs, [&](int column) -> const UniCell& {
+        if (column < 0 || column >= m_serviceOfColumn.size())
+            return missing;
+        const int s = m_serviceOfColumn.at(column);
+        if (s >= 0)
+            return service[size_t(s)];
+        return size_t(column) < cells.size() ? cells[size_t(column)] : missing;
+    });
+}
+
+void LotSender::writeServiceColumns(const QModelIndex& row, const ServiceCells& served)
 {
     if (!row.isValid() || !m_hasGoods)
         return;
-    // Only the service columns: a row's other cells are the user's.
-    const LotWireForm::Row current = m_rows.rowCells(row);
+    // Only the service columns: a row's other cells are the user's. A cell that holds its value
+    // already is left alone; the others are found before any is written.
+    const std::span<const UniCell> cells = m_rows.rowCellsView(row);
+    QVarLengthArray<int, ServiceCount> changed;
     for (int column : std::as_const(m_serviceColumns)) {
-        if (!(current.at(column) == cells.at(column)))
-            m_rows.setCell(row, column, cells.at(column));
+        if (!(cells[size_t(column)] == served[size_t(m_serviceOfColumn.at(column))]))
+            changed.append(column);
     }
+    for (int column : std::as_const(changed))
+        m_rows.setCell(row, column, served[size_t(m_serviceOfColumn.at(column))]);
 }
 
 void LotSender::SetServiceColumns(const QModelIndex& row)
 {
-    writeServiceColumns(row, rowWithServiceColumns(row, m_session.serviceColumnValues()));
+    writeServiceColumns(row, serviceCells(row, m_session.serviceColumnValues()));
 }
 
 QStringList LotSender::AppendRowData(const QModelIndex& row)
 {
-    SetServiceColumns(row);
-    return wireForm().rowPairs(cellsOf(row));
+    const ServiceCells served = serviceCells(row, m_session.serviceColumnValues());
+    writeServiceColumns(row, served);
+    QStringList pairs;
+    pairs.reserve(m_wire.columnCount() * 2);
+    appendRowPairs(pairs, row, served);
+    return pairs;
 }
 
 LotSender::SendOutcome LotSender::SendLotToSession(const QModelIndex& lotRow, int session)
@@ -153,28 +170,26 @@ LotSender::SendOutcome LotSender::SendLotToSession(const QModelIndex& lotRow, in
     for (int p = 0; p < m_rows.rowCount(lot); ++p)
         rowIndexes.append(m_rows.index(p, 0, lot));
 
-    // The rows are flattened from copies: the form's rows change only once the exchange took the lot,
-    // so a refused or failed send leaves every typed value as it was. Each row is read and given its
-    // service columns once: what goes out is what an accepted lot keeps.
+    // The rows go out as the table holds them with their service columns written, and the table
+    // changes only once the exchange took the lot: a refused or failed send leaves every typed value
+    // as it was. Each row's service cells are worked out once: what goes out is what an accepted lot
+    // keeps.
     const ServiceColumnValues values = m_session.serviceColumnValues();
-    QList<LotWireForm::Row> served;
-    QList<LotWireForm::Row> rows;
-    const int sessionColumn = m_service[IdSession];
-    const int lotNumberColumn = m_service[NumLot];
+    QList<ServiceCells> served;
+    served.reserve(rowIndexes.size());
+    QStringList wstr_arr;
+    wstr_arr.reserve(rowIndexes.size() * m_wire.columnCount() * 2);
     for (const QModelIndex& row : std::as_const(rowIndexes)) {
-        LotWireForm::Row cells = rowWithServiceColumns(row, values);
-        served.append(cells);
+        served.append(serviceCells(row, values));
         // A lot sent to another session is named by that session and is not numbered there yet.
-        if (sessionColumn >= 0)
-            cells[sessionColumn] = UniCell::of(session);
-        if (lotNumberColumn >= 0 && session != m_session.id_session)
-            cells[lotNumberColumn] = UniCell::null();
-        rows.append(std::move(cells));
+        ServiceCells sent = served.constLast();
+        sent[IdSession] = UniCell::of(session);
+        if (session != m_session.id_session)
+            sent[NumLot] = UniCell::null();
+        appendRowPairs(wstr_arr, row, sent);
     }
-    const LotWireForm& wire = m_wire;
-    const QStringList wstr_arr = wire.lotPairs(rows);
 
-    const int key = m_rows.cell(lot, m_rows.columnIndex(u"id_good")).value().toInt();
+    const int key = m_rows.cell(lot, m_goodsKeyColumn).value().toInt();
     const QStringList uslOpl_arr = m_records.wireArray(key);
     // Whether the lot carries consignees follows its own finance source, not the focused row's.
     const bool withConsignees
@@ -184,9 +199,9 @@ LotSender::SendOutcome LotSender::SendLotToSession(const QModelIndex& lotRow, in
 
     SendOutcome outcome;
     try {
-        const int goodsNumber = int(rows.size());
+        const int goodsNumber = int(rowIndexes.size());
         const bool result = m_data.loader().WriteLot(bid_type, m_session.id_type_market,
-            goodsNumber * wire.columnCount() * 2, goodsNumber, wstr_arr, uslOpl_arr, uCargo_arr,
+            goodsNumber * m_wire.columnCount() * 2, goodsNumber, wstr_arr, uslOpl_arr, uCargo_arr,
             m_session.SessionKey, outcome.ErrorMes, outcome.StrGZ);
         if (!result)
             outcome = SendOutcome();
@@ -255,16 +270,19 @@ QString LotSender::SendBidsPacket(int viIdSession, const std::function<void(cons
             continue;
         const SendOutcome outcome = SendLotToSession(lot, viIdSession);
         ++sent;
-        QString result = outcome.message();
+        // An accepted lot's line says so in a word; any other carries what the user would read.
+        QString result;
         if (outcome.kind == SendOutcome::Accepted) {
             result = QStringLiteral("Принят");
             ++accepted;
+        } else {
+            result = outcome.message();
         }
         if (outcome.kind == SendOutcome::Unanswered)
             ++unanswered;
-        AddPacketLog(QStringLiteral("Сессия: ") + QString::number(viIdSession) + QStringLiteral("; ")
-            + QStringLiteral("Номер лота: ") + QString::number(lotNumber + 1) + QStringLiteral("; ")
-            + QStringLiteral("Результат: ") + result + QLatin1Char(' ') + outcome.StrGZ);
+        AddPacketLog(QStringLiteral("Сессия: ") + QString::number(viIdSession)
+            + QStringLiteral("; Номер лота: ") + QString::number(lotNumber + 1)
+            + QStringLiteral("; Результат: ") + result + QLatin1Char(' ') + outcome.StrGZ);
     }
     QString totals = QStringLiteral("Принято заявок: ") + QString::number(accepted) + QStringLiteral(".")
         + QStringLiteral("  Отклонено заявок: ") + QString::number(sent - accepted - unanswered)

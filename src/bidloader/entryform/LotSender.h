@@ -81,12 +81,18 @@ private:
         ServiceCount
     };
 
-    // The row's cells as they go to the exchange: its own cells with the service columns written.
-    LotWireForm::Row rowWithServiceColumns(const QModelIndex& row, const ServiceColumnValues& values) const;
-    // The row's cells; every cell unset for no row.
-    LotWireForm::Row cellsOf(const QModelIndex& row) const;
-    // Writes the service columns of `cells` where they differ from the row's.
-    void writeServiceColumns(const QModelIndex& row, const LotWireForm::Row& cells);
+    // The cells of a row's service columns, in the order of Service; a cell whose column the template
+    // lacks is never read.
+    using ServiceCells = std::array<UniCell, ServiceCount>;
+
+    // The row's service cells as it goes to the exchange: the values of the session now chosen (the
+    // row's own cells in a template without goods).
+    ServiceCells serviceCells(const QModelIndex& row, const ServiceColumnValues& values) const;
+    // Appends the row's pairs: its cells as the table holds them, the service columns as `service`
+    // says; every cell unset for no row.
+    void appendRowPairs(QStringList& pairs, const QModelIndex& row, const ServiceCells& service) const;
+    // Writes the service cells into the row where they differ from its own.
+    void writeServiceColumns(const QModelIndex& row, const ServiceCells& served);
 
     QWidget& m_owner;
     LotRowsModel& m_rows;
@@ -99,9 +105,12 @@ private:
     int bid_type;
     int type_market;
     // The template's columns the sender writes, found once (a form's columns never change): each
-    // service column's index (-1 when absent) and those present in column order.
+    // service column's index (-1 when absent), those present in column order, and each column's
+    // service (-1 for the user's columns).
     std::array<int, ServiceCount> m_service {};
     QList<int> m_serviceColumns;
+    QList<int> m_serviceOfColumn;
     const LotWireForm m_wire;
     bool m_hasGoods = false; // service columns are written only in a template with "name_good"
+    int m_goodsKeyColumn = -1; // "id_good": the key of a lot's payment terms and consignees
 };

@@ -31,20 +31,11 @@ QString LotWireForm::wireText(EditorKind kind, const UniCell& cell)
     return text;
 }
 
-template<typename CellAt> void LotWireForm::appendPairs(QStringList& pairs, const CellAt& cellAt) const
-{
-    for (qsizetype c = 0; c < m_columns.size(); ++c) {
-        const UniColumnSpec& column = m_columns.at(c);
-        pairs.append(m_fieldIds.at(c));
-        pairs.append(wireText(column.kind, cellAt(column.index)));
-    }
-}
-
 QStringList LotWireForm::rowPairs(const std::function<UniCell(int column)>& cellAt) const
 {
     QStringList pairs;
     pairs.reserve(columnCount() * 2);
-    appendPairs(pairs, cellAt);
+    appendRowPairs(pairs, cellAt);
     return pairs;
 }
 
@@ -59,7 +50,7 @@ QStringList LotWireForm::lotPairs(const QList<Row>& rows) const
     QStringList pairs;
     pairs.reserve(rows.size() * columnCount() * 2);
     for (const Row& row : rows)
-        appendPairs(pairs,
+        appendRowPairs(pairs,
             [&row](int column) -> const UniCell& { return column < row.size() ? row.at(column) : missing; });
     return pairs;
 }

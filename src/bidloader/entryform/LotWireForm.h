@@ -33,6 +33,25 @@ public:
     QStringList rowPairs(const Row& row) const;
     // The rows one after another: r × C × 2 strings.
     QStringList lotPairs(const QList<Row>& rows) const;
+    // Appends the row's 2 × C strings to `pairs`; cellAt(n) gives the cell of the column whose index
+    // is n, as a reference that lasts until it returns.
+    template<typename CellAt> void appendRowPairs(QStringList& pairs, const CellAt& cellAt) const
+    {
+        // Sized once and filled in place: a lot's rows are hundreds of strings, each append of which
+        // would check the list's room again.
+        const qsizetype start = pairs.size();
+        pairs.resize(start + 2 * m_columns.size());
+        QString* out = pairs.data() + start;
+        for (qsizetype c = 0; c < m_columns.size(); ++c) {
+            const UniColumnSpec& column = m_columns.at(c);
+            *out++ = m_fieldIds.at(c);
+            // Most cells of a row are empty, and so is their text.
+            const UniCell& cell = cellAt(column.index);
+            if (!cell.isMissing())
+                *out = wireText(column.kind, cell);
+            ++out;
+        }
+    }
     // A cell's text on the wire: empty for Null, "dd.mm.yyyy" in a date column, otherwise the text
     // with the program's format settings ("True"/"False" for a Boolean); carriage returns removed,
     // line feeds made blanks.
@@ -51,7 +70,6 @@ public:
     QList<Row> rowsOf(const QList<StoredLotField>& fields) const;
 
 private:
-    template<typename CellAt> void appendPairs(QStringList& pairs, const CellAt& cellAt) const;
     UniCell storedValue(const UniColumnSpec& column, const StoredLotField& field) const;
 
     QList<UniColumnSpec> m_columns;
