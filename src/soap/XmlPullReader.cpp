@@ -43,25 +43,6 @@ bool isXmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void appendUtf8(QByteArray& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.append(char(c));
-    } else if (c < 0x800) {
-        out.append(char(0xC0 | (c >> 6)));
-        out.append(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.append(char(0xE0 | (c >> 12)));
-        out.append(char(0x80 | ((c >> 6) & 0x3F)));
-        out.append(char(0x80 | (c & 0x3F)));
-    } else {
-        out.append(char(0xF0 | (c >> 18)));
-        out.append(char(0x80 | ((c >> 12) & 0x3F)));
-        out.append(char(0x80 | ((c >> 6) & 0x3F)));
-        out.append(char(0x80 | (c & 0x3F)));
-    }
-}
-
 // Whether two of the n keys are equal: pairwise for a few, sorted for many.
 template<typename Key> bool hasDuplicate(size_t n, Key key)
 {
@@ -345,14 +326,8 @@ XmlPullReader::Token XmlPullReader::startTag()
         attribute.qualifiedName = readName();
         if (attribute.qualifiedName.isEmpty())
             return malformed();
-        skipSpace();
-        if (m_pos >= m_end) {
-            failAtEnd();
+        if (!skipSpaceThen('='))
             return Token::Invalid;
-        }
-        if (m_doc[m_pos] != '=')
-            return malformed();
-        ++m_pos;
         skipSpace();
         if (m_pos >= m_end) {
             failAtEnd();
@@ -415,42 +390,17 @@ XmlPullReader::Token XmlPullReader::startTag()
         m_bindings.push_back({ prefix, uri });
     }
 
-    QByteArrayView name = qualifiedName;
-    QByteArrayView ns;
-    if (const qsizetype colon = qualifiedName.indexOf(':'); colon >= 0) {
-        name = qualifiedName.sliced(colon + 1);
-        const std::optional<QByteArrayView> bound = namespaceOf(qualifiedName.first(colon), tagStart);
-        if (!bound || name.isEmpty() || name.contains(':')) {
-            if (bound)
-                fail(QStringLiteral("Invalid name."), tagStart);
-            return Token::Invalid;
-        }
-        ns = *bound;
-    } else {
-        for (auto b = m_bindings.rbegin(); b != m_bindings.rend(); ++b) {
-            if (b->prefix.isEmpty()) {
-                ns = b->uri;
-                break;
-            }
-        }
-    }
+    const std::optional<ExpandedName> element = expandedName(qualifiedName, true, tagStart);
+    if (!element)
+        return Token::Invalid;
     for (const RawAttribute& attribute : std::as_const(m_raw)) {
         const QByteArrayView qualified = attribute.qualifiedName;
         if (qualified == "xmlns" || qualified.startsWith("xmlns:"))
             continue;
-        Attribute read { qualified, {}, attribute.value };
-        if (const qsizetype colon = qualified.indexOf(':'); colon >= 0) {
-            read.name = qualified.sliced(colon + 1);
-            const std::optional<QByteArrayView> bound = namespaceOf(qualified.first(colon), tagStart);
-            if (!bound)
-                return Token::Invalid;
-            if (read.name.isEmpty() || read.name.contains(':')) {
-                fail(QStringLiteral("Invalid name."), tagStart);
-                return Token::Invalid;
-            }
-            read.namespaceUri = *bound;
-        }
-        m_attributes.push_back(read);
+        const std::optional<ExpandedName> expanded = expandedName(qualified, false, tagStart);
+        if (!expanded)
+            return Token::Invalid;
+        m_attributes.push_back({ expanded->name, expanded->ns, attribute.value });
     }
     const auto expanded
         = [this](size_t i) { return std::pair(m_attributes[i].namespaceUri, m_attributes[i].name); };
@@ -459,10 +409,10 @@ XmlPullReader::Token XmlPullReader::startTag()
         return Token::Invalid;
     }
 
-    m_open.push_back({ qualifiedName, name, ns, bindingsBefore });
+    m_open.push_back({ qualifiedName, element->name, element->ns, bindingsBefore });
     m_rootSeen = true;
-    m_name = name;
-    m_namespace = ns;
+    m_name = element->name;
+    m_namespace = element->ns;
     m_pendingEnd = empty;
     return Token::StartElement;
 }
@@ -474,14 +424,8 @@ XmlPullReader::Token XmlPullReader::endTag()
     const QByteArrayView qualifiedName = readName();
     if (qualifiedName.isEmpty())
         return malformed();
-    skipSpace();
-    if (m_pos >= m_end) {
-        failAtEnd();
+    if (!skipSpaceThen('>'))
         return Token::Invalid;
-    }
-    if (m_doc[m_pos] != '>')
-        return malformed();
-    ++m_pos;
     if (m_open.empty() || m_open.back().qualifiedName != qualifiedName) {
         fail(QStringLiteral("Opening and ending tag mismatch."), tagStart);
         return Token::Invalid;
@@ -591,8 +535,33 @@ bool XmlPullReader::appendReference(QByteArrayView reference, qsizetype offset)
         fail(QStringLiteral("Invalid character reference."), offset);
         return false;
     }
-    appendUtf8(m_scratch, value);
+    m_scratch.append(QStringView(QChar::fromUcs4(value)).toUtf8());
     return true;
+}
+
+std::optional<XmlPullReader::ExpandedName> XmlPullReader::expandedName(
+    QByteArrayView qualified, bool element, qsizetype tagStart)
+{
+    const qsizetype colon = qualified.indexOf(':');
+    if (colon < 0) {
+        QByteArrayView ns;
+        for (auto b = m_bindings.rbegin(); element && b != m_bindings.rend(); ++b) {
+            if (b->prefix.isEmpty()) {
+                ns = b->uri;
+                break;
+            }
+        }
+        return ExpandedName { ns, qualified };
+    }
+    const std::optional<QByteArrayView> ns = namespaceOf(qualified.first(colon), tagStart);
+    if (!ns)
+        return std::nullopt;
+    const QByteArrayView name = qualified.sliced(colon + 1);
+    if (name.isEmpty() || name.contains(':')) {
+        fail(QStringLiteral("Invalid name."), tagStart);
+        return std::nullopt;
+    }
+    return ExpandedName { *ns, name };
 }
 
 std::optional<QByteArrayView> XmlPullReader::namespaceOf(QByteArrayView prefix, qsizetype tagStart)
@@ -624,6 +593,21 @@ void XmlPullReader::skipSpace()
 {
     while (m_pos < m_end && isSpace(m_doc[m_pos]))
         ++m_pos;
+}
+
+bool XmlPullReader::skipSpaceThen(char c)
+{
+    skipSpace();
+    if (m_pos >= m_end) {
+        failAtEnd();
+        return false;
+    }
+    if (m_doc[m_pos] != c) {
+        malformed();
+        return false;
+    }
+    ++m_pos;
+    return true;
 }
 
 bool XmlPullReader::skipPast(QByteArrayView terminator)

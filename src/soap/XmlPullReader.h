@@ -78,11 +78,22 @@ private:
     Token text(qsizetype end, bool cdata);
     QByteArrayView readName();
     void skipSpace();
+    // Past white space, the byte c; false (after an error) when something else or the end comes.
+    bool skipSpaceThen(char c);
     bool skipPast(QByteArrayView terminator);
     // Appends the text with its references replaced (and its line ends, or in an attribute its
     // white space, normalised) to m_scratch; false after an error.
     bool appendDecoded(QByteArrayView raw, Decoding decoding);
     bool appendReference(QByteArrayView reference, qsizetype offset);
+    struct ExpandedName {
+        QByteArrayView ns;
+        QByteArrayView name;
+    };
+
+    // The namespace and local name of a qualified name; none (after an error) for an undeclared
+    // prefix or a name that is not one. Without a prefix an element is in the default namespace, an
+    // attribute in none.
+    std::optional<ExpandedName> expandedName(QByteArrayView qualified, bool element, qsizetype tagStart);
     // The namespace a prefix is bound to; none (after an error) when it is not declared.
     std::optional<QByteArrayView> namespaceOf(QByteArrayView prefix, qsizetype tagStart);
     Token malformed();

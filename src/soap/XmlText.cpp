@@ -104,12 +104,10 @@ template<typename Bytes> bool appendPlainText(Bytes& out, QStringView text)
 
 bool copyPlainText(QStringView text, char* out)
 {
-    for (const QChar unit : text) {
-        const char16_t c = unit.unicode();
-        if (c >= 0x80 || (c < 0x40 && (notPlainInText >> c) & 1))
-            return false;
-        *out++ = char(c);
-    }
+    if (plainLength(text, false) != text.size())
+        return false;
+    for (const QChar unit : text)
+        *out++ = char(unit.unicode());
     return true;
 }
 

@@ -171,15 +171,7 @@ UniCell LotRowsModel::cell(const QModelIndex& index) const
     return nodeOf(index)->cells[size_t(index.column())];
 }
 
-QList<UniCell> LotRowsModel::rowCells(const QModelIndex& row) const
-{
-    if (!row.isValid() || row.model() != this)
-        return {};
-    const std::vector<UniCell>& cells = nodeOf(row)->cells;
-    return QList<UniCell>(cells.begin(), cells.end());
-}
-
-std::span<const UniCell> LotRowsModel::rowCellsView(const QModelIndex& row) const
+std::span<const UniCell> LotRowsModel::rowCells(const QModelIndex& row) const
 {
     if (!row.isValid() || row.model() != this)
         return {};

@@ -81,11 +81,9 @@ public:
 
     UniCell cell(const QModelIndex& index) const;
     UniCell cell(const QModelIndex& row, int column) const { return cell(row.siblingAtColumn(column)); }
-    // Every cell of the row, in column order, in one call; empty for an index outside the table.
-    QList<UniCell> rowCells(const QModelIndex& row) const;
-    // The row's cells as the table holds them, to read at once without a copy; empty for an index
-    // outside the table. Adding or removing rows may leave it dangling.
-    std::span<const UniCell> rowCellsView(const QModelIndex& row) const;
+    // Every cell of the row, in column order, as the table holds them: to read at once, without a
+    // copy; empty for an index outside the table. Adding or removing rows may leave it dangling.
+    std::span<const UniCell> rowCells(const QModelIndex& row) const;
     // The row (its first cell) of a cell of this table; invalid for a cell of another model.
     QModelIndex rowOf(const QModelIndex& cell) const
     {

@@ -92,7 +92,7 @@ LotSender::LotSender(QWidget& owner, LotRowsModel& rows, LotTreeView& view, cons
 LotSender::ServiceCells LotSender::serviceCells(
     const QModelIndex& row, const ServiceColumnValues& values) const
 {
-    const std::span<const UniCell> cells = m_rows.rowCellsView(row);
+    const std::span<const UniCell> cells = m_rows.rowCells(row);
     ServiceCells served;
     for (int s = 0; s < ServiceCount; ++s) {
         const int column = m_service[size_t(s)];
@@ -120,7 +120,7 @@ LotSender::ServiceCells LotSender::serviceCells(
 void LotSender::appendRowPairs(QStringList& pairs, const QModelIndex& row, const ServiceCells& service) const
 {
     static const UniCell missing;
-    const std::span<const UniCell> cells = m_rows.rowCellsView(row);
+    const std::span<const UniCell> cells = m_rows.rowCells(row);
     m_wire.appendRowPairs(pairs, [&](int column) -> const UniCell& {
         if (column < 0 || column >= m_serviceOfColumn.size())
             return missing;
@@ -137,7 +137,7 @@ void LotSender::writeServiceColumns(const QModelIndex& row, const ServiceCells& 
         return;
     // Only the service columns: a row's other cells are the user's. A cell that holds its value
     // already is left alone; the others are found before any is written.
-    const std::span<const UniCell> cells = m_rows.rowCellsView(row);
+    const std::span<const UniCell> cells = m_rows.rowCells(row);
     QVarLengthArray<int, ServiceCount> changed;
     for (int column : std::as_const(m_serviceColumns)) {
         if (!(cells[size_t(column)] == served[size_t(m_serviceOfColumn.at(column))]))
