@@ -28,13 +28,19 @@ constexpr quint64 bit(char c)
 constexpr quint64 notPlainInText = (0xFFFFFFFFu & ~(bit('\t') | bit('\n'))) | bit('&') | bit('<') | bit('>');
 constexpr quint64 notPlainInAttribute = notPlainInText | bit('\t') | bit('\n') | bit('"');
 
+// Whether the unit is ASCII written as it is.
+bool isPlain(QChar unit, quint64 notPlain)
+{
+    const char16_t c = unit.unicode();
+    return c < 0x80 && !(c < 0x40 && (notPlain >> c) & 1);
+}
+
 // How many units at the start of the text are ASCII written as they are.
 qsizetype plainLength(QStringView text, bool attribute)
 {
     const quint64 notPlain = attribute ? notPlainInAttribute : notPlainInText;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80 || (c < 0x40 && (notPlain >> c) & 1))
+        if (!isPlain(text[i], notPlain))
             return i;
     }
     return text.size();
@@ -104,10 +110,11 @@ template<typename Bytes> bool appendPlainText(Bytes& out, QStringView text)
 
 bool copyPlainText(QStringView text, char* out)
 {
-    if (plainLength(text, false) != text.size())
-        return false;
-    for (const QChar unit : text)
+    for (const QChar unit : text) {
+        if (!isPlain(unit, notPlainInText))
+            return false;
         *out++ = char(unit.unicode());
+    }
     return true;
 }
 

@@ -20,7 +20,7 @@ template<typename Bytes> void appendUtf8(Bytes& out, QStringView text);
 template<typename Bytes> bool appendPlainText(Bytes& out, QStringView text);
 
 // Writes the text to `out`, one byte a unit, when appendPlainText would append it as it is, and
-// returns true; otherwise returns false, writing nothing. `out` has room for the text.
+// returns true; otherwise returns false, with `out` holding part of it. `out` has room for the text.
 bool copyPlainText(QStringView text, char* out);
 
 // Escaping for the envelope writer. A carriage return is written as a character reference so that
